@@ -1,0 +1,41 @@
+#pragma once
+// The small geometric records that form files and bitmaps store as they stand.
+// They are packed so that a record read from a file lines up byte for byte;
+// copy a member to a local before taking a reference to it.
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+// Rectangle with inclusive edges, in form pixels.
+struct tagRect16 {
+    int16_t left;
+    int16_t top;
+    int16_t right;
+    int16_t bottom;
+};
+
+struct tagPoint16 {
+    int16_t x;
+    int16_t y;
+};
+
+// Inclusive zone of a bitmap; also four counters of the line context.
+struct tagRect32 {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(tagRect16) == 8);
+static_assert(offsetof(tagRect16, left) == 0 && offsetof(tagRect16, top) == 2);
+static_assert(offsetof(tagRect16, right) == 4 && offsetof(tagRect16, bottom) == 6);
+static_assert(sizeof(tagPoint16) == 4);
+static_assert(offsetof(tagPoint16, x) == 0 && offsetof(tagPoint16, y) == 2);
+static_assert(sizeof(tagRect32) == 16);
+static_assert(offsetof(tagRect32, left) == 0 && offsetof(tagRect32, top) == 4);
+static_assert(offsetof(tagRect32, right) == 8 && offsetof(tagRect32, bottom) == 12);
