@@ -1,0 +1,134 @@
+#include "grulen/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine_testing/scratch_dir.h"
+#include "reports.h"
+
+namespace {
+
+using engine_testing::ScratchDir;
+using grulen_testing::GrulenTest;
+using grulen_testing::Reports;
+
+std::string fileText(const std::string& path)
+{
+    const auto bytes = engine_testing::readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class Console : public GrulenTest {
+protected:
+    // Without a handler the text goes to standard error (and the file).
+    std::string consoleWithoutHandler(const char* format, const char* argument)
+    {
+        grulenSetConsoleHandler(nullptr);
+        testing::internal::CaptureStderr();
+        CONSOLE(format, argument);
+        return testing::internal::GetCapturedStderr();
+    }
+    ScratchDir scratch;
+};
+
+TEST_F(Console, HandlerGetsOneNewlineMoreAndGivesTheResult)
+{
+    auto answer = [](const char* text) {
+        Reports::recordConsole(text);
+        return 42;
+    };
+    grulenSetConsoleHandler(answer);
+    SetConsoleFile(scratch.file("log.txt").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CONSOLE("x=%d", 5), 42);
+    EXPECT_EQ(CONSOLE("\nown newline"), 42);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Reports::console, (std::vector<std::string>{"\nx=5", "\n\nown newline"}));
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("log.txt")));
+}
+
+TEST_F(Console, TextsReachStandardErrorAndTheFileWithOneNewlineInFront)
+{
+    struct Case {
+        const char* format;
+        const char* argument;
+        const char* toStderr;
+        const char* toFile;
+    };
+    const Case cases[] = {
+        {"x=%s", "5", "\nx=5", "\nx=5\n"},
+        {"\nabc%s", "", "\nabc", "\nabc\n"},
+        {"100%% %s", "done", "\n100% done", "\n100% done\n"},
+        {"%s", "50% off", "\n50% off", "\n50% off\n"},
+    };
+    const std::string log = scratch.file("log.txt");
+    std::string expectedFile;
+    for (const Case& c : cases) {
+        SetConsoleFile(log.c_str());
+        EXPECT_EQ(consoleWithoutHandler(c.format, c.argument), c.toStderr);
+        expectedFile += c.toFile;
+        EXPECT_EQ(fileText(log), expectedFile);
+    }
+}
+
+TEST_F(Console, ReturnsTheCharactersFormattedAndCutsLongTexts)
+{
+    grulenSetConsoleHandler(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CONSOLE("x=%d", 5), 3);
+    EXPECT_EQ(CONSOLE(nullptr), 0);
+    const std::string longText(5000, 'a');
+    EXPECT_EQ(CONSOLE("%s", longText.c_str()), 4094);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nx=5\n" + std::string(4094, 'a'));
+}
+
+TEST_F(Console, NoFileUntilOneIsNamed)
+{
+    setenv("BASLO_HOME", scratch.path().c_str(), 1);
+    EXPECT_STREQ(GetConsoleFile(), "");
+    consoleWithoutHandler("quiet %s", "text");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+TEST_F(Console, NoNameMeansTheHomeTmpFolder)
+{
+    setenv("BASLO_HOME", scratch.path().c_str(), 1);
+    const std::string expected = scratch.file("tmp/BlackBox.txt");
+    EXPECT_EQ(std::filesystem::path(SetConsoleFile(nullptr)), std::filesystem::path(expected));
+    EXPECT_EQ(std::filesystem::path(GetConsoleFile()), std::filesystem::path(expected));
+    consoleWithoutHandler("x=%s", "5");
+    EXPECT_EQ(fileText(expected), "\nx=5\n");
+    unsetenv("BASLO_HOME");
+}
+
+TEST_F(Console, AnEmptyNameSwitchesTheFileOff)
+{
+    const std::string log = scratch.file("log.txt");
+    SetConsoleFile(log.c_str());
+    consoleWithoutHandler("one%s", "");
+    EXPECT_STREQ(SetConsoleFile(""), "");
+    consoleWithoutHandler("two%s", "");
+    EXPECT_EQ(fileText(log), "\none\n");
+}
+
+TEST_F(Console, ANameTooLongIsRefusedAndTheOldOneKept)
+{
+    const std::string log = scratch.file("log.txt");
+    SetConsoleFile(log.c_str());
+    const std::string tooLong = scratch.file(std::string(300, 'n'));
+    EXPECT_EQ(SetConsoleFile(tooLong.c_str()), log);
+    EXPECT_EQ(Reports::asserts.size(), 1u);
+    const std::string longest(255, 'n');
+    EXPECT_EQ(SetConsoleFile(longest.c_str()), longest);
+}
+
+TEST_F(Console, AFileThatCannotBeOpenedLosesOnlyTheFileCopy)
+{
+    SetConsoleFile(scratch.path().c_str()); // a folder
+    EXPECT_EQ(consoleWithoutHandler("still %s", "here"), "\nstill here");
+}
+
+} // namespace
