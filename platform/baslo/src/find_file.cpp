@@ -1,0 +1,85 @@
+// Looking a file up by name, or by a wildcard pattern, in one folder.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "baslo/baslo.h"
+#include "case_fold.h"
+#include "guard.h"
+#include "path_normalizer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Matches {
+    int count = 0;
+    std::string first; // lowest in byte order, so the answer is stable
+};
+
+Matches findMatches(const std::string& folder, std::string_view pattern)
+{
+    // "*.*" is the Windows spelling of "every name", dot or no dot.
+    if (pattern == "*.*")
+        pattern = "*";
+    Matches matches;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!baslo::matchWildcard(pattern, name))
+            continue;
+        if (matches.count++ == 0 || name < matches.first)
+            matches.first = std::move(name);
+    }
+    return matches;
+}
+
+std::string joinFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+int findFile(char* found, const char* name, const char* folder)
+{
+    found[0] = '\0';
+    auto nativeFolder = baslo::normalizeArgument(folder && *folder ? folder : ".");
+    if (!nativeFolder || !*name)
+        return -1;
+    // A name with folders of its own ("sub\x.txt") is looked up there.
+    std::string pattern(name);
+    std::replace(pattern.begin(), pattern.end(), '\\', '/');
+    std::string searchFolder = *nativeFolder;
+    if (auto slash = pattern.rfind('/'); slash != std::string::npos) {
+        searchFolder = baslo::normalizePath(joinFolder(searchFolder, pattern.substr(0, slash + 1)));
+        pattern.erase(0, slash + 1);
+    }
+
+    Matches matches = findMatches(searchFolder, pattern);
+    if (matches.count == 0)
+        return 0;
+    // The full path, as the callers keep it beyond a change of folder.
+    std::error_code ec;
+    fs::path full = fs::absolute(joinFolder(searchFolder, matches.first), ec);
+    if (ec)
+        return -1;
+    std::string path = full.lexically_normal().string();
+    if (path.size() >= BASLO_FIND_BUFFER)
+        return -1;
+    std::memcpy(found, path.c_str(), path.size() + 1);
+    return matches.count;
+}
+
+} // namespace
+
+extern "C" int basloFindFile(char* found, const char* name, const char* folder)
+{
+    if (!found || !name)
+        return -1;
+    return baslo::guarded(-1, [&] { return findFile(found, name, folder); });
+}

@@ -1,0 +1,149 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "baslo/baslo.h"
+#include "path_normalizer.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using baslo::normalizePath;
+using baslo::PathUse;
+using baslo_testing::ScopedCwd;
+using baslo_testing::ScopedEnv;
+using baslo_testing::writeText;
+
+class PathNormalizer : public testing::Test {
+protected:
+    std::string root() const { return scratch.path().string(); }
+
+    engine_testing::ScratchDir scratch;
+};
+
+TEST_F(PathNormalizer, MatchesEachMissingComponentWithoutRegardToCase)
+{
+    writeText(scratch.path() / "Korvat" / "Ormik06" / "PRINT" / "ZP12_print.korvat", "x");
+    fs::create_directories(scratch.path() / "Korvat" / "tmp");
+    const std::string real = root() + "/Korvat/Ormik06/PRINT/";
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {root() + "\\Korvat\\Ormik06\\PRINT\\ZP12_print.korvat", real + "ZP12_print.korvat"},
+        {root() + "\\KORVAT\\ormik06\\print\\zp12_PRINT.KORVAT", real + "ZP12_print.korvat"},
+        {root() + "/korvat/ormik06/print/", real},
+        {root() + "/korvat\\\\ormik06//print", root() + "/Korvat/Ormik06/PRINT"},
+        // From the first component that matches nothing the rest stays as written.
+        {root() + "\\korvat\\TMP\\New\\a.txt", root() + "/Korvat/tmp/New/a.txt"},
+        {root() + "/korvat/./ormik06/../TMP", root() + "/Korvat/./Ormik06/../tmp"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizePath(c.in), c.out) << c.in;
+}
+
+TEST_F(PathNormalizer, PathThatExistsAsWrittenIsOnlySlashed)
+{
+    fs::create_directories(scratch.path() / "a" / "b");
+    EXPECT_EQ(normalizePath(root() + "\\a\\\\b\\"), root() + "/a//b/") << "the system takes a doubled separator";
+}
+
+TEST_F(PathNormalizer, CyrillicLettersMatchInEitherCase)
+{
+    // Windows-1251: "ДАННЫЕ" and "Ёлка" on disk, looked up as "данные" and "ЁЛКА".
+    writeText(scratch.path() / "\xC4\xC0\xCD\xCD\xDB\xC5" / "\xA8\xEB\xEA\xE0.txt", "x");
+    EXPECT_EQ(normalizePath(root() + "\\\xE4\xE0\xED\xED\xFB\xE5\\\xB8\xCB\xCA\xC0.TXT"),
+              root() + "/\xC4\xC0\xCD\xCD\xDB\xC5/\xA8\xEB\xEA\xE0.txt");
+    EXPECT_EQ(normalizePath(root() + "/\xE4\xE0\xED\xED\xFB\xE5/\xE5\xEB\xEA\xE0.txt"),
+              root() + "/\xC4\xC0\xCD\xCD\xDB\xC5/\xE5\xEB\xEA\xE0.txt")
+        << "Е is not Ё";
+}
+
+TEST_F(PathNormalizer, SeveralCandidatesGiveTheLowestInByteOrder)
+{
+    fs::create_directories(scratch.path() / "aBC");
+    fs::create_directories(scratch.path() / "Abc");
+    EXPECT_EQ(normalizePath(root() + "/abc"), root() + "/Abc");
+    EXPECT_EQ(normalizePath(root() + "/aBC"), root() + "/aBC") << "an exact name wins";
+}
+
+TEST_F(PathNormalizer, RelativePathsAreMatchedFromTheCurrentFolder)
+{
+    writeText(scratch.path() / "Vocs" / "Sync_Lst.txt", "x");
+    fs::create_directories(scratch.path() / "home");
+    ScopedCwd cwd(scratch.path() / "home");
+    EXPECT_EQ(normalizePath("..\\VOCS\\sync_lst.txt"), "../Vocs/Sync_Lst.txt");
+    EXPECT_EQ(normalizePath("..\\VOCS\\missing.txt"), "../Vocs/missing.txt");
+}
+
+TEST_F(PathNormalizer, DrivePathsGoUnderTheDriveRoot)
+{
+    ScopedEnv drives("BASLO_DRIVE_ROOT", root().c_str());
+    fs::create_directories(scratch.path() / "c" / "Temp");
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"c:\\temp\\list_rename.bat", root() + "/c/Temp/list_rename.bat"},
+        {"C:/TEMP/", root() + "/c/Temp/"},
+        {"C:/BlackBox.txt", root() + "/c/BlackBox.txt"},
+        {"d:", root() + "/d/"},
+        {"z:name", root() + "/z/name"},
+        {"1:\\x", "1:/x"}, // no drive letter: an ordinary relative name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizePath(c.in), c.out) << c.in;
+    EXPECT_FALSE(fs::exists(scratch.path() / "d")) << "reading creates nothing";
+}
+
+TEST_F(PathNormalizer, DefaultDriveRootIsUnderTheSystemTemp)
+{
+    ScopedEnv drives("BASLO_DRIVE_ROOT", nullptr);
+    EXPECT_EQ(baslo::driveRoot(), (fs::temp_directory_path() / "baslo-drives").string());
+}
+
+TEST_F(PathNormalizer, WritingToADrivePathMakesItsFolders)
+{
+    ScopedEnv drives("BASLO_DRIVE_ROOT", root().c_str());
+    EXPECT_EQ(basloOpen("c:\\temp\\out\\list.bat", 0x8000, 0), -1);
+    EXPECT_FALSE(fs::exists(scratch.path() / "c")) << "a read makes no folders";
+
+    int h = basloOpen("c:\\temp\\out\\list.bat", 0x8301, 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(basloWrite(h, "ren", 3), 3);
+    basloClose(h);
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "c" / "temp" / "out" / "list.bat"));
+    EXPECT_EQ(basloCheckFile("C:\\TEMP\\OUT\\LIST.BAT"), 1);
+
+    EXPECT_EQ(basloCopyFile("c:\\copies\\list.bat", "c:\\temp\\out\\list.bat"), 1);
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "c" / "copies" / "list.bat"));
+}
+
+TEST_F(PathNormalizer, WritingOutsideTheDrivesMakesNoFolders)
+{
+    std::string path = root() + "/missing/x.txt";
+    EXPECT_EQ(basloOpen(path.c_str(), 0x8301, 0), -1);
+    EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
+}
+
+TEST_F(PathNormalizer, CEntryPointBoundsItsOutput)
+{
+    fs::create_directories(scratch.path() / "Forms");
+    std::string in = root() + "\\FORMS";
+    std::string expected = root() + "/Forms";
+    char out[512];
+    EXPECT_EQ(basloNormalizePath(in.c_str(), out, sizeof out), static_cast<int>(expected.size()));
+    EXPECT_EQ(std::string(out), expected);
+
+    EXPECT_EQ(basloNormalizePath(in.c_str(), out, expected.size()), -1) << "no room for the NUL";
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(basloNormalizePath(in.c_str(), out, expected.size() + 1), static_cast<int>(expected.size()));
+    EXPECT_EQ(basloNormalizePath(nullptr, out, sizeof out), -1);
+    EXPECT_EQ(basloNormalizePath(in.c_str(), nullptr, 10), -1);
+}
+
+} // namespace
