@@ -18,13 +18,19 @@ GrulenConsoleHandler g_handler = nullptr;
 char g_fileName[kNameSize] = "";
 
 // The default log lives with the engine's other scratch files rather than at
-// a fixed drive path that may not exist or may be shared with other programs.
+// a fixed drive path that may not exist or may be shared with other programs;
+// without a home folder it goes to the system's temporary folder.
 std::string defaultConsoleFile()
 {
     std::string folder = grulen::detail::homeDirectory();
-    folder = folder.empty() ? std::filesystem::temp_directory_path().string() + "/" : folder + "tmp/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (!folder.empty()) {
+        folder += "tmp/"; // the home folder ends with its separator
+        grulen::detail::ensureFolder(folder);
+    } else {
+        std::error_code ec;
+        const auto systemTemp = std::filesystem::temp_directory_path(ec);
+        folder = (ec ? std::string("/tmp") : systemTemp.string()) + "/";
+    }
     return folder + "BlackBox.txt";
 }
 

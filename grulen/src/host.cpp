@@ -1,133 +1,73 @@
+// The base library's platform is the engine's standard-services layer: it
+// maps Windows-style names (separators, drive paths, letter case) the same
+// way for every library, and knows where the engine's home folder is.
+
 #include "host.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "baslo/baslo.h"
 
 namespace grulen::detail {
 namespace {
 
-int posixOpen(const char* path, OpenHow how)
+int basloOpenAs(const char* path, OpenHow how)
 {
-    int flags = O_CLOEXEC;
+    int flags = BASLO_O_BINARY;
     switch (how) {
-    case OpenHow::ReadOnly: flags |= O_RDONLY; break;
-    case OpenHow::WriteTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenHow::ReadWriteKeep: flags |= O_RDWR | O_CREAT; break;
-    case OpenHow::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    case OpenHow::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case OpenHow::ReadOnly: flags |= BASLO_O_RDONLY; break;
+    case OpenHow::WriteTruncate: flags |= BASLO_O_WRONLY | BASLO_O_CREAT | BASLO_O_TRUNC; break;
+    case OpenHow::ReadWriteKeep: flags |= BASLO_O_RDWR | BASLO_O_CREAT; break;
+    case OpenHow::Append: flags |= BASLO_O_WRONLY | BASLO_O_CREAT | BASLO_O_APPEND; break;
+    case OpenHow::CreateNew: flags |= BASLO_O_RDWR | BASLO_O_CREAT | BASLO_O_EXCL; break;
     }
-    return ::open(nativePath(path).c_str(), flags, 0666);
-}
-
-int posixClose(int handle)
-{
-    return ::close(handle) == 0 ? 0 : -1;
-}
-
-// read(2) and write(2) may stop early on a signal or a pipe; go on until the
-// count is reached, the file ends or an error stops us.
-int posixRead(int handle, void* buffer, unsigned count)
-{
-    unsigned done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return done ? int(done) : -1;
-        if (n == 0)
-            break;
-        done += unsigned(n);
-    }
-    return int(done);
-}
-
-int posixWrite(int handle, const void* buffer, unsigned count)
-{
-    unsigned done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return done ? int(done) : -1;
-        done += unsigned(n);
-    }
-    return int(done);
-}
-
-int32_t narrowPosition(off_t position)
-{
-    return position < 0 || position > INT32_MAX ? -1 : int32_t(position);
-}
-
-int32_t posixSeek(int handle, int32_t offset, int origin)
-{
-    if (origin < 0 || origin > 2)
-        return -1;
-    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    return narrowPosition(::lseek(handle, offset, kWhence[origin]));
-}
-
-int32_t posixLength(int handle)
-{
-    struct stat st;
-    return ::fstat(handle, &st) == 0 ? narrowPosition(st.st_size) : -1;
+    return basloOpen(path, flags, 0);
 }
 
 } // namespace
 
 FileServices& fileServices()
 {
-    static FileServices services{posixOpen, posixClose, posixRead, posixWrite, posixSeek, posixLength};
+    static FileServices services{basloOpenAs, basloClose, basloRead, basloWrite, basloSeek, basloFileLength};
     return services;
 }
 
 std::string nativePath(const char* name)
 {
-    std::string path = name ? name : "";
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
+    char path[4096];
+    return name && basloNormalizePath(name, path, sizeof path) >= 0 ? std::string(path) : std::string();
 }
 
 std::string homeDirectory()
 {
-    std::string home;
-    if (const char* env = std::getenv("BASLO_HOME"); env && *env) {
-        home = env;
-    } else {
-        std::error_code ec;
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec)
-            return {};
-        home = (exe.parent_path() / "data").string();
-    }
-    if (home.back() != '/')
-        home += '/';
-    return home;
+    const char* home = basloGetHomeDirectory();
+    return home ? std::string(home) : std::string();
+}
+
+bool ensureFolder(const std::string& folder)
+{
+    return basloCheckDirectory(folder.c_str(), 1) != 0;
 }
 
 int removeFile(const char* name)
 {
-    return ::unlink(nativePath(name).c_str()) == 0 ? 0 : -1;
+    const std::string path = nativePath(name);
+    return !path.empty() && ::unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
 int renameFile(const char* from, const char* to)
 {
-    return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0 ? 0 : -1;
+    const std::string source = nativePath(from), target = nativePath(to);
+    return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }
 
 bool sameFile(const char* first, const char* second)
 {
     struct stat a, b;
-    if (::stat(nativePath(first).c_str(), &a) != 0 || ::stat(nativePath(second).c_str(), &b) != 0)
+    const std::string one = nativePath(first), two = nativePath(second);
+    if (::stat(one.c_str(), &a) != 0 || ::stat(two.c_str(), &b) != 0)
         return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

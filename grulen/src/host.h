@@ -39,6 +39,9 @@ std::string nativePath(const char* name);
 // The engine's home folder, ending with '/'; empty when it cannot be found.
 std::string homeDirectory();
 
+// Makes the folder (and its parents) when missing; true when it exists.
+bool ensureFolder(const std::string& folder);
+
 // 0 on success, -1 otherwise; names as nativePath takes them.
 int removeFile(const char* name);
 int renameFile(const char* from, const char* to);

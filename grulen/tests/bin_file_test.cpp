@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -93,6 +94,18 @@ TEST_F(BinFileTest, FourOpenModes)
         EXPECT_EQ(engine_testing::readBytes(path), bytesOf(c.after));
     }
     EXPECT_TRUE(Reports::asserts.empty());
+}
+
+TEST_F(BinFileTest, WindowsStyleNamesFindTheFileWhateverTheCase)
+{
+    std::filesystem::create_directory(scratch.file("forms"));
+    engine_testing::writeBytes(scratch.file("forms/zp12.korvat"), bytesOf("K"));
+    std::string name = scratch.file("FORMS\\ZP12.KORVAT");
+    BinFile f(name.c_str(), OP_READ);
+    char c = 0;
+    f >> c;
+    EXPECT_EQ(c, 'K');
+    EXPECT_EQ(GrulenObject::GetError(), ER_NONE);
 }
 
 TEST_F(BinFileTest, CreatedFilesGetReadAndWriteForAllLessTheUmask)

@@ -131,4 +131,20 @@ TEST_F(Console, AFileThatCannotBeOpenedLosesOnlyTheFileCopy)
     EXPECT_EQ(consoleWithoutHandler("still %s", "here"), "\nstill here");
 }
 
+std::string windowsStyle(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+TEST_F(Console, WindowsStyleNamesReachTheSameFile)
+{
+    const std::string log = scratch.file("log.txt");
+    SetConsoleFile(windowsStyle(log).c_str());
+    consoleWithoutHandler("x=%s", "5");
+    EXPECT_EQ(fileText(log), "\nx=5\n");
+}
+
 } // namespace
