@@ -156,10 +156,10 @@ void ProfileDocument::deleteSection(std::string_view section)
                      lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
 }
 
-std::optional<ProfileDocument::Range> ProfileDocument::findSection(std::string_view name, std::size_t from) const
+std::optional<ProfileDocument::Range> ProfileDocument::findSection(std::string_view name) const
 {
     name = trim(name);
-    for (std::size_t i = from; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
         const ParsedLine p = parseLine(lines_[i].text);
         if (p.kind != LineKind::Section || !common::cp1251EqualNoCase(p.name, name))
             continue;

@@ -56,7 +56,7 @@ private:
         std::size_t end;    // one past the section's last line
     };
 
-    std::optional<Range> findSection(std::string_view name, std::size_t from = 0) const;
+    std::optional<Range> findSection(std::string_view name) const;
     std::optional<std::size_t> findKey(const Range& section, std::string_view key) const;
     void insertLine(std::size_t at, std::string text);
 

@@ -37,8 +37,9 @@ WIN_EXPORT UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultVal
 // value NULL deletes the key, key NULL deletes the whole section (header to
 // the next header). FALSE when the file cannot be written, when section or
 // fileName is NULL, or when a name or value would break the file's lines (a
-// line break anywhere, '=' in a key or a key starting with '[' or ';', ']' in
-// a section name).
+// line break anywhere, an empty key, '=' in a key or a key starting with '['
+// or ';', ']' in a section name). Deleting from a missing file succeeds and
+// creates nothing; a write that changes nothing leaves the file as it is.
 WIN_EXPORT BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 inline DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
