@@ -12,6 +12,8 @@ namespace {
 // negative count turned unsigned, say), refused before it reaches the heap.
 constexpr std::size_t kLargestBlock = INT32_MAX;
 
+std::size_t blockLimit = kLargestBlock;
+
 // malloc(0) and realloc(p, 0) may give NULL, which callers take for failure
 // (and realloc(p, 0) frees p). Never ask for less than one byte.
 std::size_t atLeastOne(std::size_t size)
@@ -25,7 +27,7 @@ extern "C" {
 
 void* basloMalloc(size_t size)
 {
-    if (size > kLargestBlock)
+    if (size > blockLimit)
         return nullptr;
     return std::malloc(atLeastOne(size));
 }
@@ -35,9 +37,16 @@ void* basloMalloc(size_t size)
 // old block alone, as callers rely on.
 void* basloRealloc(void* block, size_t newSize, size_t /*oldSize*/)
 {
-    if (newSize > kLargestBlock)
+    if (newSize > blockLimit)
         return nullptr;
     return std::realloc(block, atLeastOne(newSize));
+}
+
+size_t basloSetBlockLimit(size_t limit)
+{
+    std::size_t old = blockLimit;
+    blockLimit = limit < kLargestBlock ? limit : kLargestBlock;
+    return old;
 }
 
 void basloFree(void* block)

@@ -38,6 +38,19 @@ TEST(Memory, FailedReallocLeavesTheOldBlockIntact)
     EXPECT_EQ(basloMalloc(SIZE_MAX), nullptr);
 }
 
+TEST(Memory, BlockLimitMakesLargerRequestsFail)
+{
+    EXPECT_EQ(basloSetBlockLimit(64), static_cast<size_t>(INT32_MAX));
+    void* small = basloMalloc(64);
+    EXPECT_NE(small, nullptr);
+    EXPECT_EQ(basloMalloc(65), nullptr);
+    EXPECT_EQ(basloRealloc(small, 65, 64), nullptr);
+    EXPECT_EQ(basloSetBlockLimit(SIZE_MAX), 64u);
+    void* grown = basloRealloc(small, 65, 64);
+    EXPECT_NE(grown, nullptr);
+    basloFree(grown);
+}
+
 TEST(Memory, EdgeSizesAndNullBlocks)
 {
     void* empty = basloMalloc(0);

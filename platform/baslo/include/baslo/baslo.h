@@ -31,6 +31,11 @@ BASLO_EXPORT void* basloMalloc(size_t size);
  * old block then stays valid and unchanged. A NULL block allocates afresh. */
 BASLO_EXPORT void* basloRealloc(void* block, size_t newSize, size_t oldSize);
 
+/* Lowers the largest block the two calls above hand out (a test uses it to
+ * make an allocation fail; SIZE_MAX restores the INT32_MAX bound).
+ * Returns the previous limit. */
+BASLO_EXPORT size_t basloSetBlockLimit(size_t limit);
+
 /* Frees a block of basloMalloc or basloRealloc; NULL is accepted. */
 BASLO_EXPORT void basloFree(void* block);
 
