@@ -1,0 +1,26 @@
+#pragma once
+// Soft assertions of the engine's shared classes. A failed check is reported
+// (through the standard services' report hook) and the caller then goes on
+// along its own failure path; nothing stops the program.
+
+#include <hh_export.h>
+
+// Reports a failed check: its expression as written, our source file and line.
+HH_EXPORT void hhReportAssertion(const char* expression, const char* file, int line);
+
+// Writes the console line "*** File %s, line %d" for a failure that has no
+// expression to show (an allocation that failed, say).
+HH_EXPORT void hhReportFailure(const char* file, int line);
+
+#if defined(__FILE_NAME__)
+#define HH_SOURCE_FILE __FILE_NAME__
+#else
+#define HH_SOURCE_FILE __FILE__
+#endif
+
+// True when `condition` holds; otherwise reports it and gives false, so that
+// `if (!HH_CHECK(x)) return failure;` reads as the check it is.
+#define HH_CHECK(condition) \
+    ((condition) ? true : (hhReportAssertion(#condition, HH_SOURCE_FILE, __LINE__), false))
+
+#define HH_REPORT_FAILURE() hhReportFailure(HH_SOURCE_FILE, __LINE__)
