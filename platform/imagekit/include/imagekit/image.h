@@ -1,0 +1,120 @@
+#pragma once
+// The kit's image: a value type holding one page's pixels in memory.
+//
+// Pixel layout, the same for every format the kit reads or writes:
+// - bitsPerPixel is 1, 4, 8 or 24. Reading turns every other depth into one
+//   of these (2-bit into 4, 16-bit grey into 8, 15/16/32-bit and 16-bit
+//   colour into 24). 8-bit grey is an 8-bit image whose palette is the
+//   rising ramp 0..255 (a falling ramp is grey with the opposite polarity).
+// - 1-, 4- and 8-bit images always carry exactly 2, 16 or 256 palette
+//   entries, so that every pixel value indexes the palette; a file's shorter
+//   palette is padded with black. 24-bit images carry none.
+// - Rows are stored top row first, each `stride()` bytes long: the packed
+//   pixels padded with zero bytes to a multiple of 4, as in a Windows DIB
+//   (so a DIB builder copies row y to DIB row height-1-y unchanged).
+// - 1 bit: the leftmost pixel is the high bit (0x80) of the first byte;
+//   4 bits: the leftmost pixel is the high nibble; 24 bits: blue, green, red.
+// - The palette entries are Windows RGBQUADs: blue, green, red, reserved 0.
+// - Resolution in dots per inch; 0 when the file does not state it.
+
+#include <imagekit/error.h>
+#include <imagekit_export.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace imagekit {
+
+struct Rgb {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+    uint8_t reserved = 0;
+
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+static_assert(sizeof(Rgb) == 4, "an Rgb is a Windows RGBQUAD");
+
+constexpr Rgb rgb(uint8_t red, uint8_t green, uint8_t blue) { return Rgb{blue, green, red, 0}; }
+
+// Caps checked before any allocation that a file's header asks for. The
+// defaults let a 1200-dpi A3 page in colour through and stop a 40-byte file
+// from asking for gigabytes.
+struct Limits {
+    int32_t maxWidth = 65535;
+    int32_t maxHeight = 65535;
+    uint64_t maxImageBytes = uint64_t{768} << 20; // stride x height of the decoded page
+    uint64_t maxFileBytes = uint64_t{512} << 20;  // a file is read whole before decoding
+};
+
+// Bytes of one row of `width` pixels at `bitsPerPixel`, padded to 4 bytes.
+constexpr std::size_t rowStride(int32_t width, int bitsPerPixel)
+{
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4;
+}
+
+// What a page is before its pixels: given to a RowSink before the rows, taken
+// by writeRows, and held by every Image.
+struct ImageHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    int bitsPerPixel = 0;       // 1, 4, 8 or 24
+    std::vector<Rgb> palette;   // 2, 16 or 256 entries; empty for 24 bits
+    uint16_t xDpi = 0;
+    uint16_t yDpi = 0;
+
+    std::size_t stride() const { return rowStride(width, bitsPerPixel); }
+    friend bool operator==(const ImageHeader&, const ImageHeader&) = default;
+};
+
+// The palettes the kit uses when it must invent one.
+IMAGEKIT_EXPORT std::vector<Rgb> greyPalette(int bitsPerPixel); // black .. white in 2^bits steps
+// True for an 8-bit palette that rises 0, 1 .. 255 in all three colours.
+IMAGEKIT_EXPORT bool isGreyRamp(std::span<const Rgb> palette);
+// True when every entry has red == green == blue.
+IMAGEKIT_EXPORT bool isGreyPalette(std::span<const Rgb> palette);
+
+class IMAGEKIT_EXPORT Image {
+public:
+    // An empty image: no pixels, width and height 0.
+    Image() = default;
+
+    // A zero-filled image with the grey palette of its depth (black and
+    // white for 1 bit, 16 or 256 greys). Fails with InvalidArgument for a
+    // depth other than 1, 4, 8, 24 or a size below 1, TooLarge over limits.
+    static Result<Image> create(int32_t width, int32_t height, int bitsPerPixel, const Limits& limits = {});
+
+    // A zero-filled image of the header's size, depth, palette and resolution.
+    // The palette must have the depth's exact number of entries.
+    static Result<Image> create(const ImageHeader& header, const Limits& limits = {});
+
+    bool empty() const { return pixels_.empty(); }
+    int32_t width() const { return header_.width; }
+    int32_t height() const { return header_.height; }
+    int bitsPerPixel() const { return header_.bitsPerPixel; }
+    std::size_t stride() const { return header_.stride(); }
+    uint16_t xDpi() const { return header_.xDpi; }
+    uint16_t yDpi() const { return header_.yDpi; }
+    void setResolution(uint16_t xDpi, uint16_t yDpi);
+    const ImageHeader& header() const { return header_; }
+
+    // Fixed length: 2, 16 or 256 entries, none for 24 bits.
+    std::span<Rgb> palette() { return header_.palette; }
+    std::span<const Rgb> palette() const { return header_.palette; }
+
+    // Row y (0 is the top row), stride() bytes. y must be inside the image.
+    std::span<uint8_t> row(int32_t y);
+    std::span<const uint8_t> row(int32_t y) const;
+
+    // All rows, top first, height() x stride() bytes.
+    std::span<uint8_t> pixels() { return pixels_; }
+    std::span<const uint8_t> pixels() const { return pixels_; }
+
+private:
+    ImageHeader header_;
+    std::vector<uint8_t> pixels_;
+};
+
+} // namespace imagekit

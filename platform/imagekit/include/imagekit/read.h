@@ -1,0 +1,64 @@
+#pragma once
+// Reading image files. A file's format is always found from its content,
+// never from its name. Pages count from 0. Every call reads the file whole
+// into memory (up to Limits::maxFileBytes) and decodes from there, so no
+// decoder can read past its data; a malformed, truncated or oversized file
+// fails with an ErrorCode and leaves nothing behind.
+
+#include <imagekit/error.h>
+#include <imagekit/format.h>
+#include <imagekit/image.h>
+#include <imagekit_export.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace imagekit {
+
+struct FileInfo {
+    FormatNumber format = format::None;   // kit number with subtype 0, as identified
+    FormatNumber encoding = format::None; // the write format of the first page's coding
+                                          // (format::TiffG4, format::BmpRle ...), else `format`
+    int pageCount = 0;
+    ImageHeader firstPage;                // size, depth, palette and resolution of page 0
+};
+
+// The format of a file or buffer by its content; UnknownFormat when the kit reads no such format.
+IMAGEKIT_EXPORT Result<FormatNumber> identifyFile(const std::string& path, const Limits& limits = {});
+IMAGEKIT_EXPORT Result<FormatNumber> identifyMemory(std::span<const uint8_t> data);
+
+// Format, page count and the first page's header, without decoding pixels where the format allows.
+IMAGEKIT_EXPORT Result<FileInfo> readFileInfo(const std::string& path, const Limits& limits = {});
+IMAGEKIT_EXPORT Result<FileInfo> readInfoFromMemory(std::span<const uint8_t> data, const Limits& limits = {});
+
+// One page decoded into an Image. A missing file gives FileNotFound.
+IMAGEKIT_EXPORT Result<Image> loadImage(const std::string& path, int page = 0, const Limits& limits = {});
+// The same from bytes in memory: the entry point for fuzzing.
+IMAGEKIT_EXPORT Result<Image> loadImageFromMemory(std::span<const uint8_t> data, int page = 0,
+                                                  const Limits& limits = {});
+
+enum class RowOrder {
+    TopFirst,    // row 0 (the top) first
+    BottomFirst, // the last row first, as Windows DIBs and BMP files store them
+};
+
+// The receiving end of readPage. Rows are handed out one at a time in the
+// order asked for; each holds header.stride() bytes in the Image layout.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Called once, before any row. Returning false stops the read before
+    // any pixel is decoded; readPage then fails with Stopped.
+    virtual bool header(const ImageHeader& header) = 0;
+    // y is the row's index from the top, whatever the order. Returning false
+    // stops the read; readPage then fails with Stopped.
+    virtual bool row(int32_t y, std::span<const uint8_t> bytes) = 0;
+};
+
+// Reads one page through a RowSink: the header first, then every row. The
+// kit may decode the whole page before the first row, within Limits.
+IMAGEKIT_EXPORT Status readPage(const std::string& path, int page, RowOrder order, RowSink& sink,
+                                const Limits& limits = {});
+
+} // namespace imagekit

@@ -1,0 +1,52 @@
+#pragma once
+// The codecs behind the public calls. Each format is one Codec record; the
+// public functions find the codec by content (reading) or by kit number
+// (writing) and never look at a file name.
+
+#include "bytes.h"
+
+#include <imagekit/error.h>
+#include <imagekit/format.h>
+#include <imagekit/image.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace imagekit::detail {
+
+struct PageHeader {
+    ImageHeader image;
+    FormatNumber encoding = format::None; // the write format matching the page's coding
+};
+
+struct Codec {
+    FormatNumber format; // kit number, subtype 0
+    const char* module;  // for errors: "bmp", "tiff" ...
+    bool (*matches)(Bytes data);
+    // nullptr: the format holds one page.
+    Result<int> (*pageCount)(Bytes data, const Limits& limits);
+    // The page is known to exist when these are called.
+    Result<PageHeader> (*header)(Bytes data, int page, const Limits& limits);
+    Result<Image> (*decode)(Bytes data, int page, const Limits& limits);
+    // nullptr: read only. The subtype is one of writeSubtypes.
+    Result<std::vector<uint8_t>> (*encode)(const Image& image, uint16_t subtype);
+    std::span<const uint16_t> writeSubtypes;
+};
+
+// In the order identification tries them: strong signatures first.
+std::span<const Codec* const> allCodecs();
+const Codec* codecForKitNumber(uint16_t kitNumber);
+const Codec* codecForContent(Bytes data);
+
+extern const Codec bmpCodec;
+extern const Codec dibCodec;
+extern const Codec pcxCodec;
+extern const Codec dcxCodec;
+extern const Codec tgaCodec;
+extern const Codec tiffCodec;
+extern const Codec jpegCodec;
+extern const Codec pngCodec;
+extern const Codec gifCodec;
+
+} // namespace imagekit::detail

@@ -1,0 +1,119 @@
+#include "file_io.h"
+
+#include "kit_error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace imagekit::detail {
+
+namespace {
+
+constexpr const char* kModule = "file";
+
+Error openError(int err, const std::string& path)
+{
+    const ErrorCode code = (err == ENOENT || err == ENOTDIR) ? ErrorCode::FileNotFound
+                           : (err == EACCES || err == EPERM) ? ErrorCode::AccessDenied
+                                                             : ErrorCode::ReadFailed;
+    return makeError(code, kModule, path + ": " + std::strerror(err));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, Bytes data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data = data.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path, uint64_t maxBytes)
+{
+    if (path.empty())
+        return makeError(ErrorCode::InvalidArgument, kModule, "empty path");
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return openError(errno, path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return openError(errno, path);
+    if (!S_ISREG(st.st_mode))
+        return makeError(ErrorCode::ReadFailed, kModule, path + ": not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        return makeError(ErrorCode::TooLarge, kModule, path + ": " + std::to_string(st.st_size) + " bytes");
+
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return makeError(ErrorCode::ReadFailed, kModule, path + ": " + std::strerror(errno));
+        if (n == 0)
+            break; // the file shrank while we read it: decode what is there
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+Status replaceFile(const std::string& path, Bytes data)
+{
+    if (path.empty())
+        return makeError(ErrorCode::InvalidArgument, kModule, "empty path");
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw < 0 && errno != EEXIST)
+            break;
+    }
+    if (raw < 0) {
+        const int err = errno;
+        return makeError(err == EACCES || err == EPERM ? ErrorCode::AccessDenied : ErrorCode::WriteFailed,
+                         kModule, path + ": " + std::strerror(err));
+    }
+    FileDescriptor fd(raw);
+    const bool written = writeAll(fd.get(), data) && ::fsync(fd.get()) == 0;
+    const int closeResult = ::close(fd.release());
+    if (!written || closeResult != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return makeError(ErrorCode::WriteFailed, kModule, path + ": " + std::strerror(err));
+    }
+    return {};
+}
+
+} // namespace imagekit::detail

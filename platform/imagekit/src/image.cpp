@@ -1,0 +1,85 @@
+#include "kit_error.h"
+#include "pixels.h"
+
+#include <algorithm>
+#include <new>
+
+namespace imagekit {
+
+using detail::makeError;
+
+std::vector<Rgb> greyPalette(int bitsPerPixel)
+{
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
+        return {};
+    const int count = 1 << bitsPerPixel;
+    std::vector<Rgb> palette(count);
+    for (int i = 0; i < count; ++i) {
+        const auto level = static_cast<uint8_t>(i * 255 / (count - 1));
+        palette[i] = rgb(level, level, level);
+    }
+    return palette;
+}
+
+bool isGreyRamp(std::span<const Rgb> palette)
+{
+    if (palette.size() != 256)
+        return false;
+    for (std::size_t i = 0; i < 256; ++i)
+        if (palette[i] != rgb(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)))
+            return false;
+    return true;
+}
+
+bool isGreyPalette(std::span<const Rgb> palette)
+{
+    return std::all_of(palette.begin(), palette.end(),
+                       [](Rgb c) { return c.red == c.green && c.green == c.blue; });
+}
+
+Result<Image> Image::create(int32_t width, int32_t height, int bitsPerPixel, const Limits& limits)
+{
+    ImageHeader header;
+    header.width = width;
+    header.height = height;
+    header.bitsPerPixel = bitsPerPixel;
+    header.palette = greyPalette(bitsPerPixel);
+    return create(header, limits);
+}
+
+Result<Image> Image::create(const ImageHeader& header, const Limits& limits)
+{
+    if (auto size = detail::checkSize(header.width, header.height, header.bitsPerPixel, limits, "image"); !size)
+        return size.error();
+    const std::size_t entries = header.bitsPerPixel == 24 ? 0 : std::size_t{1} << header.bitsPerPixel;
+    if (header.palette.size() != entries)
+        return makeError(ErrorCode::InvalidArgument, "image",
+                         "a palette of " + std::to_string(header.palette.size()) + " entries for " +
+                             std::to_string(header.bitsPerPixel) + " bits per pixel");
+    Image image;
+    try {
+        image.pixels_.assign(header.stride() * static_cast<std::size_t>(header.height), 0);
+    } catch (const std::bad_alloc&) {
+        return makeError(ErrorCode::OutOfMemory, "image", {});
+    }
+    image.header_ = header;
+    return image;
+}
+
+void Image::setResolution(uint16_t xDpi, uint16_t yDpi)
+{
+    header_.xDpi = xDpi;
+    header_.yDpi = yDpi;
+}
+
+std::span<uint8_t> Image::row(int32_t y)
+{
+    return std::span<uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * stride(), stride());
+}
+
+std::span<const uint8_t> Image::row(int32_t y) const
+{
+    return std::span<const uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * stride(), stride());
+}
+
+} // namespace imagekit

@@ -1,0 +1,140 @@
+#include "pixels.h"
+
+#include "kit_error.h"
+
+#include <string>
+
+namespace imagekit::detail {
+
+Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& limits, const char* module)
+{
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24)
+        return makeError(ErrorCode::InvalidArgument, module,
+                         std::to_string(bitsPerPixel) + " bits per pixel");
+    if (width < 1 || height < 1)
+        return makeError(ErrorCode::Corrupt, module,
+                         "image size " + std::to_string(width) + " x " + std::to_string(height));
+    if (width > limits.maxWidth || height > limits.maxHeight)
+        return makeError(ErrorCode::TooLarge, module,
+                         "image size " + std::to_string(width) + " x " + std::to_string(height));
+    return checkBytes(rowStride(static_cast<int32_t>(width), bitsPerPixel) * static_cast<uint64_t>(height),
+                      limits, module);
+}
+
+Status checkBytes(uint64_t bytes, const Limits& limits, const char* module)
+{
+    if (bytes > limits.maxImageBytes)
+        return makeError(ErrorCode::TooLarge, module, std::to_string(bytes) + " bytes of pixels");
+    return {};
+}
+
+std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel)
+{
+    entries.resize(bitsPerPixel == 24 ? 0 : std::size_t{1} << bitsPerPixel);
+    return entries;
+}
+
+int indexedDepth(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
+
+uint8_t luminance(Rgb c)
+{
+    return static_cast<uint8_t>((c.red * 299u + c.green * 587u + c.blue * 114u + 500u) / 1000u);
+}
+
+void packIndexes(std::span<const uint8_t> indexes, std::span<uint8_t> row, int bitsPerPixel)
+{
+    const uint8_t mask = static_cast<uint8_t>((1u << bitsPerPixel) - 1);
+    for (std::size_t x = 0; x < indexes.size(); ++x)
+        setPixel(row, static_cast<int32_t>(x), bitsPerPixel, indexes[x] & mask);
+}
+
+void unpackIndexes(std::span<const uint8_t> row, int bitsPerPixel, std::span<uint8_t> indexes)
+{
+    for (std::size_t x = 0; x < indexes.size(); ++x) {
+        if (bitsPerPixel == 2)
+            indexes[x] = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+        else
+            indexes[x] = pixelAt(row, static_cast<int32_t>(x), bitsPerPixel);
+    }
+}
+
+namespace {
+
+// Limits that let through anything already held in memory: a conversion
+// never makes an image more than three times the bytes of one that exists.
+Limits unlimited()
+{
+    Limits l;
+    l.maxImageBytes = UINT64_MAX;
+    return l;
+}
+
+Rgb colourAt(const Image& image, std::span<const uint8_t> row, int32_t x)
+{
+    if (image.bitsPerPixel() == 24)
+        return Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
+    return image.palette()[pixelAt(row, x, image.bitsPerPixel())];
+}
+
+} // namespace
+
+Result<Image> toTrueColour(const Image& image)
+{
+    auto made = Image::create(image.width(), image.height(), 24, unlimited());
+    if (!made)
+        return made;
+    Image& out = made.value();
+    out.setResolution(image.xDpi(), image.yDpi());
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto src = image.row(y);
+        auto dst = out.row(y);
+        for (int32_t x = 0; x < image.width(); ++x) {
+            const Rgb c = colourAt(image, src, x);
+            dst[3 * x] = c.blue;
+            dst[3 * x + 1] = c.green;
+            dst[3 * x + 2] = c.red;
+        }
+    }
+    return made;
+}
+
+Result<Image> toGrey8(const Image& image)
+{
+    auto made = Image::create(image.width(), image.height(), 8, unlimited());
+    if (!made)
+        return made;
+    Image& out = made.value();
+    out.setResolution(image.xDpi(), image.yDpi());
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto src = image.row(y);
+        auto dst = out.row(y);
+        for (int32_t x = 0; x < image.width(); ++x)
+            dst[x] = luminance(colourAt(image, src, x));
+    }
+    return made;
+}
+
+Result<Image> toIndexed8(const Image& image)
+{
+    ImageHeader header = image.header();
+    header.bitsPerPixel = 8;
+    header.palette = fullPalette(header.palette, 8);
+    auto made = Image::create(header, unlimited());
+    if (!made)
+        return made;
+    Image& out = made.value();
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto src = image.row(y);
+        auto dst = out.row(y);
+        for (int32_t x = 0; x < image.width(); ++x)
+            dst[x] = pixelAt(src, x, image.bitsPerPixel());
+    }
+    return made;
+}
+
+bool hasGreyPalette(const Image& image)
+{
+    return image.bitsPerPixel() != 24 && isGreyPalette(image.palette());
+}
+
+} // namespace imagekit::detail

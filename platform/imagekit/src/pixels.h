@@ -1,0 +1,67 @@
+#pragma once
+// Size checks and pixel helpers shared by the codecs.
+
+#include "bytes.h"
+
+#include <imagekit/image.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace imagekit::detail {
+
+// Checks a page a file asks for against the limits before anything is
+// allocated for it: positive sizes, a kit depth, stride x height in bounds.
+Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& limits, const char* module);
+// Checks a codec's own working buffer (an RGBA page, an index plane).
+Status checkBytes(uint64_t bytes, const Limits& limits, const char* module);
+
+// `entries` cut or padded with black to 2^bits entries (none for 24 bits).
+std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel);
+
+// The smallest kit depth (1, 4 or 8) whose palette holds `colours` entries.
+int indexedDepth(std::size_t colours);
+
+uint8_t luminance(Rgb colour);
+
+inline uint8_t pixelAt(std::span<const uint8_t> row, int32_t x, int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    default: return row[x];
+    }
+}
+
+inline void setPixel(std::span<uint8_t> row, int32_t x, int bitsPerPixel, uint8_t value)
+{
+    switch (bitsPerPixel) {
+    case 1: {
+        const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+        row[x >> 3] = static_cast<uint8_t>((value & 1) ? row[x >> 3] | mask : row[x >> 3] & ~mask);
+        break;
+    }
+    case 4:
+        row[x >> 1] = (x & 1) ? static_cast<uint8_t>((row[x >> 1] & 0xF0) | (value & 0x0F))
+                              : static_cast<uint8_t>((row[x >> 1] & 0x0F) | (value << 4));
+        break;
+    default: row[x] = value;
+    }
+}
+
+// One index byte per pixel into a packed row of 1, 4 or 8 bits; indexes
+// above the depth's range are masked to it.
+void packIndexes(std::span<const uint8_t> indexes, std::span<uint8_t> row, int bitsPerPixel);
+// A packed row of 1, 2, 4 or 8 bits into one index byte per pixel.
+void unpackIndexes(std::span<const uint8_t> row, int bitsPerPixel, std::span<uint8_t> indexes);
+
+// Conversions a writer needs when a format cannot hold the image's depth.
+Result<Image> toTrueColour(const Image& image);
+Result<Image> toGrey8(const Image& image);      // luminance of each pixel's colour
+Result<Image> toIndexed8(const Image& image);   // same colours, 256-entry palette
+
+// True when the image's palette colours are all grey (and it has one).
+bool hasGreyPalette(const Image& image);
+
+} // namespace imagekit::detail

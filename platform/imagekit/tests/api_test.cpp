@@ -1,0 +1,210 @@
+// The kit's calls themselves: missing files, the error list, format numbers,
+// row callbacks and file replacement.
+
+#include "test_support.h"
+
+#include <sys/stat.h>
+
+namespace imagekit_test {
+namespace {
+
+using namespace imagekit;
+using engine_testing::ScratchDir;
+
+TEST(Api, MissingFileIsACleanErrorInTheResultAndTheList)
+{
+    ScratchDir dir;
+    clearErrors();
+    const std::string missing = dir.file("nothing-here.tif");
+    auto image = loadImage(missing);
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.code(), ErrorCode::FileNotFound);
+    EXPECT_NE(image.error().message.find("nothing-here.tif"), std::string::npos);
+    auto errors = pendingErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, ErrorCode::FileNotFound);
+    EXPECT_EQ(errors[0].module, "file");
+    EXPECT_GT(errors[0].line, 0);
+    clearErrors();
+    EXPECT_TRUE(pendingErrors().empty());
+
+    EXPECT_EQ(readFileInfo(missing).code(), ErrorCode::FileNotFound);
+    EXPECT_EQ(identifyFile(missing).code(), ErrorCode::FileNotFound);
+    EXPECT_EQ(loadImage(dir.path().string()).code(), ErrorCode::ReadFailed); // a folder
+    EXPECT_EQ(loadImage("").code(), ErrorCode::InvalidArgument);
+}
+
+TEST(Api, UnknownContentAndPagesOutOfRange)
+{
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
+    EXPECT_EQ(identifyMemory(text).code(), ErrorCode::UnknownFormat);
+    EXPECT_EQ(loadImageFromMemory({}).code(), ErrorCode::UnknownFormat);
+
+    auto bmp = encodeImage(patternImage(4, 4, 8), format::Bmp);
+    ASSERT_TRUE(bmp.ok());
+    EXPECT_EQ(loadImageFromMemory(bmp.value(), 1).code(), ErrorCode::NoSuchPage);
+    EXPECT_EQ(loadImageFromMemory(bmp.value(), -1).code(), ErrorCode::InvalidArgument);
+}
+
+TEST(Api, FormatNumbersAndWhatTheKitWrites)
+{
+    EXPECT_EQ(format::TiffLzw, 40u + 8u * 65536u);
+    EXPECT_EQ(format::JpegProgressive, 21u + 17u * 65536u);
+    EXPECT_EQ(kitNumberOf(format::TiffG4), 40);
+    EXPECT_EQ(subtypeOf(format::TiffG4), 4);
+    EXPECT_STREQ(formatName(format::BmpRle), "BMP RLE");
+    EXPECT_STREQ(formatName(formatNumber(99)), "");
+    EXPECT_TRUE(canRead(format::Bmp));
+    EXPECT_TRUE(canRead(format::BmpRle)); // reading ignores the subtype
+    EXPECT_TRUE(canWrite(format::BmpRle));
+    EXPECT_FALSE(canWrite(formatNumber(2, 3)));
+    EXPECT_FALSE(canWrite(format::Dib)); // read only
+    EXPECT_FALSE(canWrite(format::None));
+
+    const Image image = patternImage(4, 4, 8);
+    EXPECT_EQ(encodeImage(image, format::None).code(), ErrorCode::UnsupportedFormat);
+    EXPECT_EQ(encodeImage(image, formatNumber(44)).code(), ErrorCode::UnsupportedFormat);
+    EXPECT_EQ(encodeImage(Image{}, format::Bmp).code(), ErrorCode::InvalidArgument);
+}
+
+TEST(Api, ImageCreationChecksDepthPaletteAndLimits)
+{
+    EXPECT_EQ(Image::create(10, 10, 2).code(), ErrorCode::InvalidArgument);
+    EXPECT_EQ(Image::create(10, 10, 32).code(), ErrorCode::InvalidArgument);
+    EXPECT_EQ(Image::create(0, 10, 8).code(), ErrorCode::Corrupt);
+    EXPECT_EQ(Image::create(70000, 10, 8).code(), ErrorCode::TooLarge);
+    ImageHeader header{10, 10, 8, greyPalette(4), 0, 0};
+    EXPECT_EQ(Image::create(header).code(), ErrorCode::InvalidArgument);
+
+    auto image = Image::create(10, 3, 4);
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image->stride(), 8u);
+    EXPECT_EQ(image->pixels().size(), 24u);
+    EXPECT_EQ(image->palette().size(), 16u);
+    EXPECT_EQ(image->palette()[15], rgb(255, 255, 255));
+    EXPECT_TRUE(isGreyRamp(greyPalette(8)));
+    EXPECT_EQ(rowStride(10, 1), 4u);
+    EXPECT_EQ(rowStride(33, 1), 8u);
+    EXPECT_EQ(rowStride(5, 24), 16u);
+}
+
+class CollectingSink : public RowSink {
+public:
+    explicit CollectingSink(int stopAtRow = -1, bool acceptHeader = true)
+        : stopAtRow_(stopAtRow), acceptHeader_(acceptHeader)
+    {
+    }
+    bool header(const ImageHeader& h) override
+    {
+        header_ = h;
+        return acceptHeader_;
+    }
+    bool row(int32_t y, std::span<const uint8_t> bytes) override
+    {
+        order.push_back(y);
+        rows.emplace_back(bytes.begin(), bytes.end());
+        return static_cast<int>(order.size()) != stopAtRow_;
+    }
+    ImageHeader header_;
+    std::vector<int32_t> order;
+    std::vector<std::vector<uint8_t>> rows;
+
+private:
+    int stopAtRow_;
+    bool acceptHeader_;
+};
+
+TEST(Api, ReadPageHandsRowsInEitherOrderAndStopsWhenAsked)
+{
+    ScratchDir dir;
+    const Image original = patternImage(11, 4, 4);
+    ASSERT_TRUE(saveImage(dir.file("p.bmp"), original, format::Bmp).ok());
+
+    CollectingSink top;
+    ASSERT_TRUE(readPage(dir.file("p.bmp"), 0, RowOrder::TopFirst, top).ok());
+    EXPECT_EQ(top.header_, original.header());
+    EXPECT_EQ(top.order, (std::vector<int32_t>{0, 1, 2, 3}));
+    for (int y = 0; y < 4; ++y)
+        EXPECT_TRUE(std::equal(top.rows[y].begin(), top.rows[y].end(), original.row(y).begin()));
+
+    CollectingSink bottom;
+    ASSERT_TRUE(readPage(dir.file("p.bmp"), 0, RowOrder::BottomFirst, bottom).ok());
+    EXPECT_EQ(bottom.order, (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(bottom.rows[0], top.rows[3]);
+
+    CollectingSink stopping(2);
+    EXPECT_EQ(readPage(dir.file("p.bmp"), 0, RowOrder::TopFirst, stopping).code(), ErrorCode::Stopped);
+    EXPECT_EQ(stopping.order.size(), 2u);
+
+    CollectingSink refusing(-1, false);
+    EXPECT_EQ(readPage(dir.file("p.bmp"), 0, RowOrder::TopFirst, refusing).code(), ErrorCode::Stopped);
+    EXPECT_TRUE(refusing.order.empty());
+}
+
+class PatternSource : public RowSource {
+public:
+    explicit PatternSource(const Image& image, int stopAt = -1) : image_(image), stopAt_(stopAt) {}
+    bool row(int32_t y, std::span<uint8_t> bytes) override
+    {
+        asked.push_back(y);
+        if (y == stopAt_)
+            return false;
+        std::copy(image_.row(y).begin(), image_.row(y).end(), bytes.begin());
+        return true;
+    }
+    std::vector<int32_t> asked;
+
+private:
+    const Image& image_;
+    int stopAt_;
+};
+
+TEST(Api, WriteRowsAsksInTheGivenOrderAndLeavesNoFileWhenStopped)
+{
+    ScratchDir dir;
+    const Image original = patternImage(9, 3, 24);
+    PatternSource source(original);
+    ASSERT_TRUE(writeRows(dir.file("w.bmp"), format::Bmp, original.header(), RowOrder::BottomFirst, source).ok());
+    EXPECT_EQ(source.asked, (std::vector<int32_t>{2, 1, 0}));
+    auto back = loadImage(dir.file("w.bmp"));
+    ASSERT_TRUE(back.ok());
+    expectSameImage(*back, original);
+
+    PatternSource stopping(original, 1);
+    EXPECT_EQ(writeRows(dir.file("s.bmp"), format::Bmp, original.header(), RowOrder::TopFirst, stopping).code(),
+              ErrorCode::Stopped);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("s.bmp")));
+
+    ImageHeader bad = original.header();
+    bad.bitsPerPixel = 8; // no palette given
+    PatternSource unused(original);
+    EXPECT_EQ(writeRows(dir.file("b.bmp"), format::Bmp, bad, RowOrder::TopFirst, unused).code(),
+              ErrorCode::InvalidArgument);
+}
+
+TEST(Api, SavingReplacesThroughATemporaryFileAndKeepsTheOldOneOnFailure)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("out.bmp");
+    engine_testing::writeBytes(path, {1, 2, 3});
+    // A format the kit cannot write leaves the old file untouched.
+    EXPECT_FALSE(saveImage(path, patternImage(3, 3, 24), format::BmpRle).ok());
+    EXPECT_EQ(engine_testing::readBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+
+    ASSERT_TRUE(saveImage(path, patternImage(3, 3, 24), format::Bmp).ok());
+    EXPECT_EQ(identifyFile(path).value(), format::Bmp);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+    EXPECT_EQ(saveImage(dir.file("no-such-folder/x.bmp"), patternImage(3, 3, 24), format::Bmp).code(),
+              ErrorCode::WriteFailed);
+    EXPECT_EQ(saveImage("", patternImage(3, 3, 24), format::Bmp).code(), ErrorCode::InvalidArgument);
+}
+
+} // namespace
+} // namespace imagekit_test
