@@ -58,7 +58,9 @@ BASLO_EXPORT void* basloMemcpy(void* dest, const void* src, size_t size);
 
 /* Opens a file: a handle, or -1. `pmode` is accepted for the callers' sake
  * and ignored: a created file always gets mode 0666 less the umask, so no
- * caller can make a file nobody may open. Unknown flag bits fail the open. */
+ * caller can make a file nobody may open. The run time's caching and
+ * inheritance hints (0x10, 0x20, 0x80) are accepted and ignored; any other
+ * bit not named above fails the open. */
 BASLO_EXPORT int basloOpen(const char* path, int flags, int pmode);
 
 /* 0 on success, -1 otherwise. */
@@ -120,7 +122,8 @@ BASLO_EXPORT int basloCopyFile(const char* dest, const char* src);
  * - '\' becomes '/';
  * - a Windows drive path ("c:\temp\x", "C:/x") is mapped to
  *   "<drive root>/<letter>/..." where the drive root is $BASLO_DRIVE_ROOT,
- *   else "<system temp>/baslo-drives"; the letter is in lower case;
+ *   else "<system temp>/baslo-drives"; the letter is in lower case; opening
+ *   a file there with BASLO_O_CREAT, or copying to it, makes its folders;
  * - when the path does not exist as written, each component is matched
  *   against the folder's entries without regard to case (ASCII and the
  *   Windows-1251 Cyrillic letters); from the first component that matches
