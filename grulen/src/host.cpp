@@ -23,6 +23,10 @@ int basloOpenAs(const char* path, OpenHow how)
     case OpenHow::Append: flags |= BASLO_O_WRONLY | BASLO_O_CREAT | BASLO_O_APPEND; break;
     case OpenHow::CreateNew: flags |= BASLO_O_RDWR | BASLO_O_CREAT | BASLO_O_EXCL; break;
     }
+    // A folder opens for reading here but never reads; refuse it at the door
+    // as the Windows run time does.
+    if (how == OpenHow::ReadOnly && !basloCheckFile(path))
+        return -1;
     return basloOpen(path, flags, 0);
 }
 

@@ -119,17 +119,22 @@ TEST_F(BinFileTest, CreatedFilesGetReadAndWriteForAllLessTheUmask)
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }
 
-TEST_F(BinFileTest, MissingFileLeavesTheOpenErrorPending)
+TEST_F(BinFileTest, AFileThatCannotBeReadLeavesTheOpenErrorPending)
 {
-    {
-        BinFile f(scratch.file("missing.bin").c_str(), OP_READ);
-        EXPECT_EQ(f.IsReady(), 0);
-        EXPECT_EQ(!f, 1);
-        EXPECT_EQ(pendingCode(), ER_OPEN);
-        EXPECT_TRUE(Reports::asserts.empty());
+    std::filesystem::create_directory(scratch.file("folder"));
+    for (const std::string& path : {scratch.file("missing.bin"), scratch.file("folder")}) {
+        SCOPED_TRACE(path);
+        Reports::clear();
+        {
+            BinFile f(path.c_str(), OP_READ);
+            EXPECT_EQ(f.IsReady(), 0);
+            EXPECT_EQ(!f, 1);
+            EXPECT_EQ(pendingCode(), ER_OPEN);
+            EXPECT_TRUE(Reports::asserts.empty());
+        }
+        EXPECT_EQ(Reports::asserts, std::vector<std::string>{"isOk()"});
+        EXPECT_EQ(GrulenObject::GetError(), ER_OPEN);
     }
-    EXPECT_EQ(Reports::asserts, std::vector<std::string>{"isOk()"});
-    EXPECT_EQ(GrulenObject::GetError(), ER_OPEN);
 }
 
 TEST_F(BinFileTest, ABadModeIsReportedWithoutACode)

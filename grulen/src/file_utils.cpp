@@ -1,0 +1,156 @@
+#include "grulen/file_utils.h"
+
+#include <algorithm>
+#include <string>
+#include <unistd.h>
+
+#include "grulen/assert_report.h"
+#include "grulen/console.h"
+#include "grulen/global_memory.h"
+#include "host.h"
+
+namespace {
+
+using grulen::detail::fileServices;
+
+constexpr uint32_t kCopyBuffer = 32767;
+
+// Reserves a fresh name in the folder of target, so that the finished copy
+// can be renamed over it: a rename never crosses file systems and leaves
+// either the old file or the whole new one. Empty when none can be made.
+std::string reserveTempBeside(const char* target)
+{
+    const std::string native = grulen::detail::nativePath(target);
+    if (native.empty())
+        return {};
+    const std::size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+    const std::string base = native.substr(slash == std::string::npos ? 0 : slash + 1);
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = folder + ".~" + base + "." + std::to_string(getpid()) + "." +
+                                 std::to_string(++serial) + ".tmp";
+        const int handle = fileServices().open(name.c_str(), grulen::detail::OpenHow::CreateNew);
+        if (handle >= 0) {
+            fileServices().close(handle);
+            return name;
+        }
+    }
+    return {};
+}
+
+// Copies an open source into a new file at temp; 1 when every byte arrived
+// and the file was closed cleanly.
+int copyInto(const std::string& temp, BinFile& in)
+{
+    BinFile out(temp.c_str(), OP_WRITE);
+    if (!out.isOk()) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    void* buffer = __grulenAllocPtr(kCopyBuffer);
+    if (!buffer) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    const int copied = grulenFCpyBuf(out, in, buffer, kCopyBuffer);
+    __grulenFreePtr(buffer);
+    if (copied && !out.Close()) {
+        // The last bytes may not have reached the disk.
+        GrulenObject::SetError(ER_WRITE);
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    return copied;
+}
+
+} // namespace
+
+int grulenFKill(const char* path)
+{
+    return grulen::detail::removeFile(path) == 0;
+}
+
+int grulenFCpy(const char* dst, const char* src)
+{
+    BinFile in(src, OP_READ);
+    if (!in.isOk()) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    // Copying a file onto itself would empty it before reading it.
+    if (grulen::detail::sameFile(dst, src)) {
+        GrulenObject::SetError(ER_WRONGCALL);
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    const std::string temp = reserveTempBeside(dst);
+    if (temp.empty()) {
+        GrulenObject::SetError(ER_OPEN);
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    if (!copyInto(temp, in)) {
+        grulen::detail::removeFile(temp.c_str());
+        return 0;
+    }
+    if (grulen::detail::renameFile(temp.c_str(), dst) != 0) {
+        grulen::detail::removeFile(temp.c_str());
+        GrulenObject::SetError(ER_WRITE);
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    return 1;
+}
+
+int grulenFCpyBuf(BinFile& dst, BinFile& src, void* buffer, uint32_t size)
+{
+    if (!src.isOk() || !dst.isOk() || !buffer || size == 0) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    const int32_t length = src.FileLength();
+    const int32_t position = src.Tell();
+    if (length < 0 || position < 0) {
+        src.SetErr(ER_READ);
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    for (uint32_t left = uint32_t(std::max(length - position, 0)); left > 0;) {
+        const uint32_t chunk = std::min(left, size);
+        if (!src.blRead(buffer, chunk) || !dst.blWrite(buffer, chunk)) {
+            GRULEN_REPORT("0");
+            return 0;
+        }
+        left -= chunk;
+    }
+    return 1;
+}
+
+int grulenFMovSafe(const char* dst, const char* src)
+{
+    if (!grulenFCpy(dst, src)) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    if (!grulenFKill(src)) {
+        GRULEN_REPORT("0");
+        return 0;
+    }
+    return 1;
+}
+
+int grulenFCanOpen(const char* path)
+{
+    BinFile bf;
+    const int opened = bf.Open(path, OP_READ);
+    const short err = GrulenObject::GetError();
+    // The open's answer and its code must agree; only a mismatch is strange.
+    if (opened != (err == ER_NONE)) {
+        CONSOLE("Strange assertion failed:");
+        CONSOLE("bf.isOk()=>%s", opened ? "TRUE" : "FALSE");
+        CONSOLE("err (<=grulenObject::GetError())=>%d", err);
+    }
+    bf.Close();
+    return err == ER_NONE;
+}
