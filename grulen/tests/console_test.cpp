@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine_testing/scratch_dir.h"
@@ -23,6 +24,23 @@ std::string fileText(const std::string& path)
 
 class Console : public GrulenTest {
 protected:
+    // Some cases point the engine's home at their scratch folder.
+    void SetUp() override
+    {
+        GrulenTest::SetUp();
+        if (const char* home = std::getenv("BASLO_HOME"))
+            savedHome = home;
+    }
+    void TearDown() override
+    {
+        if (savedHome)
+            setenv("BASLO_HOME", savedHome->c_str(), 1);
+        else
+            unsetenv("BASLO_HOME");
+        GrulenTest::TearDown();
+    }
+    std::optional<std::string> savedHome;
+
     // Without a handler the text goes to standard error (and the file).
     std::string consoleWithoutHandler(const char* format, const char* argument)
     {
@@ -101,7 +119,6 @@ TEST_F(Console, NoNameMeansTheHomeTmpFolder)
     EXPECT_EQ(std::filesystem::path(GetConsoleFile()), std::filesystem::path(expected));
     consoleWithoutHandler("x=%s", "5");
     EXPECT_EQ(fileText(expected), "\nx=5\n");
-    unsetenv("BASLO_HOME");
 }
 
 TEST_F(Console, AnEmptyNameSwitchesTheFileOff)
