@@ -12,7 +12,7 @@ namespace {
 using grulen::detail::fileServices;
 using grulen::detail::OpenHow;
 
-// Below the 16-bit limit of the oldest run times the files were written with.
+// Every system call moves at most this much, a count that 16 bits can carry.
 constexpr uint32_t kChunk = 65520;
 
 constexpr Word16 kReadFailed = 0xFFFF;
