@@ -224,6 +224,42 @@ BASLO_EXPORT int basloMessageBox(const char* text, const char* caption, unsigned
  * travels to the handler unread (callers pass 0). */
 BASLO_EXPORT int basloRptMessageBox(const char* text, const char* caption, unsigned int style, int flags);
 
+/* ---- Profiles ---------------------------------------------------------- */
+
+/* INI-style profile files with the private-profile rules: sections and keys
+ * match without regard to case, every other line of a file survives a write,
+ * and a file is replaced through a temporary file and a rename. */
+
+/* Copies the value of `key` in `section` of the profile `path` into `buffer`
+ * (*size bytes on entry; on return the length of the text, without its NUL).
+ * Returns non-zero when the key was found; otherwise the buffer holds
+ * `defaultValue` (NULL: empty) and the result is 0. `flags` is reserved (0). */
+BASLO_EXPORT int basloGetProfileString(char* buffer, int* size, const char* path, const char* section,
+                                       const char* key, int flags, const char* defaultValue);
+
+/* The key's value as a decimal integer, `defaultValue` when it is missing. */
+BASLO_EXPORT int basloGetProfileInt(const char* path, const char* section, const char* key,
+                                    int defaultValue, int flags);
+
+/* Writes key=value; NULL value deletes the key. 1 on success, 0 otherwise. */
+BASLO_EXPORT int basloSetProfileString(const char* value, const char* path, const char* section,
+                                       const char* key, int flags);
+BASLO_EXPORT int basloSetProfileInt(int value, const char* path, const char* section, const char* key,
+                                    int flags);
+
+/* ---- Russian code pages ------------------------------------------------- */
+
+/* One Windows-1251 character to its code page 866 form; a character that
+ * code page lacks comes back unchanged. */
+BASLO_EXPORT unsigned char basloAnsiToAscii(unsigned char c);
+
+/* One code page 866 character to its Windows-1251 form, likewise. */
+BASLO_EXPORT unsigned char basloAsciiToAnsi(unsigned char c);
+
+/* Recode a NUL-terminated text in place; each returns `text`. */
+BASLO_EXPORT char* basloStrAnsiToAscii(char* text);
+BASLO_EXPORT char* basloStrAsciiToAnsi(char* text);
+
 #ifdef __cplusplus
 }
 #endif
