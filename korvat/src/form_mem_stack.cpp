@@ -1,0 +1,71 @@
+#include "form_mem_stack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <hh/assertion.h>
+
+#include "form_block_io.h"
+
+namespace korvat {
+
+int FormMemStack::Reserve(int k)
+{
+    const long long need = 1LL * BytesUsed + k;
+    if (!HH_CHECK(!IsBad()) || need > INT32_MAX)
+        return 0;
+    if (need <= pool.GetSize())
+        return 1;
+    const long long grown = std::min<long long>(std::max(2LL * pool.GetSize(), need), INT32_MAX);
+    if (!pool.SetSize(static_cast<int>(grown))) {
+        HH_REPORT_FAILURE();
+        return 0;
+    }
+    return HH_CHECK(need <= GetVolume()) ? 1 : 0;
+}
+
+int FormMemStack::PushZS(const char* text, int length, int* offset)
+{
+    if (!HH_CHECK(length >= 0) || !Reserve(length + 1))
+        return 0;
+    char* to = At(BytesUsed);
+    if (text && length > 0)
+        std::memcpy(to, text, static_cast<size_t>(length));
+    to[length] = '\0';
+    if (offset)
+        *offset = BytesUsed;
+    BytesUsed += length + 1;
+    return 1;
+}
+
+void FormMemStack::Release(int offset)
+{
+    if (HH_CHECK(offset >= 0 && offset <= BytesUsed))
+        BytesUsed = offset;
+}
+
+int16_t FormMemStack::Read(XFile& file, bool swap)
+{
+    int bytes = 0;
+    if (int16_t code = ReadBlockSize(file, swap, 1, bytes); code != ER_NONE)
+        return code;
+    if (!pool.Create(bytes)) {
+        HH_REPORT_FAILURE();
+        return ER_NOMEMORY;
+    }
+    BytesUsed = 0;
+    if (bytes > 0 && !file.ReadExact(pool.GetData(), bytes)) {
+        HH_REPORT_FAILURE();
+        pool.Destroy();
+        return ER_READ;
+    }
+    BytesUsed = bytes;
+    return ER_NONE;
+}
+
+int FormMemStack::Write(XFile& file) const
+{
+    return WriteBlock(file, pool.GetData(), BytesUsed);
+}
+
+} // namespace korvat

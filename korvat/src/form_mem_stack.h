@@ -1,0 +1,49 @@
+#pragma once
+// The byte store of the form's texts: NUL-terminated texts pushed one after
+// another into a pool that grows by doubling. The pool's size is the
+// capacity; BytesUsed says how much of it holds texts.
+
+#include <cstdint>
+
+#include <hh/xfile.h>
+#include <hh/xpool.h>
+
+namespace korvat {
+
+class FormMemStack {
+public:
+    explicit FormMemStack(int n = 0) : pool(n) {}
+
+    // Pushes `length` bytes of `text` (none for NULL or 0) and a NUL; the
+    // offset of the first byte goes to `offset`. 0 when memory runs out,
+    // nothing pushed.
+    int PushZS(const char* text, int length, int* offset);
+    // Gives back everything from `offset` on.
+    void Release(int offset);
+    // Frees the store.
+    void Clear()
+    {
+        pool.Destroy();
+        BytesUsed = 0;
+    }
+
+    int GetVolume() const { return pool.GetSize(); }
+    int GetBytesUsed() const { return BytesUsed; }
+    char* At(int offset) { return reinterpret_cast<char*>(pool.GetData()) + offset; }
+    const char* At(int offset) const { return reinterpret_cast<const char*>(pool.GetData()) + offset; }
+    int IsBad() const { return pool.IsBad() || BytesUsed > pool.GetSize(); }
+
+    // Reads a block: ER_NONE and BytesUsed = its size, or the block codes.
+    int16_t Read(XFile& file, bool swap);
+    // Writes the bytes in use as a block: 1, or 0.
+    int Write(XFile& file) const;
+
+private:
+    // Room for `k` more bytes: at least double the capacity.
+    int Reserve(int k);
+
+    XPool pool;
+    int BytesUsed = 0;
+};
+
+} // namespace korvat
