@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "form_container.h"
 #include "form_str_pool.h"
+#include "form_testing.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ TEST(FormStrPool, InvalidIndexesAreRefused)
 {
     FormStrPool pool;
     Push(pool, "a");
+    korvat_testing::ConsoleRecorder console;
     int index = 1;
     EXPECT_EQ(pool.StrPtr(1), nullptr);
     EXPECT_EQ(pool.StrPtr(-1), nullptr);
@@ -114,6 +117,27 @@ TEST(FormStrPool, InvalidIndexesAreRefused)
     int offset = 0;
     EXPECT_EQ(pool.FileOffset(1, &offset), 0);
     EXPECT_EQ(pool.GetCount(), 1);
+}
+
+TEST(FormStrPool, TextsReadFromAFileKnowWhereTheyLay)
+{
+    engine_testing::ScratchDir dir;
+    const std::string path = korvat_testing::WriteFixture(dir, "rich", "native");
+    const korvat_testing::Bytes file = engine_testing::readBytes(path);
+
+    korvat::FormContainer form;
+    ASSERT_EQ(form.LoadFile(path.c_str()), 1);
+    const FormStrPool& pool = form.Strings();
+    ASSERT_GT(pool.GetCount(), 2);
+    const auto parsed = korvat_testing::FormBytes::Parse(file);
+    int first = 0;
+    ASSERT_EQ(pool.FileOffset(0, &first), 1);
+    EXPECT_EQ(static_cast<std::size_t>(first), parsed.CountWordAt(korvat_testing::kStrTexts) + 4);
+    for (int i = 0; i < pool.GetCount(); ++i) {
+        int at = 0;
+        ASSERT_EQ(pool.FileOffset(i, &at), 1);
+        EXPECT_EQ(std::memcmp(file.data() + at, pool.StrPtr(i), static_cast<std::size_t>(pool.StrLen(i)) + 1), 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+// Reading and writing the form description file: the header record, then
+// fifteen blocks in a fixed order.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
+#include <hh/assertion.h>
+#include <hh/byteorder.h>
+
+#include "form_block_io.h"
+#include "form_container.h"
+#include "record_swap.h"
+#include "run_time_slots.h"
+
+namespace korvat {
+
+using namespace common::literals;
+
+namespace {
+
+constexpr int kOpenRead = BASLO_O_BINARY | BASLO_O_RDONLY;
+constexpr int kCreateNew = BASLO_O_BINARY | BASLO_O_WRONLY | BASLO_O_CREAT | BASLO_O_EXCL;
+
+constexpr auto kOtherOrderWarning = "Предупреждение: Описание формы требует перестановки байтов (Mac-PC)"_cp1251;
+
+bool IsAtomKind(uint32_t tp)
+{
+    return tp == FT_LINE || tp == FT_LABEL || tp == FT_TEXT || tp == FT_MARK || tp == FT_PICT;
+}
+
+// Link masks are n x n words for some n: the handle count when they were built.
+bool IsSquare(int count)
+{
+    long long side = 0;
+    while (side * side < count)
+        ++side;
+    return side * side == count;
+}
+
+template <typename Record>
+int16_t ReadRecords(XFile& file, bool swap, XStack<Record>& section)
+{
+    const int16_t code = ReadSection(file, swap, section);
+    if (code == ER_NONE && swap)
+        SwapRecords(section.GetData(), static_cast<std::size_t>(section.GetCurCnt()));
+    if constexpr (WithRunTimeSlot<Record>) {
+        for (int i = 0; i < section.GetCurCnt(); ++i)
+            ClearRunTimeSlot(section.GetData()[i]);
+    }
+    return code;
+}
+
+template <typename Record>
+bool WriteRecords(XFile& file, const XStack<Record>& section)
+{
+    const Record* records = section.GetData();
+    const int count = section.GetCurCnt();
+    if constexpr (WithRunTimeSlot<Record>) {
+        if (std::any_of(records, records + count, [](const Record& r) { return HasRunTimeSlot(r); })) {
+            std::vector<Record> copy(records, records + count);
+            for (Record& record : copy)
+                ClearRunTimeSlot(record);
+            return WriteBlock(file, copy.data(), count * XStack<Record>::kElementSize);
+        }
+    }
+    return WriteBlock(file, records, count * XStack<Record>::kElementSize);
+}
+
+} // namespace
+
+int FormContainer::Load(XFile& file)
+{
+    if (!file.IsOpen())
+        return Fail(ER_OPEN, __LINE__);
+    if (!file.ReadExact(&info, sizeof info))
+        return Fail(ER_READ, __LINE__);
+
+    bool swap = false;
+    switch (info.byteOrder) {
+    case 0:
+    case KORVAT_BYTE_ORDER:
+        break;
+    case KORVAT_BYTE_ORDER_SWAPPED:
+        basloConsole("%s", kOtherOrderWarning.c_str());
+        SwapRecords(&info, 1);
+        swap = true;
+        break;
+    default:
+        return Fail(ER_STRUCTURE, __LINE__);
+    }
+    // Only after the conversion: the kind is written in our order.
+    info.form.tp = FT_FORM;
+    ClearRunTimeSlot(info.defaults.text);
+    ClearRunTimeSlot(info.defaults.pict);
+
+    if (int16_t code = ReadBlocks(file, swap); code != ER_NONE)
+        return Fail(code, __LINE__);
+    if (int16_t code = CheckTables(); code != ER_NONE)
+        return Fail(code, __LINE__);
+    modified = 0;
+    return 1;
+}
+
+int16_t FormContainer::ReadBlocks(XFile& file, bool swap)
+{
+    int16_t code = ER_NONE;
+    auto read = [&](auto& section) {
+        if (code == ER_NONE)
+            code = ReadRecords(file, swap, section);
+    };
+    std::apply([&](auto&... section) { (read(section), ...); }, sections);
+    if (code == ER_NONE)
+        code = strings.Read(file, swap);
+    read(handles);
+    read(transMasks);
+    read(baseMasks);
+    return code;
+}
+
+// The header's counts must match the blocks, and the tables that later
+// lookups index must have shapes they can trust.
+int16_t FormContainer::CheckTables() const
+{
+    const tagKorvatTotals& t = info.totals;
+    const bool totalsMatch = t.lines == Count<tagKorvatLine>() && t.labels == Count<tagKorvatLabel>()
+        && t.marks == Count<tagKorvatMark>() && t.texts == Count<tagKorvatText>()
+        && t.picts == Count<tagKorvatPict>() && t.links == Count<tagKorvatLink>()
+        && t.blocks == Count<tagKorvatBlock>() && t.rpls == Count<tagKorvatRpl>()
+        && t.fonts == Count<tagKorvatFont>();
+    if (!totalsMatch)
+        return ER_STRUCTURE;
+
+    const tagKorvatHAtom* entries = handles.GetData();
+    if (!std::all_of(entries, entries + handles.GetCurCnt(), [](const tagKorvatHAtom& h) { return IsAtomKind(h.tp); }))
+        return ER_STRUCTURE;
+    if (!IsSquare(transMasks.GetCurCnt()) || !IsSquare(baseMasks.GetCurCnt()))
+        return ER_STRUCTURE;
+    return ER_NONE;
+}
+
+int FormContainer::Save(XFile& file)
+{
+    if (!file.IsOpen())
+        return Fail(ER_OPEN, __LINE__);
+    info.byteOrder = KORVAT_BYTE_ORDER;
+    tagKorvatInfo header = info;
+    ClearRunTimeSlot(header.defaults.text);
+    ClearRunTimeSlot(header.defaults.pict);
+    if (!file.WriteExact(&header, sizeof header) || !WriteBlocks(file))
+        return Fail(ER_WRITE, __LINE__);
+    modified = 0;
+    return 1;
+}
+
+bool FormContainer::WriteBlocks(XFile& file) const
+{
+    bool ok = true;
+    auto write = [&](const auto& section) { ok = ok && WriteRecords(file, section); };
+    std::apply([&](const auto&... section) { (write(section), ...); }, sections);
+    ok = ok && strings.Write(file);
+    write(handles);
+    write(transMasks);
+    write(baseMasks);
+    return ok;
+}
+
+int FormContainer::LoadFile(const char* path)
+{
+    XFile file;
+    if (!path || !file.Open(path, kOpenRead))
+        return Fail(ER_OPEN, __LINE__);
+    return Load(file);
+}
+
+namespace {
+
+// Creates a file of a new name in `folder` (ending with '/'): the name, or ""
+// when none could be made.
+std::string CreateTempFile(const std::string& folder, XFile& file)
+{
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + ".korvat-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        if (file.Open(name.c_str(), kCreateNew))
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+int FormContainer::SaveFile(const char* path)
+{
+    namespace fs = std::filesystem;
+    char native[4096];
+    if (!path || basloNormalizePath(path, native, sizeof native) < 0 || !*native)
+        return Fail(ER_OPEN, __LINE__);
+    const fs::path target(native);
+    std::string folder = target.parent_path().string();
+    folder = folder.empty() ? "./" : folder + "/";
+    if (!basloCheckDirectory(folder.c_str(), 0))
+        return Fail(ER_OPEN, __LINE__);
+
+    XFile file;
+    const std::string temp = CreateTempFile(folder, file);
+    if (temp.empty())
+        return Fail(ER_OPEN, __LINE__);
+
+    std::error_code ec;
+    // The form replaces the file at `path`, and so takes over who may use it.
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(old))
+        fs::permissions(temp, old.permissions(), ec);
+
+    const int saved = Save(file);
+    const bool closed = file.Close() != 0;
+    if (saved && closed)
+        fs::rename(temp, target, ec);
+    if (!saved || !closed || ec) {
+        fs::remove(temp, ec);
+        return saved ? Fail(ER_WRITE, __LINE__) : 0;
+    }
+    return 1;
+}
+
+} // namespace korvat
