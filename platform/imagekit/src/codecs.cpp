@@ -9,8 +9,8 @@ namespace {
 
 // TGA has no signature and DIB only a weak one: they come last so that no
 // format with a real signature is ever taken for them.
-constexpr std::array<const Codec*, 2> kCodecs{
-    &bmpCodec, &dibCodec,
+constexpr std::array<const Codec*, 9> kCodecs{
+    &tiffCodec, &jpegCodec, &pngCodec, &gifCodec, &bmpCodec, &dcxCodec, &pcxCodec, &dibCodec, &tgaCodec,
 };
 
 } // namespace

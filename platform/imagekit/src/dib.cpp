@@ -199,18 +199,8 @@ void convertRow(Bytes src, const DibLayout& layout, std::span<uint8_t> dst)
     switch (layout.bits) {
     case 1:
     case 4:
-    case 8: {
-        const std::size_t used = (static_cast<std::size_t>(w) * layout.bits + 7) / 8;
-        std::copy_n(src.begin(), used, dst.begin());
-        // Bits past the last pixel are not part of the image: keep them zero.
-        if (const int tail = static_cast<int>((static_cast<std::size_t>(w) * layout.bits) % 8); tail)
-            dst[used - 1] &= static_cast<uint8_t>(0xFF00 >> tail);
-        break;
-    }
-    case 2:
-        for (int32_t x = 0; x < w; ++x)
-            setPixel(dst, x, 4, (src[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-        break;
+    case 8: copyPackedRow(src.data(), w, layout.bits, dst); break;
+    case 2: widenTwoBitRow(src.data(), w, dst); break;
     case 24: std::copy_n(src.begin(), 3 * static_cast<std::size_t>(w), dst.begin()); break;
     default: {
         const Channel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);

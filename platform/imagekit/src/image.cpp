@@ -12,13 +12,7 @@ std::vector<Rgb> greyPalette(int bitsPerPixel)
 {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
         return {};
-    const int count = 1 << bitsPerPixel;
-    std::vector<Rgb> palette(count);
-    for (int i = 0; i < count; ++i) {
-        const auto level = static_cast<uint8_t>(i * 255 / (count - 1));
-        palette[i] = rgb(level, level, level);
-    }
-    return palette;
+    return detail::greyLevels(1 << bitsPerPixel);
 }
 
 bool isGreyRamp(std::span<const Rgb> palette)

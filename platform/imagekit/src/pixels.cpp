@@ -2,6 +2,7 @@
 
 #include "kit_error.h"
 
+#include <algorithm>
 #include <string>
 
 namespace imagekit::detail {
@@ -34,11 +35,36 @@ std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel)
     return entries;
 }
 
+std::vector<Rgb> greyLevels(int count, bool falling)
+{
+    std::vector<Rgb> levels(count);
+    for (int i = 0; i < count; ++i) {
+        const auto v = static_cast<uint8_t>(i * 255 / (count - 1));
+        levels[falling ? count - 1 - i : i] = rgb(v, v, v);
+    }
+    return levels;
+}
+
 int indexedDepth(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
 
 uint8_t luminance(Rgb c)
 {
     return static_cast<uint8_t>((c.red * 299u + c.green * 587u + c.blue * 114u + 500u) / 1000u);
+}
+
+void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row)
+{
+    const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
+    const std::size_t used = (bits + 7) / 8;
+    std::copy_n(source, used, row.begin());
+    if (const int tail = static_cast<int>(bits % 8); tail)
+        row[used - 1] &= static_cast<uint8_t>(0xFF00 >> tail);
+}
+
+void widenTwoBitRow(const uint8_t* source, int32_t width, std::span<uint8_t> row)
+{
+    for (int32_t x = 0; x < width; ++x)
+        setPixel(row, x, 4, (source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
 }
 
 void packIndexes(std::span<const uint8_t> indexes, std::span<uint8_t> row, int bitsPerPixel)
@@ -51,10 +77,7 @@ void packIndexes(std::span<const uint8_t> indexes, std::span<uint8_t> row, int b
 void unpackIndexes(std::span<const uint8_t> row, int bitsPerPixel, std::span<uint8_t> indexes)
 {
     for (std::size_t x = 0; x < indexes.size(); ++x) {
-        if (bitsPerPixel == 2)
-            indexes[x] = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
-        else
-            indexes[x] = pixelAt(row, static_cast<int32_t>(x), bitsPerPixel);
+        indexes[x] = pixelAt(row, static_cast<int32_t>(x), bitsPerPixel);
     }
 }
 

@@ -20,6 +20,9 @@ Status checkBytes(uint64_t bytes, const Limits& limits, const char* module);
 // `entries` cut or padded with black to 2^bits entries (none for 24 bits).
 std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel);
 
+// `count` greys from black to white, or from white to black when falling.
+std::vector<Rgb> greyLevels(int count, bool falling = false);
+
 // The smallest kit depth (1, 4 or 8) whose palette holds `colours` entries.
 int indexedDepth(std::size_t colours);
 
@@ -50,10 +53,16 @@ inline void setPixel(std::span<uint8_t> row, int32_t x, int bitsPerPixel, uint8_
     }
 }
 
+// A row of 1, 4 or 8 bits as stored in a file into an Image row; bits past
+// the last pixel are not part of the image and are left zero.
+void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row);
+// A row of 2-bit pixels into a 4-bit Image row.
+void widenTwoBitRow(const uint8_t* source, int32_t width, std::span<uint8_t> row);
+
 // One index byte per pixel into a packed row of 1, 4 or 8 bits; indexes
 // above the depth's range are masked to it.
 void packIndexes(std::span<const uint8_t> indexes, std::span<uint8_t> row, int bitsPerPixel);
-// A packed row of 1, 2, 4 or 8 bits into one index byte per pixel.
+// A packed row of 1, 4 or 8 bits into one index byte per pixel.
 void unpackIndexes(std::span<const uint8_t> row, int bitsPerPixel, std::span<uint8_t> indexes);
 
 // Conversions a writer needs when a format cannot hold the image's depth.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,6 +41,19 @@ inline bool runTool(const std::string& commandLine)
 {
     const std::string quiet = commandLine + " >/dev/null 2>&1";
     return std::system(quiet.c_str()) == 0;
+}
+
+// What a command prints on its standard output.
+inline std::string toolOutput(const std::string& commandLine)
+{
+    std::string text;
+    if (FILE* pipe = ::popen((commandLine + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
 }
 
 inline std::string quoted(const std::string& s) { return "'" + s + "'"; }

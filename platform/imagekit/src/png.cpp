@@ -1,0 +1,322 @@
+// PNG through libpng. libpng reports errors by longjmp to the setjmp of the
+// step that called it; its warnings go to the kit's error list.
+
+#include "codec.h"
+#include "kit_error.h"
+#include "pixels.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+namespace imagekit::detail {
+
+namespace {
+
+constexpr const char* kModule = "png";
+
+struct PngState {
+    Bytes input;
+    std::size_t position = 0;
+    std::vector<uint8_t>* output = nullptr;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+PngState& stateOf(png_structp png) { return *static_cast<PngState*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void onError(png_structp png, png_const_charp message)
+{
+    PngState& state = stateOf(png);
+    if (state.error.empty())
+        state.error = message ? message : "error";
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp png, png_const_charp message)
+{
+    PngState& state = stateOf(png);
+    if (state.warnings.size() < 16)
+        state.warnings.emplace_back(message ? message : "warning");
+}
+
+void readData(png_structp png, png_bytep out, png_size_t length)
+{
+    PngState& state = *static_cast<PngState*>(png_get_io_ptr(png));
+    if (state.input.size() - state.position < length)
+        png_error(png, "file truncated");
+    std::memcpy(out, state.input.data() + state.position, length);
+    state.position += length;
+}
+
+void writeData(png_structp png, png_bytep data, png_size_t length)
+{
+    PngState& state = *static_cast<PngState*>(png_get_io_ptr(png));
+    state.output->insert(state.output->end(), data, data + length);
+}
+
+void flushData(png_structp) {}
+
+bool pngMatches(Bytes data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
+
+uint16_t dpiOf(png_structp png, png_infop info, bool x)
+{
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    if (!png_get_pHYs(png, info, &resX, &resY, &unit) || unit != PNG_RESOLUTION_METER)
+        return 0;
+    return static_cast<uint16_t>(std::min(65535L, std::lround((x ? resX : resY) * 0.0254)));
+}
+
+// How the decoded rows become Image rows.
+enum class Road { Packed, TwoBit, Grey, GreyAlpha, Rgb, Rgba };
+
+class Reader {
+public:
+    Reader(Bytes data, const Limits& limits) : limits_(limits)
+    {
+        state_.input = data;
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state_, onError, onWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+    }
+    ~Reader()
+    {
+        png_destroy_read_struct(png_ ? &png_ : nullptr, info_ ? &info_ : nullptr, nullptr);
+        for (auto& w : state_.warnings)
+            recordWarning(kModule, std::move(w));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads the header and chooses the transformations; the page's header lands in page_.
+    bool readInfo()
+    {
+        if (!info_ || setjmp(png_jmpbuf(png_)) != 0)
+            return false;
+        png_set_read_fn(png_, &state_, readData);
+        png_set_user_limits(png_, static_cast<png_uint_32>(limits_.maxWidth),
+                            static_cast<png_uint_32>(limits_.maxHeight));
+        png_set_chunk_cache_max(png_, 1000);
+        png_set_chunk_malloc_max(png_, 16u << 20);
+        png_read_info(png_, info_);
+        chooseRoad();
+        return true;
+    }
+
+    bool readRows(std::vector<png_bytep>& rows)
+    {
+        if (setjmp(png_jmpbuf(png_)) != 0)
+            return false;
+        png_read_image(png_, rows.data());
+        return true;
+    }
+
+    std::size_t rowBytes() const { return rowBytes_; }
+    Road road() const { return road_; }
+    const PageHeader& page() const { return page_; }
+    std::string message() const { return state_.error.empty() ? "decoding stopped" : state_.error; }
+
+private:
+    void chooseRoad()
+    {
+        const png_uint_32 width = png_get_image_width(png_, info_);
+        const png_uint_32 height = png_get_image_height(png_, info_);
+        const int bitDepth = png_get_bit_depth(png_, info_);
+        const int colourType = png_get_color_type(png_, info_);
+        ImageHeader& h = page_.image;
+        h.width = static_cast<int32_t>(width);
+        h.height = static_cast<int32_t>(height);
+        h.xDpi = dpiOf(png_, info_, true);
+        h.yDpi = dpiOf(png_, info_, false);
+        page_.encoding = format::Png;
+
+        png_set_strip_16(png_);
+        png_set_interlace_handling(png_);
+        if (colourType == PNG_COLOR_TYPE_PALETTE) {
+            h.bitsPerPixel = bitDepth == 2 ? 4 : bitDepth;
+            road_ = bitDepth == 2 ? Road::TwoBit : Road::Packed;
+            h.palette = fullPalette(paletteOverWhite(), h.bitsPerPixel);
+        } else if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
+            // PNG's grey levels at 1 and 4 bits are exactly the kit's grey palettes.
+            h.bitsPerPixel = bitDepth == 1 ? 1 : 4;
+            h.palette = bitDepth == 2 ? fullPalette(greyLevels(4), 4) : greyPalette(h.bitsPerPixel);
+            road_ = bitDepth == 2 ? Road::TwoBit : Road::Packed;
+        } else if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            h.bitsPerPixel = 8;
+            h.palette = greyPalette(8);
+            road_ = colourType == PNG_COLOR_TYPE_GRAY ? Road::Grey : Road::GreyAlpha;
+        } else {
+            png_set_bgr(png_);
+            h.bitsPerPixel = 24;
+            road_ = colourType == PNG_COLOR_TYPE_RGB ? Road::Rgb : Road::Rgba;
+        }
+        png_read_update_info(png_, info_);
+        rowBytes_ = png_get_rowbytes(png_, info_);
+    }
+
+    // Transparent palette entries are shown over white, as on paper.
+    std::vector<Rgb> paletteOverWhite()
+    {
+        png_colorp entries = nullptr;
+        int count = 0;
+        std::vector<Rgb> palette;
+        if (!png_get_PLTE(png_, info_, &entries, &count))
+            return palette;
+        png_bytep alpha = nullptr;
+        int alphaCount = 0;
+        png_get_tRNS(png_, info_, &alpha, &alphaCount, nullptr);
+        for (int i = 0; i < count && i < 256; ++i) {
+            const unsigned a = (alpha && i < alphaCount) ? alpha[i] : 255;
+            auto over = [a](unsigned v) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); };
+            palette.push_back(rgb(over(entries[i].red), over(entries[i].green), over(entries[i].blue)));
+        }
+        return palette;
+    }
+
+    PngState state_;
+    Limits limits_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    PageHeader page_;
+    Road road_ = Road::Packed;
+    std::size_t rowBytes_ = 0;
+};
+
+uint8_t overWhite(unsigned v, unsigned a) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); }
+
+void convertRow(Road road, const uint8_t* src, int32_t width, int bitsPerPixel, std::span<uint8_t> row)
+{
+    switch (road) {
+    case Road::Packed: copyPackedRow(src, width, bitsPerPixel, row); break;
+    case Road::TwoBit: widenTwoBitRow(src, width, row); break;
+    case Road::Grey: std::copy_n(src, width, row.begin()); break;
+    case Road::GreyAlpha:
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = overWhite(src[2 * x], src[2 * x + 1]);
+        break;
+    case Road::Rgb: std::copy_n(src, 3 * static_cast<std::size_t>(width), row.begin()); break;
+    case Road::Rgba:
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = overWhite(src[4 * x + c], src[4 * x + 3]);
+        break;
+    }
+}
+
+Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
+{
+    Reader reader(data, limits);
+    if (!reader.readInfo())
+        return makeError(ErrorCode::Corrupt, kModule, reader.message());
+    const ImageHeader& h = reader.page().image;
+    if (auto size = checkSize(h.width, h.height, h.bitsPerPixel, limits, kModule); !size)
+        return size.error();
+    return reader.page();
+}
+
+Result<Image> pngDecode(Bytes data, int, const Limits& limits)
+{
+    Reader reader(data, limits);
+    if (!reader.readInfo())
+        return makeError(ErrorCode::Corrupt, kModule, reader.message());
+    const ImageHeader& h = reader.page().image;
+    if (auto size = checkSize(h.width, h.height, h.bitsPerPixel, limits, kModule); !size)
+        return size.error();
+    if (auto size = checkBytes(uint64_t{reader.rowBytes()} * static_cast<uint64_t>(h.height), limits, kModule);
+        !size)
+        return size.error();
+    auto made = Image::create(h, limits);
+    if (!made)
+        return made;
+    std::vector<uint8_t> buffer(reader.rowBytes() * static_cast<std::size_t>(h.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h.height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = buffer.data() + y * reader.rowBytes();
+    if (!reader.readRows(rows))
+        return makeError(ErrorCode::Corrupt, kModule, reader.message());
+    for (int32_t y = 0; y < h.height; ++y)
+        convertRow(reader.road(), rows[y], h.width, h.bitsPerPixel, made->row(y));
+    return made;
+}
+
+// ---- writing ----
+
+class Writer {
+public:
+    explicit Writer(std::vector<uint8_t>& output)
+    {
+        state_.output = &output;
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state_, onError, onWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+    }
+    ~Writer()
+    {
+        png_destroy_write_struct(png_ ? &png_ : nullptr, info_ ? &info_ : nullptr);
+        for (auto& w : state_.warnings)
+            recordWarning(kModule, std::move(w));
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool write(const Image& image, int colourType, std::vector<png_color>& palette)
+    {
+        if (!info_ || setjmp(png_jmpbuf(png_)) != 0)
+            return false;
+        png_set_write_fn(png_, &state_, writeData, flushData);
+        const int bitDepth = image.bitsPerPixel() == 24 ? 8 : image.bitsPerPixel();
+        png_set_IHDR(png_, info_, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
+                     bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        if (colourType == PNG_COLOR_TYPE_PALETTE)
+            png_set_PLTE(png_, info_, palette.data(), static_cast<int>(palette.size()));
+        if (image.xDpi() > 0 && image.yDpi() > 0)
+            png_set_pHYs(png_, info_, static_cast<png_uint_32>(std::lround(image.xDpi() / 0.0254)),
+                         static_cast<png_uint_32>(std::lround(image.yDpi() / 0.0254)), PNG_RESOLUTION_METER);
+        png_write_info(png_, info_);
+        if (image.bitsPerPixel() == 24)
+            png_set_bgr(png_);
+        for (int32_t y = 0; y < image.height(); ++y)
+            png_write_row(png_, image.row(y).data());
+        png_write_end(png_, nullptr);
+        return true;
+    }
+    std::string message() const { return state_.error.empty() ? "encoding stopped" : state_.error; }
+
+private:
+    PngState state_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+Result<std::vector<uint8_t>> pngEncode(const Image& image, uint16_t)
+{
+    const auto pal = image.palette();
+    int colourType = PNG_COLOR_TYPE_PALETTE;
+    if (image.bitsPerPixel() == 24)
+        colourType = PNG_COLOR_TYPE_RGB;
+    else if (std::equal(pal.begin(), pal.end(), greyPalette(image.bitsPerPixel()).begin()))
+        colourType = PNG_COLOR_TYPE_GRAY; // PNG's grey levels are exactly the kit's grey palettes
+    std::vector<png_color> palette;
+    for (const Rgb& c : pal)
+        palette.push_back(png_color{c.red, c.green, c.blue});
+    std::vector<uint8_t> bytes;
+    Writer writer(bytes);
+    if (!writer.write(image, colourType, palette))
+        return makeError(ErrorCode::WriteFailed, kModule, writer.message());
+    return bytes;
+}
+
+constexpr std::array<uint16_t, 1> kSubtypes{0};
+
+} // namespace
+
+const Codec pngCodec{format::Png, kModule, pngMatches, nullptr, pngHeader, pngDecode, pngEncode, kSubtypes};
+
+} // namespace imagekit::detail

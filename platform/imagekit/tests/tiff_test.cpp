@@ -1,0 +1,251 @@
+// TIFF: baseline files from an independent Python writer, recoded by tiffcp
+// (G4, LZW, two pages); our writer's every coding checked by tiffinfo and by
+// reading back; damaged files.
+
+#include "test_support.h"
+
+
+namespace imagekit_test {
+namespace {
+
+using namespace imagekit;
+using engine_testing::ScratchDir;
+
+class TiffFixtures {
+public:
+    TiffFixtures()
+    {
+        EXPECT_TRUE(runTool("python3 " + quoted(fixtureScript("make_tiff.py")) + " " + quoted(dir.path().string())));
+    }
+    std::string path(const std::string& name) const { return dir.file(name); }
+    // tiffcp with the given options from one or more of our files into `out`.
+    std::string tiffcp(const std::string& options, const std::vector<std::string>& inputs, const std::string& out)
+    {
+        std::string command = "tiffcp " + options;
+        for (const auto& in : inputs)
+            command += " " + quoted(path(in));
+        EXPECT_TRUE(runTool(command + " " + quoted(path(out)))) << command;
+        return path(out);
+    }
+    ScratchDir dir;
+};
+
+bool bilevelBlack(int x, int y) { return (x * y + x) % 3 == 0; }
+
+void expectBilevel(const Image& image)
+{
+    ASSERT_EQ(image.width(), 37);
+    ASSERT_EQ(image.height(), 9);
+    ASSERT_EQ(image.bitsPerPixel(), 1);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(colourAt(image, x, y), bilevelBlack(x, y) ? rgb(0, 0, 0) : rgb(255, 255, 255)) << x << "," << y;
+}
+
+TEST(TiffRead, BaselineFixturesLoadWithSizeDepthPaletteAndResolution)
+{
+    TiffFixtures f;
+    auto bilevel = loadImage(f.path("bilevel.tif"));
+    ASSERT_TRUE(bilevel.ok()) << bilevel.error().message;
+    expectBilevel(*bilevel);
+    // min-is-white keeps its stored bits: 0 is white.
+    EXPECT_EQ(bilevel->palette()[0], rgb(255, 255, 255));
+    EXPECT_EQ(bilevel->xDpi(), 300);
+    EXPECT_EQ(bilevel->yDpi(), 200);
+
+    auto grey = loadImage(f.path("grey8.tif"));
+    ASSERT_TRUE(grey.ok()) << grey.error().message;
+    EXPECT_EQ(grey->bitsPerPixel(), 8);
+    EXPECT_TRUE(isGreyRamp(grey->palette()));
+    EXPECT_EQ(grey->xDpi(), 150); // 59.055 per centimetre
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 21; ++x)
+            ASSERT_EQ(grey->row(y)[x], (x * 7 + y * 13) % 256);
+
+    auto colour = loadImage(f.path("rgb.tif"));
+    ASSERT_TRUE(colour.ok()) << colour.error().message;
+    EXPECT_EQ(colour->bitsPerPixel(), 24);
+    EXPECT_EQ(colour->xDpi(), 72);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(colourAt(*colour, x, y), patternRgb(x, y));
+
+    auto palette = loadImage(f.path("palette4.tif"));
+    ASSERT_TRUE(palette.ok()) << palette.error().message;
+    EXPECT_EQ(palette->bitsPerPixel(), 4);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(palette->palette()[i], patternColour(i));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 11; ++x)
+            ASSERT_EQ(indexAt(*palette, x, y), patternIndex(x, y, 16));
+}
+
+TEST(TiffRead, G4LzwAndTwoPagesMadeByTiffcp)
+{
+    TiffFixtures f;
+    const std::string g4 = f.tiffcp("-c g4", {"bilevel.tif"}, "g4.tif");
+    auto g4Info = readFileInfo(g4);
+    ASSERT_TRUE(g4Info.ok()) << g4Info.error().message;
+    EXPECT_EQ(g4Info->format, format::Tiff);
+    EXPECT_EQ(g4Info->encoding, format::TiffG4);
+    auto g4Image = loadImage(g4);
+    ASSERT_TRUE(g4Image.ok()) << g4Image.error().message;
+    expectBilevel(*g4Image);
+    EXPECT_EQ(g4Image->xDpi(), 300);
+
+    const std::string lzw = f.tiffcp("-c lzw", {"rgb.tif"}, "lzw.tif");
+    EXPECT_EQ(readFileInfo(lzw)->encoding, format::TiffLzw);
+    auto lzwImage = loadImage(lzw);
+    ASSERT_TRUE(lzwImage.ok()) << lzwImage.error().message;
+    auto plain = loadImage(f.path("rgb.tif"));
+    expectSameImage(*lzwImage, *plain);
+
+    const std::string two = f.tiffcp("", {"grey8.tif", "bilevel.tif"}, "two.tif");
+    auto info = readFileInfo(two);
+    ASSERT_TRUE(info.ok());
+    EXPECT_EQ(info->pageCount, 2);
+    EXPECT_EQ(info->firstPage.width, 21);
+    auto second = loadImage(two, 1);
+    ASSERT_TRUE(second.ok()) << second.error().message;
+    expectBilevel(*second);
+    EXPECT_EQ(loadImage(two, 2).code(), ErrorCode::NoSuchPage);
+}
+
+std::string tiffinfo(const std::string& path) { return toolOutput("tiffinfo " + quoted(path)); }
+
+TEST(TiffWrite, EveryCodingRoundTripsAndTiffinfoAgrees)
+{
+    struct Case {
+        FormatNumber format;
+        const char* scheme; // as tiffinfo names it
+    };
+    const Case cases[] = {
+        {format::Tiff, "None"},          {format::TiffPackBits, "PackBits"}, {format::TiffHuffman, "CCITT RLE"},
+        {format::TiffG3, "CCITT Group 3"}, {format::TiffG4, "CCITT Group 4"}, {format::TiffLzw, "LZW"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        for (int bits : {1, 4, 8, 24}) {
+            SCOPED_TRACE(std::string(formatName(c.format)) + ", " + std::to_string(bits) + " bits");
+            const Image original = patternImage(45, 7, bits);
+            const std::string path = dir.file("out.tif");
+            const Status saved = saveImage(path, original, c.format);
+            const bool fax = subtypeOf(c.format) >= 2 && subtypeOf(c.format) <= 4;
+            if (fax && bits != 1) {
+                EXPECT_EQ(saved.code(), ErrorCode::UnsupportedImage);
+                continue;
+            }
+            ASSERT_TRUE(saved.ok()) << saved.error().message;
+            EXPECT_NE(tiffinfo(path).find(std::string("Compression Scheme: ") + c.scheme), std::string::npos);
+            auto back = loadImage(path);
+            ASSERT_TRUE(back.ok()) << back.error().message;
+            if (fax) {
+                // Fax codings know black and white only; the pattern's entry 0 is the darker one.
+                EXPECT_EQ(back->palette()[0], rgb(0, 0, 0));
+                EXPECT_EQ(back->palette()[1], rgb(255, 255, 255));
+                for (int y = 0; y < 7; ++y)
+                    for (int x = 0; x < 45; ++x)
+                        ASSERT_EQ(indexAt(*back, x, y), indexAt(original, x, y));
+                continue;
+            }
+            expectSameImage(*back, original);
+        }
+    }
+}
+
+TEST(TiffWrite, BilevelPolarityAndGreyRampsKeepTheirPixels)
+{
+    ScratchDir dir;
+    struct Case {
+        std::vector<Rgb> palette;
+        const char* photometric;
+    };
+    const std::vector<Rgb> rising = greyPalette(8);
+    const std::vector<Rgb> falling(rising.rbegin(), rising.rend());
+    const Case cases[] = {
+        {{rgb(0, 0, 0), rgb(255, 255, 255)}, "min-is-black"},
+        {{rgb(255, 255, 255), rgb(0, 0, 0)}, "min-is-white"},
+        {rising, "min-is-black"},
+        {falling, "min-is-white"},
+    };
+    for (const Case& c : cases) {
+        const int bits = c.palette.size() == 2 ? 1 : 8;
+        Image image = patternImage(16, 3, bits);
+        std::copy(c.palette.begin(), c.palette.end(), image.palette().begin());
+        for (FormatNumber f : {format::Tiff, format::TiffG4}) {
+            if (bits == 8 && f == format::TiffG4)
+                continue;
+            const std::string path = dir.file("p.tif");
+            ASSERT_TRUE(saveImage(path, image, f).ok());
+            EXPECT_NE(tiffinfo(path).find(std::string("Photometric Interpretation: ") + c.photometric),
+                      std::string::npos);
+            auto back = loadImage(path);
+            ASSERT_TRUE(back.ok());
+            expectSameImage(*back, image);
+        }
+    }
+}
+
+TEST(TiffWrite, JpegCodingTakesGreyAndColour)
+{
+    ScratchDir dir;
+    for (int bits : {1, 4, 8, 24}) {
+        SCOPED_TRACE(bits);
+        Image image = patternImage(32, 16, bits);
+        if (bits == 8)
+            std::copy_n(greyPalette(8).begin(), 256, image.palette().begin());
+        const std::string path = dir.file("j.tif");
+        ASSERT_TRUE(saveImage(path, image, format::TiffJpeg).ok());
+        const std::string info = tiffinfo(path);
+        EXPECT_NE(info.find("Compression Scheme: JPEG"), std::string::npos);
+        auto back = loadImage(path);
+        ASSERT_TRUE(back.ok()) << back.error().message;
+        EXPECT_EQ(back->bitsPerPixel(), bits == 8 ? 8 : 24);
+        EXPECT_EQ(back->width(), 32);
+    }
+}
+
+TEST(TiffRead, TruncatedAndDamagedFilesFailCleanly)
+{
+    TiffFixtures f;
+    const std::vector<std::string> files = {f.path("bilevel.tif"), f.path("palette4.tif"),
+                                            f.tiffcp("-c g4", {"bilevel.tif"}, "g4.tif"),
+                                            f.tiffcp("-c lzw", {"rgb.tif"}, "lzw.tif")};
+    for (const auto& path : files) {
+        SCOPED_TRACE(path);
+        const auto bytes = engine_testing::readBytes(path);
+        int failures = 0;
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            auto image = loadImageFromMemory(std::span<const uint8_t>(bytes.data(), cut));
+            if (!image.ok()) {
+                EXPECT_NE(image.code(), ErrorCode::None);
+                ++failures;
+            }
+        }
+        // A cut file may at most decode with its tail missing: most cuts must fail.
+        EXPECT_GT(failures, static_cast<int>(bytes.size()) / 2);
+    }
+    // A header asking for a page wider than any allowed fails before allocation.
+    auto big = engine_testing::readBytes(f.path("grey8.tif"));
+    Limits small;
+    small.maxWidth = 20;
+    EXPECT_EQ(loadImageFromMemory(big, 0, small).code(), ErrorCode::TooLarge);
+}
+
+TEST(TiffRead, MessagesGoToTheErrorListNotStderr)
+{
+    TiffFixtures f;
+    auto bytes = engine_testing::readBytes(f.tiffcp("-c lzw", {"rgb.tif"}, "lzw.tif"));
+    bytes.resize(bytes.size() - 40); // the directory, written last, is cut
+    clearErrors();
+    testing::internal::CaptureStderr();
+    auto image = loadImageFromMemory(bytes);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(image.ok());
+    EXPECT_EQ(stderrText, "");
+    EXPECT_FALSE(pendingErrors().empty());
+    EXPECT_EQ(pendingErrors().back().module, "tiff");
+}
+
+} // namespace
+} // namespace imagekit_test
