@@ -171,7 +171,11 @@ void CDC::logSelection(const char* op, const GdiObject* object, const GdiObject*
 {
     log([&] {
         DcCall call{op, {}, {}};
-        gdi::AppendObject(call.args, object);
+        // A refused handle may be stale: it is named, never read.
+        if (previous)
+            gdi::AppendObject(call.args, object);
+        else
+            call.args.push_back(DcValue::word("invalid"));
         if (flag)
             call.args.push_back(num(*flag));
         gdi::AppendObject(call.results, previous);
