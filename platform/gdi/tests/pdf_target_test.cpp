@@ -1,0 +1,121 @@
+// The PDF target, checked through poppler: the probe page rendered back at
+// 300 dpi must show every primitive where the image target puts it.
+
+#include "gdi/targets.h"
+#include "poppler.h"
+#include "probe_page.h"
+
+#include "engine_testing/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using namespace gdi_test;
+
+constexpr char kDocName[] = "\xD4\xEE\xF0\xEC\xE0 0";  // "Форма 0"
+
+std::unique_ptr<CDC> startPdf(const std::string& path)
+{
+    std::unique_ptr<CDC> dc = gdi::CreatePdfDC({.path = path});
+    const DOCINFOA info{20, kDocName, nullptr, nullptr, 0};
+    if (dc && dc->StartDoc(&info) <= 0)
+        return nullptr;
+    return dc;
+}
+
+TEST(PdfTarget, ProbePageRendersWithEveryPrimitiveInPlace)
+{
+    const std::optional<std::string> pdftoppm = findTool("pdftoppm");
+    if (!pdftoppm)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    engine_testing::ScratchDir scratch;
+    const std::string path = scratch.file("probe.pdf");
+    std::unique_ptr<CDC> dc = startPdf(path);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 2480);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), 300);
+    ASSERT_GT(dc->StartPage(), 0);
+    drawProbePage(*dc);
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    checkProbePage(renderPdfPage(*pdftoppm, path, 1, scratch), 1);
+}
+
+TEST(PdfTarget, EachStartPageIsAPageAndTheNameIsTheTitle)
+{
+    const std::optional<std::string> pdftoppm = findTool("pdftoppm");
+    const std::optional<std::string> pdfinfo = findTool("pdfinfo");
+    if (!pdftoppm || !pdfinfo)
+        GTEST_SKIP() << "pdftoppm or pdfinfo (poppler-utils) is not installed";
+    engine_testing::ScratchDir scratch;
+    const std::string path = scratch.file("pages.pdf");
+    std::unique_ptr<CDC> dc = startPdf(path);
+    ASSERT_TRUE(dc);
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_GT(dc->StartPage(), 0);
+        const RECT mark{100, 100 * page, 200, 100 * page + 50};
+        dc->FillRect(&mark, black);
+        ASSERT_GT(dc->EndPage(), 0);
+    }
+    ASSERT_GT(dc->EndDoc(), 0);
+    DeleteObject(black);
+
+    const std::optional<std::string> info = runCommand("'" + *pdfinfo + "' '" + path + "'");
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(std::regex_search(*info, std::regex("\nPages: +3\n"))) << *info;
+    EXPECT_TRUE(std::regex_search(*info, std::regex("^Title: +Форма 0\n"))) << *info;
+    for (int page = 1; page <= 3; ++page) {
+        const QImage image = renderPdfPage(*pdftoppm, path, page, scratch);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(isBlack(image, 150, 100 * page + 25)) << page;
+        EXPECT_TRUE(isWhite(image, 150, 100 * (page % 3 + 1) + 25)) << page;
+    }
+}
+
+TEST(PdfTarget, TheFileIsReplacedOnlyByAFinishedDocument)
+{
+    engine_testing::ScratchDir scratch;
+    const std::string path = scratch.file("kept.pdf");
+    engine_testing::writeBytes(path, {'o', 'l', 'd'});
+
+    std::unique_ptr<CDC> dc = startPdf(path);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->Rectangle(10, 10, 100, 100);
+    ASSERT_GT(dc->EndPage(), 0);
+    EXPECT_EQ(engine_testing::readBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    dc.reset();  // abandoned before EndDoc
+    EXPECT_EQ(engine_testing::readBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+
+    dc = startPdf(path);
+    ASSERT_TRUE(dc);
+    EXPECT_LE(dc->EndDoc(), 0);  // no page: nothing written
+    EXPECT_EQ(engine_testing::readBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+
+    dc = startPdf(path);
+    ASSERT_GT(dc->StartPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    const std::vector<unsigned char> written = engine_testing::readBytes(path);
+    ASSERT_GT(written.size(), 5u);
+    EXPECT_EQ(std::string(written.begin(), written.begin() + 5), "%PDF-");
+    // Only the document itself is left in the folder: no temporary files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
+}
+
+TEST(PdfTarget, AnUnwritableFolderFailsStartDoc)
+{
+    engine_testing::ScratchDir scratch;
+    std::unique_ptr<CDC> dc = gdi::CreatePdfDC({.path = scratch.file("missing/x.pdf")});
+    ASSERT_TRUE(dc);
+    const DOCINFOA info{20, "x", nullptr, nullptr, 0};
+    EXPECT_LE(dc->StartDoc(&info), 0);
+    EXPECT_FALSE(gdi::CreatePdfDC({.path = ""}));
+}
+
+} // namespace
