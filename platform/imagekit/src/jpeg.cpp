@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <array>
 #include <climits>
@@ -31,6 +32,7 @@ struct JpegErrors {
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
     char warning[JMSG_LENGTH_MAX] = {};
+    bool truncated = false;
 };
 
 JpegErrors& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<JpegErrors*>(cinfo->err); }
@@ -43,9 +45,17 @@ JpegErrors& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<JpegErrors*>
     std::longjmp(errors.jump, 1);
 }
 
-void outputMessage(j_common_ptr cinfo)
+void emitMessage(j_common_ptr cinfo, int level)
 {
-    // Only warnings reach here (trace levels are off): keep the first.
+    if (level >= 0)
+        return; // trace messages
+    // libjpeg pads a cut file with an end marker and calls that a warning;
+    // for us the file is truncated and its lower rows would be invented.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        std::snprintf(errorsOf(cinfo).message, JMSG_LENGTH_MAX, "file truncated");
+        errorsOf(cinfo).truncated = true;
+        errorExit(cinfo);
+    }
     JpegErrors& errors = errorsOf(cinfo);
     if (errors.warning[0] == '\0')
         cinfo->err->format_message(cinfo, errors.warning);
@@ -63,7 +73,7 @@ void installErrors(JpegErrors& errors)
 {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = errorExit;
-    errors.manager.output_message = outputMessage;
+    errors.manager.emit_message = emitMessage;
     errors.progress.progress_monitor = progressMonitor;
 }
 
@@ -130,7 +140,11 @@ public:
 
     jpeg_decompress_struct& info() { return cinfo_; }
     bool cmyk() const { return cinfo_.out_color_space == JCS_CMYK; }
-    std::string message() const { return errors_.message[0] ? errors_.message : "decoding stopped"; }
+    Error failure(std::source_location where = std::source_location::current()) const
+    {
+        return makeError(errors_.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kModule,
+                         errors_.message[0] ? errors_.message : "decoding stopped", where);
+    }
 
 private:
     void cmykToBgr(const std::vector<uint8_t>& line, std::span<uint8_t> row) const
@@ -167,7 +181,7 @@ uint16_t densityToDpi(const jpeg_decompress_struct& cinfo, UINT16 density)
 Result<PageHeader> headerOf(Decoder& decoder, const Limits& limits)
 {
     if (!decoder.readHeader())
-        return makeError(ErrorCode::Corrupt, kModule, decoder.message());
+        return decoder.failure();
     jpeg_decompress_struct& cinfo = decoder.info();
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const int depth = grey ? 8 : 24;
@@ -209,7 +223,7 @@ Result<Image> jpegDecode(Bytes data, int, const Limits& limits)
         return made;
     std::vector<uint8_t> cmykLine(decoder.cmyk() ? 4 * static_cast<std::size_t>(cinfo.image_width) : 0);
     if (!decoder.readPixels(*made, cmykLine))
-        return makeError(ErrorCode::Corrupt, kModule, decoder.message());
+        return decoder.failure();
     return made;
 }
 

@@ -129,8 +129,9 @@ PageHeader headerOf(Bytes data, const PcxLayout& l, FormatNumber encoding)
     return page;
 }
 
-// Every plane line of the page, decoded into one buffer.
-Status decodeRuns(Bytes data, const PcxLayout& l, std::vector<uint8_t>& out)
+// Every plane line of the page, decoded into one buffer; `end` receives
+// where the coded lines stop.
+Status decodeRuns(Bytes data, const PcxLayout& l, std::vector<uint8_t>& out, std::size_t& end)
 {
     ByteReader in(data, sizeof(PcxHeader));
     std::size_t filled = 0;
@@ -139,6 +140,7 @@ Status decodeRuns(Bytes data, const PcxLayout& l, std::vector<uint8_t>& out)
         if (!in.take(out.size(), raw))
             return makeError(ErrorCode::Truncated, kPcx, "pixels cut off");
         std::copy(raw.begin(), raw.end(), out.begin());
+        end = in.position();
         return {};
     }
     while (filled < out.size()) {
@@ -156,6 +158,7 @@ Status decodeRuns(Bytes data, const PcxLayout& l, std::vector<uint8_t>& out)
         std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(filled), count, value);
         filled += count;
     }
+    end = in.position();
     return {};
 }
 
@@ -195,8 +198,13 @@ Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding)
     if (auto size = checkBytes(scanline * static_cast<uint64_t>(l.height), limits, kPcx); !size)
         return size.error();
     std::vector<uint8_t> lines(static_cast<std::size_t>(scanline * static_cast<uint64_t>(l.height)));
-    if (auto ok = decodeRuns(data, l, lines); !ok)
+    std::size_t end = 0;
+    if (auto ok = decodeRuns(data, l, lines, end); !ok)
         return ok.error();
+    // Nothing after the lines means an older file without a palette; a piece of one means a cut file.
+    const std::size_t rest = data.size() - end;
+    if (l.depth == 8 && rest > 0 && rest < kTrailingPalette)
+        return makeError(ErrorCode::Truncated, kPcx, "palette cut off");
     auto made = Image::create(headerOf(data, l, encoding).image, limits);
     if (!made)
         return made;

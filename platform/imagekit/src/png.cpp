@@ -114,6 +114,7 @@ public:
         if (setjmp(png_jmpbuf(png_)) != 0)
             return false;
         png_read_image(png_, rows.data());
+        png_read_end(png_, nullptr); // a file cut after its pixels is still cut
         return true;
     }
 
