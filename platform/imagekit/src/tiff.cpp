@@ -29,6 +29,7 @@ struct Stream {
     uint64_t position = 0;
     std::string firstError;
     std::vector<std::string> warnings;
+    bool shortRead = false; // libtiff wanted bytes past the end: the file is cut
 
     uint64_t size() const { return output ? output->size() : input.size(); }
 };
@@ -38,9 +39,14 @@ Stream& streamOf(thandle_t handle) { return *static_cast<Stream*>(handle); }
 tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t size)
 {
     Stream& s = streamOf(handle);
-    if (s.output || size < 0 || s.position >= s.input.size())
+    if (s.output || size < 0)
         return 0;
-    const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(size), s.input.size() - s.position);
+    const uint64_t available = s.position < s.input.size() ? s.input.size() - s.position : 0;
+    const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(size), available);
+    if (n < static_cast<uint64_t>(size))
+        s.shortRead = true;
+    if (n == 0)
+        return 0;
     std::memcpy(buffer, s.input.data() + s.position, n);
     s.position += n;
     return static_cast<tmsize_t>(n);
@@ -137,6 +143,9 @@ public:
     Tiff& operator=(const Tiff&) = delete;
 
     TIFF* get() const { return tif_.get(); }
+    // libtiff carries on past some cut structures (a lost colour map turns a
+    // palette page grey); a short read anywhere fails the call instead.
+    bool cut() const { return stream_.shortRead; }
     explicit operator bool() const { return tif_ != nullptr; }
     // Flushes a TIFF being written; false when libtiff reported an error.
     bool finish()
@@ -176,6 +185,8 @@ Result<int> tiffPageCount(Bytes data, const Limits& limits)
     const tdir_t count = TIFFNumberOfDirectories(tiff.get());
     if (count == 0)
         return tiff.failure(ErrorCode::Corrupt, "no image directory");
+    if (tiff.cut())
+        return tiff.failure(ErrorCode::Truncated, "file cut off");
     return static_cast<int>(std::min<tdir_t>(count, INT32_MAX));
 }
 
@@ -306,6 +317,8 @@ Result<PageHeader> tiffHeader(Bytes data, int page, const Limits& limits)
     auto directory = readDirectory(tiff, page, limits);
     if (!directory)
         return directory.error();
+    if (tiff.cut())
+        return tiff.failure(ErrorCode::Truncated, "file cut off");
     return directory->page;
 }
 
@@ -392,6 +405,8 @@ Result<Image> tiffDecode(Bytes data, int page, const Limits& limits)
                                                       : readScanlines(tiff, *directory, *made);
     if (!read)
         return read.error();
+    if (tiff.cut())
+        return tiff.failure(ErrorCode::Truncated, "file cut off");
     return made;
 }
 
