@@ -67,7 +67,7 @@ public:
 
 private:
     int Fail(int16_t code, int line);
-    int16_t ReadBlocks(XFile& file, bool swap);
+    int16_t ReadBlocks(BlockReader& reader);
     int16_t CheckTables() const;
     bool WriteBlocks(XFile& file) const;
     bool AnySectionBad() const;

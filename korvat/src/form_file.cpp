@@ -44,10 +44,10 @@ bool IsSquare(int count)
 }
 
 template <typename Record>
-int16_t ReadRecords(XFile& file, bool swap, XStack<Record>& section)
+int16_t ReadRecords(BlockReader& reader, XStack<Record>& section)
 {
-    const int16_t code = ReadSection(file, swap, section);
-    if (code == ER_NONE && swap)
+    const int16_t code = reader.ReadSection(section);
+    if (code == ER_NONE && reader.Swap())
         SwapRecords(section.GetData(), static_cast<std::size_t>(section.GetCurCnt()));
     if constexpr (WithRunTimeSlot<Record>) {
         for (int i = 0; i < section.GetCurCnt(); ++i)
@@ -78,10 +78,10 @@ int FormContainer::Load(XFile& file)
 {
     if (!file.IsOpen())
         return Fail(ER_OPEN, __LINE__);
-    if (!file.ReadExact(&info, sizeof info))
+    BlockReader reader(file);
+    if (!reader.ReadBytes(&info, sizeof info))
         return Fail(ER_READ, __LINE__);
 
-    bool swap = false;
     switch (info.byteOrder) {
     case 0:
     case KORVAT_BYTE_ORDER:
@@ -89,7 +89,7 @@ int FormContainer::Load(XFile& file)
     case KORVAT_BYTE_ORDER_SWAPPED:
         basloConsole("%s", kOtherOrderWarning.c_str());
         SwapRecords(&info, 1);
-        swap = true;
+        reader.SetSwap(true);
         break;
     default:
         return Fail(ER_STRUCTURE, __LINE__);
@@ -99,7 +99,7 @@ int FormContainer::Load(XFile& file)
     ClearRunTimeSlot(info.defaults.text);
     ClearRunTimeSlot(info.defaults.pict);
 
-    if (int16_t code = ReadBlocks(file, swap); code != ER_NONE)
+    if (int16_t code = ReadBlocks(reader); code != ER_NONE)
         return Fail(code, __LINE__);
     if (int16_t code = CheckTables(); code != ER_NONE)
         return Fail(code, __LINE__);
@@ -107,16 +107,16 @@ int FormContainer::Load(XFile& file)
     return 1;
 }
 
-int16_t FormContainer::ReadBlocks(XFile& file, bool swap)
+int16_t FormContainer::ReadBlocks(BlockReader& reader)
 {
     int16_t code = ER_NONE;
     auto read = [&](auto& section) {
         if (code == ER_NONE)
-            code = ReadRecords(file, swap, section);
+            code = ReadRecords(reader, section);
     };
     std::apply([&](auto&... section) { (read(section), ...); }, sections);
     if (code == ER_NONE)
-        code = strings.Read(file, swap);
+        code = strings.Read(reader);
     read(handles);
     read(transMasks);
     read(baseMasks);

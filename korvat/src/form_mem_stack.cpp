@@ -5,7 +5,6 @@
 
 #include <hh/assertion.h>
 
-#include "form_block_io.h"
 
 namespace korvat {
 
@@ -44,18 +43,17 @@ void FormMemStack::Release(int offset)
         BytesUsed = offset;
 }
 
-int16_t FormMemStack::Read(XFile& file, bool swap)
+int16_t FormMemStack::Read(BlockReader& reader)
 {
     int bytes = 0;
-    if (int16_t code = ReadBlockSize(file, swap, 1, bytes); code != ER_NONE)
+    if (int16_t code = reader.ReadSize(1, bytes); code != ER_NONE)
         return code;
     if (!pool.Create(bytes)) {
         HH_REPORT_FAILURE();
         return ER_NOMEMORY;
     }
     BytesUsed = 0;
-    if (bytes > 0 && !file.ReadExact(pool.GetData(), bytes)) {
-        HH_REPORT_FAILURE();
+    if (!reader.ReadBytes(pool.GetData(), bytes)) {
         pool.Destroy();
         return ER_READ;
     }

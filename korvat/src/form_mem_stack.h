@@ -8,6 +8,8 @@
 #include <hh/xfile.h>
 #include <hh/xpool.h>
 
+#include "form_block_io.h"
+
 namespace korvat {
 
 class FormMemStack {
@@ -34,7 +36,7 @@ public:
     int IsBad() const { return pool.IsBad() || BytesUsed > pool.GetSize(); }
 
     // Reads a block: ER_NONE and BytesUsed = its size, or the block codes.
-    int16_t Read(XFile& file, bool swap);
+    int16_t Read(BlockReader& reader);
     // Writes the bytes in use as a block: 1, or 0.
     int Write(XFile& file) const;
 

@@ -127,12 +127,12 @@ bool FormStrPool::EntriesAreSound() const
     return true;
 }
 
-int16_t FormStrPool::Read(XFile& file, bool swap)
+int16_t FormStrPool::Read(BlockReader& reader)
 {
-    int16_t code = ReadSection(file, swap, entries);
+    int16_t code = reader.ReadSection(entries);
     if (code == ER_NONE) {
-        textAreaOffset = file.Tell();
-        code = texts.Read(file, swap);
+        textAreaOffset = reader.Position();
+        code = texts.Read(reader);
     }
     if (code == ER_NONE && !EntriesAreSound()) {
         HH_REPORT_FAILURE();

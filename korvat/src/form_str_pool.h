@@ -53,7 +53,7 @@ public:
     // Reads the entries block, then the texts block, and refuses entries
     // that do not name a NUL-terminated text inside the texts, in rising
     // order (ER_STRUCTURE). Entries are taken as stored for either order.
-    int16_t Read(XFile& file, bool swap);
+    int16_t Read(BlockReader& reader);
     int Write(XFile& file) const;
 
     int IsBad() const { return entries.IsBad() || texts.IsBad(); }

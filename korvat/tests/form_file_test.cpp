@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 #include "form_container.h"
 #include "form_testing.h"
+#include "run_time_slots.h"
 
 namespace {
 
@@ -294,6 +296,50 @@ TEST(FormFile, FormBuiltInMemorySavesLoadsAndSavesAgainIdentically)
     ExpectSameForm(loaded, form);
     ASSERT_EQ(loaded.SaveFile(second.c_str()), 1);
     EXPECT_EQ(readBytes(second), readBytes(first));
+}
+
+template <typename Record>
+void AddRandomRecords(FormContainer& form, int count, std::mt19937& random)
+{
+    for (int i = 0; i < count; ++i) {
+        Record record;
+        auto* bytes = reinterpret_cast<unsigned char*>(&record);
+        for (std::size_t b = 0; b < sizeof record; ++b)
+            bytes[b] = static_cast<unsigned char>(random());
+        if constexpr (korvat::WithRunTimeSlot<Record>)
+            korvat::ClearRunTimeSlot(record);
+        ASSERT_EQ(form.Section<Record>().Push(&record), 1);
+    }
+}
+
+// Blocks smaller and larger than the reader's buffer, and blocks that cross
+// its end, all come back as they went out.
+TEST(FormFile, LargeFormRoundTrips)
+{
+    std::mt19937 random(7);
+    FormContainer form;
+    AddRandomRecords<tagKorvatLine>(form, 70, random);   // 13 kB
+    AddRandomRecords<tagKorvatLabel>(form, 300, random); // 70 kB
+    AddRandomRecords<tagKorvatText>(form, 50, random);   // 51 kB
+    AddRandomRecords<tagKorvatMark>(form, 3, random);
+    AddRandomRecords<tagKorvatFont>(form, 600, random);  // 78 kB
+    for (int i = 0; i < 5000; ++i) {
+        const std::string text = "text " + std::to_string(random());
+        ASSERT_EQ(form.Strings().Push(text.c_str(), static_cast<int>(text.size()), nullptr), 1);
+    }
+    tagKorvatTotals& totals = *form.Totals();
+    totals.lines = 70;
+    totals.labels = 300;
+    totals.texts = 50;
+    totals.marks = 3;
+    totals.fonts = 600;
+
+    ScratchDir dir;
+    const std::string path = dir.file("large.korvat");
+    ASSERT_EQ(form.SaveFile(path.c_str()), 1);
+    FormContainer loaded;
+    ASSERT_EQ(loaded.LoadFile(path.c_str()), 1);
+    ExpectSameForm(loaded, form);
 }
 
 TEST(FormFile, SavingReplacesTheOldFileWholeAndLeavesNothingBeside)
