@@ -16,12 +16,6 @@ std::unordered_set<const GdiObject*>& liveObjects()
     return live;
 }
 
-uint64_t nextId()
-{
-    static uint64_t counter = 0;
-    return ++counter;
-}
-
 // Registers a freshly made object; on any failure the object is dropped and
 // the caller gets NULL, as a failing Create call gives.
 template <typename Object>
@@ -30,7 +24,6 @@ Object* adopt(std::unique_ptr<Object> object, GdiKind kind, bool stock = false)
     try {
         object->kind = kind;
         object->stock = stock;
-        object->id = nextId();
         liveObjects().insert(object.get());
         return object.release();
     } catch (...) {
@@ -91,7 +84,8 @@ HFONT CreateFontIndirect(const LOGFONTA* logFont)
         return nullptr;
     return make<GdiFont>(GdiKind::Font, [&](GdiFont& font) {
         font.logFont = *logFont;
-        font.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+        const size_t faceLength = strnlen(logFont->lfFaceName, LF_FACESIZE - 1);
+        std::memset(font.logFont.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
     });
 }
 

@@ -94,11 +94,12 @@ void QtBackend::abortDoc()
 
 const QtFont& QtBackend::realize(const GdiFont& font)
 {
-    if (auto found = fonts_.find(font.id); found != fonts_.end())
+    std::string key(reinterpret_cast<const char*>(&font.logFont), sizeof font.logFont);
+    if (auto found = fonts_.find(key); found != fonts_.end())
         return found->second;
     if (fonts_.size() >= kFontCacheLimit)
         fonts_.clear();
-    return fonts_.emplace(font.id, RealizeFont(font.logFont, target_->dpiY())).first->second;
+    return fonts_.emplace(std::move(key), RealizeFont(font.logFont, target_->dpiY())).first->second;
 }
 
 FontMetrics QtBackend::fontMetrics(const GdiFont& font)

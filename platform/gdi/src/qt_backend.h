@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace gdi {
@@ -62,7 +63,9 @@ private:
 
     std::unique_ptr<QtTarget> target_;
     QPainter* painter_ = nullptr;  // during a page only
-    std::unordered_map<uint64_t, QtFont> fonts_;
+    // Keyed by the LOGFONT's bytes: a caller that makes a font per field
+    // makes the same few fonts over and over.
+    std::unordered_map<std::string, QtFont> fonts_;
 };
 
 } // namespace gdi

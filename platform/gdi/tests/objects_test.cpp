@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +113,14 @@ TEST(Objects, CreationChecksItsInput)
     ASSERT_TRUE(font);
     EXPECT_EQ(std::strlen(font->logFont.lfFaceName), size_t(LF_FACESIZE - 1));
     DeleteObject(font);
+
+    // Bytes after the face's terminator do not make two equal fonts differ.
+    LOGFONTA padded{};
+    std::memcpy(padded.lfFaceName, "Arial\0junk", 10);
+    HFONT arial = CreateFontIndirect(&padded);
+    ASSERT_TRUE(arial);
+    EXPECT_EQ(std::string(arial->logFont.lfFaceName, LF_FACESIZE), std::string("Arial") + std::string(LF_FACESIZE - 5, '\0'));
+    DeleteObject(arial);
 
     HPEN pen = CreatePen(PS_SOLID, -4, 0);
     EXPECT_EQ(pen->logPen.lopnWidth.x, 0);

@@ -19,7 +19,6 @@ enum class GdiKind : uint8_t { Pen = 1, Brush, Font, Palette, Bitmap };
 struct GdiObject {
     GdiKind kind;
     bool stock = false;      // the defaults of a new device context; never freed
-    uint64_t id = 0;         // unique for the life of the process: a safe cache key
     int32_t selections = 0;  // device contexts this object is selected into
 };
 
@@ -32,7 +31,7 @@ struct GdiBrush final : GdiObject {
 };
 
 struct GdiFont final : GdiObject {
-    LOGFONTA logFont{};  // face name always NUL-terminated
+    LOGFONTA logFont{};  // face name NUL-terminated and zero-filled after, so equal fonts compare equal bytewise
 };
 
 struct GdiPalette final : GdiObject {

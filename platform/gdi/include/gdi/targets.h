@@ -26,13 +26,13 @@ struct ImageTargetOptions {
     double pageHeightMm = 297.0;
     // Each ended page is written as <pathPrefix>-<n>.png, n counting pages
     // from 1 over the context's life; empty: no files.
-    std::string pathPrefix;
+    std::string pathPrefix{};
     // Sees each ended page (n from 1), before it is written.
-    std::function<void(int pageNumber, const QImage& page)> onPage;
+    std::function<void(int pageNumber, const QImage& page)> onPage{};
 };
 
 struct PdfTargetOptions {
-    std::string path;  // written at EndDoc through a temporary file and a rename
+    std::string path{};  // written at EndDoc through a temporary file and a rename
     int dpi = 300;
     double pageWidthMm = 210.0;
     double pageHeightMm = 297.0;
