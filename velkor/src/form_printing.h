@@ -1,0 +1,62 @@
+#pragma once
+// Every call the program makes into the form printing library goes through
+// this class, so the view and the pages never name the library itself.
+//
+// The implementation that calls the printing library (register, values,
+// print with the PRN_* flags, field check) is still to be written; until it
+// is, CreateFormPrinting() gives one that registers nothing, so every form
+// behaves as one whose page files are missing, and a print that is somehow
+// asked for fails with a message rather than pretending to succeed.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace velkor {
+
+class PrintValues;
+
+// The print flags of one sheet, as the printing library reads them.
+enum PrintFlags : std::uint32_t {
+    PRN_START_DOC = 0x01000000,
+    PRN_START_PAGE = 0x02000000,
+    PRN_END_DOC = 0x04000000,
+    PRN_END_PAGE = 0x08000000,
+};
+
+class FormPrinting {
+public:
+    static constexpr int kNoFormType = -1;
+
+    virtual ~FormPrinting() = default;
+
+    // Opens the form description file at `path` (native bytes) as a form
+    // type: the type, or kNoFormType.
+    virtual int RegisterFormType(const std::string& path) = 0;
+    virtual void UnRegisterFormType(int formType) = 0;
+
+    // The values printed into the form type's fields from now on.
+    virtual void SetFormRecvs(int formType, const PrintValues& values) = 0;
+
+    // The print job: BeginJob asks the operator for the printer (one print
+    // dialog kept for the program's life) and opens the device; false when
+    // the operator cancels (error stays empty) or it fails (error says why).
+    // PrintForm draws one form type with the flags above; EndJob releases the
+    // device and reports a job the printer did not take.
+    virtual bool BeginJob(QWidget* parent, QString& error) = 0;
+    virtual bool PrintForm(int formType, std::uint32_t flags, QString& error) = 0;
+    virtual bool EndJob(QString& error) = 0;
+
+    enum class Fit { Fits, DoesNotFit, Unknown };
+    // Whether `text` (Windows-1251) fits the printed field `fieldName`.
+    virtual Fit CheckField(int formType, const std::string& fieldName, const std::string& text) = 0;
+};
+
+// The printing the program runs with.
+std::unique_ptr<FormPrinting> CreateFormPrinting();
+
+} // namespace velkor

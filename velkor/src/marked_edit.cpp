@@ -1,0 +1,68 @@
+#include "marked_edit.h"
+
+#include "stored_values.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+namespace velkor {
+
+CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (lines == Lines::Multi) {
+        multi_ = new QPlainTextEdit(this);
+        // A line ends only where the operator presses Enter; Tab moves on, as
+        // in every other control of the page.
+        multi_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        multi_->setTabChangesFocus(true);
+        layout->addWidget(multi_);
+    } else {
+        single_ = new QLineEdit(this);
+        layout->addWidget(single_);
+    }
+    setFocusProxy(Editor());
+    SetMarked(false);
+}
+
+QWidget* CMarkedEdit::Editor() const
+{
+    return multi_ ? static_cast<QWidget*>(multi_) : static_cast<QWidget*>(single_);
+}
+
+QString CMarkedEdit::text() const
+{
+    if (single_)
+        return single_->text();
+    return FromStoredLineBreaks(multi_->toPlainText());
+}
+
+void CMarkedEdit::setText(const QString& text)
+{
+    if (single_)
+        single_->setText(text);
+    else
+        multi_->setPlainText(ToStoredLineBreaks(text));
+}
+
+QString CMarkedEdit::GetEditWholeText() const
+{
+    return text();
+}
+
+void CMarkedEdit::SetMarked(bool marked)
+{
+    m_bMarked = marked;
+    QWidget* editor = Editor();
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, marked ? kMarkedColor : kPlainColor);
+    editor->setPalette(palette);
+    if (multi_)
+        multi_->viewport()->repaint();
+    editor->repaint();
+}
+
+} // namespace velkor

@@ -1,0 +1,159 @@
+#include "prn_form_def.h"
+
+#include "date_picker.h"
+#include "form_printing.h"
+#include "marked_edit.h"
+#include "print_values.h"
+#include "stored_values.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+namespace velkor {
+
+CPrnFormDef::CPrnFormDef(QWidget* parent) : QWidget(parent) {}
+
+CPrnFormDef::~CPrnFormDef() = default;
+
+bool CPrnFormDef::Create(QWidget* parent)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    created_ = true;
+    OnInitDialog();
+    return true;
+}
+
+void CPrnFormDef::OnInitDialog()
+{
+    UpdateData(false);
+}
+
+bool CPrnFormDef::UpdateData(bool saveAndValidate)
+{
+    for (const Exchange& exchange : exchanges_)
+        (saveAndValidate ? exchange.fromControl : exchange.toControl)();
+    return true;
+}
+
+bool CPrnFormDef::SaveToXml(const QString& path, QString& error)
+{
+    auto document = std::make_unique<XmlDataFile>();
+    QString loadError;
+    if (document->Load(path, loadError) == XmlDataFile::LoadResult::Failed) {
+        error = loadError + QStringLiteral(" Данные не сохранены, файл оставлен без изменений.");
+        return false;
+    }
+    m_pXmlDoc = std::move(document);
+    m_pFieldNode = {};
+    UpdateData(true);
+    WriteFieldsToXml();
+    return m_pXmlDoc->Save(path, error);
+}
+
+bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
+{
+    auto document = std::make_unique<XmlDataFile>();
+    QString loadError;
+    switch (document->Load(path, loadError)) {
+    case XmlDataFile::LoadResult::Missing:
+        error = QStringLiteral("Файл «%1» не найден. Данные не восстановлены.").arg(path);
+        return false;
+    case XmlDataFile::LoadResult::Failed:
+        error = loadError + QStringLiteral(" Данные не восстановлены.");
+        return false;
+    case XmlDataFile::LoadResult::Loaded:
+        break;
+    }
+    m_pXmlDoc = std::move(document);
+    m_pFieldNode = {};
+    ReadFieldsFromXml();
+    UpdateData(false);
+    return true;
+}
+
+bool CPrnFormDef::CheckField(FormPrinting& printing, int formType, const std::string& fieldName, CMarkedEdit& edit)
+{
+    const QString text = edit.text();
+    if (text.isEmpty())
+        return true;
+    PrintValues encoder;
+    const std::string engineText = encoder.Encode(text);
+    bool fits = true;
+    if (!encoder.Ok()) {
+        fits = false;
+    } else {
+        const FormPrinting::Fit fit = printing.CheckField(formType, fieldName, engineText);
+        if (fit == FormPrinting::Fit::Unknown)
+            return true;
+        fits = fit == FormPrinting::Fit::Fits;
+    }
+    edit.SetMarked(!fits);
+    return fits;
+}
+
+bool CPrnFormDef::WriteXmlField(const QString& elementName)
+{
+    m_pFieldNode = m_pXmlDoc ? m_pXmlDoc->FindOrAppendField(m_strPageName, elementName) : pugi::xml_node();
+    return static_cast<bool>(m_pFieldNode);
+}
+
+void CPrnFormDef::ReadXmlField(QString& text, const QString& elementName)
+{
+    const std::optional<QString> stored = m_pXmlDoc ? m_pXmlDoc->FieldText(m_strPageName, elementName) : std::nullopt;
+    text = stored ? FromStoredLineBreaks(*stored) : QString();
+}
+
+void CPrnFormDef::WriteXmlText(const QString& elementName, const QString& text)
+{
+    if (WriteXmlField(elementName))
+        XmlDataFile::SetFieldText(m_pFieldNode, text);
+}
+
+void CPrnFormDef::WriteXmlDate(const QString& elementName, const QDate& date)
+{
+    WriteXmlText(elementName, StoredDateText(date));
+}
+
+void CPrnFormDef::WriteXmlChoice(const QString& elementName, bool yes)
+{
+    WriteXmlText(elementName, StoredChoiceText(yes));
+}
+
+void CPrnFormDef::ReadXmlDate(QDate& date, const QString& elementName)
+{
+    QString text;
+    ReadXmlField(text, elementName);
+    date = ParseStoredDate(text).value_or(QDate());
+}
+
+bool CPrnFormDef::ReadXmlChoice(const QString& elementName)
+{
+    QString text;
+    ReadXmlField(text, elementName);
+    return ParseStoredChoice(text);
+}
+
+void CPrnFormDef::DDX_Text(CMarkedEdit& edit, QString& member)
+{
+    exchanges_.push_back({[&] { edit.setText(member); }, [&] { member = edit.text(); }});
+}
+
+void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)
+{
+    exchanges_.push_back({[&] { picker.setDate(member); }, [&] { member = picker.date(); }});
+}
+
+void CPrnFormDef::DDX_CBString(QComboBox& combo, QString& member)
+{
+    exchanges_.push_back({[&] { combo.setCurrentIndex(combo.findText(member, Qt::MatchExactly)); },
+                          [&] { member = combo.currentIndex() < 0 ? QString() : combo.currentText(); }});
+}
+
+void CPrnFormDef::DDX_Check(QAbstractButton& button, bool& member)
+{
+    exchanges_.push_back({[&] { button.setChecked(member); }, [&] { member = button.isChecked(); }});
+}
+
+} // namespace velkor

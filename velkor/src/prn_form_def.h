@@ -1,0 +1,115 @@
+#pragma once
+// The base class of every page of an application form. The view creates a
+// page by its factory, makes it a child of the view with Create(), names it
+// (m_strPageName, "ZP21-1" ...) and from then on calls only the five
+// operations below and the XML save and restore.
+//
+// Pages keep what the operator entered in plain members, as the print and
+// the data file need it; UpdateData moves the values between the members and
+// the controls along the pairs the page declares with the DDX_ calls.
+
+#include "xml_data_file.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+
+namespace velkor {
+
+class CMarkedEdit;
+class DatePicker;
+class FormPrinting;
+class PrintValues;
+
+class CPrnFormDef : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPrnFormDef(QWidget* parent = nullptr);
+    ~CPrnFormDef() override;
+
+    // Makes the page a child of `parent` and runs OnInitDialog once. False
+    // without a parent.
+    bool Create(QWidget* parent);
+    // True once Create has run: the page's controls show its members.
+    bool HasWindow() const { return created_; }
+
+    // The page's (print field name, value) pairs in its fixed order, after
+    // UpdateData(true); `values` is emptied first.
+    virtual void FillPrintValues(PrintValues& values) = 0;
+    // Marks each checked edit whose text does not fit its printed field;
+    // false when any does not.
+    virtual bool CheckFields(FormPrinting& printing, int formType) = 0;
+    // Empties the page's fields; shows the result when the window exists.
+    virtual void ClearFields() = 0;
+    // Writes each saved field through WriteXml...; reads each back.
+    virtual void WriteFieldsToXml() = 0;
+    virtual void ReadFieldsFromXml() = 0;
+
+    // Stores the page's fields in the data file at `path`, creating it when
+    // missing and keeping everything else in it. A file that cannot be read
+    // as XML is left untouched; false then, with `error` for the operator.
+    bool SaveToXml(const QString& path, QString& error);
+    // Takes the page's fields from the data file; a field the file lacks
+    // becomes empty. False (controls unchanged) when the file is missing or
+    // cannot be read.
+    bool LoadFromXml(const QString& path, QString& error);
+
+    // true: controls to members; false: members to controls.
+    bool UpdateData(bool saveAndValidate = true);
+
+    QString m_strPageName;
+
+protected:
+    // Runs when the window is created; the default shows the members.
+    virtual void OnInitDialog();
+
+    // Checks one edit's text against its printed field and marks the edit
+    // when it does not fit. An empty text fits without asking; a text the
+    // engine's code page cannot hold does not fit; when the printing cannot
+    // tell, the edit's mark is left as it is and the text counts as fitting.
+    bool CheckField(FormPrinting& printing, int formType, const std::string& fieldName, CMarkedEdit& edit);
+
+    // Finds or appends the field element of this page, into m_pFieldNode.
+    // False for a name the file cannot carry; the caller skips that field.
+    bool WriteXmlField(const QString& elementName);
+    // The field's text with its line breaks restored; "" when the file has
+    // no such element.
+    void ReadXmlField(QString& text, const QString& elementName);
+
+    // The value forms of the data file, each a WriteXmlField plus the text.
+    void WriteXmlText(const QString& elementName, const QString& text);
+    void WriteXmlDate(const QString& elementName, const QDate& date);
+    void WriteXmlChoice(const QString& elementName, bool yes);
+    // "" switches the date off, and so does a text that is not a stored date.
+    void ReadXmlDate(QDate& date, const QString& elementName);
+    bool ReadXmlChoice(const QString& elementName);
+
+    // Member-control pairs for UpdateData.
+    void DDX_Text(CMarkedEdit& edit, QString& member);
+    void DDX_Date(DatePicker& picker, QDate& member);
+    // The list entry whose text equals the member; none for a text no entry has.
+    void DDX_CBString(QComboBox& combo, QString& member);
+    void DDX_Check(QAbstractButton& button, bool& member);
+
+    // The document of the save or restore in progress, and the last field
+    // element found, kept until the next save or restore.
+    std::unique_ptr<XmlDataFile> m_pXmlDoc;
+    pugi::xml_node m_pFieldNode;
+
+private:
+    struct Exchange {
+        std::function<void()> toControl;
+        std::function<void()> fromControl;
+    };
+    std::vector<Exchange> exchanges_;
+    bool created_ = false;
+};
+
+} // namespace velkor

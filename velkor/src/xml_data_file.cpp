@@ -1,0 +1,207 @@
+#include "xml_data_file.h"
+
+#include "stored_values.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace velkor {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
+
+// Element names the pages use are plain ASCII names; anything else is refused
+// rather than written into a file that would no longer parse.
+bool isPlainXmlName(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(name.front()))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+}
+
+// The encodings the parser turns into UTF-8 itself; a file declared in any
+// other would be read as garbage and then saved over with it.
+bool isReadableEncoding(std::string encoding)
+{
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const std::array<const char*, 7> known = {"utf-8", "utf8", "utf-16", "utf-16le",
+                                                     "utf-16be", "iso-8859-1", "latin1"};
+    return std::find(known.begin(), known.end(), encoding) != known.end();
+}
+
+QString statusText(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_no_document_element:
+        return QStringLiteral("в нём нет ни одного элемента");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("закрывающий тег не совпадает с открывающим");
+    case pugi::status_out_of_memory:
+        return QStringLiteral("не хватило памяти");
+    default:
+        return QStringLiteral("нарушена разметка");
+    }
+}
+
+int lineAt(const QByteArray& bytes, std::ptrdiff_t offset)
+{
+    const auto end = std::min<qsizetype>(std::max<std::ptrdiff_t>(offset, 0), bytes.size());
+    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
+}
+
+std::string xmlText(const QString& text)
+{
+    std::string out;
+    const QByteArray utf8 = ToStoredLineBreaks(text).toUtf8();
+    out.reserve(static_cast<std::size_t>(utf8.size()));
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 || c == '\t' || c == '\n')
+            out.push_back(c);
+    }
+    // U+FFFE and U+FFFF are not XML characters either.
+    for (const char* bad : {"\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+        for (std::size_t at; (at = out.find(bad)) != std::string::npos;)
+            out.erase(at, 3);
+    return out;
+}
+
+struct TextCollector : pugi::xml_tree_walker {
+    std::string text;
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        return true;
+    }
+};
+
+class StringWriter : public pugi::xml_writer {
+public:
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+};
+
+} // namespace
+
+XmlDataFile::XmlDataFile()
+{
+    document_.append_child("root");
+}
+
+XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return LoadResult::Missing;
+    const auto fail = [&](const QString& why) {
+        error = QStringLiteral("Файл «%1» нельзя прочитать как файл данных: %2.").arg(path, why);
+        return LoadResult::Failed;
+    };
+    if (info.isDir())
+        return fail(QStringLiteral("это папка"));
+    if (info.size() > kMaxFileBytes)
+        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
+
+    pugi::xml_document parsed;
+    const pugi::xml_parse_result result =
+        parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
+    if (!result)
+        return fail(QStringLiteral("это не документ XML (%1, строка %2)")
+                        .arg(statusText(result.status))
+                        .arg(lineAt(bytes, result.offset)));
+    if (!parsed.document_element())
+        return fail(statusText(pugi::status_no_document_element));
+
+    for (pugi::xml_node node : parsed.children()) {
+        if (node.type() != pugi::node_declaration)
+            continue;
+        pugi::xml_attribute encoding = node.attribute("encoding");
+        if (!encoding)
+            continue;
+        if (!isReadableEncoding(encoding.value()))
+            return fail(QStringLiteral("кодировка «%1» не поддерживается").arg(QString::fromUtf8(encoding.value())));
+        encoding.set_value("UTF-8"); // the file is written back in UTF-8
+    }
+
+    document_.reset(parsed);
+    return LoadResult::Loaded;
+}
+
+pugi::xml_node XmlDataFile::FindOrAppendField(const QString& pageName, const QString& elementName)
+{
+    const QByteArray page = pageName.toUtf8();
+    const QByteArray field = elementName.toUtf8();
+    pugi::xml_node root = document_.document_element();
+    if (!root || !isPlainXmlName(page) || !isPlainXmlName(field))
+        return {};
+    pugi::xml_node pageNode = root.child(page.constData());
+    if (!pageNode)
+        pageNode = root.append_child(page.constData());
+    pugi::xml_node fieldNode = pageNode.child(field.constData());
+    if (!fieldNode)
+        fieldNode = pageNode.append_child(field.constData());
+    return fieldNode;
+}
+
+std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QString& elementName) const
+{
+    const QByteArray page = pageName.toUtf8();
+    const QByteArray field = elementName.toUtf8();
+    pugi::xml_node node = document_.document_element().child(page.constData()).child(field.constData());
+    if (!node)
+        return std::nullopt;
+    TextCollector collector;
+    node.traverse(collector);
+    return QString::fromUtf8(collector.text.data(), static_cast<qsizetype>(collector.text.size()));
+}
+
+bool XmlDataFile::Save(const QString& path, QString& error) const
+{
+    StringWriter writer;
+    document_.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+
+    QSaveFile file(path);
+    const auto fail = [&](const QString& why) {
+        error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, why);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(writer.bytes.data(), static_cast<qint64>(writer.bytes.size())) !=
+        static_cast<qint64>(writer.bytes.size()))
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+void XmlDataFile::SetFieldText(pugi::xml_node field, const QString& text)
+{
+    while (pugi::xml_node child = field.first_child())
+        field.remove_child(child);
+    const std::string value = xmlText(text);
+    if (!value.empty())
+        field.append_child(pugi::node_pcdata).set_value(value.c_str());
+}
+
+} // namespace velkor

@@ -1,0 +1,227 @@
+// Save and restore of a page through the XML data file.
+
+#include "test_page.h"
+
+#include "engine_testing/scratch_dir.h"
+
+#include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine_testing::readBytes;
+using engine_testing::ScratchDir;
+using velkor_test::TestPage;
+
+std::string fileText(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    engine_testing::writeBytes(path, {text.begin(), text.end()});
+}
+
+class VelkorXmlPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<TestPage>();
+        ASSERT_TRUE(page->Create(&view));
+        page->m_strPageName = QStringLiteral("TEST-1");
+    }
+
+    // What an operator would type, straight into the controls.
+    void fillIn()
+    {
+        page->name.setText(QStringLiteral("Иванова"));
+        page->address.setText(QStringLiteral("ул. Ленина, 1\r\nкв. 5"));
+        page->born.setDate(QDate(2008, 3, 5));
+        page->issued.setDate(QDate());
+        page->sex.setCurrentIndex(2);
+        page->yes.setChecked(true);
+        page->why.setText(QStringLiteral("  работал  "));
+    }
+
+    QWidget view;
+    std::unique_ptr<TestPage> page;
+    ScratchDir dir;
+    const QString path = QString::fromStdString(dir.file("data.xml"));
+};
+
+TEST_F(VelkorXmlPage, ANewFileHoldsRootPageAndFieldsInWritingOrder)
+{
+    fillIn();
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    EXPECT_EQ(fileText(path.toStdString()),
+              "<?xml version=\"1.0\"?>\n"
+              "<root>\n"
+              "\t<TEST-1>\n"
+              "\t\t<m_date1>05.03.2008</m_date1>\n"
+              "\t\t<m_date2 />\n"
+              "\t\t<m_combo1>ЖЕНСКИЙ</m_combo1>\n"
+              "\t\t<m_text1>Иванова</m_text1>\n"
+              "\t\t<m_text2>ул. Ленина, 1\nкв. 5</m_text2>\n"
+              "\t\t<m_text3>  работал  </m_text3>\n"
+              "\t\t<chk1>-1</chk1>\n"
+              "\t</TEST-1>\n"
+              "</root>\n");
+}
+
+TEST_F(VelkorXmlPage, SaveClearRestoreBringsEveryFieldBack)
+{
+    fillIn();
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    page->ClearFields();
+    ASSERT_EQ(page->name.text(), "");
+    ASSERT_TRUE(page->no.isChecked());
+
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), QStringLiteral("Иванова"));
+    EXPECT_EQ(page->address.text(), QStringLiteral("ул. Ленина, 1\r\nкв. 5"));
+    EXPECT_EQ(page->born.date(), QDate(2008, 3, 5));
+    EXPECT_EQ(page->issued.date(), QDate()) << "the switched-off date stays off";
+    EXPECT_EQ(page->sex.currentText(), QStringLiteral("ЖЕНСКИЙ"));
+    EXPECT_TRUE(page->yes.isChecked());
+    EXPECT_TRUE(page->why.isEnabled());
+    EXPECT_EQ(page->why.text(), QStringLiteral("  работал  ")) << "blanks around a value are part of it";
+}
+
+TEST_F(VelkorXmlPage, SavingAgainReplacesTextsInPlaceAndKeepsEverythingElse)
+{
+    writeText(path.toStdString(),
+              "<?xml version=\"1.0\"?>\n"
+              "<data>\n"
+              "\t<!-- kept -->\n"
+              "\t<OTHER-1>\n"
+              "\t\t<m_text1>чужое</m_text1>\n"
+              "\t</OTHER-1>\n"
+              "\t<TEST-1>\n"
+              "\t\t<m_text1 note=\"x\">старое</m_text1>\n"
+              "\t\t<extra>1</extra>\n"
+              "\t</TEST-1>\n"
+              "</data>\n");
+    fillIn();
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    const std::string once = fileText(path.toStdString());
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    EXPECT_EQ(fileText(path.toStdString()), once) << "a second save adds nothing";
+    EXPECT_EQ(once,
+              "<?xml version=\"1.0\"?>\n"
+              "<data>\n"
+              "\t<!-- kept -->\n"
+              "\t<OTHER-1>\n"
+              "\t\t<m_text1>чужое</m_text1>\n"
+              "\t</OTHER-1>\n"
+              "\t<TEST-1>\n"
+              "\t\t<m_text1 note=\"x\">Иванова</m_text1>\n"
+              "\t\t<extra>1</extra>\n"
+              "\t\t<m_date1>05.03.2008</m_date1>\n"
+              "\t\t<m_date2 />\n"
+              "\t\t<m_combo1>ЖЕНСКИЙ</m_combo1>\n"
+              "\t\t<m_text2>ул. Ленина, 1\nкв. 5</m_text2>\n"
+              "\t\t<m_text3>  работал  </m_text3>\n"
+              "\t\t<chk1>-1</chk1>\n"
+              "\t</TEST-1>\n"
+              "</data>\n");
+}
+
+TEST_F(VelkorXmlPage, AFileThatIsNotXmlIsLeftUntouched)
+{
+    const std::string broken = "<root><TEST-1><m_text1>Петров</m_text1></TEST-1>";
+    for (const std::string& content : {broken, std::string(), std::string("просто текст")}) {
+        writeText(path.toStdString(), content);
+        fillIn();
+        QString error;
+        EXPECT_FALSE(page->SaveToXml(path, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("файл оставлен без изменений"))) << error.toStdString();
+        EXPECT_EQ(fileText(path.toStdString()), content);
+
+        page->ClearFields();
+        page->name.setText(QStringLiteral("на экране"));
+        error.clear();
+        EXPECT_FALSE(page->LoadFromXml(path, error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(page->name.text(), QStringLiteral("на экране")) << "the controls keep what they showed";
+        EXPECT_EQ(fileText(path.toStdString()), content);
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(VelkorXmlPage, RestoringAnotherFormsPagesGivesEmptyFields)
+{
+    fillIn();
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error));
+
+    page->m_strPageName = QStringLiteral("OTHER-1");
+    fillIn();
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), "");
+    EXPECT_EQ(page->address.text(), "");
+    EXPECT_EQ(page->born.date(), QDate()) << "a missing date element switches the date off";
+    EXPECT_EQ(page->sex.currentIndex(), 0);
+    EXPECT_TRUE(page->no.isChecked()) << "a missing choice reads as no";
+}
+
+TEST_F(VelkorXmlPage, ARestoredMissingFileIsReportedAndChangesNothing)
+{
+    fillIn();
+    QString error;
+    EXPECT_FALSE(page->LoadFromXml(path, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("не найден")));
+    EXPECT_EQ(page->name.text(), QStringLiteral("Иванова"));
+}
+
+TEST_F(VelkorXmlPage, TextsXmlCannotCarryAreLeftOutSoTheFileStillReads)
+{
+    page->name.setText(QString::fromUtf8("a\x01" "b\x1F" "c\t<&>\"'"));
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    page->ClearFields();
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), QStringLiteral("abc\t<&>\"'"));
+}
+
+TEST_F(VelkorXmlPage, DatesInTheFileAreReadExactlyAndOthersSwitchTheDateOff)
+{
+    writeText(path.toStdString(), "<root><TEST-1><m_date1>05.03.2008</m_date1>"
+                                  "<m_date2>3/5/2008</m_date2></TEST-1></root>");
+    QString error;
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    EXPECT_EQ(page->born.date(), QDate(2008, 3, 5));
+    EXPECT_EQ(page->issued.date(), QDate());
+}
+
+TEST_F(VelkorXmlPage, FilesInAnEncodingWeCannotReadAreRefused)
+{
+    const std::string content = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root/>";
+    writeText(path.toStdString(), content);
+    fillIn();
+    QString error;
+    EXPECT_FALSE(page->SaveToXml(path, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("windows-1251"))) << error.toStdString();
+    EXPECT_EQ(fileText(path.toStdString()), content);
+}
+
+TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)
+{
+    page->m_strPageName = QStringLiteral("1 bad name");
+    fillIn();
+    QString error;
+    ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
+    EXPECT_EQ(fileText(path.toStdString()), "<?xml version=\"1.0\"?>\n<root />\n");
+}
+
+} // namespace
