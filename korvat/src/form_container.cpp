@@ -66,10 +66,11 @@ int16_t FormContainer::TakeError()
     return code;
 }
 
-int FormContainer::Fail(int16_t code, int line)
+int FormContainer::Fail(int16_t code, std::source_location where)
 {
     error = code;
-    hhReportFailure(HH_SOURCE_FILE, line);
+    const char* file = std::strrchr(where.file_name(), '/');
+    hhReportFailure(file ? file + 1 : where.file_name(), static_cast<int>(where.line()));
     return 0;
 }
 

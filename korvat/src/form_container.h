@@ -4,6 +4,7 @@
 // run time (a last error, a modified flag, the folder of the form file).
 
 #include <cstdint>
+#include <source_location>
 #include <tuple>
 
 #include <hh/pathrecord.h>
@@ -66,7 +67,8 @@ public:
     XStack<uint16_t>& BaseMasks() { return baseMasks; }
 
 private:
-    int Fail(int16_t code, int line);
+    // Records `code`, writes the trace line of the caller's place, gives 0.
+    int Fail(int16_t code, std::source_location where = std::source_location::current());
     int16_t ReadBlocks(BlockReader& reader);
     int16_t CheckTables() const;
     bool WriteBlocks(XFile& file) const;

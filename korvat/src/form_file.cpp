@@ -77,10 +77,10 @@ bool WriteRecords(XFile& file, const XStack<Record>& section)
 int FormContainer::Load(XFile& file)
 {
     if (!file.IsOpen())
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
     BlockReader reader(file);
     if (!reader.ReadBytes(&info, sizeof info))
-        return Fail(ER_READ, __LINE__);
+        return Fail(ER_READ);
 
     switch (info.byteOrder) {
     case 0:
@@ -92,7 +92,7 @@ int FormContainer::Load(XFile& file)
         reader.SetSwap(true);
         break;
     default:
-        return Fail(ER_STRUCTURE, __LINE__);
+        return Fail(ER_STRUCTURE);
     }
     // Only after the conversion: the kind is written in our order.
     info.form.tp = FT_FORM;
@@ -100,9 +100,9 @@ int FormContainer::Load(XFile& file)
     ClearRunTimeSlot(info.defaults.pict);
 
     if (int16_t code = ReadBlocks(reader); code != ER_NONE)
-        return Fail(code, __LINE__);
+        return Fail(code);
     if (int16_t code = CheckTables(); code != ER_NONE)
-        return Fail(code, __LINE__);
+        return Fail(code);
     modified = 0;
     return 1;
 }
@@ -147,13 +147,13 @@ int16_t FormContainer::CheckTables() const
 int FormContainer::Save(XFile& file)
 {
     if (!file.IsOpen())
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
     info.byteOrder = KORVAT_BYTE_ORDER;
     tagKorvatInfo header = info;
     ClearRunTimeSlot(header.defaults.text);
     ClearRunTimeSlot(header.defaults.pict);
     if (!file.WriteExact(&header, sizeof header) || !WriteBlocks(file))
-        return Fail(ER_WRITE, __LINE__);
+        return Fail(ER_WRITE);
     modified = 0;
     return 1;
 }
@@ -174,7 +174,7 @@ int FormContainer::LoadFile(const char* path)
 {
     XFile file;
     if (!path || !file.Open(path, kOpenRead))
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
     return Load(file);
 }
 
@@ -200,33 +200,35 @@ int FormContainer::SaveFile(const char* path)
     namespace fs = std::filesystem;
     char native[4096];
     if (!path || basloNormalizePath(path, native, sizeof native) < 0 || !*native)
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
     const fs::path target(native);
     std::string folder = target.parent_path().string();
     folder = folder.empty() ? "./" : folder + "/";
     if (!basloCheckDirectory(folder.c_str(), 0))
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
 
     XFile file;
     const std::string temp = CreateTempFile(folder, file);
     if (temp.empty())
-        return Fail(ER_OPEN, __LINE__);
+        return Fail(ER_OPEN);
 
-    std::error_code ec;
     // The form replaces the file at `path`, and so takes over who may use it.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old))
-        fs::permissions(temp, old.permissions(), ec);
+    std::error_code ignored;
+    const fs::file_status old = fs::status(target, ignored);
+    if (fs::is_regular_file(old))
+        fs::permissions(temp, old.permissions(), ignored);
 
+    const int wasModified = modified;
     const int saved = Save(file);
     const bool closed = file.Close() != 0;
+    std::error_code renamed;
     if (saved && closed)
-        fs::rename(temp, target, ec);
-    if (!saved || !closed || ec) {
-        fs::remove(temp, ec);
-        return saved ? Fail(ER_WRITE, __LINE__) : 0;
-    }
-    return 1;
+        fs::rename(temp, target, renamed);
+    if (saved && closed && !renamed)
+        return 1;
+    fs::remove(temp, ignored);
+    modified = wasModified;
+    return saved ? Fail(ER_WRITE) : 0;
 }
 
 } // namespace korvat

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <common/cp1251_literal.h>
+#include <korvat/fixed_text.h>
 
 #include "form_container.h"
 #include "form_testing.h"
@@ -18,6 +19,7 @@ namespace {
 using namespace common::literals;
 using engine_testing::readBytes;
 using engine_testing::ScratchDir;
+using korvat::FixedText;
 using korvat::FormContainer;
 using korvat_testing::Bytes;
 using korvat_testing::ConsoleRecorder;
@@ -30,11 +32,6 @@ template <typename T>
 T Copy(T value)
 {
     return value;
-}
-
-std::string_view Fixed(const char* field, std::size_t size)
-{
-    return {field, strnlen(field, size)};
 }
 
 bool SameBytes(const void* a, const void* b, std::size_t n)
@@ -116,15 +113,15 @@ TEST(FormFile, RecordsReadAtTheirOffsets)
     FormContainer form;
     ASSERT_EQ(form.LoadFile(WriteFixture(dir, "rich", "native").c_str()), 1);
     const tagKorvatInfo& info = *form.Info();
-    EXPECT_EQ(Fixed(info.caption, sizeof info.caption), "Заявление"_cp1251.view());
+    EXPECT_EQ(FixedText(info.caption), "Заявление"_cp1251.view());
     EXPECT_EQ(Copy(info.xDpi), 300);
     EXPECT_EQ(Copy(info.totals.fonts), 2);
 
     const tagKorvatText& text = *form.Section<tagKorvatText>()[0];
     EXPECT_EQ(Copy(text.head.tp), FT_TEXT);
-    EXPECT_EQ(Fixed(text.head.id, sizeof text.head.id), "SURNAME_16_CHARS"); // fills the field, no NUL
-    EXPECT_EQ(Fixed(text.field.caption, sizeof text.field.caption), "Фамилия"_cp1251.view());
-    EXPECT_EQ(Fixed(text.savedValue, sizeof text.savedValue), "Иванов"_cp1251.view());
+    EXPECT_EQ(FixedText(text.head.id), "SURNAME_16_CHARS"); // fills the field, no NUL
+    EXPECT_EQ(FixedText(text.field.caption), "Фамилия"_cp1251.view());
+    EXPECT_EQ(FixedText(text.savedValue), "Иванов"_cp1251.view());
     EXPECT_EQ(Copy(text.__cell_offsets[2]), 25);
 
     const tagKorvatLabel& label = *form.Section<tagKorvatLabel>()[0];
@@ -133,10 +130,10 @@ TEST(FormFile, RecordsReadAtTheirOffsets)
     const tagKorvatPict& pict = *form.Section<tagKorvatPict>()[0];
     EXPECT_STREQ(form.Strings().StrPtr(static_cast<int>(pict.fileName) - 1), "PICT\\logo.bmp");
     const tagKorvatLink& link = *form.Section<tagKorvatLink>()[0];
-    EXPECT_EQ(Fixed(link.atomB, sizeof link.atomB), "Label1");
+    EXPECT_EQ(FixedText(link.atomB), "Label1");
     EXPECT_EQ(Copy(link.mask), 0x00010001u);
     const tagKorvatFont& font = *form.Section<tagKorvatFont>()[1];
-    EXPECT_EQ(Fixed(font.fontName, sizeof font.fontName), "Times New Roman");
+    EXPECT_EQ(FixedText(font.fontName), "Times New Roman");
     EXPECT_EQ(Copy(font.height), 12);
     EXPECT_EQ(Copy(form.Handles()[2]->tp), FT_TEXT);
     EXPECT_EQ(form.TransMasks().GetCurCnt(), 25);
@@ -368,6 +365,23 @@ TEST(FormFile, SavingIntoAMissingFolderFailsWithOpenError)
     EXPECT_EQ(form.SaveFile(path.c_str()), 0);
     EXPECT_EQ(form.TakeError(), korvat::ER_OPEN);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST(FormFile, SavingOntoAFolderFailsAndLeavesItAlone)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("folder.korvat");
+    std::filesystem::create_directory(path);
+    FormContainer form;
+    form.SetModified();
+    ConsoleRecorder console;
+    EXPECT_EQ(form.SaveFile(path.c_str()), 0);
+    EXPECT_EQ(form.TakeError(), korvat::ER_WRITE);
+    EXPECT_EQ(form.IsModified(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    ASSERT_FALSE(console.lines().empty());
+    EXPECT_EQ(console.lines().back().rfind("*** File form_file.cpp, line ", 0), 0u) << console.lines().back();
 }
 
 TEST(FormFile, LoadAndSaveRefuseAClosedFile)
