@@ -9,9 +9,8 @@
 // reported as a failed check and gives the coordinate 0.
 //
 // Distances: Dist1 is the larger coordinate difference, Dist2 the Euclidean
-// distance truncated, both as unsigned 16-bit; the squares are summed as a
-// 32-bit unsigned number, so points more than 46340 apart in both directions
-// wrap.
+// distance truncated, both as unsigned 16-bit. The squares are summed as a
+// 32-bit unsigned number, so a distance of 65536 or more wraps (fDist too).
 
 #include <cstdint>
 
