@@ -140,10 +140,10 @@ public:
 
     jpeg_decompress_struct& info() { return cinfo_; }
     bool cmyk() const { return cinfo_.out_color_space == JCS_CMYK; }
-    Error failure(std::source_location where = std::source_location::current()) const
+    Error failure(int line = __builtin_LINE()) const
     {
         return makeError(errors_.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kModule,
-                         errors_.message[0] ? errors_.message : "decoding stopped", where);
+                         errors_.message[0] ? errors_.message : "decoding stopped", line);
     }
 
 private:

@@ -49,11 +49,11 @@ void clearErrors() { errorList().clear(); }
 
 namespace detail {
 
-Error makeError(ErrorCode code, const char* module, std::string message, std::source_location where)
+Error makeError(ErrorCode code, const char* module, std::string message, int line)
 {
     if (message.empty())
         message = errorText(code);
-    return Error{code, module, static_cast<int>(where.line()), std::move(message)};
+    return Error{code, module, line, std::move(message)};
 }
 
 void recordError(const Error& error)
@@ -64,9 +64,9 @@ void recordError(const Error& error)
         list.pop_front();
 }
 
-void recordWarning(const char* module, std::string message, std::source_location where)
+void recordWarning(const char* module, std::string message, int line)
 {
-    recordError(makeError(ErrorCode::Warning, module, std::move(message), where));
+    recordError(makeError(ErrorCode::Warning, module, std::move(message), line));
 }
 
 } // namespace detail

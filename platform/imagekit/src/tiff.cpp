@@ -155,10 +155,10 @@ public:
     }
 
     Error failure(ErrorCode code, const std::string& what,
-                  std::source_location where = std::source_location::current()) const
+                  int line = __builtin_LINE()) const
     {
         const std::string detail = stream_.firstError.empty() ? what : what + ": " + stream_.firstError;
-        return makeError(code, kModule, detail, where);
+        return makeError(code, kModule, detail, line);
     }
 
 private:
