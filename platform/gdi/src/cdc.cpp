@@ -112,7 +112,7 @@ int CDC::StartDoc(const DOCINFOA* info)
 {
     const char* name = info && info->lpszDocName ? info->lpszDocName : "";
     int result = SP_ERROR;
-    if (backend_ && info && !state_->docOpen && backend_->startDoc(name)) {
+    if (backend_ && info && !state_->docOpen && NoThrow(false, [&] { return backend_->startDoc(name); })) {
         state_->docOpen = true;
         result = 1;
     }
@@ -123,7 +123,7 @@ int CDC::StartDoc(const DOCINFOA* info)
 int CDC::StartPage()
 {
     int result = SP_ERROR;
-    if (backend_ && state_->docOpen && !state_->pageOpen && backend_->startPage()) {
+    if (backend_ && state_->docOpen && !state_->pageOpen && NoThrow(false, [&] { return backend_->startPage(); })) {
         state_->pageOpen = true;
         result = 1;
     }
@@ -136,7 +136,7 @@ int CDC::EndPage()
     int result = SP_ERROR;
     if (backend_ && state_->pageOpen) {
         state_->pageOpen = false;
-        result = backend_->endPage() ? 1 : SP_ERROR;
+        result = NoThrow(false, [&] { return backend_->endPage(); }) ? 1 : SP_ERROR;
     }
     log([&] { return DcCall{"EndPage", {}, {num(result)}}; });
     return result;
@@ -146,10 +146,10 @@ int CDC::EndDoc()
 {
     int result = SP_ERROR;
     if (backend_ && state_->docOpen) {
-        const bool pageEnded = !state_->pageOpen || backend_->endPage();
+        const bool pageEnded = !state_->pageOpen || NoThrow(false, [&] { return backend_->endPage(); });
         state_->pageOpen = false;
         state_->docOpen = false;
-        result = backend_->endDoc() && pageEnded ? 1 : SP_ERROR;
+        result = NoThrow(false, [&] { return backend_->endDoc(); }) && pageEnded ? 1 : SP_ERROR;
     }
     log([&] { return DcCall{"EndDoc", {}, {num(result)}}; });
     return result;
@@ -288,7 +288,10 @@ POINT CDC::toDevice(POINT point) const
 void CDC::fill(const RECT& rect, COLORREF color, int rop2)
 {
     if (backend_ && rect.right > rect.left && rect.bottom > rect.top)
-        backend_->fillRect(toDevice(rect), color, rop2);
+        NoThrow(false, [&] {
+            backend_->fillRect(toDevice(rect), color, rop2);
+            return true;
+        });
 }
 
 BOOL CDC::FillRect(const RECT* rect, HBRUSH brush)
@@ -366,7 +369,10 @@ BOOL CDC::LineTo(int x, int y)
     const LOGPEN& pen = state_->logPen();
     const bool visible = pen.lopnStyle != PS_NULL && (from.x != x || from.y != y);
     if (backend_ && visible)
-        backend_->drawLine(toDevice(from), toDevice(POINT{x, y}), pen, state_->rop2);
+        NoThrow(false, [&] {
+            backend_->drawLine(toDevice(from), toDevice(POINT{x, y}), pen, state_->rop2);
+            return true;
+        });
     log([&] { return DcCall{"LineTo", {num(x), num(y)}, {num(backend_ != nullptr)}}; });
     return backend_ != nullptr;
 }

@@ -69,7 +69,7 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
         const int w = int(width), h = int(height);
         // A bottom-up bitmap counts ySrc from its bottom row.
         const int top = dib->topDown ? ySrc : dib->height - ySrc - h;
-        if (paintDib(*dib, RECT{xSrc, top, xSrc + w, top + h}, xDest, yDest, w, h))
+        if (NoThrow(false, [&] { return paintDib(*dib, RECT{xSrc, top, xSrc + w, top + h}, xDest, yDest, w, h); }))
             result = static_cast<int>(dib->scanCount);
     }
     log([&] {
@@ -99,7 +99,7 @@ int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int 
         const int bottom = dib->topDown ? ySrc + srcHeight : dib->height - ySrc - srcHeight;
         const RECT source = dib->topDown ? RECT{xSrc, top, xSrc + srcWidth, bottom}
                                          : RECT{xSrc, bottom, xSrc + srcWidth, top};
-        if (paintDib(*dib, source, xDest, yDest, destWidth, destHeight))
+        if (NoThrow(false, [&] { return paintDib(*dib, source, xDest, yDest, destWidth, destHeight); }))
             result = std::abs(srcHeight);
     }
     log([&] {

@@ -39,6 +39,18 @@ void CDC::log(Build&& build)
     }
 }
 
+// A backend that runs out of memory must not send an exception across the
+// library's boundary: the call fails instead.
+template <typename Result, typename Work>
+Result NoThrow(Result failure, Work&& work)
+{
+    try {
+        return work();
+    } catch (...) {
+        return failure;
+    }
+}
+
 namespace gdi {
 
 inline DcValue num(int64_t value) { return DcValue::integer(value); }

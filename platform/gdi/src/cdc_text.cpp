@@ -13,7 +13,9 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format)
 {
     const size_t length = !text ? 0 : count < 0 ? std::strlen(text) : static_cast<size_t>(count);
     const RECT given = rect ? *rect : RECT{};
-    const int height = backend_ && text && rect ? drawTextLines(text, static_cast<int>(length), rect, format) : 0;
+    const int height = backend_ && text && rect
+                           ? NoThrow(0, [&] { return drawTextLines(text, static_cast<int>(length), rect, format); })
+                           : 0;
     log([&] {
         DcCall call{"DrawText", {DcValue::bytes(std::string(text ? text : "", length))}, {num(height)}};
         gdi::appendRect(call.args, given);

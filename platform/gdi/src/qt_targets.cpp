@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace gdi {
 namespace {
