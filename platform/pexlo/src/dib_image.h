@@ -1,0 +1,16 @@
+#pragma once
+// Moving pixels between the library's bitmaps and the imaging kit's images.
+// Both pad rows to 4 bytes in the same way; only the row order differs.
+
+#include <imagekit/image.h>
+#include <pexlo/xdib_api.h>
+
+namespace pexlo {
+
+// The image as a new bitmap block (unlocked); NULL when refused.
+HGLOBAL DibFromImage(const imagekit::Image& image);
+
+// What the kit needs to know of a bitmap before its rows.
+imagekit::ImageHeader ImageHeaderOf(const XDibAPI& dib);
+
+} // namespace pexlo
