@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "grulen/assert_report.h"
 #include "host.h"
@@ -16,23 +15,6 @@ constexpr std::size_t kNameSize = 256;
 
 GrulenConsoleHandler g_handler = nullptr;
 char g_fileName[kNameSize] = "";
-
-// The default log lives with the engine's other scratch files rather than at
-// a fixed drive path that may not exist or may be shared with other programs;
-// without a home folder it goes to the system's temporary folder.
-std::string defaultConsoleFile()
-{
-    std::string folder = grulen::detail::homeDirectory();
-    if (!folder.empty()) {
-        folder += "tmp/"; // the home folder ends with its separator
-        grulen::detail::ensureFolder(folder);
-    } else {
-        std::error_code ec;
-        const auto systemTemp = std::filesystem::temp_directory_path(ec);
-        folder = (ec ? std::string("/tmp") : systemTemp.string()) + "/";
-    }
-    return folder + "BlackBox.txt";
-}
 
 // One open, write and close per text, so the log is complete whatever
 // happens to the process next. A file that cannot be opened loses the text.
@@ -82,7 +64,7 @@ GrulenConsoleHandler grulenSetConsoleHandler(GrulenConsoleHandler handler)
 
 const char* SetConsoleFile(const char* name)
 {
-    const std::string chosen = name ? std::string(name) : defaultConsoleFile();
+    const std::string chosen = name ? std::string(name) : grulen::detail::scratchFile("BlackBox.txt");
     if (GRULEN_ASSERT(chosen.size() < kNameSize))
         std::memcpy(g_fileName, chosen.c_str(), chosen.size() + 1);
     return g_fileName;

@@ -5,6 +5,7 @@
 #include "host.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,27 @@ std::string homeDirectory()
 bool ensureFolder(const std::string& folder)
 {
     return basloCheckDirectory(folder.c_str(), 1) != 0;
+}
+
+// The engine's scratch files live with its other data rather than at a fixed
+// drive path that may not exist or may be shared with other programs.
+std::string scratchFile(const char* name)
+{
+    std::string folder = homeDirectory();
+    if (!folder.empty()) {
+        folder += "tmp/"; // the home folder ends with its separator
+        ensureFolder(folder);
+    } else {
+        std::error_code ec;
+        const auto systemTemp = std::filesystem::temp_directory_path(ec);
+        folder = (ec ? std::string("/tmp") : systemTemp.string()) + "/";
+    }
+    return folder + name;
+}
+
+bool fileExists(const char* name)
+{
+    return name && basloAccess(name, 0) == 0;
 }
 
 int removeFile(const char* name)

@@ -42,6 +42,14 @@ std::string homeDirectory();
 // Makes the folder (and its parents) when missing; true when it exists.
 bool ensureFolder(const std::string& folder);
 
+// Where the library's scratch file of that name goes: the "tmp/" folder of
+// the engine's home (made when missing), or without a home the system's
+// temporary folder.
+std::string scratchFile(const char* name);
+
+// True when the name leads to something that exists.
+bool fileExists(const char* name);
+
 // 0 on success, -1 otherwise; names as nativePath takes them.
 int removeFile(const char* name);
 int renameFile(const char* from, const char* to);
