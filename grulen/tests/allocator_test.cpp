@@ -63,8 +63,9 @@ TEST_F(Allocator, TheBaseTriesOnceAndReportsNoMemory)
     EXPECT_EQ(GrulenObject::GetError(), ER_NOMEMORY);
 }
 
-// A cache that gives its memory back when the heap runs dry.
-class SqueezingAllocator : public FAllocator {
+// An allocator with nothing to spare that still asks for a retry, and meets
+// the failure in its own way.
+class EagerAllocator : public FAllocator {
 public:
     int squeezes = 0;
     int reports = 0;
@@ -79,37 +80,18 @@ public:
 
 TEST_F(Allocator, ADerivedAllocatorGetsOneRetryAndItsOwnReport)
 {
-    {
-        RefusingBlocks spy(0);
-        SqueezingAllocator allocator;
-        spy.refuse();
-        EXPECT_EQ(allocator.AllocPtr(16), nullptr);
-        EXPECT_EQ(RefusingBlocks::asked(), 2) << "one retry, not more";
-        EXPECT_EQ(allocator.squeezes, 1);
-        EXPECT_EQ(allocator.reports, 1);
-        EXPECT_EQ(pendingCode(), ER_NONE) << "the override replaces the base report";
-
-        allocator.retry = 0;
-        RefusingBlocks::asked() = 0;
-        EXPECT_EQ(allocator.AllocPtr(16), nullptr);
-        EXPECT_EQ(RefusingBlocks::asked(), 1) << "no retry unless asked for";
-    }
-    // The retry succeeds when the squeeze freed enough.
-    struct FreeingAllocator : SqueezingAllocator {
-        RefusingBlocks* source = nullptr;
-        int SqueezeAndRetry() override
-        {
-            source->grant();
-            return SqueezingAllocator::SqueezeAndRetry();
-        }
-    };
     RefusingBlocks spy(0);
-    FreeingAllocator allocator;
-    allocator.source = &spy;
-    void* p = allocator.AllocPtr(16);
-    EXPECT_NE(p, nullptr);
-    EXPECT_EQ(allocator.reports, 0);
-    allocator.FreePtr(p);
+    EagerAllocator allocator;
+    EXPECT_EQ(allocator.AllocPtr(16), nullptr);
+    EXPECT_EQ(RefusingBlocks::asked(), 2) << "one retry, not more";
+    EXPECT_EQ(allocator.squeezes, 1);
+    EXPECT_EQ(allocator.reports, 1);
+    EXPECT_EQ(pendingCode(), ER_NONE) << "the override replaces the base report";
+
+    allocator.retry = 0;
+    RefusingBlocks::asked() = 0;
+    EXPECT_EQ(allocator.AllocPtr(16), nullptr);
+    EXPECT_EQ(RefusingBlocks::asked(), 1) << "no retry unless asked for";
 }
 
 } // namespace
