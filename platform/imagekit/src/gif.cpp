@@ -183,7 +183,8 @@ Result<Frame> frameOf(GifFileType* gif, const Limits& limits)
             f.colours.push_back(rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
     else
         f.colours = greyLevels(256);
-    f.background = gif->SColorMap ? gif->SBackGroundColor : 0;
+    // The background index names a colour of the global map; under a local map it means nothing.
+    f.background = (!d.ColorMap && gif->SColorMap) ? gif->SBackGroundColor : 0;
     return f;
 }
 

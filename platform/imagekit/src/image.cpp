@@ -43,6 +43,9 @@ Result<Image> Image::create(int32_t width, int32_t height, int bitsPerPixel, con
 
 Result<Image> Image::create(const ImageHeader& header, const Limits& limits)
 {
+    if (header.width < 1 || header.height < 1)
+        return makeError(ErrorCode::InvalidArgument, "image",
+                         "image size " + std::to_string(header.width) + " x " + std::to_string(header.height));
     if (auto size = detail::checkSize(header.width, header.height, header.bitsPerPixel, limits, "image"); !size)
         return size.error();
     const std::size_t entries = header.bitsPerPixel == 24 ? 0 : std::size_t{1} << header.bitsPerPixel;

@@ -71,7 +71,7 @@ TEST(Api, ImageCreationChecksDepthPaletteAndLimits)
 {
     EXPECT_EQ(Image::create(10, 10, 2).code(), ErrorCode::InvalidArgument);
     EXPECT_EQ(Image::create(10, 10, 32).code(), ErrorCode::InvalidArgument);
-    EXPECT_EQ(Image::create(0, 10, 8).code(), ErrorCode::Corrupt);
+    EXPECT_EQ(Image::create(0, 10, 8).code(), ErrorCode::InvalidArgument);
     EXPECT_EQ(Image::create(70000, 10, 8).code(), ErrorCode::TooLarge);
     ImageHeader header{10, 10, 8, greyPalette(4), 0, 0};
     EXPECT_EQ(Image::create(header).code(), ErrorCode::InvalidArgument);

@@ -142,6 +142,20 @@ TEST(RoundTrip, EveryWrittenFormatAtEveryDepth)
     }
 }
 
+TEST(RoundTrip, TheTableFormatsTheKitDoesNotWriteAreRefusedCleanly)
+{
+    // Write-table numbers with no writer here: metafile, clipboard, PICT,
+    // CALS, X bitmap, X pixmap, X dump, PhotoShop, and the "CCITT_G3 bitmap".
+    const FormatNumber notWritten[] = {formatNumber(3, 3), formatNumber(44), formatNumber(5), formatNumber(30),
+                                       formatNumber(4),    formatNumber(43), formatNumber(45), formatNumber(47),
+                                       formatNumber(36),   formatNumber(10), format::None};
+    const Image image = patternImage(8, 8, 8);
+    for (FormatNumber f : notWritten) {
+        EXPECT_FALSE(canWrite(f)) << f;
+        EXPECT_EQ(encodeImage(image, f).code(), ErrorCode::UnsupportedFormat) << f;
+    }
+}
+
 TEST(RoundTrip, EveryCutOfEveryWrittenFileFailsCleanly)
 {
     for (const WriteCase& c : kCases) {

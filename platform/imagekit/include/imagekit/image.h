@@ -40,7 +40,7 @@ static_assert(sizeof(Rgb) == 4, "an Rgb is a Windows RGBQUAD");
 constexpr Rgb rgb(uint8_t red, uint8_t green, uint8_t blue) { return Rgb{blue, green, red, 0}; }
 
 // Caps checked before any allocation that a file's header asks for. The
-// defaults let a 1200-dpi A3 page in colour through and stop a 40-byte file
+// defaults let a 1200-dpi A4 page in colour through and stop a 40-byte file
 // from asking for gigabytes.
 struct Limits {
     int32_t maxWidth = 65535;
@@ -82,8 +82,9 @@ public:
     Image() = default;
 
     // A zero-filled image with the grey palette of its depth (black and
-    // white for 1 bit, 16 or 256 greys). Fails with InvalidArgument for a
-    // depth other than 1, 4, 8, 24 or a size below 1, TooLarge over limits.
+    // white for 1 bit, 16 or 256 greys), resolution 0. Fails with
+    // InvalidArgument for a depth other than 1, 4, 8, 24 or a size below 1,
+    // TooLarge over the limits.
     static Result<Image> create(int32_t width, int32_t height, int bitsPerPixel, const Limits& limits = {});
 
     // A zero-filled image of the header's size, depth, palette and resolution.

@@ -4,6 +4,26 @@
 // into memory (up to Limits::maxFileBytes) and decodes from there, so no
 // decoder can read past its data; a malformed, truncated or oversized file
 // fails with an ErrorCode and leaves nothing behind.
+//
+// What each format gives (see image.h for the pixel layout):
+// - BMP (format::Bmp) and packed DIBs (format::Dib): 1, 4, 8 bits with their
+//   colour table; 2 bits as 4; 16, 24, 32 bits (masks honoured) as 24;
+//   uncompressed, RLE8, RLE4; 12-, 40-, 52-, 56-, 64-, 108-, 124-byte headers;
+//   rows stored top-down or bottom-up.
+// - TIFF: every page; bilevel, grey, palette at 1, 2, 4, 8 bits keep their
+//   values (min-is-white as a falling palette), 16-bit grey as 8, RGB as 24,
+//   anything else libtiff can render (YCbCr, CMYK, tiles, planes) as 24.
+// - JPEG: grey as 8-bit grey, colour and CMYK as 24.
+// - PNG: palette and grey images keep their depth (2 bits as 4), 16-bit
+//   samples become 8, colour becomes 24; transparency is shown over white.
+// - GIF: every frame is a page on the logical screen; 1, 4 or 8 bits.
+// - PCX, DCX (every page): 1, 4 (bit planes or packed), 8, 24 bits.
+// - TGA: colour-mapped and grey as 8 bits, true colour as 24, plain or RLE.
+//
+// Identification: TIFF, JPEG, PNG, GIF, BMP, DCX and PCX by their
+// signatures; a packed DIB by a header whose fields all make sense; TGA,
+// which has no signature, by its footer or else by a sound header and
+// enough bytes for its pixels.
 
 #include <imagekit/error.h>
 #include <imagekit/format.h>
@@ -57,7 +77,8 @@ public:
 };
 
 // Reads one page through a RowSink: the header first, then every row. The
-// kit may decode the whole page before the first row, within Limits.
+// kit may decode the whole page before the first row, within Limits. A sink
+// that only wants the header refuses it: nothing is decoded then.
 IMAGEKIT_EXPORT Status readPage(const std::string& path, int page, RowOrder order, RowSink& sink,
                                 const Limits& limits = {});
 
