@@ -27,8 +27,9 @@ struct ParsedProperties {
 KORVAT_EXPORT ParsedProperties ParseProperties(std::string_view text, CValuePool& pool);
 
 // The text of a map: its non-null entries in name order, one space between
-// entries. With marks, a partial value's name is followed by "?". Every map
-// whose names pass IsPropertyName reads back to the same values.
+// entries. With marks, a partial value's name is followed by "?". A map whose
+// names pass IsPropertyName and whose strings hold no NUL byte reads back to
+// the same values (and, with marks, the same partial flags).
 KORVAT_EXPORT std::string Write(const PropertyMap& map, bool withMarks);
 
 // Whether `name` would be read back as one property name: it begins with a
