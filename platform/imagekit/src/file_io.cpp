@@ -60,7 +60,8 @@ Result<std::vector<uint8_t>> readWholeFile(const std::string& path, uint64_t max
 {
     if (path.empty())
         return makeError(ErrorCode::InvalidArgument, kModule, "empty path");
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO given as an image must not hang the caller; it is refused below.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return openError(errno, path);
     struct stat st {};

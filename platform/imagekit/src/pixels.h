@@ -68,7 +68,7 @@ void unpackIndexes(std::span<const uint8_t> row, int bitsPerPixel, std::span<uin
 // Conversions a writer needs when a format cannot hold the image's depth.
 Result<Image> toTrueColour(const Image& image);
 Result<Image> toGrey8(const Image& image);      // luminance of each pixel's colour
-Result<Image> toIndexed8(const Image& image);   // same colours, 256-entry palette
+Result<Image> toIndexed8(const Image& image);   // a 1- or 4-bit image as 8 bits, same colours
 
 // True when the image's palette colours are all grey (and it has one).
 bool hasGreyPalette(const Image& image);

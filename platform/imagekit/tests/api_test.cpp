@@ -31,6 +31,8 @@ TEST(Api, MissingFileIsACleanErrorInTheResultAndTheList)
     EXPECT_EQ(readFileInfo(missing).code(), ErrorCode::FileNotFound);
     EXPECT_EQ(identifyFile(missing).code(), ErrorCode::FileNotFound);
     EXPECT_EQ(loadImage(dir.path().string()).code(), ErrorCode::ReadFailed); // a folder
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(loadImage(dir.file("pipe")).code(), ErrorCode::ReadFailed); // refused, not waited on
     EXPECT_EQ(loadImage("").code(), ErrorCode::InvalidArgument);
 }
 
