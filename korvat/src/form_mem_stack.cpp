@@ -30,6 +30,8 @@ int FormMemStack::PushZS(const char* text, int length, int* offset)
     char* to = At(BytesUsed);
     if (text && length > 0)
         std::memcpy(to, text, static_cast<size_t>(length));
+    else
+        std::memset(to, 0, static_cast<size_t>(length)); // room for a text to come
     to[length] = '\0';
     if (offset)
         *offset = BytesUsed;

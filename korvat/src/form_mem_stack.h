@@ -16,7 +16,7 @@ class FormMemStack {
 public:
     explicit FormMemStack(int n = 0) : pool(n) {}
 
-    // Pushes `length` bytes of `text` (none for NULL or 0) and a NUL; the
+    // Pushes `length` bytes of `text` (zeros for NULL) and a NUL; the
     // offset of the first byte goes to `offset`. 0 when memory runs out,
     // nothing pushed.
     int PushZS(const char* text, int length, int* offset);

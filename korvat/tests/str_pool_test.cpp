@@ -48,6 +48,16 @@ TEST(FormStrPool, LengthIsTakenAsSixteenBits)
     EXPECT_STREQ(pool.StrPtr(index), "abc");
 }
 
+TEST(FormStrPool, TextWithoutCharactersReservesZeroedRoom)
+{
+    FormStrPool pool;
+    Push(pool, "a");
+    int index = -1;
+    ASSERT_EQ(pool.Push(nullptr, 40, &index), 1);
+    EXPECT_EQ(pool.StrLen(index), 40);
+    EXPECT_EQ(std::string(pool.StrPtr(index), 41), std::string(41, '\0'));
+}
+
 TEST(FormStrPool, ShorterTextIsWrittenInPlaceAndTheLengthBecomesACapacity)
 {
     FormStrPool pool;
