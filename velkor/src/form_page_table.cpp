@@ -1,0 +1,47 @@
+#include "form_page_table.h"
+
+#include "prn_form_def.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velkor {
+
+namespace {
+
+bool sameCode(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
+}
+
+} // namespace
+
+FormPageTable DefaultFormPageTable()
+{
+    // The page classes join their rows as they are written: ZP12 with
+    // CPrnForm1 and CPrnForm2, ZP21 and ZP23 with CPrnViewZP12 and
+    // CPrnViewZP12ob, ZP_DET_06 and ZP_DET_24 with CPrnViewDET06 and
+    // CPrnViewDET06ob. A row without a factory loads nothing, like an
+    // unknown form code.
+    return {
+        {"ZP12", {}, {}},
+        {"ZP21", {}, {}},
+        {"ZP23", {}, {}},
+        {"ZP_DET_06", {}, {}},
+        {"ZP_DET_24", {}, {}},
+    };
+}
+
+const PageFactory* FindPageFactory(const FormPageTable& table, std::string_view formCode, int page)
+{
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const FormPageRow& r) { return sameCode(r.formCode, formCode); });
+    if (row == table.end())
+        return nullptr;
+    const PageFactory& factory = page == 1 ? row->page1 : row->page2;
+    return (page == 1 || page == 2) && factory ? &factory : nullptr;
+}
+
+} // namespace velkor

@@ -1,0 +1,123 @@
+#include "velkor_app.h"
+
+#include "about_dialog.h"
+#include "app_texts.h"
+#include "form_printing.h"
+#include "main_frame.h"
+#include "velkor_doc.h"
+#include "velkor_view.h"
+#include "view_dialogs.h"
+
+#include <baslo/baslo.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace velkor {
+
+namespace {
+
+// The folder a path names after the Windows separators and letter case are
+// sorted out, with "." and ".." resolved; "" when it is no folder.
+std::string existingFolder(const std::string& path)
+{
+    char normalized[4096];
+    if (basloNormalizePath(path.c_str(), normalized, sizeof normalized) < 0)
+        return {};
+    std::error_code error;
+    const std::filesystem::path folder(normalized);
+    if (!std::filesystem::is_directory(folder, error))
+        return {};
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    return error ? std::string() : canonical.string();
+}
+
+// A file named on the command line: the first argument that is not a switch.
+QString documentArgument(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (!argument.startsWith(u'-'))
+            return argument;
+    return {};
+}
+
+} // namespace
+
+AppServices AppServices::Defaults()
+{
+    return {CreateFormPrinting, DefaultFormPageTable(), CreateViewDialogs()};
+}
+
+CVelkorApp::CVelkorApp(AppServices services) : services_(std::move(services)) {}
+
+CVelkorApp::~CVelkorApp() = default;
+
+bool CVelkorApp::InitInstance(const QStringList& arguments)
+{
+    std::error_code error;
+    m_strStartDir = std::filesystem::current_path(error).string();
+    // Without a "..\CONFIG" folder the file is looked for in the start
+    // directory itself.
+    m_strIniPath = ResolveStartPath(kConfigFolder) + "/" + kIniFileName;
+
+    QCoreApplication::setOrganizationName(QString::fromUtf8(kProfileKey));
+    QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
+
+    const QString document = documentArgument(arguments);
+    if (!document.isEmpty()) {
+        QString openError;
+        if (!CVelkorDoc::OnOpenDocument(document, openError)) {
+            services_.dialogs->ShowError(nullptr, openError);
+            return false;
+        }
+    }
+
+    frame_ = std::make_unique<CMainFrame>(*this, services_);
+    frame_->View().OnInitialUpdate();
+    // The title a loaded form chose stays; otherwise the plain program title.
+    if (frame_->KeptTitle().isEmpty())
+        frame_->setWindowTitle(QString::fromUtf8(kProgramTitle));
+    frame_->show();
+    return true;
+}
+
+std::string CVelkorApp::ResolveStartPath(const std::string& relPath) const
+{
+    const std::string folder = existingFolder(m_strStartDir + "/" + relPath);
+    return folder.empty() ? m_strStartDir : folder;
+}
+
+std::string CVelkorApp::GetIniString(const char* section, const char* key) const
+{
+    char text[260] = {};
+    int size = static_cast<int>(sizeof text);
+    basloGetProfileString(text, &size, m_strIniPath.c_str(), section, key, 0, "");
+    return std::string(text, static_cast<std::size_t>(std::clamp(size, 0, 259)));
+}
+
+int CVelkorApp::GetIniInt(const char* section, const char* key) const
+{
+    return basloGetProfileInt(m_strIniPath.c_str(), section, key, 0, 0);
+}
+
+bool CVelkorApp::WriteIniString(const char* section, const char* key, const char* text)
+{
+    return basloSetProfileString(text, m_strIniPath.c_str(), section, key, 0) != 0;
+}
+
+bool CVelkorApp::WriteIniInt(const char* section, const char* key, int value)
+{
+    return basloSetProfileInt(value, m_strIniPath.c_str(), section, key, 0) != 0;
+}
+
+void CVelkorApp::OnAppAbout()
+{
+    const std::string registryKey =
+        std::string("SOFTWARE\\") + kProfileKey + "\\" + kApplicationName + "\\";
+    ShowAboutDlg(frame_.get(), registryKey.c_str(), kProgramTitle, kVersionText, kCompanyName);
+}
+
+} // namespace velkor

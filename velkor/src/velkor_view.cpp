@@ -1,0 +1,329 @@
+#include "velkor_view.h"
+
+#include "app_texts.h"
+#include "commands.h"
+#include "form_printing.h"
+#include "main_frame.h"
+#include "print_values.h"
+#include "prn_form_def.h"
+#include "velkor_app.h"
+#include "view_dialogs.h"
+
+#include <baslo/baslo.h>
+#include <common/cp1251.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+QString fromIni(const std::string& cp1251)
+{
+    return QString::fromStdString(common::cp1251ToUtf8(cp1251));
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CVelkorView::CVelkorView(CVelkorApp& app, CMainFrame& frame, const AppServices& services)
+    : app_(app), frame_(frame), printing_(services.makePrinting()), pages_(services.pages),
+      dialogs_(services.dialogs)
+{
+    pageHost_ = new QWidget(this);
+    pageLayout_ = new QVBoxLayout(pageHost_);
+    pageLayout_->setContentsMargins(0, 0, 0, 0);
+    setWidget(pageHost_);
+    setWidgetResizable(true);
+
+    const std::pair<CommandId, void (CVelkorView::*)()> handlers[] = {
+        {ID_RESTORE_FROM_FILE, &CVelkorView::OnRestoreFromFile},
+        {ID_SAVE_TO_FILE, &CVelkorView::OnSaveToFile},
+        {ID_PREV_PAGE, &CVelkorView::OnPrevPage},
+        {ID_NEXT_PAGE, &CVelkorView::OnNextPage},
+        {ID_CLEAR_FIELDS, &CVelkorView::OnClearFields},
+        {ID_PRINT_APPLICATION, &CVelkorView::OnPrintApplication},
+        {ID_PRINT_SIGNATURE, &CVelkorView::OnPrintSignatureBlank},
+    };
+    for (const auto& [id, handler] : handlers)
+        connect(frame_.Action(id), &QAction::triggered, this, handler);
+    UpdateCommandUI();
+}
+
+CVelkorView::~CVelkorView()
+{
+    UnloadForm();
+    ReleaseFormType(m_nSignatureType);
+    delete m_menuForms; // QPointer: nothing when the menu bar took it down already
+}
+
+void CVelkorView::OnInitialUpdate()
+{
+    BuildFormsMenu();
+    const int count = static_cast<int>(m_pForms.size());
+    if (count > 0) {
+        int last = app_.GetIniInt(kFormsSection, kLastFormKey);
+        if (last < 0 || last >= count)
+            last = 0;
+        LoadForm(last);
+    }
+    const std::string folder = app_.ResolveStartPath(kFormFolder);
+    m_nSignatureType =
+        printing_->RegisterFormType(folder + "/" + kSignatureBlank + kFormExtension);
+    UpdateCommandUI();
+}
+
+void CVelkorView::BuildFormsMenu()
+{
+    if (m_menuForms)
+        return;
+    QMenuBar* bar = frame_.menuBar();
+    m_menuForms = new QMenu(QStringLiteral("Формы"), bar);
+    m_pForms = ReadFormDefs(app_);
+    for (std::size_t i = 0; i < m_pForms.size(); ++i) {
+        QAction* action = m_menuForms->addAction(fromIni(m_pForms[i].descr));
+        action->setData(m_pForms[i].commandId);
+        action->setCheckable(true);
+        const int index = static_cast<int>(i);
+        connect(action, &QAction::triggered, this, [this, index] { LoadForm(index); });
+        formActions_.push_back(action);
+    }
+    const QList<QAction*> items = bar->actions();
+    bar->insertMenu(items.value(1), m_menuForms);
+}
+
+const PageFactory* CVelkorView::FindPageClasses(const std::string& formCode, int page) const
+{
+    return FindPageFactory(pages_, formCode, page);
+}
+
+void CVelkorView::LoadForm(int index)
+{
+    UnloadForm();
+    m_nCurForm = index;
+    // Whatever stops the load below, the menu shows the choice and the
+    // commands what is left.
+    struct Refresh {
+        CVelkorView* view;
+        ~Refresh() { view->UpdateCommandUI(); }
+    } refresh{this};
+
+    if (index < 0 || index >= static_cast<int>(m_pForms.size()))
+        return;
+    const FormDef& form = m_pForms[static_cast<std::size_t>(index)];
+    const std::string folder = app_.ResolveStartPath(kFormFolder);
+    const std::string front = folder + "/" + form.pref + kFrontSuffix + kFormExtension;
+    const std::string reverse = folder + "/" + form.pref + kReverseSuffix + kFormExtension;
+    const QString pref = fromIni(form.pref);
+
+    if (!basloCheckFile(front.c_str()))
+        return;
+    const PageFactory* page1 = FindPageClasses(form.pref, 1);
+    if (!page1)
+        return;
+    m_nFormType1 = printing_->RegisterFormType(front);
+    if (m_nFormType1 == FormPrinting::kNoFormType)
+        return;
+    m_pPage1 = CreatePage(*page1, m_nFormType1);
+    if (!m_pPage1)
+        return;
+    m_pPage1->m_strPageName = pref + QStringLiteral("-1");
+
+    frame_.SetKeptTitle(QStringLiteral("%1 - [ %2 ]").arg(QString::fromUtf8(kProgramTitle), fromIni(form.descr)));
+    ShowPage(1);
+
+    if (!basloCheckFile(reverse.c_str()))
+        return;
+    const PageFactory* page2 = FindPageClasses(form.pref, 2);
+    if (!page2)
+        return;
+    m_nFormType2 = printing_->RegisterFormType(reverse);
+    if (m_nFormType2 == FormPrinting::kNoFormType)
+        return;
+    m_pPage2 = CreatePage(*page2, m_nFormType2);
+    if (!m_pPage2)
+        return;
+    m_pPage2->m_strPageName = pref + QStringLiteral("-2");
+}
+
+std::unique_ptr<CPrnFormDef> CVelkorView::CreatePage(const PageFactory& factory, int& formType)
+{
+    std::unique_ptr<CPrnFormDef> page = factory();
+    if (!page || !page->Create(pageHost_)) {
+        ReleaseFormType(formType);
+        return nullptr;
+    }
+    page->hide();
+    pageLayout_->addWidget(page.get(), 0, Qt::AlignTop | Qt::AlignLeft);
+    return page;
+}
+
+void CVelkorView::ReleaseFormType(int& formType)
+{
+    if (formType != FormPrinting::kNoFormType)
+        printing_->UnRegisterFormType(formType);
+    formType = FormPrinting::kNoFormType;
+}
+
+void CVelkorView::UnloadForm()
+{
+    ReleaseFormType(m_nFormType1);
+    ReleaseFormType(m_nFormType2);
+    m_pPage1.reset();
+    m_pPage2.reset();
+    m_nCurPage = 1;
+    m_nCurForm = -1;
+    UpdateCommandUI();
+}
+
+void CVelkorView::ShowPage(int page)
+{
+    m_nCurPage = page;
+    // Hide first, so the layout never holds both pages at once.
+    if (CPrnFormDef* hidden = page == 1 ? m_pPage2.get() : m_pPage1.get())
+        hidden->hide();
+    if (CPrnFormDef* shown = page == 1 ? m_pPage1.get() : m_pPage2.get())
+        shown->show();
+    UpdateCommandUI();
+}
+
+void CVelkorView::OnNextPage()
+{
+    if (m_pPage2 && m_nCurPage != 2)
+        ShowPage(2);
+}
+
+void CVelkorView::OnPrevPage()
+{
+    if (m_pPage1 && m_nCurPage != 1)
+        ShowPage(1);
+}
+
+void CVelkorView::OnClearFields()
+{
+    if (m_pPage1)
+        m_pPage1->ClearFields();
+    if (m_pPage2)
+        m_pPage2->ClearFields();
+}
+
+bool CVelkorView::BothPagesRegistered() const
+{
+    return m_nFormType1 != FormPrinting::kNoFormType && m_nFormType2 != FormPrinting::kNoFormType;
+}
+
+void CVelkorView::OnPrintApplication()
+{
+    if (!BothPagesRegistered())
+        return;
+    // A character the forms cannot print is found before the printer is
+    // asked for, so no job is left half printed.
+    PrintValues values;
+    for (CPrnFormDef* page : {m_pPage1.get(), m_pPage2.get()}) {
+        page->FillPrintValues(values);
+        if (!values.Ok())
+            return Report(values.Problem());
+    }
+
+    QString error;
+    if (!printing_->BeginJob(this, error))
+        return Report(error);
+    m_pPage1->FillPrintValues(values);
+    printing_->SetFormRecvs(m_nFormType1, values);
+    bool printed = printing_->PrintForm(m_nFormType1, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE, error);
+    if (printed) {
+        m_pPage2->FillPrintValues(values);
+        printing_->SetFormRecvs(m_nFormType2, values);
+        printed = printing_->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
+    }
+    QString endError;
+    const bool ended = printing_->EndJob(endError);
+    Report(!printed ? error : ended ? QString() : endError);
+}
+
+void CVelkorView::OnPrintSignatureBlank()
+{
+    if (m_nSignatureType == FormPrinting::kNoFormType)
+        return;
+    QString error;
+    if (!printing_->BeginJob(this, error))
+        return Report(error);
+    const bool printed = printing_->PrintForm(
+        m_nSignatureType, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
+    QString endError;
+    const bool ended = printing_->EndJob(endError);
+    Report(!printed ? error : ended ? QString() : endError);
+}
+
+QString CVelkorView::AskXmlPath(bool open)
+{
+    return dialogs_->AskXmlPath(this, open);
+}
+
+void CVelkorView::OnSaveToFile()
+{
+    if (!BothPagesRegistered())
+        return;
+    const QString path = AskXmlPath(false);
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    QString error;
+    // Page 2 goes into the file page 1 has just written; a failure of page 1
+    // is the operator's one message.
+    if (!m_pPage1->SaveToXml(path, error) || !m_pPage2->SaveToXml(path, error))
+        Report(error);
+}
+
+void CVelkorView::OnRestoreFromFile()
+{
+    if (!BothPagesRegistered())
+        return;
+    const QString path = AskXmlPath(true);
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    QString error;
+    if (!m_pPage1->LoadFromXml(path, error) || !m_pPage2->LoadFromXml(path, error))
+        Report(error);
+}
+
+void CVelkorView::OnDestroy()
+{
+    app_.WriteIniInt(kFormsSection, kLastFormKey, m_nCurForm);
+}
+
+void CVelkorView::UpdateCommandUI()
+{
+    const bool both = BothPagesRegistered();
+    frame_.Action(ID_RESTORE_FROM_FILE)->setEnabled(both);
+    frame_.Action(ID_SAVE_TO_FILE)->setEnabled(both);
+    frame_.Action(ID_PRINT_APPLICATION)->setEnabled(both);
+    frame_.Action(ID_PREV_PAGE)->setEnabled(m_pPage1 && m_nCurPage != 1);
+    frame_.Action(ID_NEXT_PAGE)->setEnabled(m_pPage2 && m_nCurPage != 2);
+    frame_.Action(ID_CLEAR_FIELDS)->setEnabled(true);
+    frame_.Action(ID_PRINT_SIGNATURE)->setEnabled(m_nSignatureType != FormPrinting::kNoFormType);
+    for (std::size_t i = 0; i < formActions_.size(); ++i)
+        formActions_[i]->setChecked(static_cast<int>(i) == m_nCurForm);
+}
+
+void CVelkorView::Report(const QString& error)
+{
+    if (!error.isEmpty())
+        dialogs_->ShowError(this, error);
+}
+
+} // namespace velkor

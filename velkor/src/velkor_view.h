@@ -1,0 +1,91 @@
+#pragma once
+// The form view: builds the forms menu from "velkor.ini", loads a form (its
+// two page files registered with the printing, its two pages created over
+// the view), switches pages, and carries out the commands: clear, print the
+// application and the signature blank, save to and restore from XML.
+
+#include "form_defs.h"
+#include "form_page_table.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <memory>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace velkor {
+
+class CMainFrame;
+class CPrnFormDef;
+class CVelkorApp;
+class FormPrinting;
+class ViewDialogs;
+struct AppServices;
+
+class CVelkorView : public QScrollArea {
+    Q_OBJECT
+public:
+    CVelkorView(CVelkorApp& app, CMainFrame& frame, const AppServices& services);
+    ~CVelkorView() override;
+
+    // The forms menu, the last form, the signature blank.
+    void OnInitialUpdate();
+    void BuildFormsMenu();
+    const PageFactory* FindPageClasses(const std::string& formCode, int page) const;
+    void LoadForm(int index);
+    void UnloadForm();
+
+    void OnNextPage();
+    void OnPrevPage();
+    void OnClearFields();
+    void OnPrintApplication();
+    void OnPrintSignatureBlank();
+    void OnSaveToFile();
+    void OnRestoreFromFile();
+    QString AskXmlPath(bool open);
+    // At exit: the chosen form becomes LAST_FORM.
+    void OnDestroy();
+
+    CPrnFormDef* Page1() const { return m_pPage1.get(); }
+    CPrnFormDef* Page2() const { return m_pPage2.get(); }
+    int CurrentPage() const { return m_nCurPage; }
+    int CurrentForm() const { return m_nCurForm; }
+    const std::vector<FormDef>& Forms() const { return m_pForms; }
+    QMenu* FormsMenu() const { return m_menuForms; }
+    int FormType1() const { return m_nFormType1; }
+    int FormType2() const { return m_nFormType2; }
+    int SignatureType() const { return m_nSignatureType; }
+
+private:
+    // The enabled and checked states of the commands, after every change.
+    void UpdateCommandUI();
+    bool BothPagesRegistered() const;
+    std::unique_ptr<CPrnFormDef> CreatePage(const PageFactory& factory, int& formType);
+    void ReleaseFormType(int& formType);
+    void ShowPage(int page);
+    void Report(const QString& error);
+
+    CVelkorApp& app_;
+    CMainFrame& frame_;
+    std::unique_ptr<FormPrinting> printing_;
+    const FormPageTable pages_;
+    std::shared_ptr<ViewDialogs> dialogs_;
+    QWidget* pageHost_ = nullptr;
+    QVBoxLayout* pageLayout_ = nullptr;
+
+    std::unique_ptr<CPrnFormDef> m_pPage1;
+    std::unique_ptr<CPrnFormDef> m_pPage2;
+    int m_nFormType1 = -1;
+    int m_nFormType2 = -1;
+    int m_nSignatureType = -1;
+    int m_nCurPage = 1;
+    int m_nCurForm = -1;
+    std::vector<FormDef> m_pForms;
+    QPointer<QMenu> m_menuForms;
+    std::vector<QAction*> formActions_;
+};
+
+} // namespace velkor

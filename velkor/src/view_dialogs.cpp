@@ -1,0 +1,39 @@
+#include "view_dialogs.h"
+
+#include "app_texts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace velkor {
+
+namespace {
+
+class QtViewDialogs final : public ViewDialogs {
+public:
+    QString AskXmlPath(QWidget* parent, bool open) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("*.xml"));
+        dialog.setDefaultSuffix(QStringLiteral("xml"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+
+    void ShowError(QWidget* parent, const QString& text) override
+    {
+        QMessageBox::warning(parent, QString::fromUtf8(kProgramTitle), text);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ViewDialogs> CreateViewDialogs()
+{
+    return std::make_unique<QtViewDialogs>();
+}
+
+} // namespace velkor

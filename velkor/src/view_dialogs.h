@@ -1,0 +1,28 @@
+#pragma once
+// The questions and messages the program puts to the operator, behind one
+// class, so the tests can answer them without a window.
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace velkor {
+
+class ViewDialogs {
+public:
+    virtual ~ViewDialogs() = default;
+
+    // The path of an XML data file to read (open) or write; "" when the
+    // operator cancels.
+    virtual QString AskXmlPath(QWidget* parent, bool open) = 0;
+
+    // A failure the operator must know of.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};
+
+// File dialogs and message boxes.
+std::unique_ptr<ViewDialogs> CreateViewDialogs();
+
+} // namespace velkor
