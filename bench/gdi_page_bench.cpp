@@ -85,75 +85,100 @@ LOGFONTA fieldFont()
     return font;
 }
 
+// Everything a page is drawn from, made once.
+struct Scene {
+    std::vector<Field> fields = makeFields();
+    Picture picture = makePicture();
+    LOGFONTA logFont = fieldFont();
+};
+
+struct QtScene {
+    QStringList texts;
+    QImage picture;
+    QFont font{QStringLiteral("Times New Roman")};
+
+    explicit QtScene(const Scene& scene)
+        : picture(QImage(scene.picture.block.data() + sizeof(BITMAPINFOHEADER), 900, 600, (900 * 3 + 3) / 4 * 4,
+                         QImage::Format_BGR888)
+                      .mirrored())
+    {
+        for (const Field& field : scene.fields)
+            texts.push_back(QString::fromStdString(field.utf8));
+        font.setPixelSize(50);
+        font.setKerning(false);
+    }
+};
+
+// Kept out of line so that a profiler can take one page apart from the setup.
+[[gnu::noinline]] void pageThroughDeviceContext(CDC& dc, const Scene& scene, HBRUSH black)
+{
+    dc.StartPage();
+    for (const Field& field : scene.fields) {
+        HFONT font = CreateFontIndirect(&scene.logFont);
+        HFONT oldFont = dc.SelectObject(font);
+        const int oldMode = dc.SetBkMode(TRANSPARENT);
+        RECT rect = field.rect;
+        dc.DrawText(field.cp1251.c_str(), int(field.cp1251.size()), &rect, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+        dc.SetBkMode(oldMode);
+        dc.SelectObject(oldFont);
+        DeleteObject(font);
+    }
+    for (int i = 0; i < kLines; ++i) {
+        const RECT line = lineRect(i);
+        dc.FillRect(&line, black);
+    }
+    dc.SetStretchBltMode(COLORONCOLOR);
+    dc.StretchDIBits(kPictureBox.left, kPictureBox.top, kPictureBox.right - kPictureBox.left,
+                     kPictureBox.bottom - kPictureBox.top, 0, 0, 900, 600, scene.picture.bits(), scene.picture.info(),
+                     DIB_RGB_COLORS, SRCCOPY);
+    dc.EndPage();
+}
+
+[[gnu::noinline]] void pageStraightIntoQPainter(const Scene& scene, const QtScene& qt)
+{
+    QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setFont(qt.font);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < kFields; ++i) {
+        const RECT& r = scene.fields[size_t(i)].rect;
+        painter.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, qt.texts[i]);
+    }
+    for (int i = 0; i < kLines; ++i) {
+        const RECT r = lineRect(i);
+        painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
+    }
+    painter.drawImage(QRect(kPictureBox.left, kPictureBox.top, kPictureBox.right - kPictureBox.left,
+                            kPictureBox.bottom - kPictureBox.top),
+                      qt.picture);
+    painter.end();
+    benchmark::DoNotOptimize(page.constBits());
+}
+
+// One page is drawn before timing in both, so that the glyph caches are warm.
 void BM_PageThroughDeviceContext(benchmark::State& state)
 {
-    const std::vector<Field> fields = makeFields();
-    const Picture picture = makePicture();
-    const LOGFONTA logFont = fieldFont();
+    const Scene scene;
     std::unique_ptr<CDC> dc = gdi::CreateImageDC({.dpi = 300});
     const DOCINFOA info{20, "bench", nullptr, nullptr, 0};
     dc->StartDoc(&info);
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    for (auto _ : state) {
-        dc->StartPage();
-        for (const Field& field : fields) {
-            HFONT font = CreateFontIndirect(&logFont);
-            HFONT oldFont = dc->SelectObject(font);
-            const int oldMode = dc->SetBkMode(TRANSPARENT);
-            RECT rect = field.rect;
-            dc->DrawText(field.cp1251.c_str(), int(field.cp1251.size()), &rect, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-            dc->SetBkMode(oldMode);
-            dc->SelectObject(oldFont);
-            DeleteObject(font);
-        }
-        for (int i = 0; i < kLines; ++i) {
-            const RECT line = lineRect(i);
-            dc->FillRect(&line, black);
-        }
-        dc->SetStretchBltMode(COLORONCOLOR);
-        dc->StretchDIBits(kPictureBox.left, kPictureBox.top, kPictureBox.right - kPictureBox.left,
-                          kPictureBox.bottom - kPictureBox.top, 0, 0, 900, 600, picture.bits(), picture.info(),
-                          DIB_RGB_COLORS, SRCCOPY);
-        dc->EndPage();
-    }
+    pageThroughDeviceContext(*dc, scene, black);
+    for (auto _ : state)
+        pageThroughDeviceContext(*dc, scene, black);
     dc->EndDoc();
     DeleteObject(black);
 }
 
 void BM_PageStraightIntoQPainter(benchmark::State& state)
 {
-    const std::vector<Field> fields = makeFields();
-    const Picture picture = makePicture();
-    QStringList texts;
-    for (const Field& field : fields)
-        texts.push_back(QString::fromStdString(field.utf8));
-    const QImage image = QImage(picture.block.data() + sizeof(BITMAPINFOHEADER), 900, 600, (900 * 3 + 3) / 4 * 4,
-                                QImage::Format_BGR888)
-                             .mirrored();
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(50);
-    font.setKerning(false);
-    for (auto _ : state) {
-        QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        for (int i = 0; i < kFields; ++i) {
-            const RECT& r = fields[size_t(i)].rect;
-            painter.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, texts[i]);
-        }
-        for (int i = 0; i < kLines; ++i) {
-            const RECT r = lineRect(i);
-            painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
-        }
-        painter.drawImage(QRect(kPictureBox.left, kPictureBox.top, kPictureBox.right - kPictureBox.left,
-                                kPictureBox.bottom - kPictureBox.top),
-                          image);
-        painter.end();
-        benchmark::DoNotOptimize(page.constBits());
-    }
+    const Scene scene;
+    const QtScene qt(scene);
+    pageStraightIntoQPainter(scene, qt);
+    for (auto _ : state)
+        pageStraightIntoQPainter(scene, qt);
 }
 
 BENCHMARK(BM_PageThroughDeviceContext)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,12 @@ int CDC::drawTextLines(const char* text, int count, RECT* rect, UINT format)
     }
 
     const std::string_view all(text, static_cast<size_t>(count));
-    const auto measure = [&](std::string_view part) { return backend_->textWidth(font, part, charExtra); };
+    // Measuring costs as much as a tenth of drawing; left-aligned transparent
+    // text that is only drawn has no use for its width.
+    const bool needWidths = measureOnly || (format & (DT_CENTER | DT_RIGHT | DT_WORDBREAK)) || state_->bkMode == OPAQUE;
+    gdi::MeasureText measure;
+    if (needWidths)
+        measure = [&](std::string_view part) { return backend_->textWidth(font, part, charExtra); };
     const std::vector<gdi::TextLine> lines = gdi::BreakTextLines(all, format, rect->right - rect->left, measure);
 
     const RECT clip = toDevice(*rect);

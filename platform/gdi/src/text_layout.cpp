@@ -48,9 +48,10 @@ void wrapParagraph(std::string_view text, size_t begin, size_t end, int32_t maxW
 std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t maxWidth,
                                      const MeasureText& measure)
 {
+    const auto widthOf = [&](std::string_view line) { return measure ? measure(line) : 0; };
     std::vector<TextLine> lines;
     if (format & DT_SINGLELINE) {
-        lines.push_back({0, text.size(), measure(text)});
+        lines.push_back({0, text.size(), widthOf(text)});
         return lines;
     }
     size_t begin = 0;
@@ -58,10 +59,10 @@ std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t
         size_t end = begin;
         while (end < text.size() && !isBreak(text[end]))
             ++end;
-        if ((format & DT_WORDBREAK) && end > begin)
+        if ((format & DT_WORDBREAK) && end > begin && measure)
             wrapParagraph(text, begin, end, maxWidth, measure, lines);
         else
-            lines.push_back({begin, end, measure(text.substr(begin, end - begin))});
+            lines.push_back({begin, end, widthOf(text.substr(begin, end - begin))});
         // CR LF is one break; a lone CR or LF is one too.
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
             ++end;

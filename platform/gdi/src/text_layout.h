@@ -23,7 +23,8 @@ using MeasureText = std::function<int32_t(std::string_view)>;
 // CR LF, LF and CR end lines; a break at the very end adds no empty line.
 // With DT_WORDBREAK a line also ends before the first word that would pass
 // maxWidth; the spaces at such a break belong to neither line, and a word
-// wider than maxWidth stands alone on its line, overflowing.
+// wider than maxWidth stands alone on its line, overflowing. Without
+// DT_WORDBREAK measure may be empty: every width is then 0.
 std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t maxWidth,
                                      const MeasureText& measure);
 

@@ -149,6 +149,39 @@ TEST(ImageTarget, OpaqueBackgroundWhitensTheTextCell)
     EXPECT_EQ(at(page, 90, 101), 0x808080u);
 }
 
+TEST(ImageTarget, AlignmentPlacesTheInk)
+{
+    const RECT centred{100, 100, 1100, 300};
+    const RECT right{100, 400, 1100, 600};
+    const RECT wrapped{100, 700, 350, 1000};
+    const QImage page = paintPage([&](CDC& dc) {
+        const LOGFONTA logFont = timesFont(-50);
+        HFONT font = CreateFontIndirect(&logFont);
+        HFONT old = dc.SelectObject(font);
+        dc.SetBkMode(TRANSPARENT);
+        RECT rect = centred;
+        dc.DrawText("HHHH", -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        rect = right;
+        dc.DrawText("HHHH", -1, &rect, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+        rect = wrapped;
+        dc.DrawText("HHHH HHHH", -1, &rect, DT_WORDBREAK);
+        dc.SelectObject(old);
+        DeleteObject(font);
+    });
+    // "H" has small, equal side bearings and sits on the baseline.
+    const QRect centredInk = inkBox(page, QRect(0, 0, 1200, 350));
+    EXPECT_NEAR(centredInk.center().x(), 600, 3);
+    EXPECT_NEAR(centredInk.center().y(), 200, 8);
+    const QRect rightInk = inkBox(page, QRect(0, 350, 1200, 300));
+    EXPECT_NEAR(rightInk.right(), 1099, 6);
+    EXPECT_LT(rightInk.bottom(), 600);
+    EXPECT_GT(rightInk.bottom(), 580);
+    // Two words of about 145 pixels do not share a 250-pixel line.
+    const QRect wrappedInk = inkBox(page, QRect(0, 650, 1200, 400));
+    EXPECT_LT(wrappedInk.right(), 350);
+    EXPECT_GT(wrappedInk.height(), 80);
+}
+
 TEST(ImageTarget, ViewportOriginShiftsEverything)
 {
     const QImage page = paintPage([](CDC& dc) {
