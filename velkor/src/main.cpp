@@ -1,5 +1,5 @@
-// The form-filling program: started from the folder that holds the form
-// files (KORVAT\Ormik06\PRINT) beside the CONFIG folder of "velkor.ini".
+// The form-filling program. Start it from its start folder: the one that
+// holds the form files in KORVAT/Ormik06/PRINT, with velkor.ini in ../CONFIG.
 
 #include "velkor_app.h"
 

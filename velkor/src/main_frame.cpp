@@ -96,16 +96,15 @@ void CMainFrame::OnCreate()
         MakeAction(command.id);
 
     actionsMenu_ = menuBar()->addMenu(QStringLiteral("&Действия"));
-    const CommandId groups[][2] = {
+    const std::initializer_list<CommandId> groups[] = {
         {ID_RESTORE_FROM_FILE, ID_SAVE_TO_FILE},
         {ID_PREV_PAGE, ID_NEXT_PAGE},
-        {ID_CLEAR_FIELDS, ID_CLEAR_FIELDS},
+        {ID_CLEAR_FIELDS},
         {ID_PRINT_APPLICATION, ID_PRINT_SIGNATURE},
     };
     for (const auto& group : groups) {
-        actionsMenu_->addAction(Action(group[0]));
-        if (group[1] != group[0])
-            actionsMenu_->addAction(Action(group[1]));
+        for (const CommandId id : group)
+            actionsMenu_->addAction(Action(id));
         actionsMenu_->addSeparator();
     }
     actionsMenu_->addAction(Action(ID_APP_EXIT));
@@ -121,12 +120,16 @@ void CMainFrame::OnCreate()
 
     toolBar_ = addToolBar(QStringLiteral("Панель инструментов"));
     toolBar_->setIconSize(QSize(16, 15));
-    const CommandId buttons[] = {ID_RESTORE_FROM_FILE, ID_SAVE_TO_FILE, CommandId{}, ID_PREV_PAGE, ID_NEXT_PAGE,
-                                 CommandId{},          ID_CLEAR_FIELDS, CommandId{}, ID_PRINT_APPLICATION};
-    for (const CommandId id : buttons) {
-        if (id == CommandId{})
+    const std::initializer_list<CommandId> buttonGroups[] = {
+        {ID_RESTORE_FROM_FILE, ID_SAVE_TO_FILE},
+        {ID_PREV_PAGE, ID_NEXT_PAGE},
+        {ID_CLEAR_FIELDS},
+        {ID_PRINT_APPLICATION},
+    };
+    for (const auto& group : buttonGroups) {
+        if (!toolBar_->actions().isEmpty())
             toolBar_->addSeparator();
-        else
+        for (const CommandId id : group)
             toolBar_->addAction(Action(id));
     }
 
@@ -164,6 +167,8 @@ void CMainFrame::OnDestroy()
         return;
     destroyed_ = true;
     view_->OnDestroy();
+    // X and Y place the window with its frame, W and H are its size inside
+    // the frame: the pair that move() and resize() take back at the next start.
     QSettings profile;
     profile.beginGroup(QString::fromLatin1(kPositionGroup));
     profile.setValue(QStringLiteral("X"), pos().x());

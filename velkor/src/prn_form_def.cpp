@@ -3,8 +3,9 @@
 #include "date_picker.h"
 #include "form_printing.h"
 #include "marked_edit.h"
-#include "print_values.h"
 #include "stored_values.h"
+
+#include <common/cp1251.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -75,16 +76,13 @@ bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
 
 bool CPrnFormDef::CheckField(FormPrinting& printing, int formType, const std::string& fieldName, CMarkedEdit& edit)
 {
-    const QString text = edit.text();
+    const QByteArray text = edit.text().toUtf8();
     if (text.isEmpty())
         return true;
-    PrintValues encoder;
-    const std::string engineText = encoder.Encode(text);
-    bool fits = true;
-    if (!encoder.Ok()) {
-        fits = false;
-    } else {
-        const FormPrinting::Fit fit = printing.CheckField(formType, fieldName, engineText);
+    const common::Cp1251Text engineText = common::utf8ToCp1251(std::string_view(text.constData(), text.size()));
+    bool fits = false; // a character the forms cannot print does not fit anywhere
+    if (engineText.ok()) {
+        const FormPrinting::Fit fit = printing.CheckField(formType, fieldName, engineText.bytes);
         if (fit == FormPrinting::Fit::Unknown)
             return true;
         fits = fit == FormPrinting::Fit::Fits;

@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace velkor {
 
@@ -249,9 +248,7 @@ void CVelkorView::OnPrintApplication()
         printing_->SetFormRecvs(m_nFormType2, values);
         printed = printing_->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
     }
-    QString endError;
-    const bool ended = printing_->EndJob(endError);
-    Report(!printed ? error : ended ? QString() : endError);
+    EndPrintJob(printed, error);
 }
 
 void CVelkorView::OnPrintSignatureBlank()
@@ -263,9 +260,17 @@ void CVelkorView::OnPrintSignatureBlank()
         return Report(error);
     const bool printed = printing_->PrintForm(
         m_nSignatureType, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
+    EndPrintJob(printed, error);
+}
+
+void CVelkorView::EndPrintJob(bool printed, const QString& printError)
+{
     QString endError;
     const bool ended = printing_->EndJob(endError);
-    Report(!printed ? error : ended ? QString() : endError);
+    if (!printed)
+        Report(printError);
+    else if (!ended)
+        Report(endError);
 }
 
 QString CVelkorView::AskXmlPath(bool open)

@@ -66,6 +66,8 @@ private:
     std::unique_ptr<CPrnFormDef> CreatePage(const PageFactory& factory, int& formType);
     void ReleaseFormType(int& formType);
     void ShowPage(int page);
+    // Ends the print job whatever happened and reports the first failure.
+    void EndPrintJob(bool printed, const QString& printError);
     void Report(const QString& error);
 
     CVelkorApp& app_;
