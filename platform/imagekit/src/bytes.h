@@ -41,7 +41,6 @@ public:
 
     std::size_t position() const { return pos_; }
     std::size_t remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
-    bool atEnd() const { return remaining() == 0; }
 
     bool u8(uint8_t& value)
     {
@@ -50,10 +49,7 @@ public:
         value = data_[pos_++];
         return true;
     }
-    bool le16(uint16_t& value) { return fixed(value, false); }
-    bool le32(uint32_t& value) { return fixed(value, false); }
-    bool be16(uint16_t& value) { return fixed(value, true); }
-    bool be32(uint32_t& value) { return fixed(value, true); }
+    bool le32(uint32_t& value) { return fixed(value); }
 
     bool skip(std::size_t count)
     {
@@ -73,15 +69,13 @@ public:
 
 private:
     template <class T>
-    bool fixed(T& value, bool bigEndian)
+    bool fixed(T& value)
     {
         if (remaining() < sizeof(T))
             return false;
         T v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            const T byte = data_[pos_ + i];
-            v |= static_cast<T>(bigEndian ? byte << (8 * (sizeof(T) - 1 - i)) : byte << (8 * i));
-        }
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<T>(T{data_[pos_ + i]} << (8 * i));
         pos_ += sizeof(T);
         value = v;
         return true;

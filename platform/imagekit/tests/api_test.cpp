@@ -11,7 +11,7 @@ namespace {
 using namespace imagekit;
 using engine_testing::ScratchDir;
 
-TEST(Api, MissingFileIsACleanErrorInTheResultAndTheList)
+TEST(ImagekitApi, MissingFileIsACleanErrorInTheResultAndTheList)
 {
     ScratchDir dir;
     clearErrors();
@@ -36,7 +36,7 @@ TEST(Api, MissingFileIsACleanErrorInTheResultAndTheList)
     EXPECT_EQ(loadImage("").code(), ErrorCode::InvalidArgument);
 }
 
-TEST(Api, UnknownContentAndPagesOutOfRange)
+TEST(ImagekitApi, UnknownContentAndPagesOutOfRange)
 {
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
     EXPECT_EQ(identifyMemory(text).code(), ErrorCode::UnknownFormat);
@@ -48,7 +48,7 @@ TEST(Api, UnknownContentAndPagesOutOfRange)
     EXPECT_EQ(loadImageFromMemory(bmp.value(), -1).code(), ErrorCode::InvalidArgument);
 }
 
-TEST(Api, FormatNumbersAndWhatTheKitWrites)
+TEST(ImagekitApi, FormatNumbersAndWhatTheKitWrites)
 {
     EXPECT_EQ(format::TiffLzw, 40u + 8u * 65536u);
     EXPECT_EQ(format::JpegProgressive, 21u + 17u * 65536u);
@@ -69,7 +69,7 @@ TEST(Api, FormatNumbersAndWhatTheKitWrites)
     EXPECT_EQ(encodeImage(Image{}, format::Bmp).code(), ErrorCode::InvalidArgument);
 }
 
-TEST(Api, ImageCreationChecksDepthPaletteAndLimits)
+TEST(ImagekitApi, ImageCreationChecksDepthPaletteAndLimits)
 {
     EXPECT_EQ(Image::create(10, 10, 2).code(), ErrorCode::InvalidArgument);
     EXPECT_EQ(Image::create(10, 10, 32).code(), ErrorCode::InvalidArgument);
@@ -116,7 +116,7 @@ private:
     bool acceptHeader_;
 };
 
-TEST(Api, ReadPageHandsRowsInEitherOrderAndStopsWhenAsked)
+TEST(ImagekitApi, ReadPageHandsRowsInEitherOrderAndStopsWhenAsked)
 {
     ScratchDir dir;
     const Image original = patternImage(11, 4, 4);
@@ -161,7 +161,7 @@ private:
     int stopAt_;
 };
 
-TEST(Api, WriteRowsAsksInTheGivenOrderAndLeavesNoFileWhenStopped)
+TEST(ImagekitApi, WriteRowsAsksInTheGivenOrderAndLeavesNoFileWhenStopped)
 {
     ScratchDir dir;
     const Image original = patternImage(9, 3, 24);
@@ -184,7 +184,7 @@ TEST(Api, WriteRowsAsksInTheGivenOrderAndLeavesNoFileWhenStopped)
               ErrorCode::InvalidArgument);
 }
 
-TEST(Api, SavingReplacesThroughATemporaryFileAndKeepsTheOldOneOnFailure)
+TEST(ImagekitApi, SavingReplacesThroughATemporaryFileAndKeepsTheOldOneOnFailure)
 {
     ScratchDir dir;
     const std::string path = dir.file("out.bmp");

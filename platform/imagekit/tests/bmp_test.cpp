@@ -50,7 +50,7 @@ Rgb from565(int x, int y)
     return rgb(scale(c.red >> 3, 5), scale(c.green >> 2, 6), scale(c.blue >> 3, 5));
 }
 
-TEST(BmpRead, FixturesLoadWithSizeDepthPaletteAndResolution)
+TEST(ImagekitBmpRead, FixturesLoadWithSizeDepthPaletteAndResolution)
 {
     const std::vector<FixtureCase> cases = {
         {"bmp1", 1, 2, 300, 96, [](int x, int y) { return indexed(x, y, 2); }},
@@ -101,7 +101,7 @@ std::vector<std::vector<int>> indexRows(const Image& image)
     return rows;
 }
 
-TEST(BmpRead, RleRunsAbsoluteRunsDeltasAndEndCodes)
+TEST(ImagekitBmpRead, RleRunsAbsoluteRunsDeltasAndEndCodes)
 {
     PythonBmps fixtures;
     const auto rle8 = fixtures.bytes("rle8");
@@ -127,7 +127,7 @@ TEST(BmpRead, RleRunsAbsoluteRunsDeltasAndEndCodes)
     EXPECT_EQ(info->encoding, format::BmpRle);
 }
 
-TEST(BmpRead, PackedDibWithoutFileHeaderIsFormat9)
+TEST(ImagekitBmpRead, PackedDibWithoutFileHeaderIsFormat9)
 {
     PythonBmps fixtures;
     auto bytes = fixtures.bytes("bmp4");
@@ -142,7 +142,7 @@ TEST(BmpRead, PackedDibWithoutFileHeaderIsFormat9)
     expectSameImage(*image, *fromFile);
 }
 
-TEST(BmpWrite, EveryDepthRoundTripsPlainAndRle)
+TEST(ImagekitBmpWrite, EveryDepthRoundTripsPlainAndRle)
 {
     struct Case {
         int bits;
@@ -165,7 +165,7 @@ TEST(BmpWrite, EveryDepthRoundTripsPlainAndRle)
     }
 }
 
-TEST(BmpWrite, RleRefusesDepthsItCannotHold)
+TEST(ImagekitBmpWrite, RleRefusesDepthsItCannotHold)
 {
     for (int bits : {1, 24}) {
         auto bytes = encodeImage(patternImage(5, 5, bits), format::BmpRle);
@@ -174,7 +174,7 @@ TEST(BmpWrite, RleRefusesDepthsItCannotHold)
     }
 }
 
-TEST(BmpWrite, GoldenBytesOfOneBitAndRle8)
+TEST(ImagekitBmpWrite, GoldenBytesOfOneBitAndRle8)
 {
     auto made = Image::create(3, 2, 1);
     ASSERT_TRUE(made.ok());
@@ -205,7 +205,7 @@ TEST(BmpWrite, GoldenBytesOfOneBitAndRle8)
     EXPECT_EQ(std::vector<uint8_t>(rle->end() - codes.size(), rle->end()), codes);
 }
 
-TEST(BmpRead, EveryTruncationFailsCleanly)
+TEST(ImagekitBmpRead, EveryTruncationFailsCleanly)
 {
     PythonBmps fixtures;
     for (const char* kind : {"bmp1", "bmp4", "bmp8-core", "bmp24", "bmp16-565", "rle8", "rle4"}) {
@@ -238,7 +238,7 @@ std::vector<uint8_t> bmpHeaderOnly(int32_t width, int32_t height, uint16_t bits,
     return b;
 }
 
-TEST(BmpRead, SizesAreCappedBeforeAllocation)
+TEST(ImagekitBmpRead, SizesAreCappedBeforeAllocation)
 {
     struct Case {
         int32_t width, height;
@@ -273,7 +273,7 @@ TEST(BmpRead, SizesAreCappedBeforeAllocation)
     EXPECT_EQ(loadImage(fixtures.path("bmp24"), 0, small).code(), ErrorCode::TooLarge);
 }
 
-TEST(BmpRead, MutatedFilesNeverCrash)
+TEST(ImagekitBmpRead, MutatedFilesNeverCrash)
 {
     PythonBmps fixtures;
     uint32_t seed = 12345;

@@ -38,7 +38,7 @@ Rgb indexed16(int x, int y) { return patternColour(patternIndex(x, y, 16)); }
 Rgb greyAt(int x, int y) { return rgb(greyLevel(x, y), greyLevel(x, y), greyLevel(x, y)); }
 Rgb bilevel(int x, int y) { return bilevelBlack(x, y) ? rgb(0, 0, 0) : rgb(255, 255, 255); }
 
-TEST(Formats, PythonFixturesLoadWithSizeDepthPaletteAndResolution)
+TEST(ImagekitFormats, PythonFixturesLoadWithSizeDepthPaletteAndResolution)
 {
     const std::vector<Case> cases = {
         {"palette4.png", format::Png, 11, 4, 4, 300, 200, indexed16},
@@ -98,7 +98,7 @@ TEST(Formats, PythonFixturesLoadWithSizeDepthPaletteAndResolution)
     }
 }
 
-TEST(Formats, GreyFixturesCarryTheGreyRamp)
+TEST(ImagekitFormats, GreyFixturesCarryTheGreyRamp)
 {
     MoreFixtures f;
     for (const char* file : {"grey8.png", "grey16.png", "grey8.tga"}) {
@@ -108,7 +108,7 @@ TEST(Formats, GreyFixturesCarryTheGreyRamp)
     }
 }
 
-TEST(Formats, DcxPagesAreThePcxPagesInTheTable)
+TEST(ImagekitFormats, DcxPagesAreThePcxPagesInTheTable)
 {
     MoreFixtures f;
     auto info = readFileInfo(f.path("two.dcx"));

@@ -81,7 +81,7 @@ void expectNear(uint8_t actual, uint8_t expected, int x, int y)
     ASSERT_LE(std::abs(int{actual} - int{expected}), 8) << x << "," << y;
 }
 
-TEST(JpegRead, GreyColourCmykAndProgressiveFixtures)
+TEST(ImagekitJpegRead, GreyColourCmykAndProgressiveFixtures)
 {
     JpegSpec grey;
     grey.components = 1;
@@ -135,7 +135,7 @@ TEST(JpegRead, GreyColourCmykAndProgressiveFixtures)
     expectNear(colourAt(*progressiveImage, 10, 10).red, smooth(10, 10, 0), 10, 10);
 }
 
-TEST(JpegWrite, OneComponentForGreyThreeForColourWhateverTheFileName)
+TEST(ImagekitJpegWrite, OneComponentForGreyThreeForColourWhateverTheFileName)
 {
     struct Case {
         int bits;
@@ -221,7 +221,7 @@ std::vector<uint8_t> giflibFile()
     return out.bytes;
 }
 
-TEST(GifRead, FramesArePagesOnTheLogicalScreen)
+TEST(ImagekitGifRead, FramesArePagesOnTheLogicalScreen)
 {
     const auto bytes = giflibFile();
     auto info = readInfoFromMemory(bytes);
@@ -249,7 +249,7 @@ TEST(GifRead, FramesArePagesOnTheLogicalScreen)
                 << x << "," << y;
 }
 
-TEST(GifWrite, PaletteImagesAndFewColouredTrueColourRoundTrip)
+TEST(ImagekitGifWrite, PaletteImagesAndFewColouredTrueColourRoundTrip)
 {
     for (int bits : {1, 4, 8}) {
         const Image original = patternImage(17, 9, bits, 0, 0); // GIF has no resolution

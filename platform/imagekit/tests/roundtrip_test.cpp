@@ -119,7 +119,7 @@ Image pictureFor(Back kind, int bits)
     return image;
 }
 
-TEST(RoundTrip, EveryWrittenFormatAtEveryDepth)
+TEST(ImagekitRoundTrip, EveryWrittenFormatAtEveryDepth)
 {
     for (const WriteCase& c : kCases) {
         ASSERT_TRUE(canWrite(c.format)) << formatName(c.format);
@@ -142,7 +142,7 @@ TEST(RoundTrip, EveryWrittenFormatAtEveryDepth)
     }
 }
 
-TEST(RoundTrip, TheTableFormatsTheKitDoesNotWriteAreRefusedCleanly)
+TEST(ImagekitRoundTrip, TheTableFormatsTheKitDoesNotWriteAreRefusedCleanly)
 {
     // Write-table numbers with no writer here: metafile, clipboard, PICT,
     // CALS, X bitmap, X pixmap, X dump, PhotoShop, and the "CCITT_G3 bitmap".
@@ -156,7 +156,7 @@ TEST(RoundTrip, TheTableFormatsTheKitDoesNotWriteAreRefusedCleanly)
     }
 }
 
-TEST(RoundTrip, EveryCutOfEveryWrittenFileFailsCleanly)
+TEST(ImagekitRoundTrip, EveryCutOfEveryWrittenFileFailsCleanly)
 {
     for (const WriteCase& c : kCases) {
         for (int i = 0; i < 4; ++i) {
@@ -179,7 +179,7 @@ TEST(RoundTrip, EveryCutOfEveryWrittenFileFailsCleanly)
     }
 }
 
-TEST(RoundTrip, WrittenFilesSurviveRandomDamage)
+TEST(ImagekitRoundTrip, WrittenFilesSurviveRandomDamage)
 {
     uint32_t seed = 2024;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

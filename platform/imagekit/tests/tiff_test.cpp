@@ -42,7 +42,7 @@ void expectBilevel(const Image& image)
             ASSERT_EQ(colourAt(image, x, y), bilevelBlack(x, y) ? rgb(0, 0, 0) : rgb(255, 255, 255)) << x << "," << y;
 }
 
-TEST(TiffRead, BaselineFixturesLoadWithSizeDepthPaletteAndResolution)
+TEST(ImagekitTiffRead, BaselineFixturesLoadWithSizeDepthPaletteAndResolution)
 {
     TiffFixtures f;
     auto bilevel = loadImage(f.path("bilevel.tif"));
@@ -80,7 +80,7 @@ TEST(TiffRead, BaselineFixturesLoadWithSizeDepthPaletteAndResolution)
             ASSERT_EQ(indexAt(*palette, x, y), patternIndex(x, y, 16));
 }
 
-TEST(TiffRead, G4LzwAndTwoPagesMadeByTiffcp)
+TEST(ImagekitTiffRead, G4LzwAndTwoPagesMadeByTiffcp)
 {
     TiffFixtures f;
     const std::string g4 = f.tiffcp("-c g4", {"bilevel.tif"}, "g4.tif");
@@ -113,7 +113,7 @@ TEST(TiffRead, G4LzwAndTwoPagesMadeByTiffcp)
 
 std::string tiffinfo(const std::string& path) { return toolOutput("tiffinfo " + quoted(path)); }
 
-TEST(TiffWrite, EveryCodingRoundTripsAndTiffinfoAgrees)
+TEST(ImagekitTiffWrite, EveryCodingRoundTripsAndTiffinfoAgrees)
 {
     struct Case {
         FormatNumber format;
@@ -153,7 +153,7 @@ TEST(TiffWrite, EveryCodingRoundTripsAndTiffinfoAgrees)
     }
 }
 
-TEST(TiffWrite, BilevelPolarityAndGreyRampsKeepTheirPixels)
+TEST(ImagekitTiffWrite, BilevelPolarityAndGreyRampsKeepTheirPixels)
 {
     ScratchDir dir;
     struct Case {
@@ -186,7 +186,7 @@ TEST(TiffWrite, BilevelPolarityAndGreyRampsKeepTheirPixels)
     }
 }
 
-TEST(TiffWrite, JpegCodingTakesGreyAndColour)
+TEST(ImagekitTiffWrite, JpegCodingTakesGreyAndColour)
 {
     ScratchDir dir;
     for (int bits : {1, 4, 8, 24}) {
@@ -205,7 +205,7 @@ TEST(TiffWrite, JpegCodingTakesGreyAndColour)
     }
 }
 
-TEST(TiffRead, TruncatedAndDamagedFilesFailCleanly)
+TEST(ImagekitTiffRead, TruncatedAndDamagedFilesFailCleanly)
 {
     TiffFixtures f;
     const std::vector<std::string> files = {f.path("bilevel.tif"), f.path("palette4.tif"),
@@ -232,7 +232,7 @@ TEST(TiffRead, TruncatedAndDamagedFilesFailCleanly)
     EXPECT_EQ(loadImageFromMemory(big, 0, small).code(), ErrorCode::TooLarge);
 }
 
-TEST(TiffRead, MessagesGoToTheErrorListNotStderr)
+TEST(ImagekitTiffRead, MessagesGoToTheErrorListNotStderr)
 {
     TiffFixtures f;
     auto bytes = engine_testing::readBytes(f.tiffcp("-c lzw", {"rgb.tif"}, "lzw.tif"));
