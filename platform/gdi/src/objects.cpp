@@ -1,5 +1,6 @@
 #include "gdi/objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
