@@ -2,6 +2,8 @@
 // engine's format tables, each listed only when the imaging kit of this
 // build handles it.
 
+#include "no_throw.h"
+
 #include <pexlo/xdib_io.h>
 
 #include <imagekit/format.h>
@@ -96,6 +98,34 @@ std::string Filter(const std::vector<const FormatRow*>& rows, uint32_t required,
 
 bool XDibIO::GetWriteFormat(int32_t index, int32_t& count, tSaveFormatInfo& info)
 {
+    count = 0;
+    return pexlo::NoThrow(false, [&] { return WriteFormat(index, count, info); });
+}
+
+bool XDibIO::GetBriefFormat(int32_t index, int32_t& count, tBriefFormatInfo& info)
+{
+    count = 0;
+    return pexlo::NoThrow(false, [&] { return BriefFormat(index, count, info); });
+}
+
+std::string XDibIO::GetReadFilter(uint16_t selector)
+{
+    const uint32_t required = (selector | PEXLO_FD_READAVAIL) & ~PEXLO_FD_WRITEAVAIL;
+    return pexlo::NoThrow(std::string(), [&] { return Filter(Readable(true), required, nullptr); });
+}
+
+std::string XDibIO::GetWriteFilter(uint16_t selector, std::vector<uint32_t>& formats)
+{
+    formats.clear();
+    const uint32_t required = (selector | PEXLO_FD_WRITEAVAIL) & ~PEXLO_FD_READAVAIL;
+    std::string text = pexlo::NoThrow(std::string(), [&] { return Filter(Writable(), required, &formats); });
+    if (text.empty())
+        formats.clear();
+    return text;
+}
+
+bool XDibIO::WriteFormat(int32_t index, int32_t& count, tSaveFormatInfo& info)
+{
     const auto rows = Writable();
     count = static_cast<int32_t>(rows.size());
     if (index < 0 || index >= count)
@@ -105,7 +135,7 @@ bool XDibIO::GetWriteFormat(int32_t index, int32_t& count, tSaveFormatInfo& info
     return true;
 }
 
-bool XDibIO::GetBriefFormat(int32_t index, int32_t& count, tBriefFormatInfo& info)
+bool XDibIO::BriefFormat(int32_t index, int32_t& count, tBriefFormatInfo& info)
 {
     const auto rows = Readable(false);
     count = static_cast<int32_t>(rows.size());
@@ -114,17 +144,4 @@ bool XDibIO::GetBriefFormat(int32_t index, int32_t& count, tBriefFormatInfo& inf
     const FormatRow& row = *rows[static_cast<std::size_t>(index)];
     info = tBriefFormatInfo{row.format, row.name, row.patterns, row.extension};
     return true;
-}
-
-std::string XDibIO::GetReadFilter(uint16_t selector)
-{
-    const uint32_t required = (selector | PEXLO_FD_READAVAIL) & ~PEXLO_FD_WRITEAVAIL;
-    return Filter(Readable(true), required, nullptr);
-}
-
-std::string XDibIO::GetWriteFilter(uint16_t selector, std::vector<uint32_t>& formats)
-{
-    formats.clear();
-    const uint32_t required = (selector | PEXLO_FD_WRITEAVAIL) & ~PEXLO_FD_READAVAIL;
-    return Filter(Writable(), required, &formats);
 }

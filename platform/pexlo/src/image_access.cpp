@@ -1,3 +1,4 @@
+#include "no_throw.h"
 #include "pixels.h"
 #include "reader_rows.h"
 
@@ -52,7 +53,7 @@ bool XImageAccess::DescribeRecord()
 bool XImageAccess::Open(int mode)
 {
     Close();
-    if (!access_ || mode != IMXS_READ || !DescribeRecord())
+    if (!access_ || mode != IMXS_READ || !pexlo::NoThrow(false, [this] { return DescribeRecord(); }))
         return false;
     open_ = !access_->Open || access_->Open(access_) == 1;
     return open_;

@@ -1,3 +1,4 @@
+#include "no_throw.h"
 #include "pixels.h"
 #include "reader_rows.h"
 
@@ -46,26 +47,50 @@ bool XDib::Create(const pexlo::DibShape& shape, std::span<const RGBQUAD> palette
     return true;
 }
 
+namespace {
+
+// Row access of a reader, ended however the reading ends.
+class RowAccess {
+public:
+    explicit RowAccess(IImxs& reader) : reader_(reader), open_(reader.Open(IMXS_READ)) {}
+    ~RowAccess()
+    {
+        if (open_)
+            reader_.Close();
+    }
+    RowAccess(const RowAccess&) = delete;
+    RowAccess& operator=(const RowAccess&) = delete;
+    bool open() const { return open_; }
+
+private:
+    IImxs& reader_;
+    bool open_;
+};
+
+} // namespace
+
 bool XDib::Load(IImxs& source)
 {
-    if (!source.Open(IMXS_READ))
-        return false;
-    tagImxsInfo info;
-    XDib built;
-    bool ok = source.GetInfo(info) && info.colorCount <= 256 &&
-              built.Create({info.width, info.height, info.bitsPerPixel, info.xDpi, info.yDpi},
-                           std::span<const RGBQUAD>(info.colors, info.colorCount)) &&
-              info.rowBytes >= pexlo::PackedBytes(info.width, info.bitsPerPixel);
-    if (ok) {
-        std::vector<uint8_t> row(info.rowBytes);
-        const std::size_t bytes = std::min<std::size_t>(info.rowBytes, built.api_.GetByteWidth());
-        for (int32_t y = 0; ok && y < info.height; ++y) {
-            ok = source.Read(row.data(), y, 1) == 1;
-            std::memcpy(built.api_.GetLine(y), row.data(), bytes);
+    return pexlo::NoThrow(false, [&] {
+        XDib built;
+        {
+            const RowAccess access(source);
+            tagImxsInfo info;
+            if (!access.open() || !source.GetInfo(info) || info.colorCount > 256 ||
+                !built.Create({info.width, info.height, info.bitsPerPixel, info.xDpi, info.yDpi},
+                              std::span<const RGBQUAD>(info.colors, info.colorCount)) ||
+                info.rowBytes < pexlo::PackedBytes(info.width, info.bitsPerPixel))
+                return false;
+            std::vector<uint8_t> row(info.rowBytes);
+            const std::size_t bytes = std::min<std::size_t>(info.rowBytes, built.api_.GetByteWidth());
+            for (int32_t y = 0; y < info.height; ++y) {
+                if (source.Read(row.data(), y, 1) != 1)
+                    return false;
+                std::memcpy(built.api_.GetLine(y), row.data(), bytes);
+            }
         }
-    }
-    source.Close();
-    return ok && Replace(built);
+        return Replace(built);
+    });
 }
 
 // Puts a bitmap built aside in place of this one, which `built` then frees.

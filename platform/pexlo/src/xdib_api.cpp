@@ -1,5 +1,6 @@
 #include "dib_image.h"
 #include "dib_layout.h"
+#include "no_throw.h"
 
 #include <imagekit/read.h>
 
@@ -15,8 +16,10 @@ HGLOBAL RebuildDib(const uint8_t* data, std::size_t size)
     const auto format = imagekit::identifyMemory(bytes);
     if (!format || *format != imagekit::format::Dib)
         return nullptr;
-    const auto image = imagekit::loadImageFromMemory(bytes);
-    return image ? pexlo::DibFromImage(*image) : nullptr;
+    return pexlo::NoThrow<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
+        const auto image = imagekit::loadImageFromMemory(bytes);
+        return image ? pexlo::DibFromImage(*image) : nullptr;
+    });
 }
 
 } // namespace

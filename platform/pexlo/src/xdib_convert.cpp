@@ -1,6 +1,7 @@
 // Operations that rebuild the pixels whole: depth conversion, the negative,
 // and refinement from another reading of the picture.
 
+#include "no_throw.h"
 #include "pixels.h"
 
 #include <pexlo/xdib.h>
@@ -45,7 +46,7 @@ bool XDib::Convert(int32_t bitsPerPixel, int32_t threshold, int32_t /*reserved*/
     const int32_t from = shape.bitsPerPixel;
     shape.bitsPerPixel = bitsPerPixel;
     XDib built;
-    if (!built.Create(shape, GreyLevels(bitsPerPixel)))
+    if (!pexlo::NoThrow(false, [&] { return built.Create(shape, GreyLevels(bitsPerPixel)); }))
         return false;
     const auto palette = api_.GetColors();
     for (int32_t y = 0; y < shape.height; ++y) {

@@ -79,6 +79,27 @@ bool XDibIO::Fail(imagekit::Error error)
 bool XDibIO::Read(const char* path, int page)
 {
     error_ = {};
+    try {
+        return ReadFile(path, page);
+    } catch (...) {
+        error_.code = imagekit::ErrorCode::OutOfMemory;
+        return false;
+    }
+}
+
+bool XDibIO::Write(const char* path, uint32_t format)
+{
+    error_ = {};
+    try {
+        return WriteFile(path, format);
+    } catch (...) {
+        error_.code = imagekit::ErrorCode::OutOfMemory;
+        return false;
+    }
+}
+
+bool XDibIO::ReadFile(const char* path, int page)
+{
     const std::string file = NormalPath(path);
     if (file.empty())
         return Fail(MakeError(imagekit::ErrorCode::InvalidArgument, "no path, or one too long"));
@@ -96,9 +117,8 @@ bool XDibIO::Read(const char* path, int page)
     return true;
 }
 
-bool XDibIO::Write(const char* path, uint32_t format)
+bool XDibIO::WriteFile(const char* path, uint32_t format)
 {
-    error_ = {};
     const std::string file = NormalPath(path);
     if (file.empty())
         return Fail(MakeError(imagekit::ErrorCode::InvalidArgument, "no path, or one too long"));

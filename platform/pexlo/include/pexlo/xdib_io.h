@@ -99,6 +99,10 @@ public:
     static std::string GetWriteFilter(uint16_t selector, std::vector<uint32_t>& formats);
 
 private:
+    static bool WriteFormat(int32_t index, int32_t& count, tSaveFormatInfo& info);
+    static bool BriefFormat(int32_t index, int32_t& count, tBriefFormatInfo& info);
+    bool ReadFile(const char* path, int page);
+    bool WriteFile(const char* path, uint32_t format);
     bool Fail(imagekit::Error error);
 
     XDibAPI& dib_;
