@@ -29,6 +29,12 @@ struct tagRect32 {
     int32_t bottom;
 };
 
+// Point with 32-bit values, the companion of tagRect32.
+struct tagPoint32 {
+    int32_t x;
+    int32_t y;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(tagRect16) == 8);
@@ -39,3 +45,5 @@ static_assert(offsetof(tagPoint16, x) == 0 && offsetof(tagPoint16, y) == 2);
 static_assert(sizeof(tagRect32) == 16);
 static_assert(offsetof(tagRect32, left) == 0 && offsetof(tagRect32, top) == 4);
 static_assert(offsetof(tagRect32, right) == 8 && offsetof(tagRect32, bottom) == 12);
+static_assert(sizeof(tagPoint32) == 8);
+static_assert(offsetof(tagPoint32, x) == 0 && offsetof(tagPoint32, y) == 4);
