@@ -120,7 +120,7 @@ std::string XDibIO::GetWriteFilter(uint16_t selector, std::vector<uint32_t>& for
     const uint32_t required = (selector | PEXLO_FD_WRITEAVAIL) & ~PEXLO_FD_READAVAIL;
     std::string text = pexlo::NoThrow(std::string(), [&] { return Filter(Writable(), required, &formats); });
     if (text.empty())
-        formats.clear();
+        formats.clear();  // numbers pushed before running out of memory mean nothing without their text
     return text;
 }
 

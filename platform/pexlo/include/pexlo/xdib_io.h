@@ -21,7 +21,7 @@
 #pragma pack(push, 1)
 struct tImageFileInfo {
     uint32_t format;        // the file's format number, subtype 0 (0: none)
-    uint32_t encoding;      // the write format of the page's coding (TIFF G4, BMP RLE ...)
+    uint32_t encoding;      // the write format of the first page's coding (TIFF G4, BMP RLE ...)
     int32_t pageCount;
     int32_t page;           // the page read, 0 first
     int32_t width;
