@@ -81,9 +81,10 @@ public:
     // size stays.
     bool Zoom(int32_t numerator, int32_t denominator);
 
-    // The negative of the picture: colours of a palette are complemented,
-    // 24-bit pixels likewise; 1-bit rows are inverted (read through
-    // XImxsInvertor and built afresh).
+    // The negative of the picture, read through XImxsInvertor and built
+    // afresh: a 4- or 8-bit palette has its colours complemented, 24-bit
+    // pixels are complemented, and 1-bit pixels flip so that black shows
+    // where white was.
     bool Invert();
 
     // Replaces the pixels by those of another reading of the same picture
