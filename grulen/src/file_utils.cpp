@@ -2,42 +2,16 @@
 
 #include <algorithm>
 #include <string>
-#include <unistd.h>
 
 #include "grulen/assert_report.h"
 #include "grulen/console.h"
 #include "grulen/global_memory.h"
 #include "host.h"
+#include "replace_file.h"
 
 namespace {
 
-using grulen::detail::fileServices;
-
 constexpr uint32_t kCopyBuffer = 32767;
-
-// Reserves a fresh name in the folder of target, so that the finished copy
-// can be renamed over it: a rename never crosses file systems and leaves
-// either the old file or the whole new one. Empty when none can be made.
-std::string reserveTempBeside(const char* target)
-{
-    const std::string native = grulen::detail::nativePath(target);
-    if (native.empty())
-        return {};
-    const std::size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-    const std::string base = native.substr(slash == std::string::npos ? 0 : slash + 1);
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = folder + ".~" + base + "." + std::to_string(getpid()) + "." +
-                                 std::to_string(++serial) + ".tmp";
-        const int handle = fileServices().open(name.c_str(), grulen::detail::OpenHow::CreateNew);
-        if (handle >= 0) {
-            fileServices().close(handle);
-            return name;
-        }
-    }
-    return {};
-}
 
 // Copies an open source into a new file at temp; 1 when every byte arrived
 // and the file was closed cleanly.
@@ -84,7 +58,7 @@ int grulenFCpy(const char* dst, const char* src)
         GRULEN_REPORT("0");
         return 0;
     }
-    const std::string temp = reserveTempBeside(dst);
+    const std::string temp = grulen::detail::reserveTempBeside(dst);
     if (temp.empty()) {
         GrulenObject::SetError(ER_OPEN);
         GRULEN_REPORT("0");
@@ -94,8 +68,7 @@ int grulenFCpy(const char* dst, const char* src)
         grulen::detail::removeFile(temp.c_str());
         return 0;
     }
-    if (grulen::detail::renameFile(temp.c_str(), dst) != 0) {
-        grulen::detail::removeFile(temp.c_str());
+    if (!grulen::detail::putInPlace(temp, dst)) {
         GrulenObject::SetError(ER_WRITE);
         GRULEN_REPORT("0");
         return 0;
