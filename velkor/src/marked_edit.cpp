@@ -1,5 +1,6 @@
 #include "marked_edit.h"
 
+#include "cp1251_input_guard.h"
 #include "stored_values.h"
 
 #include <QHBoxLayout>
@@ -20,9 +21,11 @@ CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
         multi_->setLineWrapMode(QPlainTextEdit::NoWrap);
         multi_->setTabChangesFocus(true);
         layout->addWidget(multi_);
+        guard_ = Cp1251InputGuard::Install(*multi_);
     } else {
         single_ = new QLineEdit(this);
         layout->addWidget(single_);
+        guard_ = Cp1251InputGuard::Install(*single_);
     }
     setFocusProxy(Editor());
     SetMarked(false);
@@ -42,6 +45,7 @@ QString CMarkedEdit::text() const
 
 void CMarkedEdit::setText(const QString& text)
 {
+    const Cp1251InputGuard::Pause pause(guard_);
     if (single_)
         single_->setText(text);
     else

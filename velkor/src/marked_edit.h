@@ -4,7 +4,8 @@
 //
 // Texts go in and out with Windows line breaks (CR LF), the form the pages,
 // the data file and the printed values work with; the Qt editor inside keeps
-// plain LF.
+// plain LF. A character Windows-1251 lacks is refused as it is typed or
+// pasted (Cp1251InputGuard); text the program sets is taken as it stands.
 
 #include <QColor>
 #include <QWidget>
@@ -13,6 +14,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace velkor {
+
+class Cp1251InputGuard;
 
 class CMarkedEdit : public QWidget {
     Q_OBJECT
@@ -44,6 +47,7 @@ private:
     bool m_bMarked = false;
     QLineEdit* single_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
+    Cp1251InputGuard* guard_ = nullptr;
 };
 
 } // namespace velkor
