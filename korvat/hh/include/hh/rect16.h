@@ -1,5 +1,7 @@
 #pragma once
-// Tests and merges of 16-bit rectangles, whose edges are inclusive.
+// Tests, merges and measures of 16-bit rectangles, whose edges are inclusive.
+
+#include <cstdint>
 
 #include <hh/geometry16.h>
 
@@ -21,4 +23,47 @@ inline void Rect16Unite(tagRect16& into, const tagRect16& r)
         into.right = r.right;
     if (r.bottom > into.bottom)
         into.bottom = r.bottom;
+}
+
+// Measures of an inclusive rectangle, shared by the form model's restrictions
+// and link checks and by the barcode library. Width and height are 32-bit:
+// a rectangle spanning the whole 16-bit range is 65536 wide.
+inline int32_t Rect16Width(const tagRect16& r)
+{
+    return int32_t{r.right} - r.left + 1;
+}
+
+inline int32_t Rect16Height(const tagRect16& r)
+{
+    return int32_t{r.bottom} - r.top + 1;
+}
+
+// The halving is an arithmetic shift, so a centre rounds towards minus
+// infinity ({-3, 0, 0, 0} gives x = -2); the mean of two 16-bit values
+// always fits in 16 bits.
+inline tagPoint16 Rect16Center(const tagRect16& r)
+{
+    return tagPoint16{static_cast<int16_t>((int32_t{r.left} + r.right) >> 1),
+                      static_cast<int16_t>((int32_t{r.top} + r.bottom) >> 1)};
+}
+
+// Keeps a measure such as a width in a 16-bit slot. A value beyond the range
+// stops at its end instead of wrapping: a width of 40000 must not read back
+// as a negative one.
+inline int16_t Saturate16(int64_t v)
+{
+    if (v > INT16_MAX)
+        return INT16_MAX;
+    if (v < INT16_MIN)
+        return INT16_MIN;
+    return static_cast<int16_t>(v);
+}
+
+// Sets both members of a 16-bit point, each saturated; the restriction holds
+// a (width, height) pair this way.
+inline tagPoint16& Point16Set(tagPoint16& p, int64_t x, int64_t y)
+{
+    p.x = Saturate16(x);
+    p.y = Saturate16(y);
+    return p;
 }
