@@ -17,6 +17,9 @@ void FormContainer::Reset()
 {
     modified = 0;
     error = ER_NONE;
+    cursor = Cursor{};
+    lastAddedKind = 0;
+    lastAddedIndex = 0;
     std::memset(&info, 0, sizeof info);
     info.form.tp = FT_FORM;
     info.pageColor = 0xC0C0C0;

@@ -29,11 +29,6 @@ constexpr int kCreateNew = BASLO_O_BINARY | BASLO_O_WRONLY | BASLO_O_CREAT | BAS
 
 constexpr auto kOtherOrderWarning = "Предупреждение: Описание формы требует перестановки байтов (Mac-PC)"_cp1251;
 
-bool IsAtomKind(uint32_t tp)
-{
-    return tp == FT_LINE || tp == FT_LABEL || tp == FT_TEXT || tp == FT_MARK || tp == FT_PICT;
-}
-
 // Link masks are n x n words for some n: the handle count when they were built.
 bool IsSquare(int count)
 {

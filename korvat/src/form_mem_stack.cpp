@@ -1,6 +1,8 @@
 #include "form_mem_stack.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <hh/assertion.h>
@@ -25,11 +27,22 @@ int FormMemStack::Reserve(int k)
 
 int FormMemStack::PushZS(const char* text, int length, int* offset)
 {
-    if (!HH_CHECK(length >= 0) || !Reserve(length + 1))
+    if (!HH_CHECK(length >= 0))
         return 0;
+    // A caller copying one of our own texts hands us a pointer into the
+    // store, which growing may move: follow it by its offset.
+    const auto* base = reinterpret_cast<const char*>(pool.GetData());
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    const bool inside = base && at >= reinterpret_cast<std::uintptr_t>(base)
+        && at < reinterpret_cast<std::uintptr_t>(base) + static_cast<std::uintptr_t>(pool.GetSize());
+    const std::ptrdiff_t from = inside ? text - base : 0;
+    if (!Reserve(length + 1))
+        return 0;
+    if (inside)
+        text = At(static_cast<int>(from));
     char* to = At(BytesUsed);
     if (text && length > 0)
-        std::memcpy(to, text, static_cast<size_t>(length));
+        std::memmove(to, text, static_cast<size_t>(length));
     else
         std::memset(to, 0, static_cast<size_t>(length)); // room for a text to come
     to[length] = '\0';

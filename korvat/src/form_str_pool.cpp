@@ -43,7 +43,7 @@ int FormStrPool::Replace(const char* text, int length, int* index)
         char* to = texts.At(static_cast<int>(Entry(old)->offset));
         const size_t kept = text ? strnlen(text, static_cast<size_t>(length)) : 0;
         if (kept > 0)
-            std::memcpy(to, text, kept);
+            std::memmove(to, text, kept); // the text may be this very slot
         std::memset(to + kept, 0, static_cast<size_t>(stored) - kept);
         return 1;
     }
