@@ -75,8 +75,10 @@ int FormContainer::SetStr(int handle, const char* text, int length)
         return 0;
     if (handle == 0)
         return AddStr(text, length);
+    if (!HH_CHECK(IsStrHandle(handle)) || !TextLength(text, length))
+        return 0;
     int index = handle - 1;
-    if (!HH_CHECK(IsStrHandle(handle)) || !TextLength(text, length) || !HH_CHECK(strings.Replace(text, length, &index)))
+    if (!HH_CHECK(strings.Replace(text, length, &index)))
         return 0;
     modified = 1;
     return index + 1;
