@@ -1,0 +1,21 @@
+#pragma once
+// The two constant tables of formats the library reads and writes, in the
+// order the file dialogs list them.
+
+#include <cstdint>
+#include <span>
+
+#include "nimbet/nimbet.h"
+
+namespace nimbet {
+
+std::span<const tagNimbetFormat> readableFormats();
+std::span<const tagNimbetFormat> writableFormats();
+
+// The number a caller passes around for a record: kit number + subtype * 65536.
+constexpr uint32_t formatNumber(const tagNimbetFormat& record)
+{
+    return uint32_t{record.kitFormat} + uint32_t{record.subtype} * 65536u;
+}
+
+} // namespace nimbet

@@ -1,0 +1,115 @@
+#include "image_file.h"
+
+#include <algorithm>
+
+#include "format_tables.h"
+#include "grulen/error_codes.h"
+#include "imagekit/read.h"
+#include "native_path.h"
+#include "nimbet/nimbet.h"
+#include "state.h"
+
+using namespace nimbet;
+
+namespace {
+
+// The last error of an open that the kit refused.
+int16_t openFailure(imagekit::ErrorCode code)
+{
+    switch (code) {
+    case imagekit::ErrorCode::FileNotFound:
+    case imagekit::ErrorCode::AccessDenied:
+    case imagekit::ErrorCode::ReadFailed: return ER_OPEN;
+    case imagekit::ErrorCode::UnknownFormat:
+    case imagekit::ErrorCode::UnsupportedFormat: return ER_FORMAT;
+    case imagekit::ErrorCode::OutOfMemory: return ER_NOMEMORY;
+    default: return ER_STRUCTURE;
+    }
+}
+
+// "Type determined by extension": the first writable format whose patterns
+// name the path's extension, 0 when none does.
+uint32_t formatByExtension(const std::string& path)
+{
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return 0;
+    std::string wanted = "*" + path.substr(dot);
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const tagNimbetFormat& record : writableFormats()) {
+        if (formatNumber(record) == 0 || !(record.flags & FD_WRITEAVAIL))
+            continue;
+        const std::string patterns(record.patterns, strnlen(record.patterns, sizeof record.patterns));
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            const size_t end = std::min(patterns.find(';', start), patterns.size());
+            if (patterns.compare(start, end - start, wanted) == 0)
+                return formatNumber(record);
+            start = end + 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+NimbetFile::NimbetFile() : writable_(writableFormats())
+{
+    // Without a buffer every line goes over on its own, so a buffer that
+    // cannot be had costs speed, not the transfer.
+    takeBlock(buffer_, transferBufferSize());
+}
+
+NimbetFile::~NimbetFile()
+{
+    Close();
+}
+
+int NimbetFile::Open(const char* path, int mode, uint32_t* format, int16_t* pageCount)
+{
+    Close();
+    if (mode != NIMBET_READ && mode != NIMBET_WRITE)
+        return fail(NIMBET_ER_REFUSED);
+    path_ = nativePath(path);
+    mode_ = mode;
+    if (path_.empty())
+        return fail(ER_OPEN);
+    const int opened = mode == NIMBET_READ ? OpenForReading(format, pageCount) : OpenForWriting(format);
+    open_ = opened != 0;
+    return opened;
+}
+
+int NimbetFile::OpenForReading(uint32_t* format, int16_t* pageCount)
+{
+    auto info = imagekit::readFileInfo(path_);
+    if (!info)
+        return fail(openFailure(info.code()));
+    format_ = info->format;
+    pageCount_ = info->pageCount;
+    if (format)
+        *format = format_;
+    if (pageCount)
+        *pageCount = int16_t(std::min(pageCount_, int(INT16_MAX)));
+    if (!describePage(info->firstPage, page_))
+        return fail(ER_FORMAT);
+    describedPage_ = 0;
+    return 1;
+}
+
+int NimbetFile::OpenForWriting(uint32_t* format)
+{
+    // Nothing is created yet: the file is replaced only by a write that
+    // succeeds, so an open that is never written leaves any old file whole.
+    if (!canReplace(path_))
+        return fail(ER_CREATE);
+    format_ = format && *format ? *format : formatByExtension(path_);
+    return 1;
+}
+
+void NimbetFile::Close()
+{
+    open_ = false;
+    greyImage_.reset();
+    greyPage_ = -1;
+    describedPage_ = -1;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Paths as callers write them (the Windows way among them) turned into paths
+// of this system by the standard services.
+
+#include <string>
+
+namespace nimbet {
+
+// Empty for a NULL or empty path, or one that does not fit.
+std::string nativePath(const char* path);
+
+// True when a file can be written at path: the folder exists and takes new
+// files, and a file already there is a plain file that may be replaced.
+bool canReplace(const std::string& path);
+
+} // namespace nimbet
