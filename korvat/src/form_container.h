@@ -124,6 +124,12 @@ public:
     // changed for a zero resolution or a coordinate that would leave its range.
     int Scale(int xDpi, int yDpi);
 
+    // --- Line context (line_context.cpp) ------------------------------------
+    // Recomputes every line's orientation bits and both its contexts among
+    // the horizontal and vertical lines, deleted ones included, and the
+    // total lengths of the horizontal and the vertical lines.
+    void ComputeLinesCntx();
+
     // --- Strings (form_strings.cpp): handles are 1-based, 0 is no text -------
     bool IsStrHandle(int handle) const;
     // A string handle as a record stores it; one that no int holds names no text.
