@@ -1,5 +1,9 @@
 #include "format_tables.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 namespace nimbet {
 
 namespace {
@@ -70,9 +74,38 @@ constexpr tagNimbetFormat kWritable[] = {
 };
 static_assert(std::size(kWritable) == 27);
 
+// One pattern of a ";"-separated list equal to wanted.
+bool listsPattern(const char (&patterns)[32], const std::string& wanted)
+{
+    const std::string list(patterns, strnlen(patterns, sizeof patterns));
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(list.find(';', start), list.size());
+        if (list.compare(start, end - start, wanted) == 0)
+            return true;
+        if (end == list.size())
+            return false;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 std::span<const tagNimbetFormat> readableFormats() { return kReadable; }
 std::span<const tagNimbetFormat> writableFormats() { return kWritable; }
+
+uint32_t writableFormatByExtension(const std::string& path)
+{
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return 0;
+    std::string wanted = "*" + path.substr(dot);
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const tagNimbetFormat& record : kWritable)
+        if (formatNumber(record) != 0 && (record.flags & FD_WRITEAVAIL) && listsPattern(record.patterns, wanted))
+            return formatNumber(record);
+    return 0;
+}
 
 } // namespace nimbet

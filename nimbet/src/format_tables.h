@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "nimbet/nimbet.h"
 
@@ -17,5 +18,10 @@ constexpr uint32_t formatNumber(const tagNimbetFormat& record)
 {
     return uint32_t{record.kitFormat} + uint32_t{record.subtype} * 65536u;
 }
+
+// "Type determined by extension": the number of the first writable format
+// whose patterns name the extension of path (letter case aside), 0 when none
+// does.
+uint32_t writableFormatByExtension(const std::string& path);
 
 } // namespace nimbet

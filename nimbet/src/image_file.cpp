@@ -27,30 +27,6 @@ int16_t openFailure(imagekit::ErrorCode code)
     }
 }
 
-// "Type determined by extension": the first writable format whose patterns
-// name the path's extension, 0 when none does.
-uint32_t formatByExtension(const std::string& path)
-{
-    const size_t dot = path.find_last_of("./");
-    if (dot == std::string::npos || path[dot] != '.')
-        return 0;
-    std::string wanted = "*" + path.substr(dot);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const tagNimbetFormat& record : writableFormats()) {
-        if (formatNumber(record) == 0 || !(record.flags & FD_WRITEAVAIL))
-            continue;
-        const std::string patterns(record.patterns, strnlen(record.patterns, sizeof record.patterns));
-        size_t start = 0;
-        while (start <= patterns.size()) {
-            const size_t end = std::min(patterns.find(';', start), patterns.size());
-            if (patterns.compare(start, end - start, wanted) == 0)
-                return formatNumber(record);
-            start = end + 1;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 NimbetFile::NimbetFile() : writable_(writableFormats())
@@ -102,7 +78,7 @@ int NimbetFile::OpenForWriting(uint32_t* format)
     // succeeds, so an open that is never written leaves any old file whole.
     if (!canReplace(path_))
         return fail(ER_CREATE);
-    format_ = format && *format ? *format : formatByExtension(path_);
+    format_ = format && *format ? *format : writableFormatByExtension(path_);
     return 1;
 }
 

@@ -22,7 +22,6 @@ class Peer;
 }
 
 struct NimbetFile : public GrulenObject {
-public:
     // The transfer buffer takes the size set with nimbetSetBufferSize.
     NimbetFile();
     ~NimbetFile() override;
@@ -34,8 +33,6 @@ public:
     // See nimbetReadImage and nimbetWriteImage.
     int Read(tagImgImport* methods, int page);
     int Write(tagImgImport* methods);
-
-    bool IsOpen() const { return open_; }
 
 private:
     int OpenForReading(uint32_t* format, int16_t* pageCount);

@@ -89,9 +89,9 @@ TEST_F(FormatTablesTest, BothTablesStandAsCallersHaveAlwaysSeenThem)
 
     ASSERT_EQ(nimbetGetAvailFormats(NIMBET_WRITE_FORMATS, &table, &count), 1);
     expectPinned(table, count, kWritable, std::size(kWritable));
-    EXPECT_EQ(piecesOf(table, count, 0),
-              std::string(kWriteFilter, std::strstr(kWriteFilter, "Macintosh PICT") - kWriteFilter) +
-                  "Encapsulated PostScript|*.eps|" + std::strstr(kWriteFilter, "Macintosh PICT"));
+    EXPECT_EQ(piecesOf(table, count, FD_WRITEAVAIL), kWriteFilter);
+    EXPECT_STREQ(table[19].name, "Encapsulated PostScript") << "the one writable record that cannot be written";
+    EXPECT_STREQ(table[19].patterns, "*.eps");
     EXPECT_THAT(asserts, IsEmpty());
 }
 
@@ -168,6 +168,20 @@ TEST_F(FormatTablesTest, FormatStackFindsTheFirstRecordOfANumber)
     EXPECT_EQ(writable.Find(40 + 8 * 65536), 4);
     EXPECT_EQ(writable.Find(60), -1);
     EXPECT_EQ(writable.FlagsOf(60), 0u);
+}
+
+TEST_F(FormatTablesTest, AnExtensionNamesTheFirstWritableFormatListingIt)
+{
+    const struct {
+        const char* path;
+        uint32_t format;
+    } cases[] = {
+        {"a.tif", 40},           {"b.raw", 40},         {"c.RLE", 2 + 7 * 65536}, {"d.dib", 2},
+        {"e.jpg", 21},           {"f.2xx", 45},         {"g.eps", 0},             {"h.png", 0},
+        {"dir.tif/name", 0},     {"noextension", 0},    {"i.tiff", 0},            {"j.", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nimbet::writableFormatByExtension(c.path), c.format) << c.path;
 }
 
 TEST_F(FormatTablesTest, TheLibraryHasNoMessagesAndKeepsItsBufferSize)
