@@ -1,5 +1,9 @@
 #include "form_page_table.h"
 
+#include "pages/det06_front.h"
+#include "pages/det06_reverse.h"
+#include "pages/zp21_front.h"
+#include "pages/zp21_reverse.h"
 #include "prn_form_def.h"
 
 #include <algorithm>
@@ -27,10 +31,12 @@ FormPageTable DefaultFormPageTable()
     // unknown form code.
     return {
         {"ZP12", {}, {}},
-        {"ZP21", {}, {}},
-        {"ZP23", {}, {}},
-        {"ZP_DET_06", {}, {}},
-        {"ZP_DET_24", {}, {}},
+        {"ZP21", [] { return std::make_unique<CPrnViewZP12>(); }, [] { return std::make_unique<CPrnViewZP12ob>(); }},
+        {"ZP23", [] { return std::make_unique<CPrnViewZP12>(); }, [] { return std::make_unique<CPrnViewZP12ob>(); }},
+        {"ZP_DET_06", [] { return std::make_unique<CPrnViewDET06>(); },
+         [] { return std::make_unique<CPrnViewDET06ob>(); }},
+        {"ZP_DET_24", [] { return std::make_unique<CPrnViewDET06>(); },
+         [] { return std::make_unique<CPrnViewDET06ob>(); }},
     };
 }
 

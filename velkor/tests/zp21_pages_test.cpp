@@ -1,0 +1,278 @@
+// The pages of forms ZP21 and ZP23: what each prints, in order and format,
+// and what it saves and restores.
+
+#include "table_page_support.h"
+
+#include "engine_testing/scratch_dir.h"
+#include "pages/zp21_front.h"
+#include "pages/zp21_reverse.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using velkor::CPrnViewZP12;
+using velkor::CPrnViewZP12ob;
+using namespace velkor_test;
+
+// Every control of the front page, as an operator fills it in.
+void FillFront(CPrnViewZP12& page)
+{
+    Type(page, 1043, "Иванов Иван");
+    Type(page, 1044, "Иванович");
+    PickDate(page, 1004, QDate(1960, 3, 5));
+    Choose(page, 1005, "МУЖСКОЙ");
+    Type(page, 1014, "г. Москва");
+    Type(page, 1015, "г. Москва, ул. Ленина, д. 1");
+    Type(page, 1021, "кв. 5");
+    Type(page, 1022, "РОССИЯ");
+    Type(page, 1034, "не имею");
+    Type(page, 1035, "45 03");
+    Type(page, 1036, "123456");
+    PickDate(page, 1012, QDate(2001, 11, 9));
+    Type(page, 1013, "ОВД района Арбат");
+    Choose(page, 1071, "ДЛЯ ВРЕМЕННЫХ ВЫЕЗДОВ ЗА ГРАНИЦУ");
+    Type(page, 1037, "туризм");
+    Choose(page, 1070, "ВЗАМЕН ИСПОЛЬЗОВАННОГО");
+    Click(page, 1066); // chk1 "да", then "нет": the explanation stays in the closed edit
+    Type(page, 1016, "не печатается");
+    Click(page, 1065);
+    Click(page, 1058); // chk2 "да" without an explanation
+    Click(page, 1060); // chk3 "да"
+    Type(page, 1018, "работал в школе с 1990 года");
+    Click(page, 1062); // chk4 "да" whose first word does not fit the cell
+    Type(page, 1038, "Краснодарский суд");
+    Click(page, 1063); // chk5 "нет"
+    Type(page, 1046, "01.90");
+    Type(page, 1023, "05.95");
+    Type(page, 1041, "Учитель\r\nшкола № 5");
+    Type(page, 1027, "г. Тула");
+    Type(page, 1028, "06.95");
+    Type(page, 1042, "03.08");
+    Type(page, 1002, "Инженер, ООО «Ромашка»");
+    Type(page, 1033, "г. Москва,\r\nул. Тверская");
+}
+
+const Pairs kFrontPrinted = {
+    {"F1_1", "Иванов Иван"},
+    {"F1_2", "Иванович"},
+    {"F2", "05.03.1960"},
+    {"F3", "МУЖСКОЙ"},
+    {"F4", "г. Москва"},
+    {"F5_1", "г. Москва, ул. Ленина, д. 1"},
+    {"F5_2", "кв. 5"},
+    {"F6_1", "РОССИЯ"},
+    {"F6_2", "не имею"},
+    {"F7_1", "45 03"},
+    {"F7_2", "123456"},
+    {"F7_3", "09"},
+    {"F7_4", "ноября"},
+    {"F7_5", "2001"},
+    {"F7_6", "ОВД района Арбат"},
+    {"F8_1", "ДЛЯ ВРЕМЕННЫХ ВЫЕЗДОВ ЗА ГРАНИЦУ"},
+    {"F8_2", "туризм"},
+    {"F9_1", "ВЗАМЕН ИСПОЛЬЗОВАННОГО"},
+    {"F10_1", "НЕТ "},
+    {"F10_2", ""},
+    {"F10a", "ДА "},
+    {"F10a_1", ""},
+    {"F11", " ДА работал в школе"},
+    {"F11_2", "с 1990 года"},
+    {"F12", " ДА"},
+    {"F12_2", "Краснодарский суд"},
+    {"F13", "НЕТ "},
+    {"F13_2", ""},
+    {"F14a_1_1", "01.90"},
+    {"F14a_1_2", "05.95"},
+    {"F14a_1_3", "Учитель\r\nшкола № 5"},
+    {"F14a_1_4", "г. Тула"},
+    {"F14a_2_1", "06.95"},
+    {"F14a_2_2", "03.08"},
+    {"F14a_2_3", "Инженер, ООО «Ромашка»"},
+    {"F14a_2_4", "г. Москва,\r\nул. Тверская"},
+};
+
+// Table 14б of the reverse page: entry, leaving, post, address of each row.
+constexpr int kRows[8][4] = {
+    {1023, 1002, 1008, 1007}, {1003, 1004, 1011, 1010}, {1005, 1012, 1015, 1014}, {1016, 1017, 1020, 1019},
+    {1021, 1022, 1025, 1024}, {1026, 1027, 1030, 1029}, {1031, 1032, 1035, 1034}, {1036, 1037, 1038, 1039},
+};
+
+std::string RowValue(int row, int column)
+{
+    const char* what[4] = {"пост. ", "увол. ", "должность ", "адрес "};
+    std::string value = what[column] + std::to_string(row + 1);
+    if (column >= 2)
+        value += "\r\nвторая строка";
+    return value;
+}
+
+void FillReverse(CPrnViewZP12ob& page)
+{
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 4; ++column)
+            Type(page, kRows[row][column], RowValue(row, column).c_str());
+    }
+    PickDate(page, 1041, QDate(2008, 3, 5));
+    Type(page, 1006, "Сверено, инспектор Петров");
+    Type(page, 1052, "62");
+    Type(page, 1042, "1234567");
+    PickDate(page, 1044, QDate(2003, 12, 31));
+    Type(page, 1043, "ОВИР г. Москвы");
+    PickDate(page, 1045, QDate(2010, 1, 2));
+}
+
+Pairs ReversePrinted()
+{
+    Pairs pairs;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 4; ++column)
+            pairs.emplace_back("F14b_" + std::to_string(row + 1) + "_" + std::to_string(column + 1),
+                               RowValue(row, column));
+    }
+    const Pairs tail = {
+        {"F16_1_1", "05"},      {"F16_1_2", "марта"},   {"F16_1_3", "08"}, {"F16_1_4", "Сверено, инспектор Петров"},
+        {"F16_2_1", "62"},      {"F16_2_2", "1234567"}, {"F16_2_3", "31"}, {"F16_2_4", "декабря"},
+        {"F16_2_5", "03"},      {"F16_2_6", "ОВИР г. Москвы"},
+        {"F16_3_1", "02"},      {"F16_3_2", "января"},  {"F16_3_3", "10"},
+    };
+    pairs.insert(pairs.end(), tail.begin(), tail.end());
+    return pairs;
+}
+
+const std::vector<std::string> kFrontKeys = {
+    "m_date1",  "m_date2",  "m_combo1", "m_combo2", "m_combo3", "m_text1",  "m_text2",  "m_text4",  "m_text5",
+    "m_text6",  "m_text7",  "m_text8",  "m_text9",  "m_text10", "m_text11", "m_text12", "m_text14", "m_text15",
+    "m_text16", "m_text17", "m_text18", "m_text19", "m_text20", "m_text21", "m_text22", "m_text23", "m_text24",
+    "m_text28", "m_text26", "chk1",     "chk2",     "chk3",     "chk4",     "chk5",
+};
+
+std::vector<std::string> ReverseKeys()
+{
+    std::vector<std::string> keys = {"m_date7", "m_date8", "m_date9"};
+    for (int n = 27; n <= 59; ++n)
+        keys.push_back("m_text" + std::to_string(n));
+    for (int n : {61, 62, 63})
+        keys.push_back("m_text" + std::to_string(n));
+    return keys;
+}
+
+TEST(VelkorZp21Pages, FrontPagePrintsEveryFieldInOrder)
+{
+    HostedPage<CPrnViewZP12> front("ZP21-1");
+    FillFront(*front.page);
+    ExpectPairs(Printed(*front.page), kFrontPrinted);
+
+    velkor::PrintValues raw;
+    front.page->FillPrintValues(raw);
+    ASSERT_EQ(raw.Count(), 36u);
+    EXPECT_EQ(raw.Values()[18], "\xCD\xC5\xD2 ") << "НЕТ in Windows-1251, with its space";
+    EXPECT_EQ(raw.Values()[12], "\xED\xEE\xFF\xE1\xF0\xFF") << "ноября in Windows-1251";
+}
+
+TEST(VelkorZp21Pages, ReversePagePrintsTable14bThenTheDatesWithTwoDigitYears)
+{
+    HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
+    FillReverse(*reverse.page);
+    const Pairs printed = Printed(*reverse.page);
+    EXPECT_EQ(printed.size(), 45u);
+    ExpectPairs(printed, ReversePrinted());
+}
+
+TEST(VelkorZp21Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
+{
+    HostedPage<CPrnViewZP12> front("ZP21-1");
+    FillFront(*front.page);
+    PickDate(*front.page, 1004, QDate());
+    PickDate(*front.page, 1012, QDate());
+    Pairs expected = kFrontPrinted;
+    for (std::size_t i : {2, 11, 12, 13})
+        expected[i].second.clear();
+    ExpectPairs(Printed(*front.page), expected);
+
+    HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
+    FillReverse(*reverse.page);
+    for (int id : {1041, 1044, 1045})
+        PickDate(*reverse.page, id, QDate());
+    Pairs expectedReverse = ReversePrinted();
+    for (std::size_t i : {32, 33, 34, 38, 39, 40, 42, 43, 44})
+        expectedReverse[i].second.clear();
+    ExpectPairs(Printed(*reverse.page), expectedReverse);
+}
+
+TEST(VelkorZp21Pages, TheDataFileHoldsEveryKeyInOrderAndRestoresEveryField)
+{
+    engine_testing::ScratchDir dir;
+    const QString path = QString::fromStdString(dir.file("zp21.xml"));
+    HostedPage<CPrnViewZP12> front("ZP21-1");
+    HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
+    FillFront(*front.page);
+    FillReverse(*reverse.page);
+    const Pairs frontBefore = Printed(*front.page);
+    const Pairs reverseBefore = Printed(*reverse.page);
+
+    QString error;
+    ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
+    ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
+
+    const Pairs frontElements = PageElements(path, "ZP21-1");
+    EXPECT_EQ(Names(frontElements), kFrontKeys);
+    EXPECT_EQ(Names(PageElements(path, "ZP21-2")), ReverseKeys());
+    const Pairs someStored = {frontElements[0], frontElements[2], frontElements[29], frontElements[30]};
+    EXPECT_EQ(someStored, (Pairs{{"m_date1", "05.03.1960"}, {"m_combo1", "МУЖСКОЙ"}, {"chk1", "0"}, {"chk2", "-1"}}));
+
+    front.page->ClearFields();
+    reverse.page->ClearFields();
+    ASSERT_NE(Printed(*front.page), frontBefore);
+    ASSERT_FALSE(Enabled(*front.page, 1018));
+
+    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
+    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
+    ExpectPairs(Printed(*front.page), frontBefore);
+    ExpectPairs(Printed(*reverse.page), reverseBefore);
+    // Each explanation is open exactly where "да" came back.
+    const std::pair<int, bool> explanations[] = {{1016, false}, {1017, true}, {1018, true}, {1038, true}, {1039, false}};
+    for (const auto& [id, open] : explanations)
+        EXPECT_EQ(Enabled(*front.page, id), open) << id;
+    EXPECT_EQ(front.page->DlgItem<velkor::CMarkedEdit>(1016)->text(), QStringLiteral("не печатается"))
+        << "the explanation of a \"нет\" answer is kept, though never printed";
+}
+
+TEST(VelkorZp21Pages, Zp21DataRestoredIntoZp23LeavesZp23Empty)
+{
+    engine_testing::ScratchDir dir;
+    const QString path = QString::fromStdString(dir.file("zp21.xml"));
+    QString error;
+    {
+        HostedPage<CPrnViewZP12> front("ZP21-1");
+        HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
+        FillFront(*front.page);
+        FillReverse(*reverse.page);
+        ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
+        ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
+    }
+    HostedPage<CPrnViewZP12> front("ZP23-1");
+    HostedPage<CPrnViewZP12ob> reverse("ZP23-2");
+    FillFront(*front.page);
+    FillReverse(*reverse.page);
+    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
+    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
+
+    Pairs emptyFront = kFrontPrinted;
+    for (auto& [name, value] : emptyFront)
+        value.clear();
+    for (std::size_t first : {18, 20, 22, 24, 26})
+        emptyFront[first].second = "НЕТ ";
+    ExpectPairs(Printed(*front.page), emptyFront);
+    Pairs emptyReverse = ReversePrinted();
+    for (auto& [name, value] : emptyReverse)
+        value.clear();
+    ExpectPairs(Printed(*reverse.page), emptyReverse);
+    for (int id : {1016, 1017, 1018, 1038, 1039})
+        EXPECT_FALSE(Enabled(*front.page, id)) << id;
+}
+
+} // namespace
