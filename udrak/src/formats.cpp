@@ -3,12 +3,11 @@
 #include "report.h"
 #include "udrak_object.h"
 
+#include <nimbet/nimbet.h>
 #include <udrak/udrak.h>
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -59,19 +58,24 @@ int UdrakGetBriefFormat(UDRAK* image, int32_t* count, tagUdrakBriefFormat* recor
     return 1;
 }
 
+// The file-dialog filters are the image-file library's: one list of formats
+// for every dialog of the engine.
 void UdrakGetWinFormatsRd(char* buffer, uint32_t size, int16_t selector)
 {
-    const std::string filter = XDibIO::GetReadFilter(static_cast<uint16_t>(selector));
-    if (buffer && filter.size() < size)
-        std::memcpy(buffer, filter.c_str(), filter.size() + 1);
+    const char* filter = nullptr;
+    nimbetGetWinFormatsRd(&filter, static_cast<uint16_t>(selector));
+    if (buffer && filter && std::strlen(filter) < size)
+        std::memcpy(buffer, filter, std::strlen(filter) + 1);
 }
 
 void UdrakGetWinFormatsWr(char* buffer, uint32_t size, uint32_t* formats, uint32_t capacity, int16_t selector)
 {
-    std::vector<uint32_t> numbers;
-    const std::string filter = XDibIO::GetWriteFilter(static_cast<uint16_t>(selector), numbers);
-    if (!buffer || !formats || filter.size() >= size || numbers.size() > capacity)
+    const char* filter = nullptr;
+    const uint32_t* numbers = nullptr;
+    const int count = nimbetGetWinFormatsWr(&filter, &numbers, static_cast<uint16_t>(selector));
+    if (!buffer || !formats || !filter || count < 0 || std::strlen(filter) >= size ||
+        static_cast<uint32_t>(count) > capacity)
         return;
-    std::memcpy(buffer, filter.c_str(), filter.size() + 1);
-    std::copy(numbers.begin(), numbers.end(), formats);
+    std::memcpy(buffer, filter, std::strlen(filter) + 1);
+    std::copy(numbers, numbers + count, formats);
 }

@@ -55,7 +55,7 @@ TEST(UdrakFormats, FiltersAreCopiedOnlyWhenTheyFit)
     char text[512];
     std::memset(text, 'x', sizeof text);
     UdrakGetWinFormatsRd(text, sizeof text, 0x20);
-    EXPECT_STREQ(text, "TIFF Files|*.tif|DCX Fax multipage format|*.dcx|");
+    EXPECT_STREQ(text, "TIFF Files|*.tif|RAW Files|*.raw|DCX Fax multipage format|*.dcx|");
 
     const std::size_t length = std::strlen(text);
     std::memset(text, 'x', sizeof text);
@@ -65,12 +65,14 @@ TEST(UdrakFormats, FiltersAreCopiedOnlyWhenTheyFit)
     uint32_t formats[16];
     std::memset(formats, 0, sizeof formats);
     UdrakGetWinFormatsWr(text, sizeof text, formats, 16, 0x800);
-    EXPECT_THAT(std::string(text), testing::StartsWith("Windows Bitmap|*.bmp;*.dib|Windows PCX|*.pcx|"));
-    EXPECT_THAT(std::vector<uint32_t>(formats, formats + 5), testing::ElementsAre(2, 31, 39, 21, 21 + 17 * 65536));
+    EXPECT_EQ(std::string(text), "Windows Bitmap|*.bmp;*.dib|CCITT_G3 Compressed Bitmap|*.bmp|Windows PCX|*.pcx|"
+                                 "TrueVision TARGA|*.tga|JPEG compressed image|*.jpg|JPEG progress compressed|*.jpg|");
+    EXPECT_THAT(std::vector<uint32_t>(formats, formats + 6),
+                testing::ElementsAre(2, 3 + 3 * 65536, 31, 39, 21, 21 + 17 * 65536));
 
     std::memset(text, 'x', sizeof text);
     std::memset(formats, 0, sizeof formats);
-    UdrakGetWinFormatsWr(text, sizeof text, formats, 4, 0x800);  // five formats do not fit in four
+    UdrakGetWinFormatsWr(text, sizeof text, formats, 5, 0x800);  // six formats do not fit in five
     EXPECT_EQ(text[0], 'x');
     EXPECT_EQ(formats[0], 0u);
 }
