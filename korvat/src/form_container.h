@@ -124,6 +124,29 @@ public:
     // changed for a zero resolution or a coordinate that would leave its range.
     int Scale(int xDpi, int yDpi);
 
+    // --- Atom handles and link tables (atom_handles.cpp, link_tables.cpp) ---
+    // Handles run from 1 to n over all atoms, deleted ones included, in the
+    // order of the sections; each record carries its own. Adding, stripping,
+    // sorting or copying atoms leaves handles and tables stale until these
+    // run again.
+
+    // Numbers every atom and rebuilds the handle table.
+    int ArrangeAtoms();
+    int GetHandlesCount() const;
+    // The atom of a handle; NULL with a report for a handle outside 1..n or
+    // an entry that names no record.
+    tagKorvatAtom* GetAtomByHandle(int handle);
+    // Builds the link tables: from the geometry when the form asks for it or
+    // has no link records (CreateAutoLinks, the base table left as it is),
+    // else from the link records, the transitive table closed over them.
+    int BuildLinks();
+    // The transitive table measured from the atoms' rectangles.
+    int CreateAutoLinks();
+    // Relation masks between two handles: LINK_SELF for a handle with
+    // itself; 0 for handles outside 1..n or a table not built for them.
+    uint32_t GetLMaskTrans(int hnd1, int hnd2);
+    uint32_t GetLMaskBase(int hnd1, int hnd2);
+
     // --- Line context (line_context.cpp) ------------------------------------
     // Recomputes every line's orientation bits and both its contexts among
     // the horizontal and vertical lines, deleted ones included, and the
@@ -209,6 +232,11 @@ private:
     template <typename Record>
     int CopyPicked(uint32_t kind);
     std::optional<uint32_t> DuplicateStr(uint32_t stored);
+    // An n x n table of zeros for the current handles; 0 when it cannot be made.
+    int CreateLinkTable(XStack<uint16_t>& table);
+    // ORs the mask of every link record into a table, by its atoms' handles.
+    void StoreLinkRecords(XStack<uint16_t>& table);
+    uint32_t LinkMask(XStack<uint16_t>& table, int hnd1, int hnd2);
     // Runs one pass of a rescale over every coordinate it scales.
     void ScaleAll(Rescale& pass);
     // Appends to a section whose count the totals keep in 16 bits: 1, or 0
