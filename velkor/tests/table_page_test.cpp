@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +102,26 @@ TEST(VelkorTablePage, EveryControlAtItsPlaceOnceAndApartFromTheOthers)
                     EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                         << control->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
                 }
+            }
+        }
+    }
+}
+
+TEST(VelkorTablePage, EveryCaptionIsShownWhole)
+{
+    for (const PageCase& c : Pages()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TablePage> page = c.make();
+        const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        EXPECT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels) {
+            const QString text = label->text();
+            EXPECT_TRUE(page->rect().contains(label->geometry())) << text.toStdString();
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text.toStdString();
+            } else {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << text.toStdString();
+                EXPECT_GE(label->height(), label->sizeHint().height()) << text.toStdString();
             }
         }
     }

@@ -19,7 +19,9 @@ using page_table::Print;
 
 namespace {
 
-constexpr int kClosedListHeight = 13; // dialog units
+// Dialog units.
+constexpr int kClosedListHeight = 13;
+constexpr int kTwoLineLabel = 16;
 
 QString utf8(const char* text)
 {
@@ -36,12 +38,8 @@ TablePage::TablePage(const page_table::Page& table) : table_(table), units_(Dial
     // Controls first and in tab order, which Qt takes from the order of creation.
     for (const page_table::Control& control : table_.controls)
         CreateControl(control);
-    for (const page_table::Label& label : table_.labels) {
-        auto* text = new QLabel(utf8(label.text), this);
-        text->setWordWrap(true);
-        text->setAlignment((label.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        units_.Place(*text, label.x, label.y, label.w, label.h);
-    }
+    for (const page_table::Label& label : table_.labels)
+        CreateLabel(label);
     for (const page_table::List& list : table_.lists) {
         auto* combo = DlgItem<QComboBox>(list.id);
         Q_ASSERT(combo);
@@ -109,6 +107,24 @@ void TablePage::CreateControl(const page_table::Control& control)
     // just that room before the next row.
     const int height = control.kind == Kind::DropDownList ? std::min(control.h, kClosedListHeight) : control.h;
     units_.Place(*widget, control.x, control.y, control.w, height);
+}
+
+void TablePage::CreateLabel(const page_table::Label& label)
+{
+    auto* text = new QLabel(utf8(label.text), this);
+    text->setAlignment((label.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    QRect at = units_.Rect(label.x, label.y, label.w, label.h);
+    if (label.h < kTwoLineLabel) {
+        // A one-line caption keeps its one line even where this font sets
+        // it a little wider or taller than the layout allowed.
+        const QSize natural = text->sizeHint();
+        at.setWidth(std::max(at.width(), std::min(natural.width(), width() - at.left())));
+        at.setHeight(std::max(at.height(), natural.height()));
+    } else {
+        text->setWordWrap(true);
+        at.setHeight(std::max(at.height(), text->heightForWidth(at.width())));
+    }
+    text->setGeometry(at);
 }
 
 QWidget* TablePage::GetDlgItem(int id) const

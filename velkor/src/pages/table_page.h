@@ -137,6 +137,7 @@ private:
     };
 
     void CreateControl(const page_table::Control& control);
+    void CreateLabel(const page_table::Label& label);
     void AddPrintItem(PrintValues& values, const page_table::PrintItem& item);
     CMarkedEdit& Edit(const char* member) const;
     const Pair& PairOf(const QString& pair) const;
