@@ -27,7 +27,7 @@ struct LayoutError {
     std::string message;
 
     // "file:line: message", or "file: message" without a line.
-    std::string describe() const;
+    FORMLAYOUT_EXPORT std::string describe() const;
 };
 
 struct ReadResult {
