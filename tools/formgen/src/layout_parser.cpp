@@ -6,6 +6,7 @@
 #include <common/utf8.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace formlayout {
@@ -64,11 +65,12 @@ bool presettable(std::string_view key)
     return key == "font" || key == "format" || key == "subtype" || key == "thick";
 }
 
+// Messages show lengths as a layout writes them, whatever the locale.
 std::string formatMm(double mm)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", mm);
-    std::string text(buffer);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, mm, std::chars_format::fixed, 2).ptr;
+    std::string text(buffer, end);
     while (text.back() == '0')
         text.pop_back();
     if (text.back() == '.')
@@ -193,8 +195,6 @@ bool Parser::parseHeader(const std::vector<Token>& tokens, const SourcePlace& pl
         layout_.caption = tokens[1].value;
         return checkText(layout_.caption, MAX_CAPTION_LENGTH, "caption", place);
     }
-    if (!layout_.atoms.empty())
-        return fail(place, directive + " must come before the first atom");
     if (directive == "dpi") {
         if (tokens.size() != 2 || !parseWhole(tokens[1].value, 72, 1200, layout_.dpi, why))
             return fail(place, "dpi takes one resolution from 72 to 1200");

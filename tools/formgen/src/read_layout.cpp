@@ -2,8 +2,8 @@
 
 #include "layout_parser.h"
 
+#include <exception>
 #include <fstream>
-#include <new>
 
 namespace formlayout {
 
@@ -24,9 +24,9 @@ ReadResult parseLayout(std::string_view text, const std::string& name, const Inc
             result.error = parser.error();
             result.layout = Layout{};
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& e) {
         result = ReadResult{};
-        result.error = {name, 0, "not enough memory"};
+        result.error = {name, 0, std::string("cannot read the layout: ") + e.what()};
     }
     return result;
 }
@@ -67,25 +67,26 @@ bool readBoundedFile(const std::filesystem::path& path, std::size_t limit, std::
 
 ReadResult readLayoutFile(const std::filesystem::path& path)
 {
-    const std::string name = path.filename().string();
-    std::string text;
-    std::string why;
     try {
+        const std::string name = path.filename().string();
+        std::string text;
+        std::string why;
         if (!readBoundedFile(path, MAX_FILE_BYTES, text, why)) {
             ReadResult result;
             result.error = {name, 0, why};
             return result;
         }
-    } catch (const std::bad_alloc&) {
+        const std::filesystem::path folder = path.parent_path();
+        const IncludeLoader fromFolder = [&folder](const std::string& included, std::string& out,
+                                                   std::string& whyNot) {
+            return readBoundedFile(folder / included, MAX_FILE_BYTES, out, whyNot);
+        };
+        return parseLayout(text, name, fromFolder);
+    } catch (const std::exception& e) {
         ReadResult result;
-        result.error = {name, 0, "not enough memory"};
+        result.error = {path.filename().string(), 0, std::string("cannot read the layout: ") + e.what()};
         return result;
     }
-    const std::filesystem::path folder = path.parent_path();
-    const IncludeLoader fromFolder = [&folder](const std::string& included, std::string& out, std::string& whyNot) {
-        return readBoundedFile(folder / included, MAX_FILE_BYTES, out, whyNot);
-    };
-    return parseLayout(text, name, fromFolder);
 }
 
 }  // namespace formlayout
