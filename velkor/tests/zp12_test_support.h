@@ -1,0 +1,112 @@
+#pragma once
+// What the tests of the two ZP12 pages share: a page created over a parent
+// as the view creates it, its controls found by dialog id, and the print
+// values read back as UTF-8 (name, value) pairs.
+
+#include "date_picker.h"
+#include "marked_edit.h"
+#include "print_values.h"
+#include "pages/zp12_page.h"
+
+#include <common/cp1251.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velkor_test {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+inline Pairs PairsOf(const velkor::PrintValues& values)
+{
+    Pairs pairs;
+    for (std::size_t i = 0; i < values.Count(); ++i)
+        pairs.emplace_back(values.Names()[i], common::cp1251ToUtf8(values.Values()[i]));
+    return pairs;
+}
+
+// Key presses that carry `text`, as a keyboard layout delivers them.
+inline void TypeText(QWidget* editor, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
+}
+
+// The element names under the page element of a data file, in file order,
+// each with its text.
+inline std::vector<std::pair<std::string, std::string>> PageElements(const QString& path, const char* pageName)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(path.toStdString().c_str()));
+    std::vector<std::pair<std::string, std::string>> elements;
+    for (const pugi::xml_node field : document.document_element().child(pageName).children())
+        elements.emplace_back(field.name(), field.child_value());
+    return elements;
+}
+
+inline std::vector<std::string> NamesOf(const std::vector<std::pair<std::string, std::string>>& elements)
+{
+    std::vector<std::string> names;
+    for (const auto& element : elements)
+        names.push_back(element.first);
+    return names;
+}
+
+inline std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (const QString& word : QString::fromStdString(text).split(' ', Qt::SkipEmptyParts))
+        words.push_back(word.toStdString());
+    return words;
+}
+
+template <class Page>
+class Zp12PageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<Page>();
+        ASSERT_TRUE(page->Create(&view));
+        page->m_strPageName = pageName();
+    }
+
+    virtual QString pageName() const = 0;
+
+    velkor::CMarkedEdit& edit(int id) { return *item<velkor::CMarkedEdit>(id); }
+    velkor::DatePicker& date(int id) { return *item<velkor::DatePicker>(id); }
+    QComboBox& list(int id) { return *item<QComboBox>(id); }
+
+    template <class Control>
+    Control* item(int id)
+    {
+        Control* control = page->template DlgItem<Control>(id);
+        EXPECT_NE(control, nullptr) << "no control " << id;
+        return control;
+    }
+
+    Pairs printed()
+    {
+        velkor::PrintValues values;
+        page->FillPrintValues(values);
+        EXPECT_TRUE(values.Ok()) << values.Problem().toStdString();
+        return PairsOf(values);
+    }
+
+    QWidget view;
+    std::unique_ptr<Page> page;
+};
+
+} // namespace velkor_test
