@@ -2,6 +2,8 @@
 
 #include "pages/det06_front.h"
 #include "pages/det06_reverse.h"
+#include "pages/zp12_form1.h"
+#include "pages/zp12_form2.h"
 #include "pages/zp21_front.h"
 #include "pages/zp21_reverse.h"
 #include "prn_form_def.h"
@@ -30,7 +32,7 @@ FormPageTable DefaultFormPageTable()
     // CPrnViewDET06ob. A row without a factory loads nothing, like an
     // unknown form code.
     return {
-        {"ZP12", {}, {}},
+        {"ZP12", [] { return std::make_unique<CPrnForm1>(); }, [] { return std::make_unique<CPrnForm2>(); }},
         {"ZP21", [] { return std::make_unique<CPrnViewZP12>(); }, [] { return std::make_unique<CPrnViewZP12ob>(); }},
         {"ZP23", [] { return std::make_unique<CPrnViewZP12>(); }, [] { return std::make_unique<CPrnViewZP12ob>(); }},
         {"ZP_DET_06", [] { return std::make_unique<CPrnViewDET06>(); },
