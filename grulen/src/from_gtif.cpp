@@ -16,8 +16,7 @@ public:
 
     bool fetch(uint32_t offset, void* p, Word16 n)
     {
-        return length >= 0 && uint64_t(offset) + n <= uint64_t(length) && file.lSeek(int32_t(offset), 0) == int32_t(offset) &&
-               file.Read(p, n) == n;
+        return holds(offset, n) && file.lSeek(int32_t(offset), 0) == int32_t(offset) && file.Read(p, n) == n;
     }
     // True when bytes offset .. offset + n - 1 lie within the file.
     bool holds(uint32_t offset, uint64_t n) const { return length >= 0 && offset + n <= uint64_t(length); }
