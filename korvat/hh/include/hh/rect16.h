@@ -59,6 +59,33 @@ inline int16_t Saturate16(int64_t v)
     return static_cast<int16_t>(v);
 }
 
+// The rectangle grown by d on every side (shrunk for a negative d). An edge
+// that would leave the 16-bit range stops at its end instead of wrapping to
+// the far side, so a widened rectangle still covers what it covered.
+inline tagRect16 Rect16Inflate(const tagRect16& r, int32_t d)
+{
+    return tagRect16{Saturate16(int64_t{r.left} - d), Saturate16(int64_t{r.top} - d),
+                     Saturate16(int64_t{r.right} + d), Saturate16(int64_t{r.bottom} + d)};
+}
+
+// 1 when the two rectangles share a point; touching edges count.
+inline int Rect16Intersects(const tagRect16& a, const tagRect16& b)
+{
+    return b.right < a.left || b.bottom < a.top || a.right < b.left || a.bottom < b.top ? 0 : 1;
+}
+
+// 1 when p lies in r, its edges included.
+inline int Rect16ContainsPoint(const tagRect16& r, const tagPoint16& p)
+{
+    return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom ? 1 : 0;
+}
+
+// 1 when the ranges [a, b] and [c, d] share a point.
+inline int RangesOverlap(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    return b < c || d < a ? 0 : 1;
+}
+
 // Sets both members of a 16-bit point, each saturated; the restriction holds
 // a (width, height) pair this way.
 inline tagPoint16& Point16Set(tagPoint16& p, int64_t x, int64_t y)
