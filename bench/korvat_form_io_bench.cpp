@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <hh/xfile.h>
 
 #include "form_container.h"
+#include "../korvat/tests/large_form.h"
 
 namespace {
 
@@ -134,8 +136,54 @@ void BM_RawWrite(benchmark::State& state)
     SetBytes(state, path);
 }
 
+// A form of `atoms` atoms, every seventh deleted, with the given links, as
+// opening it reads it: preprocessing changes the form, so each run starts
+// from the file.
+const std::string& LargeFormOf(int atoms, korvat_testing::LargeLinks links)
+{
+    static std::map<std::pair<int, korvat_testing::LargeLinks>, std::string> files;
+    const auto key = std::make_pair(atoms, links);
+    auto it = files.find(key);
+    if (it == files.end()) {
+        FormContainer form;
+        korvat_testing::BuildLargeForm(form, atoms, links, 7);
+        char name[64];
+        std::snprintf(name, sizeof name, "large%d-%d.korvat", atoms, static_cast<int>(links));
+        const std::string path = Scratch().file(name);
+        if (!form.SaveFile(path.c_str()))
+            std::abort();
+        it = files.emplace(key, path).first;
+    }
+    return it->second;
+}
+
+// Strip, handles, links and line contexts, without the reading.
+void BM_Preprocess(benchmark::State& state, korvat_testing::LargeLinks links)
+{
+    const std::string& path = LargeFormOf(static_cast<int>(state.range(0)), links);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FormContainer form;
+        form.LoadFile(path.c_str());
+        state.ResumeTiming();
+        if (!korvat_testing::PreprocessForm(form))
+            state.SkipWithError("preprocessing failed");
+        benchmark::DoNotOptimize(form.TransMasks().GetData());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+// Link records between the neighbours of each row of ten atoms.
+BENCHMARK_CAPTURE(BM_Preprocess, rows, korvat_testing::LargeLinks::Rows)
+    ->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMillisecond)->Complexity();
+// One chain of records through the whole form: the closure fills the table.
+BENCHMARK_CAPTURE(BM_Preprocess, chain, korvat_testing::LargeLinks::Chain)
+    ->RangeMultiplier(2)->Range(250, 2000)->Unit(benchmark::kMillisecond)->Complexity();
+// No records: links measured between every pair of atoms.
+BENCHMARK_CAPTURE(BM_Preprocess, measured, korvat_testing::LargeLinks::None)
+    ->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_FormOpen)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RawRead)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FormSave)->Arg(100)->Arg(1000)->Arg(10000);

@@ -12,7 +12,13 @@ namespace korvat {
 template <std::size_t N>
 bool SameId(const char (&field)[N], const char* id)
 {
-    return std::strncmp(field, id, N) == 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (field[i] != id[i])
+            return false;
+        if (field[i] == '\0')
+            return true;
+    }
+    return true;
 }
 
 // An ID field as NUL-terminated text.
@@ -31,7 +37,9 @@ using IdText = IdTextOf<16>;
 template <std::size_t N>
 void SetId(char (&field)[N], const char* id)
 {
-    std::strncpy(field, id, N);
+    const std::size_t length = strnlen(id, N);
+    std::memcpy(field, id, length);
+    std::memset(field + length, 0, N - length);
 }
 
 } // namespace korvat

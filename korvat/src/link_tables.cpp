@@ -3,6 +3,7 @@
 // follows from them or, for forms that ask for it, holds the relations
 // measured from the atoms' rectangles.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,22 +34,47 @@ void OrMasked(uint16_t* __restrict to, const uint16_t* __restrict from, uint16_t
         to[k] = static_cast<uint16_t>(to[k] | (a & from[k]));
 }
 
-// Adds to every pair (j, k) what follows through each intermediate atom i:
-// T[j][k] |= T[j][i] & T[i][k], over the relations that chain. Rows j and i
-// differ, and neither T[j][i] nor row i changes while i is the intermediate,
-// so each step is a masked OR of row i into row j, skipping column i.
-void CloseTransitively(LinkTableView t)
+// Columns whose chaining bits are looked up together: one cache line of a row.
+constexpr std::size_t kBlock = 32;
+
+// Bit c set when word c of `words` (count of them) holds a relation that chains.
+uint32_t ChainingColumns(const uint16_t* words, std::size_t count)
+{
+    uint32_t bits = 0;
+    for (std::size_t c = 0; c < count; ++c)
+        bits |= static_cast<uint32_t>((words[c] & kChaining) != 0) << c;
+    return bits;
+}
+
+// Adds to every pair (j, k) what follows through each intermediate atom i,
+// in the order i = 0, 1, ...: T[j][k] |= T[j][i] & T[i][k] over the relations
+// that chain, for j and k other than i. Neither T[j][i] nor row i changes
+// while i is the intermediate, so each step is a masked OR of row i into
+// every row j that relates to i, skipping column i.
+//
+// Finding those rows means reading column i, which strides through memory.
+// So the columns are taken kBlock at a time: `related` keeps, per row, which
+// columns of the block it relates to, read a line per row and refreshed
+// whenever an OR changes the row. `related` holds n entries.
+void CloseTransitively(LinkTableView t, uint32_t* related)
 {
     const std::size_t n = t.Size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint16_t* through = t.Row(i);
-        for (std::size_t j = 0; j < n; ++j) {
-            const auto a = static_cast<uint16_t>(t.At(j, i) & kChaining);
-            if (j == i || a == 0)
-                continue;
-            uint16_t* row = t.Row(j);
-            OrMasked(row, through, a, i);
-            OrMasked(row + i + 1, through + i + 1, a, n - i - 1);
+    for (std::size_t first = 0; first < n; first += kBlock) {
+        const std::size_t width = std::min(kBlock, n - first);
+        for (std::size_t j = 0; j < n; ++j)
+            related[j] = ChainingColumns(t.Row(j) + first, width);
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::size_t i = first + c;
+            const uint16_t* through = t.Row(i);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i || !((related[j] >> c) & 1))
+                    continue;
+                const auto a = static_cast<uint16_t>(t.At(j, i) & kChaining);
+                uint16_t* row = t.Row(j);
+                OrMasked(row, through, a, i);
+                OrMasked(row + i + 1, through + i + 1, a, n - i - 1);
+                related[j] = ChainingColumns(row + first, width);
+            }
         }
     }
 }
@@ -136,7 +162,11 @@ int FormContainer::BuildLinks()
     if (!HH_CHECK(CreateLinkTable(transMasks)))
         return 0;
     StoreLinkRecords(transMasks);
-    CloseTransitively(LinkTableView(transMasks, static_cast<std::size_t>(GetHandlesCount())));
+    const int n = GetHandlesCount();
+    XStack<uint32_t> related(n, n);
+    if (!HH_CHECK(related.GetCurCnt() == n))
+        return 0;
+    CloseTransitively(LinkTableView(transMasks, static_cast<std::size_t>(n)), related.GetData());
     modified = 1;
 
     // The base table holds the link records themselves. Widening it along

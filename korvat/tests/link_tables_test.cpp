@@ -1,6 +1,7 @@
 // Atom handles and the two link tables.
 
 #include <climits>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,7 +152,7 @@ TEST(LinkTables, RecordsChainExceptLeftOfRightAndTopOfBottom)
 TEST(LinkTables, ClosureFollowsLongChainsBothWays)
 {
     FormContainer form;
-    const int n = 40;
+    const int n = 70; // more columns than one block of the closure holds
     for (int i = 0; i < n; ++i)
         Add<tagKorvatLine>(form, "L" + std::to_string(i));
     // Given out of order, so that a closure that looked at each pair once
@@ -173,6 +174,47 @@ TEST(LinkTables, ClosureFollowsLongChainsBothWays)
             EXPECT_EQ(form.GetLMaskTrans(a, b), BB_LE | XX_EQ) << a << "-" << b;
             EXPECT_EQ(form.GetLMaskTrans(b, a), BB_GR | XX_EQ) << a << "-" << b;
         }
+    }
+}
+
+// The closure as plainly as it can be written: through each intermediate i
+// in order, for every j and k other than i.
+std::vector<uint16_t> PlainClosure(std::vector<uint16_t> t, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            for (std::size_t k = 0; k < n; ++k) {
+                const uint16_t a = t[j * n + i] & 0xFFBB;
+                const uint16_t b = t[i * n + k] & 0xFFBB;
+                if (j != i && k != i && a && b)
+                    t[j * n + k] = static_cast<uint16_t>(t[j * n + k] | (a & b));
+            }
+    return t;
+}
+
+TEST(LinkTables, ClosureOfRandomRecordsMatchesThePlainOne)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        FormContainer form;
+        const int n = 90;
+        for (int i = 0; i < n; ++i)
+            Add<tagKorvatMark>(form, "M" + std::to_string(i));
+        for (int l = 0; l < 150; ++l) {
+            const int a = static_cast<int>(random() % n);
+            const int b = static_cast<int>(random() % n); // now and then an atom with itself
+            const uint32_t mask = random() & random() & LINK_RELATIONS;
+            const tagKorvatLink link = MakeLink(("K" + std::to_string(l)).c_str(), ("M" + std::to_string(a)).c_str(),
+                                                ("M" + std::to_string(b)).c_str(), mask);
+            ASSERT_TRUE(form.AddLink(&link));
+        }
+        ASSERT_TRUE(form.ArrangeAtoms());
+        ASSERT_TRUE(form.BuildLinks());
+        // The base table holds the records as given: the closure's start.
+        const uint16_t* base = form.BaseMasks().GetData();
+        const std::vector<uint16_t> expected = PlainClosure(std::vector<uint16_t>(base, base + n * n), n);
+        const uint16_t* trans = form.TransMasks().GetData();
+        EXPECT_EQ(std::vector<uint16_t>(trans, trans + n * n), expected) << "seed " << seed;
     }
 }
 
