@@ -10,6 +10,7 @@
 
 #include <korvat/korvat.h>
 
+#include "api/value_texts.h"
 #include "api_testing.h"
 
 namespace {
@@ -70,6 +71,65 @@ TEST_F(Atoms, IdsCompareOnSixteenCharacters)
     KorvatStripDeleted(form);
     EXPECT_NE(Add<tagKorvatLine>(form, "ABCDEFGHIJKLMNOP"), nullptr);
     EXPECT_EQ(IdOf(KorvatGetLastAtom(form)), "ABCDEFGHIJKLMNOP");
+}
+
+TEST_F(Atoms, AddedAtomOwnsNoValueOrImageOfTheCallersRecord)
+{
+    const std::size_t texts = korvat::api::CountValueTexts();
+    tagKorvatText* field = Add<tagKorvatText>(form, "Field1");
+    KorvatSetValue(form, &field->head, "owned once");
+    tagKorvatText copy;
+    std::memcpy(static_cast<void*>(&copy), field, sizeof copy);
+    std::strcpy(copy.head.id, "Field2");
+    tagKorvatPict pict = Template<tagKorvatPict>(form, "Picture1", {0, 0, 9, 9});
+    pict.imageToken = 77;
+
+    tagKorvatText* added = reinterpret_cast<tagKorvatText*>(KorvatAddAtom(form, &copy.head));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Copy(added->valueToken), 0u);
+    EXPECT_EQ(Copy(reinterpret_cast<tagKorvatPict*>(KorvatAddAtom(form, &pict.head))->imageToken), 0u);
+    EXPECT_EQ(ValueOf(form, KorvatGetAtom(form, "Field1")), "owned once");
+
+    // Each value is freed once: the sanitizer would see a second free.
+    KorvatResetAllValues(form);
+    EXPECT_EQ(korvat::api::CountValueTexts(), texts);
+}
+
+TEST_F(Atoms, OverwrittenAtomKeepsItsValueAndKind)
+{
+    tagKorvatText* field = Add<tagKorvatText>(form, "Field1", {0, 0, 50, 20});
+    Add<tagKorvatLabel>(form, "Label1");
+    KorvatSetValue(form, &field->head, "mine");
+
+    tagKorvatText record = Template<tagKorvatText>(form, "Field1", {5, 5, 60, 30});
+    record.valueToken = 12345;
+    EXPECT_EQ(KorvatSetAtom(form, "Field1", &record, FT_TEXT), 1);
+    field = Find<tagKorvatText>(form, "Field1");
+    EXPECT_EQ(Copy(field->head.rect.right), 60);
+    EXPECT_EQ(ValueOf(form, &field->head), "mine");
+
+    // A record of another kind, or told as another kind, is refused whole.
+    const tagKorvatLabel label = Template<tagKorvatLabel>(form, "Field1", {7, 7, 8, 8});
+    EXPECT_EQ(KorvatSetAtom(form, "Field1", &label, FT_LABEL), 0);
+    EXPECT_EQ(KorvatSetAtom(form, "Field1", &label, FT_TEXT), 0);
+    EXPECT_EQ(KorvatSetAtom(form, "Label1", &record, FT_LABEL), 0);
+    EXPECT_EQ(KorvatSetAtom(form, "Field1", &record, 3), 0);
+    EXPECT_EQ(Copy(Find<tagKorvatText>(form, "Field1")->head.rect.right), 60);
+    EXPECT_EQ(Copy(Find<tagKorvatText>(form, "Field1")->head.tp), FT_TEXT);
+    EXPECT_EQ(KorvatSetAtom(form, "Nobody", &record, FT_TEXT), 0);
+}
+
+TEST_F(Atoms, StrippingFreesTheValuesOfDeletedFields)
+{
+    const std::size_t texts = korvat::api::CountValueTexts();
+    tagKorvatText* gone = Add<tagKorvatText>(form, "Gone");
+    KorvatSetValue(form, &gone->head, "gone");
+    tagKorvatText* kept = Add<tagKorvatText>(form, "Kept");
+    KorvatSetValue(form, &kept->head, "kept");
+    KorvatDeleteAtom(form, KorvatGetAtom(form, "Gone"));
+    KorvatStripDeleted(form);
+    EXPECT_EQ(korvat::api::CountValueTexts(), texts + 1);
+    EXPECT_EQ(ValueOf(form, KorvatGetAtom(form, "Kept")), "kept");
 }
 
 TEST_F(Atoms, NewIdsAndHandles)

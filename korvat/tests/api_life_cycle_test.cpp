@@ -12,6 +12,7 @@
 #include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
+#include "api/value_texts.h"
 #include "api_testing.h"
 
 namespace {
@@ -279,6 +280,23 @@ TEST_F(LifeCycle, AFormsOwnCodeFailsItsNextCall)
     EXPECT_EQ(KorvatGetError(), KORVAT_ER_NONE);
 }
 
+TEST_F(LifeCycle, CloseReportsAPendingCodeAndFreesTheFormAnyway)
+{
+    const std::size_t texts = korvat::api::CountValueTexts();
+    KorvatHandle form = KorvatNew();
+    tagKorvatText* field = Add<tagKorvatText>(form, "Field1");
+    KorvatSetValue(form, &field->head, "value");
+    tagKorvatLink link{};
+    std::strcpy(link.atomA, "Field1");
+    std::strcpy(link.atomB, "Nobody");
+    KorvatAddLink(form, &link);
+
+    EXPECT_EQ(KorvatClose(&form), 1);
+    EXPECT_EQ(form, 0u);
+    EXPECT_EQ(KorvatGetError(), KORVAT_ER_LINK_SECOND_ID);
+    EXPECT_EQ(korvat::api::CountValueTexts(), texts);
+}
+
 TEST_F(LifeCycle, FolderOfANewFormOfAnOpenedOneAndOfASavedOne)
 {
     ScratchDir home;
@@ -356,6 +374,25 @@ TEST_F(LifeCycle, RecognisedLineSkew)
     KorvatGetInfo(form, nullptr)->recog_step = FI_RS_LINKED;
     EXPECT_EQ(KorvatGetRecogLineSkew(form), -7);
     EXPECT_EQ(reports.Asserted("fi.recog_step >= FI_RS_LINKED"), 1);
+}
+
+TEST_F(LifeCycle, FilesThatFailToLoadLoseNothing)
+{
+    ScratchDir dir;
+    const std::string junk = dir.file("junk.korvat");
+    engine_testing::writeBytes(junk, std::vector<unsigned char>(4000, 0x12));
+    EXPECT_EQ(OpenForm(junk), 0u);
+    EXPECT_EQ(KorvatGetError(), KORVAT_ER_STRUCTURE);
+
+    // A reload from a bad file keeps the open form as it was.
+    const KorvatHandle form = NewForm();
+    tagKorvatText* field = Add<tagKorvatText>(form, "Field1");
+    KorvatSetValue(form, &field->head, "kept");
+    EXPECT_EQ(KorvatReOpen(form, junk.c_str()), 0);
+    EXPECT_EQ(KorvatGetError(), KORVAT_ER_STRUCTURE);
+    EXPECT_EQ(KorvatReOpen(form, dir.file("missing.korvat").c_str()), 0);
+    EXPECT_EQ(KorvatGetError(), KORVAT_ER_OPEN);
+    EXPECT_EQ(ValueOf(form, KorvatGetAtom(form, "Field1")), "kept");
 }
 
 } // namespace

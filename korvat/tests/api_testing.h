@@ -135,4 +135,10 @@ T Copy(T value)
     return value;
 }
 
+inline std::string ValueOf(KorvatHandle form, const tagKorvatAtom* atom)
+{
+    const char* value = KorvatGetValue(form, atom);
+    return value ? value : "(none)";
+}
+
 } // namespace korvat_api_testing

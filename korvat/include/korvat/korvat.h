@@ -52,6 +52,18 @@ inline constexpr int16_t KORVAT_ER_LINK_SECOND_ID = -1026;
 inline constexpr int16_t KORVAT_ER_DUPLICATED_ID = -1027; // has a text; nothing sets it
 inline constexpr int16_t KORVAT_ER_UNKNOWN_ID = -1028;    // has a text; nothing sets it
 
+// Value-quality bits of an atom (head offset 120).
+inline constexpr uint32_t VQ_UNDEFINED = 0x1;     // no value
+inline constexpr uint32_t VQ_LOW_RECOG = 0x2;     // low recognition confidence
+inline constexpr uint32_t VQ_BAD_ALPHABET = 0x4;  // a character outside the field's alphabet
+inline constexpr uint32_t VQ_EMPTY = 0x8;
+inline constexpr uint32_t VQ_TOO_SHORT = 0x10;    // shorter than the field's minimum length
+inline constexpr uint32_t VQ_TOO_LONG = 0x20;
+inline constexpr uint32_t VQ_TRUNCATED = 0x40;
+inline constexpr uint32_t VQ_BAD_FORMAT = 0x80;
+inline constexpr uint32_t VQ_NOT_IN_DICT = 0x100;
+inline constexpr uint32_t VQ_KEPT = 0x100000;     // survives a reset
+
 // A caller's order of two records of one kind: negative, 0 or positive.
 using KorvatAtomCompare = int (*)(const void* a, const void* b, int kind);
 
@@ -258,6 +270,57 @@ KORVAT_EXPORT int16_t KorvatGetCellOffsets(KorvatHandle form, const tagKorvatTex
 // Replaces them: -20, -19 as above, -29 when `count` is not 2 x n.
 KORVAT_EXPORT int16_t KorvatSetCellOffsets(KorvatHandle form, tagKorvatText* field, const int16_t* buffer,
                                            unsigned count);
+
+// ---- Field values ---------------------------------------------------------
+// The per-atom functions read neither the form handle nor check the atom's
+// form; `atom` is a record of an open form. The functions over all values
+// walk the text fields and then the marks with the form's one cursor.
+
+// NULL while quality bit VQ_UNDEFINED is set; a text field's value (NULL when
+// it has none); for a mark a pointer to its one value byte, not terminated.
+KORVAT_EXPORT const char* KorvatGetValue(KorvatHandle form, const tagKorvatAtom* atom);
+// A text field takes a copy of `text` with '<' and '>' made '"' (and
+// VQ_TOO_SHORT below its minimum length), a mark the first character. Clears
+// VQ_UNDEFINED. 0 when no memory is left for the copy: the field is then
+// without value and undefined, and the last error is KORVAT_ER_NOMEMORY.
+KORVAT_EXPORT int KorvatSetValue(KorvatHandle form, tagKorvatAtom* atom, const char* text);
+// Makes the value undefined: the quality becomes VQ_KEPT when it had that
+// bit, else VQ_UNDEFINED; a text field's value is freed.
+KORVAT_EXPORT void KorvatResetValue(KorvatHandle form, tagKorvatAtom* atom);
+// Copies a text field's value into its saved-value slot, which the form file
+// keeps. A value longer than 248 characters is saved as its first 243 and
+// "[...]", and the result is false.
+KORVAT_EXPORT bool KorvatSaveValue(KorvatHandle form, tagKorvatAtom* atom);
+// Sets a text field's value from its saved-value slot; true.
+KORVAT_EXPORT bool KorvatRestoreValue(KorvatHandle form, tagKorvatAtom* atom);
+KORVAT_EXPORT int KorvatSaveAllValues(KorvatHandle form);
+KORVAT_EXPORT int KorvatRestoreAllValues(KorvatHandle form);
+KORVAT_EXPORT void KorvatResetAllValues(KorvatHandle form);
+
+KORVAT_EXPORT unsigned int KorvatGetValQuality(KorvatHandle form, const tagKorvatAtom* atom);
+KORVAT_EXPORT void KorvatSetValQuality(KorvatHandle form, tagKorvatAtom* atom, unsigned int bits);
+// Adds bits and clears VQ_UNDEFINED.
+KORVAT_EXPORT void KorvatAddValQuality(KorvatHandle form, tagKorvatAtom* atom, unsigned int bits);
+// The comment of the quality's most telling bit, "" for quality 0. An unknown
+// quality gives "extra error: <q>" in one buffer that the next such call
+// overwrites.
+KORVAT_EXPORT const char* KorvatGetValComment(KorvatHandle form, const tagKorvatAtom* atom);
+// Does nothing: the form model keeps no comments of its own.
+KORVAT_EXPORT void KorvatSetValComment(KorvatHandle form, tagKorvatAtom* atom, const char* comment);
+
+// Copies the filling rectangle into rect (when not NULL); 1 when its right
+// edge is not 0.
+KORVAT_EXPORT int KorvatGetFillingRect(KorvatHandle form, const tagKorvatAtom* atom, tagRect16* rect);
+// Stores rect, or clears the filling rectangle for NULL; an inverted rect
+// changes nothing.
+KORVAT_EXPORT void KorvatSetFillingRect(KorvatHandle form, tagKorvatAtom* atom, const tagRect16* rect);
+// Unites the recognition zones of the selected fields (0 all text fields and
+// marks, 1 text fields of subtype 1, 2 marks, 3 subtype 0, 4 subtype 2,
+// 5 subtype 6, 6 subtype 4): *count fields took part; rect is written only
+// when some did.
+KORVAT_EXPORT void KorvatGetFrgRecogInfo(KorvatHandle form, int selection, int* count, tagRect16* rect);
+// Writes every value to the console.
+KORVAT_EXPORT void KorvatReportValues(KorvatHandle form, int verbose);
 
 } // extern "C"
 
