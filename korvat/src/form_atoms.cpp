@@ -217,8 +217,6 @@ void FormContainer::StripDeleted()
             Record* records = section.GetData();
             int kept = 0;
             for (int i = 0; i < section.GetCurCnt(); ++i) {
-                // A stripped text field's current value goes with it; field
-                // values are not held by the container yet (see valueToken).
                 if (records[i].head.st & FS_DELETED)
                     continue;
                 if (kept != i)

@@ -106,7 +106,8 @@ public:
     int DeleteAtom(tagKorvatAtom* atom);
     static int IsAtomDeleted(const tagKorvatAtom* atom);
     // Drops the deleted atoms of every section, keeping the others' order.
-    // Handles and link tables are left to ArrangeAtoms and BuildLinks.
+    // Handles and link tables are left to ArrangeAtoms and BuildLinks. The
+    // holder of field values frees those of deleted fields first.
     void StripDeleted();
     // The first free ID of the kind's word followed by a number above the
     // kind's count ("Line", "Label", "Field", "Mark", "Picture", else "Atom").
@@ -172,7 +173,8 @@ public:
     int SetStr(int handle, const char* text, int length);
     // A label's text, NULL when it has none; NULL for another kind.
     const char* GetAtomText(const tagKorvatAtom* label) const;
-    // Blanks a label's text, then stores `text` (NULL: none) as a new string.
+    // Gives a label `text` (NULL: none) as a new string and blanks its old
+    // one; a text the pool cannot take leaves the label as it was.
     int SetAtomText(tagKorvatAtom* label, const char* text);
 
     // --- Fonts, links, blocks, replicators, database fields (form_tables.cpp)
