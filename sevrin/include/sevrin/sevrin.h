@@ -6,7 +6,46 @@
 
 #include <sevrin_export.h>
 
+#include <stdint.h>
+
+// The parameters of a form type's hand-printed fields. Only values[0] is
+// read: 0 frames the character cells always, 2 only when the field is empty,
+// any other value never.
+struct HandPrintParams {
+    int32_t values[256];
+};
+
 extern "C" {
+
+// ---- Form types --------------------------------------------------------------
+// A form type is a slot 0 to 255 holding a form file opened once; -1 is none.
+
+// Opens the form file (its pictures loaded from paths relative to its
+// folder) into the lowest free slot: the type, or -1 when the path is NULL,
+// the file does not open or every slot is taken (the form is closed again).
+// The slot starts with no values.
+SEVRIN_EXPORT int Sevrin_RegisterFormType(const char* path);
+// Closes the slot's form with its pictures and forgets its values; element 0
+// of its hand-print parameters becomes 0. 1, or 0 for an empty slot.
+SEVRIN_EXPORT int Sevrin_UnRegisterFormType(int type);
+// Stores values[i] under names[i] for i below the smaller count, replacing a
+// value stored under the same name; an empty or NULL name is skipped, a NULL
+// value stored as empty. Names not mentioned keep their values. 1, or 0 for
+// an empty slot.
+SEVRIN_EXPORT int Sevrin_SetFormRecvs(int type, const char* const* names, int nameCount,
+                                      const char* const* values, int valueCount);
+// "<page ID>.<form ID>", cut to size - 1 bytes and always ended; nothing is
+// written for an empty slot.
+SEVRIN_EXPORT void Sevrin_GetFormTypeName(int type, char* buffer, int size);
+// The same into `name`, and the page ID alone into `pageId`.
+SEVRIN_EXPORT void Sevrin_GetFormTypeNameEx(int type, char* name, int nameSize, char* pageId, int pageIdSize);
+// Any integer type is accepted, registered or not.
+SEVRIN_EXPORT void Sevrin_SetHndPrnFldPrnParams(int type, HandPrintParams params);
+// Copies the 256 values (zeros when never set): 1; 0 for a NULL buffer or an
+// empty slot.
+SEVRIN_EXPORT int Sevrin_GetHndPrnFldPrnParams(int type, int32_t* buffer);
+
+// ---- Text fitting --------------------------------------------------------------
 
 // Tunes the search that shrinks a free text field's font until its value
 // fits: the largest narrowing of the character spacing in tenths of a point,
