@@ -376,6 +376,21 @@ TEST_F(LifeCycle, RecognisedLineSkew)
     EXPECT_EQ(reports.Asserted("fi.recog_step >= FI_RS_LINKED"), 1);
 }
 
+TEST_F(LifeCycle, LinesAlignThroughTheForm)
+{
+    const KorvatHandle form = NewForm();
+    Add<tagKorvatLine>(form, "Across", {10, 100, 200, 103});
+    Add<tagKorvatLine>(form, "Down", {205, 50, 208, 300});
+    KorvatAlignLines(form, 4);
+    EXPECT_EQ(Copy(KorvatGetAtom(form, "Across")->rect.right), 200);
+    KorvatAlignLines(form, 8);
+    EXPECT_EQ(Copy(KorvatGetAtom(form, "Across")->rect.right), 208);
+    EXPECT_EQ(Copy(KorvatGetAtom(form, "Down")->rect.top), 50);
+
+    KorvatAlignLines(0, 8);
+    EXPECT_EQ(KorvatGetError(), KORVAT_ER_NOFORM);
+}
+
 TEST_F(LifeCycle, FilesThatFailToLoadLoseNothing)
 {
     ScratchDir dir;

@@ -133,6 +133,10 @@ KORVAT_EXPORT int KorvatArrangeAtoms(KorvatHandle form);
 KORVAT_EXPORT int KorvatBuildLinks(KorvatHandle form);
 // Line contexts and the line-length totals.
 KORVAT_EXPORT void KorvatComputeLinesCntx(KorvatHandle form);
+// Snaps near misses among the lines within `tolerance` pixels: line ends
+// onto the lines they almost meet, then ends and positions of parallel lines.
+// Line contexts and link tables are not recomputed.
+KORVAT_EXPORT void KorvatAlignLines(KorvatHandle form, int tolerance);
 // Changes the form's resolution and scales every coordinate.
 KORVAT_EXPORT int KorvatScale(KorvatHandle form, int xdpi, int ydpi);
 

@@ -1,9 +1,10 @@
 // The whole-form passes: the post-load pass of KorvatOpen and its steps,
-// rescaling, and the atom handles and link masks the passes build.
+// line alignment, rescaling, and the atom handles and link masks the passes build.
 
 #include <korvat/korvat.h>
 
 #include "../form_container.h"
+#include "../line_align.h"
 #include "form_check.h"
 #include "last_error.h"
 #include "value_texts.h"
@@ -58,6 +59,12 @@ void KorvatComputeLinesCntx(KorvatHandle handle)
 {
     if (FormContainer* form = CheckForm(handle))
         form->ComputeLinesCntx();
+}
+
+void KorvatAlignLines(KorvatHandle handle, int tolerance)
+{
+    if (FormContainer* form = CheckForm(handle))
+        AlignLines(*form, tolerance);
 }
 
 int KorvatScale(KorvatHandle handle, int xdpi, int ydpi)
