@@ -24,6 +24,7 @@ public:
     const char* StrPtr(FormHandle, int) override { return nullptr; }
     const char* PathName(FormHandle) override { return nullptr; }
     bool Info(FormHandle, tagKorvatInfo*) override { return false; }
+    bool Font(FormHandle, int, tagKorvatFont*) override { return false; }
 };
 
 } // namespace

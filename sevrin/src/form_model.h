@@ -5,6 +5,7 @@
 
 #include <korvat/atom.h>
 #include <korvat/form_info.h>
+#include <korvat/table_records.h>
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ public:
     virtual const char* PathName(FormHandle form) = 0;
     // false, and *info untouched, when the form fails the handle check.
     virtual bool Info(FormHandle form, tagKorvatInfo* info) = 0;
+    // false, and *font untouched, for a number the form does not hold.
+    virtual bool Font(FormHandle form, int number, tagKorvatFont* font) = 0;
 };
 
 // The model in use: the form library's own unless a test put in another.

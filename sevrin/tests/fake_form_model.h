@@ -2,12 +2,14 @@
 // Forms made in memory for the registry's tests: each "file" opens as a form
 // with the pictures the test gives it, and every call is counted.
 
+#include "field_lookup.h"
 #include "form_model.h"
 
 #include <korvat/atom_records.h>
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,22 @@ public:
         std::string path;
         std::vector<tagKorvatPict> pictures;
         std::vector<bool> deleted;
+        std::vector<tagKorvatLine> lines;
+        std::vector<tagKorvatLabel> labels;
+        std::vector<tagKorvatMark> marks;
+        std::vector<tagKorvatText> texts;
+        std::set<std::string> deletedIds;  // of lines, labels, marks and texts
         std::vector<std::string> strings;  // handle i + 1
+        std::vector<tagKorvatFont> fonts;  // number i + 1
+        std::vector<tagKorvatAtom*> walk;
         std::size_t cursor = 0;
         tagKorvatInfo info{};
+
+        uint32_t addString(const std::string& text)
+        {
+            strings.push_back(text);
+            return static_cast<uint32_t>(strings.size());
+        }
     };
 
     std::string folder = "/nowhere/";
@@ -56,6 +71,8 @@ public:
         }
         std::memcpy(form.info.pageId, "ZP12_print", 10);
         std::memcpy(form.info.form.id, "FORM", 4);
+        form.info.xDpi = 300;
+        form.info.yDpi = 300;
         const sevrin::FormHandle handle = ++last_;
         open.emplace(handle, std::move(form));
         return handle;
@@ -71,17 +88,30 @@ public:
     tagKorvatAtom* FirstAtom(sevrin::FormHandle handle, uint32_t kind) override
     {
         Form& form = open.at(handle);
+        form.walk.clear();
         form.cursor = 0;
-        return kind == FT_PICT || kind == 0 ? NextAtom(handle) : nullptr;
+        const auto add = [&](auto& records, uint32_t recordKind) {
+            if (kind == 0 || kind == recordKind)
+                for (auto& record : records)
+                    form.walk.push_back(&record.head);
+        };
+        add(form.lines, FT_LINE);
+        add(form.labels, FT_LABEL);
+        add(form.texts, FT_TEXT);
+        add(form.marks, FT_MARK);
+        add(form.pictures, FT_PICT);
+        return NextAtom(handle);
     }
     tagKorvatAtom* NextAtom(sevrin::FormHandle handle) override
     {
         Form& form = open.at(handle);
-        return form.cursor < form.pictures.size() ? &form.pictures[form.cursor++].head : nullptr;
+        return form.cursor < form.walk.size() ? form.walk[form.cursor++] : nullptr;
     }
     bool IsAtomDeleted(sevrin::FormHandle handle, const tagKorvatAtom* atom) override
     {
         const Form& form = open.at(handle);
+        if (atom->tp != FT_PICT)
+            return form.deletedIds.count(std::string(sevrin::AtomId(*atom))) != 0;
         return form.deleted.at(static_cast<std::size_t>(reinterpret_cast<const tagKorvatPict*>(atom) -
                                                         form.pictures.data()));
     }
@@ -96,6 +126,14 @@ public:
     bool Info(sevrin::FormHandle handle, tagKorvatInfo* info) override
     {
         *info = open.at(handle).info;
+        return true;
+    }
+    bool Font(sevrin::FormHandle handle, int number, tagKorvatFont* font) override
+    {
+        const Form& form = open.at(handle);
+        if (number < 1 || static_cast<std::size_t>(number) > form.fonts.size())
+            return false;
+        *font = form.fonts[static_cast<std::size_t>(number) - 1];
         return true;
     }
 

@@ -8,6 +8,16 @@
 
 #include <stdint.h>
 
+class CDC;  // gdi/cdc.h
+
+// Print flags; no other bits are read.
+inline constexpr unsigned PRN_RESET_PLACEMENT = 0x00000001;    // placement offsets back to 0 first
+inline constexpr unsigned PRN_CONTINUE_ON_SHEET = 0x00000010;  // beside or below the forms on the sheet
+inline constexpr unsigned PRN_START_DOC = 0x01000000;          // document "Форма<n>", n counting from 0
+inline constexpr unsigned PRN_START_PAGE = 0x02000000;
+inline constexpr unsigned PRN_END_DOC = 0x04000000;
+inline constexpr unsigned PRN_END_PAGE = 0x08000000;
+
 // The parameters of a form type's hand-printed fields. Only values[0] is
 // read: 0 frames the character cells always, 2 only when the field is empty,
 // any other value never.
@@ -44,6 +54,27 @@ SEVRIN_EXPORT void Sevrin_SetHndPrnFldPrnParams(int type, HandPrintParams params
 // Copies the 256 values (zeros when never set): 1; 0 for a NULL buffer or an
 // empty slot.
 SEVRIN_EXPORT int Sevrin_GetHndPrnFldPrnParams(int type, int32_t* buffer);
+
+// ---- Printing -------------------------------------------------------------------
+
+// Draws the slot's form with its values: lines, labels, marks, text fields and
+// pictures, scaled from the form's resolution to the device's (a header
+// without one counts as 300 dpi). Documents and pages start and end as the
+// flags say, for an empty slot too. 1; 0 for a NULL context (nothing
+// happens); -1 when PRN_CONTINUE_ON_SHEET finds no room (nothing drawn, the
+// page or document still ended as the flags say). Texts are drawn as they
+// stand: "&" prints as "&".
+SEVRIN_EXPORT int Sevrin_PrintForm(CDC* dc, int type, unsigned flags);
+// Prints a form the caller opened (a form model handle) once, into the page
+// the caller started, at the current placement; it borrows the lowest free
+// slot and its values. `handPrintParams` (256 values, or NULL) serve for
+// this print. 1 without drawing when no slot is free.
+SEVRIN_EXPORT int Sevrin_PrintHKorvat(CDC* dc, uint32_t form, const int32_t* handPrintParams);
+// 1 when `text` fits every text field of the type whose caption is `name`,
+// at the font the fit search would print it with; 0 when one does not, when
+// none has that caption, for an empty slot, or for a NULL argument or
+// device.
+SEVRIN_EXPORT int Sevrin_CheckField(CDC* dc, int type, const char* name, const char* text);
 
 // ---- Text fitting --------------------------------------------------------------
 

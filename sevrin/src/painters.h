@@ -1,0 +1,41 @@
+#pragma once
+// The painters of the atom kinds, each drawing one atom of the form being
+// printed. Every pen, brush and font a painter makes is deleted before it
+// returns, and the device context's selections and modes are restored.
+
+#include "device_map.h"
+#include "form_model.h"
+#include "value_store.h"
+
+#include <gdi/cdc.h>
+#include <korvat/atom_records.h>
+
+#include <string_view>
+
+namespace sevrin {
+
+struct PaintContext {
+    CDC& dc;
+    FormModel& model;
+    FormHandle form;
+    int type;
+    ValueMap& values;
+    const DeviceMap& map;
+};
+
+void PaintLine(const PaintContext& c, const tagKorvatLine& line);
+void PaintLabel(const PaintContext& c, const tagKorvatLabel& label);
+void PaintMark(const PaintContext& c, const tagKorvatMark& mark);
+void PaintTextField(const PaintContext& c, const tagKorvatText& field);
+void PaintPicture(const PaintContext& c, const tagKorvatPict& picture);
+
+// The value of a text field drawn into its rectangle: fitted, or one
+// character per cell for a hand-printed field (subtype 0).
+void DrawTextFieldValue(const PaintContext& c, const tagKorvatText& field, std::string_view value);
+
+// Whether `text` fits the field at the height and spacing the fit search
+// chooses; the field is mapped without placement offsets.
+bool TextFitsField(CDC& dc, FormModel& model, FormHandle form, const DeviceMap& map, const tagKorvatText& field,
+                   std::string_view text);
+
+} // namespace sevrin
