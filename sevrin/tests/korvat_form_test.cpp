@@ -1,0 +1,82 @@
+// The printing library over real form files, written through the form
+// library's own interface.
+
+#include "pictures.h"
+#include "sevrin/sevrin.h"
+
+#include <engine_testing/scratch_dir.h>
+#include <gdi/recording.h>
+#include <korvat/korvat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+void WriteTinyBmp(const std::string& path)
+{
+    const unsigned char bytes[58] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+        0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0,
+    };
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A form with one free text field and one picture named relative to the file.
+std::string WriteForm(const engine_testing::ScratchDir& dir)
+{
+    KorvatHandle form = KorvatNew();
+    EXPECT_NE(form, 0u);
+    tagKorvatText field{};
+    field.head.tp = FT_TEXT;
+    std::strcpy(field.head.id, "surname");
+    field.head.rect = {100, 200, 900, 260};
+    field.subtype = 1;
+    std::strcpy(field.field.caption, "Фамилия");
+    EXPECT_NE(KorvatAddAtom(form, &field.head), nullptr);
+    tagKorvatPict picture{};
+    picture.head.tp = FT_PICT;
+    std::strcpy(picture.head.id, "Picture1");
+    picture.head.rect = {1000, 1000, 1100, 1050};
+    picture.fileName = static_cast<uint32_t>(KorvatAddStr(form, "pic.bmp", -1));
+    EXPECT_NE(KorvatAddAtom(form, &picture.head), nullptr);
+    const std::string path = dir.file("form.korvat");
+    EXPECT_EQ(KorvatSave(form, path.c_str()), 1);
+    KorvatClose(&form);
+    return path;
+}
+
+TEST(KorvatForms, RegisterPrintAndUnregisterARealForm)
+{
+    engine_testing::ScratchDir dir;
+    WriteTinyBmp(dir.file("pic.bmp"));
+    const std::string path = WriteForm(dir);
+    const std::size_t picturesBefore = sevrin::LivePictureCount();
+
+    const int type = Sevrin_RegisterFormType(path.c_str());
+    ASSERT_GE(type, 0);
+    EXPECT_EQ(sevrin::LivePictureCount(), picturesBefore + 1) << "the picture loads from the form's folder";
+    const char* names[] = {"SURNAME"};
+    const char* values[] = {"Smith & Sons"};
+    ASSERT_EQ(Sevrin_SetFormRecvs(type, names, 1, values, 1), 1);
+
+    gdi::CallLog log;
+    auto dc = gdi::CreateRecordingDC(log, {.dpiX = 600, .dpiY = 600, .logQueries = false});
+    ASSERT_EQ(Sevrin_PrintForm(dc.get(), type, 0x0F000000), 1);
+    EXPECT_THAT(log.lines("DrawText"), Contains(HasSubstr("\"Smith & Sons\" 200 400 1800 520 0x900")));
+    EXPECT_THAT(log.lines("SetViewportOrg"), Contains(HasSubstr("SetViewportOrg 2000 2000")));
+
+    EXPECT_EQ(Sevrin_UnRegisterFormType(type), 1);
+    EXPECT_EQ(sevrin::LivePictureCount(), picturesBefore);
+    EXPECT_EQ(Sevrin_RegisterFormType((dir.file("missing.korvat")).c_str()), -1);
+    KorvatGetError();  // the refused open leaves its code for the caller
+}
+
+} // namespace
