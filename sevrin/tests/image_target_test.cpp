@@ -9,8 +9,11 @@
 
 #include <QImage>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -74,4 +77,89 @@ TEST_F(RestoreFitting, AnOverLongValueIsFittedInsideItsField)
     Sevrin_UnRegisterFormType(type);
 }
 
+// A 1 x 1 black picture, 24 bits.
+void WriteBlackBmp(const std::string& path)
+{
+    const unsigned char bytes[58] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+        0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,   0,   0,  0,
+    };
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+tagKorvatAtom Head(uint32_t kind, const char* id, int16_t l, int16_t t, int16_t r, int16_t b)
+{
+    tagKorvatAtom head{};
+    head.tp = kind;
+    std::strncpy(head.id, id, sizeof head.id);
+    head.rect = {l, t, r, b};
+    return head;
+}
+
+// Every kind of atom on one page at 300 dpi, as the form describes it.
+TEST(ImageTarget, TheFixtureFormAsItsAtomsDescribeIt)
+{
+    engine_testing::ScratchDir dir;
+    WriteBlackBmp(dir.file("black.bmp"));
+    KorvatHandle form = KorvatNew();
+    tagKorvatLine line{};
+    line.head = Head(FT_LINE, "Line1", 20, 20, 420, 24);
+    ASSERT_NE(KorvatAddAtom(form, &line.head), nullptr);
+    tagKorvatLabel label{};
+    label.head = Head(FT_LABEL, "Label1", 20, 30, 420, 80);
+    label.str = static_cast<uint32_t>(KorvatAddStr(form, common::utf8ToCp1251("Заявление").bytes.c_str(), -1));
+    ASSERT_NE(KorvatAddAtom(form, &label.head), nullptr);
+    tagKorvatMark mark{};
+    mark.head = Head(FT_MARK, "Mark1", 450, 20, 490, 60);
+    ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
+    tagKorvatText text{};
+    text.head = Head(FT_TEXT, "Name", 20, 100, 420, 150);
+    text.subtype = 1;
+    ASSERT_NE(KorvatAddAtom(form, &text.head), nullptr);
+    tagKorvatText cells{};
+    cells.head = Head(FT_TEXT, "Cells", 20, 180, 260, 230);  // four cells of 60
+    ASSERT_NE(KorvatAddAtom(form, &cells.head), nullptr);
+    tagKorvatPict picture{};
+    picture.head = Head(FT_PICT, "Picture1", 450, 100, 550, 150);
+    picture.fileName = static_cast<uint32_t>(KorvatAddStr(form, "black.bmp", -1));
+    ASSERT_NE(KorvatAddAtom(form, &picture.head), nullptr);
+    const std::string path = dir.file("fixture.korvat");
+    ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+    KorvatClose(&form);
+
+    const int type = Sevrin_RegisterFormType(path.c_str());
+    ASSERT_GE(type, 0);
+    const std::string name = common::utf8ToCp1251("Иванов & Сын").bytes;
+    const char* names[] = {"MARK1", "NAME", "CELLS"};
+    const char* values[] = {"1", name.c_str(), "AB"};
+    Sevrin_SetFormRecvs(type, names, 3, values, 3);
+
+    QImage page;
+    gdi::ImageTargetOptions options;
+    options.pageWidthMm = 60;
+    options.pageHeightMm = 30;
+    options.onPage = [&](int, const QImage& image) { page = image.copy(); };
+    if (const char* keep = std::getenv("SEVRIN_KEEP_PNG"))
+        options.pathPrefix = keep;
+    auto dc = gdi::CreateImageDC(options);
+    ASSERT_EQ(Sevrin_PrintForm(dc.get(), type, 0x0F000000), 1);
+    Sevrin_UnRegisterFormType(type);
+    ASSERT_FALSE(page.isNull());
+
+    const auto grey = [&](int x, int y) { return qGray(page.pixel(x, y)); };
+    EXPECT_LT(grey(200, 21), 64) << "the line";
+    EXPECT_EQ(grey(200, 25), 255) << "below the line";
+    EXPECT_LT(grey(470, 40), 64) << "the mark's cross";
+    EXPECT_LT(grey(451, 40), 64) << "the mark's box";
+    EXPECT_LT(grey(500, 125), 64) << "the picture, stretched";
+    EXPECT_EQ(grey(21, 205), 240) << "a cell frame, light grey";
+    EXPECT_EQ(grey(600, 300), 255) << "nothing elsewhere";
+    EXPECT_GT(CountInk(page, QRect(20, 30, 400, 50)).inside, 100) << "the label";
+    EXPECT_GT(CountInk(page, QRect(20, 100, 400, 50)).inside, 100) << "the free field";
+    EXPECT_GT(CountInk(page, QRect(26, 186, 108, 38)).inside, 50) << "two hand-printed characters";
+    EXPECT_EQ(CountInk(page, QRect(146, 186, 108, 38)).inside, 0) << "two empty cells";
+}
+
 } // namespace
+
