@@ -8,12 +8,6 @@
 
 namespace sevrin {
 
-PrintState& State()
-{
-    static PrintState state;
-    return state;
-}
-
 int32_t DeviceMap::x(int32_t v) const { return nonSquare ? xOwn(v) : y(v); }
 int32_t DeviceMap::y(int32_t v) const { return MulDiv(v, deviceDpiY, formDpiY); }
 int32_t DeviceMap::xOwn(int32_t v) const { return MulDiv(v, deviceDpiX, formDpiX); }

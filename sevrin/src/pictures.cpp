@@ -47,10 +47,10 @@ PictureTable& Table()
 }
 
 template <typename Visit>
-void ForEachLivePicture(FormModel& model, FormHandle form, Visit&& visit)
+void ForEachPicture(FormModel& model, FormHandle form, bool deletedToo, Visit&& visit)
 {
     for (tagKorvatAtom* atom = model.FirstAtom(form, FT_PICT); atom != nullptr; atom = model.NextAtom(form))
-        if (atom->tp == FT_PICT && !model.IsAtomDeleted(form, atom))
+        if (atom->tp == FT_PICT && (deletedToo || !model.IsAtomDeleted(form, atom)))
             visit(*reinterpret_cast<tagKorvatPict*>(atom));
 }
 
@@ -72,12 +72,13 @@ void PreloadPictures(FormModel& model, FormHandle form)
 {
     const char* folderText = model.PathName(form);
     const std::string folder = folderText ? folderText : "";
-    ForEachLivePicture(model, form, [&](tagKorvatPict& picture) {
+    ForEachPicture(model, form, false, [&](tagKorvatPict& picture) {
+        // A form just opened holds none of this table's images; whatever its
+        // slot says is not trusted to name one.
+        picture.imageToken = 0;
         const char* name = model.StrPtr(form, static_cast<int>(picture.fileName));
         if (name == nullptr)
             return;
-        Table().remove(picture.imageToken);
-        picture.imageToken = 0;
         UDRAK* image = UdrakNew();
         if (image == nullptr)
             return;
@@ -91,7 +92,8 @@ void PreloadPictures(FormModel& model, FormHandle form)
 
 void FreePictures(FormModel& model, FormHandle form)
 {
-    ForEachLivePicture(model, form, [](tagKorvatPict& picture) {
+    // A picture deleted since it was loaded still holds its image.
+    ForEachPicture(model, form, true, [](tagKorvatPict& picture) {
         Table().remove(picture.imageToken);
         picture.imageToken = 0;
     });

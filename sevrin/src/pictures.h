@@ -16,7 +16,7 @@ namespace sevrin {
 // Loads every picture of the form that is not deleted into its atom's slot;
 // a picture that does not load leaves the slot 0.
 void PreloadPictures(FormModel& model, FormHandle form);
-// Frees the images of every picture that is not deleted and zeroes the slots.
+// Frees the images of every picture, deleted ones too, and zeroes the slots.
 void FreePictures(FormModel& model, FormHandle form);
 
 // The image of a token, or nullptr.

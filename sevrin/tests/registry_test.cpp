@@ -96,6 +96,8 @@ TEST_F(Registry, PicturesLoadRelativeToTheFormAndSkipDeletedOnes)
     EXPECT_EQ(pictures[2].imageToken, 0u) << "a picture that does not load is left out";
     EXPECT_EQ(pictures[3].imageToken, 0u);
     EXPECT_EQ(picturesNow(), 1u);
+    // Deleted after it was loaded: its image is still given back.
+    model_.open.at(sevrin::SlotForm(type)).deleted[0] = true;
     Sevrin_UnRegisterFormType(type);
     EXPECT_EQ(picturesNow(), 0u);
 }
