@@ -1,5 +1,6 @@
 // Printing with real fonts, onto page images.
 
+#include "fixture_files.h"
 #include "sevrin/sevrin.h"
 
 #include <common/cp1251.h>
@@ -17,6 +18,9 @@
 #include <cstring>
 
 namespace {
+
+using sevrin_testing::Head;
+using sevrin_testing::WriteOnePixelBmp;
 
 struct Ink {
     int inside = 0;
@@ -77,31 +81,11 @@ TEST_F(RestoreFitting, AnOverLongValueIsFittedInsideItsField)
     Sevrin_UnRegisterFormType(type);
 }
 
-// A 1 x 1 black picture, 24 bits.
-void WriteBlackBmp(const std::string& path)
-{
-    const unsigned char bytes[58] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
-        0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0,   0,   0,  0,
-    };
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-tagKorvatAtom Head(uint32_t kind, const char* id, int16_t l, int16_t t, int16_t r, int16_t b)
-{
-    tagKorvatAtom head{};
-    head.tp = kind;
-    std::strncpy(head.id, id, sizeof head.id);
-    head.rect = {l, t, r, b};
-    return head;
-}
-
 // Every kind of atom on one page at 300 dpi, as the form describes it.
 TEST(ImageTarget, TheFixtureFormAsItsAtomsDescribeIt)
 {
     engine_testing::ScratchDir dir;
-    WriteBlackBmp(dir.file("black.bmp"));
+    WriteOnePixelBmp(dir.file("black.bmp"), 0);
     KorvatHandle form = KorvatNew();
     tagKorvatLine line{};
     line.head = Head(FT_LINE, "Line1", 20, 20, 420, 24);

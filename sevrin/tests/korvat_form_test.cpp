@@ -1,6 +1,7 @@
 // The printing library over real form files, written through the form
 // library's own interface.
 
+#include "fixture_files.h"
 #include "pictures.h"
 #include "sevrin/sevrin.h"
 
@@ -16,18 +17,10 @@
 
 namespace {
 
+using sevrin_testing::WriteOnePixelBmp;
+
 using ::testing::Contains;
 using ::testing::HasSubstr;
-
-void WriteTinyBmp(const std::string& path)
-{
-    const unsigned char bytes[58] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
-        0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0,
-    };
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 // A form with one free text field and one picture named relative to the file.
 std::string WriteForm(const engine_testing::ScratchDir& dir)
@@ -56,7 +49,7 @@ std::string WriteForm(const engine_testing::ScratchDir& dir)
 TEST(KorvatForms, RegisterPrintAndUnregisterARealForm)
 {
     engine_testing::ScratchDir dir;
-    WriteTinyBmp(dir.file("pic.bmp"));
+    WriteOnePixelBmp(dir.file("pic.bmp"), 255);
     const std::string path = WriteForm(dir);
     const std::size_t picturesBefore = sevrin::LivePictureCount();
 

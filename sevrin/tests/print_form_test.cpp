@@ -1,4 +1,5 @@
 #include "fake_form_model.h"
+#include "fixture_files.h"
 #include "pictures.h"
 #include "print_state.h"
 #include "registry.h"
@@ -17,36 +18,19 @@
 namespace {
 
 using sevrin_testing::FakeFormModel;
+using sevrin_testing::Head;
+using sevrin_testing::WriteOnePixelBmp;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8).bytes; }
-
-tagKorvatAtom Head(uint32_t kind, const char* id, int16_t l, int16_t t, int16_t r, int16_t b)
-{
-    tagKorvatAtom head{};
-    head.tp = kind;
-    std::strncpy(head.id, id, sizeof head.id);
-    head.rect = {l, t, r, b};
-    return head;
-}
-
-void WriteTinyBmp(const std::string& path)
-{
-    const unsigned char bytes[58] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
-        0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0,
-    };
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 class PrintForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
         model_.folder = scratch_.path().string() + "/";
-        WriteTinyBmp(scratch_.file("pic.bmp"));
+        WriteOnePixelBmp(scratch_.file("pic.bmp"), 255);
         sevrin::UseFormModel(&model_);
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "fake_form_model.h"
+#include "fixture_files.h"
 #include "pictures.h"
 #include "registry.h"
 #include "sevrin/sevrin.h"
@@ -15,28 +16,18 @@
 
 namespace {
 
+using sevrin_testing::WriteOnePixelBmp;
+
 using sevrin_testing::FakeFormModel;
 using ::testing::ElementsAre;
 using ::testing::Pair;
-
-// A 1 x 1 white picture, 24 bits, written here byte by byte.
-void WriteTinyBmp(const std::string& path)
-{
-    const unsigned char bytes[58] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,          // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,        // size, width, height, planes, bits
-        0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0,                                     // one row, padded to 4
-    };
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override
     {
         model_.folder = scratch_.path().string() + "/";
-        WriteTinyBmp(scratch_.file("pic.bmp"));
+        WriteOnePixelBmp(scratch_.file("pic.bmp"), 255);
         sevrin::UseFormModel(&model_);
         picturesAtStart_ = sevrin::LivePictureCount();
     }
