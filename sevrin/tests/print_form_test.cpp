@@ -32,6 +32,7 @@ protected:
         model_.folder = scratch_.path().string() + "/";
         WriteOnePixelBmp(scratch_.file("pic.bmp"), 255);
         sevrin::UseFormModel(&model_);
+        sevrin::State() = {};  // as at load, whatever ran before in this process
     }
     void TearDown() override
     {
