@@ -34,17 +34,23 @@ int32_t CellWidth(const tagKorvatText& field, const DeviceMap& map)
     return std::max(1, MulDiv(width, dpi, 2000));
 }
 
-void DrawCells(const PaintContext& c, const RECT& rect, int32_t cellWidth, std::string_view value)
+// A right-aligned field counts its cells from the right edge and puts the
+// value, in reading order, into the rightmost ones.
+void DrawCells(const PaintContext& c, const RECT& rect, UINT format, int32_t cellWidth, std::string_view value)
 {
     const int32_t lineWidth = std::max(1, MulDiv(4, c.map.deviceDpiY, 200));  // 0.02 inch
     const int64_t span = std::abs(int64_t{rect.right} - rect.left);
     const int64_t cells = static_cast<int64_t>(static_cast<double>(span) / cellWidth + 0.3);
-    const auto cellLeft = [&](int64_t i) { return static_cast<int32_t>(rect.left + i * cellWidth); };
-
     // Characters beyond the last cell are not printed.
     const int64_t shown = std::min<int64_t>(cells, static_cast<int64_t>(value.size()));
+    const bool right = (format & DT_RIGHT) != 0;
+    const int64_t origin = right ? rect.right - cells * cellWidth : rect.left;
+    const int64_t firstFilled = right ? cells - shown : 0;
+    const auto cellLeft = [&](int64_t i) { return static_cast<int32_t>(origin + i * cellWidth); };
+
     for (int64_t i = 0; i < shown; ++i) {
-        RECT cell{cellLeft(i), rect.top, cellLeft(i + 1), rect.bottom};
+        const int64_t cellIndex = firstFilled + i;
+        RECT cell{cellLeft(cellIndex), rect.top, cellLeft(cellIndex + 1), rect.bottom};
         c.dc.DrawText(value.data() + i, 1, &cell, kCellTextFormat);
     }
 
@@ -88,7 +94,7 @@ void DrawTextFieldValue(const PaintContext& c, const tagKorvatText& field, std::
         c.dc.DrawText(value.data(), static_cast<int>(value.size()), &target, format | DT_NOCLIP | DT_NOPREFIX);
         c.dc.SetBkMode(previousMode);
     } else {
-        DrawCells(c, rect, CellWidth(field, c.map), value);
+        DrawCells(c, rect, format, CellWidth(field, c.map), value);
     }
     c.dc.SetTextCharacterExtra(savedSpacing);
     c.dc.SelectObject(previousFont);

@@ -276,4 +276,27 @@ TEST_F(PrintForm, CheckField)
     EXPECT_EQ(dc->SelectObject(gdi::StockFont()), gdi::StockFont());
 }
 
+TEST_F(PrintForm, RightAlignedCellsFillFromTheRightEdge)
+{
+    const int type = RegisterFixture();
+    tagKorvatText& cells = model_.open.at(sevrin::SlotForm(type)).texts[1];
+    cells.head.rect.right = 250;  // still four cells of 60, 10 left over on the left
+    cells.style.format = DT_RIGHT;
+    const char* names[] = {"CELLS"};
+    const char* values[] = {"AB"};
+    Sevrin_SetFormRecvs(type, names, 1, values, 1);
+    gdi::CallLog log;
+    auto dc = gdi::CreateRecordingDC(log, {.logQueries = false});
+    ASSERT_EQ(Sevrin_PrintForm(dc.get(), type, 0), 1);
+    std::vector<std::string> characters;
+    for (const std::string& text : log.lines("DrawText"))
+        if (text.find(" 0x925 ") != std::string::npos)
+            characters.push_back(text);
+    EXPECT_THAT(characters, ElementsAre("DrawText \"A\" 130 400 190 450 0x925 -> 50",
+                                        "DrawText \"B\" 190 400 250 450 0x925 -> 50"));
+    EXPECT_THAT(log.lines("FillRect"), ::testing::Contains("FillRect 10 400 70 406 #F0F0F0 -> 1"))
+        << "the frames start from the right edge too";
+}
+
 } // namespace
+
