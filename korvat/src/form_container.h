@@ -154,6 +154,12 @@ public:
     // total lengths of the horizontal and the vertical lines.
     void ComputeLinesCntx();
 
+    // --- Dump (form_dump.cpp) -------------------------------------------------
+    // Writes a readable report of the whole form to the console, one line per
+    // call, in a fixed order so that reports of two forms can be compared.
+    // Gives the number of database-field records.
+    int Print();
+
     // --- Strings (form_strings.cpp): handles are 1-based, 0 is no text -------
     bool IsStrHandle(int handle) const;
     // A string handle as a record stores it; one that no int holds names no text.

@@ -139,6 +139,9 @@ KORVAT_EXPORT void KorvatComputeLinesCntx(KorvatHandle form);
 KORVAT_EXPORT void KorvatAlignLines(KorvatHandle form, int tolerance);
 // Changes the form's resolution and scales every coordinate.
 KORVAT_EXPORT int KorvatScale(KorvatHandle form, int xdpi, int ydpi);
+// Writes a readable report of the whole form to the console, a fixed set of
+// lines in a fixed order, for diagnosis.
+KORVAT_EXPORT void KorvatPrint(KorvatHandle form);
 
 // The atom of a handle (1 to KorvatGetMaxHAtom).
 KORVAT_EXPORT tagKorvatAtom* KorvatGetAtomByHandle(KorvatHandle form, int atom);
