@@ -1,6 +1,7 @@
 // The exported property functions. Each works in its own value pool, so no
 // value outlives the call, and no parser error leaves the library.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,24 +19,30 @@ using namespace korvat;
 
 namespace {
 
-// The container of a form whose atom is one the property table knows.
+// An atom record or the form's head: a kind the property table knows.
+bool IsPropertyAtom(const tagKorvatAtom* atom)
+{
+    return HH_CHECK(atom != nullptr) && HH_CHECK(KindBit(atom->tp) != 0);
+}
+
+template <typename Atoms>
+bool ArePropertyAtoms(const Atoms& atoms)
+{
+    return std::all_of(atoms.begin(), atoms.end(), [](const tagKorvatAtom* atom) { return IsPropertyAtom(atom); });
+}
+
 FormContainer* CheckAtom(KorvatHandle handle, const tagKorvatAtom* atom)
 {
     FormContainer* form = api::CheckForm(handle);
-    if (!form || !HH_CHECK(atom != nullptr) || !HH_CHECK(KindBit(atom->tp) != 0))
-        return nullptr;
-    return form;
+    return form && IsPropertyAtom(atom) ? form : nullptr;
 }
 
 int SetText(KorvatHandle handle, std::vector<tagKorvatAtom*> atoms, const std::string& text, bool oneAtom,
             CPropertyError* error)
 {
     FormContainer* form = api::CheckForm(handle);
-    if (!form)
+    if (!form || !ArePropertyAtoms(atoms))
         return 0;
-    for (const tagKorvatAtom* atom : atoms)
-        if (!HH_CHECK(atom != nullptr) || !HH_CHECK(KindBit(atom->tp) != 0))
-            return 0;
     auto failure = SetPropertyText(*form, atoms, text, oneAtom);
     if (!failure)
         return 1;
@@ -118,12 +125,9 @@ std::string KorvatGetPropertyString(KorvatHandle handle, const tagKorvatAtom* at
 std::string KorvatGetPropertyString(KorvatHandle handle, const std::list<tagKorvatAtom*>& atoms)
 {
     FormContainer* form = api::CheckForm(handle);
-    if (!form)
+    if (!form || !ArePropertyAtoms(atoms))
         return {};
-    std::vector<const tagKorvatAtom*> list(atoms.begin(), atoms.end());
-    for (const tagKorvatAtom* atom : list)
-        if (!HH_CHECK(atom != nullptr) || !HH_CHECK(KindBit(atom->tp) != 0))
-            return {};
+    const std::vector<const tagKorvatAtom*> list(atoms.begin(), atoms.end());
     CValuePool pool;
     return Write(MergedPropertyMap(*form, list, pool), true);
 }
