@@ -3,7 +3,7 @@
 #include <common/cp1251.h>
 #include <korvat/korvat.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -93,6 +93,8 @@ BuildResult setHeader(KorvatHandle form, const Layout& layout)
         return failed("the caption has no Windows-1251 form of at most 127 bytes");
     if (!putFixed(info.form.id, layout.formId) || !putFixed(info.pageId, layout.pageId))
         return failed("the form ID or page ID is longer than 16 characters");
+    if (layout.pageWidthPx > INT16_MAX || layout.pageHeightPx > INT16_MAX)
+        return failed("the page exceeds the form file's 16-bit coordinates");
     info.form.rect = {0, 0, static_cast<int16_t>(layout.pageWidthPx - 1),
                       static_cast<int16_t>(layout.pageHeightPx - 1)};
     info.xDpi = static_cast<uint16_t>(layout.dpi);
@@ -115,9 +117,12 @@ BuildResult addFonts(KorvatHandle form, const Layout& layout)
         record.weight = static_cast<int16_t>(font.weight);
         record.italic = font.italic ? 1 : 0;
         record.charSet = FONT_CHARSET_CYRILLIC;
-        if (!putFixed(record.faceName, sizeof record.faceName - 1, font.face) ||
-            !putFixed(record.fontName, sizeof record.fontName - 1, font.name))
-            return failed("font " + font.name + ": the face or name is longer than 31 characters");
+        std::string face;
+        std::string name;
+        if (!toCp1251(font.face, face) || !toCp1251(font.name, name) ||
+            !putFixed(record.faceName, sizeof record.faceName - 1, face) ||
+            !putFixed(record.fontName, sizeof record.fontName - 1, name))
+            return failed("font " + font.name + ": the face or name has no Windows-1251 form of at most 31 bytes");
         if (KorvatSetFont(form, number, &record) != 1)
             return failed("font " + font.name + " could not be set: " + libraryError());
     }
@@ -134,81 +139,77 @@ uint32_t addString(KorvatHandle form, std::string_view utf8)
 }
 
 // Starts a record from the form's template of its kind, so fields the
-// layout does not speak of keep the form library's defaults.
+// layout does not speak of keep the form library's defaults. The ID has
+// been checked to fit.
 template <typename Record>
-bool startRecord(Record& record, const Record& templ, const Atom& atom)
+Record startRecord(const Record& templ, const Atom& atom)
 {
-    record = templ;
+    Record record = templ;
     record.head.rect = toRect16(atom.px);
-    return putFixed(record.head.id, atom.id);
+    putFixed(record.head.id, atom.id);
+    return record;
 }
 
+// The printing library finds a field's value by its caption, the ID.
 template <typename Field>
-bool nameField(Field& record, const Atom& atom)
+Field startField(const Field& templ, const Atom& atom)
 {
-    // The printing library finds a value by the field's caption.
-    return putFixed(record.field.caption, sizeof record.field.caption - 1, atom.id);
+    Field record = startRecord(templ, atom);
+    putFixed(record.field.caption, sizeof record.field.caption - 1, atom.id);
+    return record;
 }
 
-BuildResult addAtom(KorvatHandle form, const tagKorvatDefaults& defaults, const Atom& atom)
+// The stored copy, or NULL; a label's text and a picture's name go into
+// the string pool first, and a failure to store them is reported as such.
+tagKorvatAtom* addRecord(KorvatHandle form, const tagKorvatDefaults& defaults, const Atom& atom, bool& stored)
 {
-    tagKorvatAtom* added = nullptr;
-    bool named = false;
+    stored = true;
     switch (atom.kind) {
     case AtomKind::Line: {
-        tagKorvatLine line;
-        named = startRecord(line, defaults.line, atom);
-        if (named)
-            added = KorvatAddAtom(form, &line.head);
-        break;
+        tagKorvatLine line = startRecord(defaults.line, atom);
+        return KorvatAddAtom(form, &line.head);
     }
     case AtomKind::Label: {
-        tagKorvatLabel label;
-        named = startRecord(label, defaults.label, atom);
+        tagKorvatLabel label = startRecord(defaults.label, atom);
         label.style.font = static_cast<uint32_t>(atom.font);
         label.style.format = atom.format;
         label.str = addString(form, atom.text);
-        if (label.str == 0)
-            return failed(where(atom) + "its text could not be stored: " + libraryError());
-        if (named)
-            added = KorvatAddAtom(form, &label.head);
-        break;
+        stored = label.str != 0;
+        return stored ? KorvatAddAtom(form, &label.head) : nullptr;
     }
     case AtomKind::Text: {
         // The template is hand-printed; the subtype is always written so
         // a plain field is never framed cell by cell.
-        tagKorvatText text;
-        named = startRecord(text, defaults.text, atom) && nameField(text, atom);
+        tagKorvatText text = startField(defaults.text, atom);
         text.style.font = static_cast<uint32_t>(atom.font);
         text.style.format = atom.format;
         text.subtype = atom.subtype;
-        if (named)
-            added = KorvatAddAtom(form, &text.head);
-        break;
+        return KorvatAddAtom(form, &text.head);
     }
     case AtomKind::Mark: {
-        tagKorvatMark mark;
-        named = startRecord(mark, defaults.mark, atom) && nameField(mark, atom);
-        if (named)
-            added = KorvatAddAtom(form, &mark.head);
-        break;
+        tagKorvatMark mark = startField(defaults.mark, atom);
+        return KorvatAddAtom(form, &mark.head);
     }
     case AtomKind::Picture: {
-        tagKorvatPict picture;
-        named = startRecord(picture, defaults.pict, atom);
+        tagKorvatPict picture = startRecord(defaults.pict, atom);
         picture.fileName = addString(form, atom.file);
-        if (picture.fileName == 0)
-            return failed(where(atom) + "its file name could not be stored: " + libraryError());
-        if (named)
-            added = KorvatAddAtom(form, &picture.head);
-        break;
+        stored = picture.fileName != 0;
+        return stored ? KorvatAddAtom(form, &picture.head) : nullptr;
     }
     }
-    if (!named)
-        return failed(where(atom) + "the ID is longer than 16 characters");
-    if (added == nullptr)
-        return failed(where(atom) + "not added (a taken ID?): " + libraryError());
-    return {true, {}};
+    return nullptr;
+}
+
+BuildResult addAtom(KorvatHandle form, const tagKorvatDefaults& defaults, const Atom& atom)
+{
+    if (atom.id.empty() || atom.id.size() > KORVAT_ID_LEN)
+        return failed(where(atom) + "the ID is empty or longer than 16 characters");
+    bool stored = true;
+    if (addRecord(form, defaults, atom, stored) != nullptr)
+        return {true, {}};
+    if (!stored)
+        return failed(where(atom) + "its text could not be stored: " + libraryError());
+    return failed(where(atom) + "not added (a taken ID?): " + libraryError());
 }
 
 BuildResult buildForm(KorvatHandle form, const Layout& layout)
