@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace formgen {
 namespace {
@@ -65,8 +67,9 @@ bool toCp1251(std::string_view utf8, std::string& out)
     return true;
 }
 
-// The layout's rectangles are the ones the printing library paints, edge for
-// edge, so they go into the file unchanged.
+// The printing library paints an atom's rectangle as a Windows rectangle,
+// right and bottom edges excluded, and the layouts are measured against
+// what it paints: their edges go into the file unchanged.
 tagRect16 toRect16(const formlayout::PixelRect& px)
 {
     return {static_cast<int16_t>(px.left), static_cast<int16_t>(px.top), static_cast<int16_t>(px.right),
@@ -230,6 +233,14 @@ BuildResult buildForm(KorvatHandle form, const Layout& layout)
     return result;
 }
 
+// Only a file of ours goes: whatever else stands under the name is left.
+void removeTemporary(const std::filesystem::path& temporary)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(temporary, ignored))
+        std::filesystem::remove(temporary, ignored);
+}
+
 }  // namespace
 
 BuildResult buildFormFile(const Layout& layout, const std::filesystem::path& target)
@@ -244,15 +255,13 @@ BuildResult buildFormFile(const Layout& layout, const std::filesystem::path& tar
     std::filesystem::path temporary = target;
     temporary += ".tmp";
     if (KorvatSave(form.handle(), temporary.string().c_str()) != 1) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        removeTemporary(temporary);
         return failed("cannot write " + temporary.string() + ": " + libraryError());
     }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        removeTemporary(temporary);
         return failed("cannot rename " + temporary.string() + " to " + target.string() + ": " + error.message());
     }
     return result;

@@ -269,6 +269,7 @@ TEST(FormGenBuild, FailedSaveKeepsTheOldFile)
     std::filesystem::create_directory(target.string() + ".tmp");
     EXPECT_FALSE(buildFormFile(layout, target).ok);
     EXPECT_EQ(engine_testing::readBytes(target.string()), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_TRUE(std::filesystem::is_directory(target.string() + ".tmp"));
 }
 
 // The build lays out the program's start directory: the eleven pages under
