@@ -175,16 +175,20 @@ TEST_P(FormGenPage, ReadsBackAsItsLayout)
 
 // Every name the page sends finds a text field or a mark by ID through the
 // form library, with the caption the printing library looks values up by.
+// The signature blank is printed without values and has no field at all.
 TEST_P(FormGenPage, EverySentNameFindsItsField)
 {
-    if (GetParam().names == nullptr)
-        GTEST_SKIP() << "the signature blank is printed without values";
     const Layout layout = readPage(GetParam().file);
     engine_testing::ScratchDir dir;
     const std::filesystem::path target = dir.path() / "page.korvat";
     ASSERT_TRUE(buildFormFile(layout, target).ok);
     OpenedForm form(target);
     ASSERT_NE(form.handle(), 0u);
+    if (GetParam().names == nullptr) {
+        EXPECT_EQ(KorvatGetAtomsCount(form.handle(), FT_TEXT), 0);
+        EXPECT_EQ(KorvatGetAtomsCount(form.handle(), FT_MARK), 0);
+        return;
+    }
     for (const std::string& name : *GetParam().names) {
         const tagKorvatAtom* atom = KorvatGetAtom(form.handle(), name.c_str());
         ASSERT_NE(atom, nullptr) << GetParam().file << ": " << name;
