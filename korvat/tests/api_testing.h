@@ -12,6 +12,8 @@
 #include <baslo/baslo.h>
 #include <korvat/korvat.h>
 
+#include "form_building.h"
+
 namespace korvat_api_testing {
 
 // Collects assertion reports and console lines while alive; nothing reaches
@@ -93,17 +95,7 @@ Record Template(KorvatHandle form, const char* id, tagRect16 rect)
 {
     tagKorvatDefaults d{};
     KorvatGetDefaults(form, &d);
-    Record r;
-    if constexpr (std::is_same_v<Record, tagKorvatLine>)
-        r = d.line;
-    else if constexpr (std::is_same_v<Record, tagKorvatLabel>)
-        r = d.label;
-    else if constexpr (std::is_same_v<Record, tagKorvatText>)
-        r = d.text;
-    else if constexpr (std::is_same_v<Record, tagKorvatMark>)
-        r = d.mark;
-    else
-        r = d.pict;
+    Record r = korvat_testing::DefaultRecord<Record>(d);
     std::strncpy(r.head.id, id, sizeof r.head.id);
     r.head.rect = rect;
     return r;

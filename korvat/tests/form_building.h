@@ -13,22 +13,27 @@
 
 namespace korvat_testing {
 
+// The defaults' template of a record kind.
+template <typename Record>
+Record DefaultRecord(const tagKorvatDefaults& d)
+{
+    if constexpr (std::is_same_v<Record, tagKorvatLine>)
+        return d.line;
+    else if constexpr (std::is_same_v<Record, tagKorvatLabel>)
+        return d.label;
+    else if constexpr (std::is_same_v<Record, tagKorvatText>)
+        return d.text;
+    else if constexpr (std::is_same_v<Record, tagKorvatMark>)
+        return d.mark;
+    else
+        return d.pict;
+}
+
 // The form's template of a record kind, with an ID and a rectangle.
 template <typename Record>
 Record Template(korvat::FormContainer& form, const std::string& id, tagRect16 rect)
 {
-    tagKorvatDefaults& d = *form.Defaults();
-    Record r;
-    if constexpr (std::is_same_v<Record, tagKorvatLine>)
-        r = d.line;
-    else if constexpr (std::is_same_v<Record, tagKorvatLabel>)
-        r = d.label;
-    else if constexpr (std::is_same_v<Record, tagKorvatText>)
-        r = d.text;
-    else if constexpr (std::is_same_v<Record, tagKorvatMark>)
-        r = d.mark;
-    else
-        r = d.pict;
+    Record r = DefaultRecord<Record>(*form.Defaults());
     korvat::SetId(r.head.id, id.c_str());
     r.head.rect = rect;
     return r;
