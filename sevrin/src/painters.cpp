@@ -1,6 +1,7 @@
 #include "painters.h"
 
 #include "atom_font.h"
+#include "barcode_field.h"
 #include "field_lookup.h"
 #include "pictures.h"
 
@@ -12,7 +13,6 @@ namespace sevrin {
 namespace {
 
 constexpr COLORREF kBlack = 0x000000;
-constexpr int16_t kBarcodeSubtype = 5;
 
 // Draws with a solid black pen of the given width, restoring the old pen.
 template <typename Draw>
@@ -76,14 +76,23 @@ void PaintMark(const PaintContext& c, const tagKorvatMark& mark)
     });
 }
 
+std::string TextFieldValue(ValueMap& values, const tagKorvatText& field)
+{
+    std::string value = LookupKey(values, AtomCaption(field.head));
+    // A barcode's own value is never printed, so its ID is not looked up.
+    if (value.empty() && field.subtype != kBarcodeSubtype)
+        value = LookupIdValue(values, AtomId(field.head));
+    return value;
+}
+
 void PaintTextField(const PaintContext& c, const tagKorvatText& field)
 {
     const int16_t subtype = field.subtype;
-    std::string value = LookupKey(c.values, AtomCaption(field.head));
-    if (subtype == kBarcodeSubtype)
-        return;  // the barcode of all values is drawn by its own painter, not yet part of this library
-    if (value.empty())
-        value = LookupIdValue(c.values, AtomId(field.head));
+    const std::string value = TextFieldValue(c.values, field);
+    if (subtype == kBarcodeSubtype) {
+        PaintBarcodeField(c, field);
+        return;
+    }
     // A hand-printed field shows its empty cells; other empty fields nothing.
     if (!value.empty() || subtype == 0)
         DrawTextFieldValue(c, field, value);

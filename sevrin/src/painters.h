@@ -10,6 +10,7 @@
 #include <gdi/cdc.h>
 #include <korvat/atom_records.h>
 
+#include <string>
 #include <string_view>
 
 namespace sevrin {
@@ -27,6 +28,12 @@ void PaintLine(const PaintContext& c, const tagKorvatLine& line);
 void PaintLabel(const PaintContext& c, const tagKorvatLabel& label);
 void PaintMark(const PaintContext& c, const tagKorvatMark& mark);
 void PaintTextField(const PaintContext& c, const tagKorvatText& field);
+
+// What a text field prints: the value under its caption, else (barcode
+// fields excepted) under its ID or upper-cased ID. Each key asked for is
+// added to the map.
+std::string TextFieldValue(ValueMap& values, const tagKorvatText& field);
+
 void PaintPicture(const PaintContext& c, const tagKorvatPict& picture);
 
 // The value of a text field drawn into its rectangle: fitted, or one

@@ -2,6 +2,7 @@
 // side by side on one sheet with cut lines between them, and the atoms of
 // the form drawn kind by kind.
 
+#include "barcode_field.h"
 #include "device_map.h"
 #include "field_lookup.h"
 #include "hand_print_params.h"
@@ -129,6 +130,7 @@ int DrawForm(CDC& dc, int type, FormHandle form, unsigned flags)
     map.offsetX = place.x;
     map.offsetY = place.y;
     const PaintContext c{dc, model, form, type, *SlotValues(type), map};
+    LookupEveryFieldValue(c);
     PaintKind<tagKorvatLine>(c, FT_LINE, PaintLine);
     PaintKind<tagKorvatLabel>(c, FT_LABEL, PaintLabel);
     PaintKind<tagKorvatMark>(c, FT_MARK, PaintMark);
