@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,7 +87,8 @@ TEST(BarcodeCoderParm, IsFilledAsTheEncoderExpectsAt600Dpi)
 }
 
 // A form of three text fields and a barcode field between them, values
-// looked up by caption and by ID; the field after the barcode is never set.
+// looked up by caption and by ID; the field after the barcode and the mark
+// are never set.
 class BarcodeForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,6 +98,12 @@ protected:
         AddText(form, "F2", "", 1, {30, 100, 600, 150});
         AddText(form, "Bar", "", sevrin::kBarcodeSubtype, {30, 300, 300, 400});
         AddText(form, "Q1", "", 1, {30, 200, 600, 250});
+        tagKorvatMark mark{};
+        mark.head.tp = FT_MARK;
+        std::strcpy(mark.head.id, "M1");
+        std::strcpy(mark.field.caption, "Yes");
+        mark.head.rect = {700, 30, 740, 70};
+        ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
         const std::string path = dir_.file("form.korvat");
         ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
         KorvatClose(&form);
@@ -126,8 +134,9 @@ protected:
         ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);
     }
 
-    // Names in byte order: "F2", "Q1" (looked up, empty), then the caption.
-    std::string Expected() const { return cp("Пётр||Иванов||"); }
+    // Names in byte order: "F2", then "M1", "Q1" and "Yes" (looked up, empty),
+    // then the Cyrillic caption.
+    std::string Expected() const { return cp("Пётр||||Иванов||"); }
 
     engine_testing::ScratchDir dir_;
     int type_ = -1;
@@ -176,6 +185,42 @@ TEST_F(BarcodeForm, IsPaintedUnscaledAtTheFieldsCorner)
     EXPECT_THAT(log.lines("SelectPalette"), SizeIs(2)) << "the bitmap's palette, then the previous one again";
 }
 
+// Points the system temp folder somewhere else for one test.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            saved_ = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (saved_)
+            ::setenv("TMPDIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(BarcodeForm, LeavesNoDataFileBehind)
+{
+    const std::filesystem::path temp = dir_.file("temp");
+    std::filesystem::create_directory(temp);
+    const ScopedTmpDir tmp(temp.string());
+    gdi::CallLog log;
+    auto dc = gdi::CreateRecordingDC(log);
+    const int result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
+    EXPECT_EQ(result, 1);
+    EXPECT_THAT(log.lines("SetDIBitsToDevice"), SizeIs(1)) << "the data went through the folder";
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
 void CollectLine(const char* line, void* context)
 {
     static_cast<std::vector<std::string>*>(context)->push_back(line);
@@ -183,21 +228,14 @@ void CollectLine(const char* line, void* context)
 
 TEST_F(BarcodeForm, WithoutAWritableDataFileNoBarcodeIsPrintedAndTheConsoleSaysWhy)
 {
-    const char* old = std::getenv("TMPDIR");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("TMPDIR", dir_.file("missing").c_str(), 1);
+    const ScopedTmpDir tmp(dir_.file("missing"));
     std::vector<std::string> console;
     basloSetConsoleHandler(CollectLine, &console, BASLO_CONSOLE_HANDLER_ONLY);
-
     gdi::CallLog log;
     auto dc = gdi::CreateRecordingDC(log);
     const int result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
-
     basloSetConsoleHandler(nullptr, nullptr, 0);
-    if (saved)
-        ::setenv("TMPDIR", saved->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+
     EXPECT_EQ(result, 1) << "the rest of the form still prints";
     EXPECT_THAT(log.lines("SetDIBitsToDevice"), SizeIs(0));
     ASSERT_THAT(console, SizeIs(1));
