@@ -2,11 +2,9 @@
 // Every call the program makes into the form printing library goes through
 // this class, so the view and the pages never name the library itself.
 //
-// The implementation that calls the printing library (register, values,
-// print with the PRN_* flags, field check) is still to be written; until it
-// is, CreateFormPrinting() gives one that registers nothing, so every form
-// behaves as one whose page files are missing, and a print that is somehow
-// asked for fails with a message rather than pretending to succeed.
+// CreateFormPrinting() gives the one over the printing library
+// (sevrin_form_printing.h), printing on the printer chosen in the print
+// dialog; tests make their own with a PDF or image target.
 
 #include <QString>
 

@@ -1,0 +1,161 @@
+#include "sevrin_form_printing.h"
+
+#include "print_values.h"
+
+#include <common/cp1251.h>
+#include <gdi/cdc.h>
+#include <gdi/targets.h>
+#include <sevrin/sevrin.h>
+
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <vector>
+
+namespace velkor {
+
+namespace {
+
+// The printer and its dialog live as long as the target; the dialog has the
+// view as its Qt parent, so it may be gone first, and is then made again.
+class PrintDialogHolder {
+public:
+    ~PrintDialogHolder() { delete dialog_.data(); }
+
+    std::unique_ptr<CDC> Ask(QWidget* parent, QString& error)
+    {
+        if (!dialog_) {
+            printer_.setCopyCount(1);
+            dialog_ = new QPrintDialog(&printer_, parent);
+            dialog_->setOption(QAbstractPrintDialog::PrintSelection, false);
+            dialog_->setOption(QAbstractPrintDialog::PrintPageRange, false);
+        }
+        if (dialog_->exec() != QDialog::Accepted)
+            return nullptr;
+        std::unique_ptr<CDC> dc = gdi::CreatePrinterDC(printer_);
+        if (dc && dc->GetSafeHdc())
+            return dc;
+        error = QStringLiteral("Не удалось открыть выбранный принтер.");
+        return nullptr;
+    }
+
+private:
+    QPrinter printer_{QPrinter::HighResolution};
+    QPointer<QPrintDialog> dialog_;
+};
+
+std::vector<const char*> CStrings(const std::vector<std::string>& texts)
+{
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size());
+    for (const std::string& text : texts)
+        pointers.push_back(text.c_str());
+    return pointers;
+}
+
+} // namespace
+
+PrintTarget DialogPrintTarget()
+{
+    auto holder = std::make_shared<PrintDialogHolder>();
+    return [holder](QWidget* parent, QString& error) { return holder->Ask(parent, error); };
+}
+
+SevrinFormPrinting::SevrinFormPrinting(PrintTarget target) : target_(std::move(target)) {}
+
+// A job still open here is abandoned: the context drops its document.
+SevrinFormPrinting::~SevrinFormPrinting() = default;
+
+int SevrinFormPrinting::RegisterFormType(const std::string& path)
+{
+    const int type = Sevrin_RegisterFormType(path.c_str());
+    return type < 0 ? kNoFormType : type;
+}
+
+void SevrinFormPrinting::UnRegisterFormType(int formType)
+{
+    Sevrin_UnRegisterFormType(formType);
+}
+
+void SevrinFormPrinting::SetFormRecvs(int formType, const PrintValues& values)
+{
+    const std::vector<const char*> names = CStrings(values.Names());
+    const std::vector<const char*> texts = CStrings(values.Values());
+    Sevrin_SetFormRecvs(formType, names.data(), static_cast<int>(names.size()), texts.data(),
+                        static_cast<int>(texts.size()));
+}
+
+bool SevrinFormPrinting::BeginJob(QWidget* parent, QString& error)
+{
+    error.clear();
+    job_.reset();
+    documentOpen_ = false;
+    if (target_)
+        job_ = target_(parent, error);
+    return job_ != nullptr;
+}
+
+// The document calls are made here rather than through the flags, so that a
+// refusal is seen; the page calls and the drawing stay the library's.
+bool SevrinFormPrinting::PrintForm(int formType, std::uint32_t flags, QString& error)
+{
+    if (!job_) {
+        error = QStringLiteral("Печать не начата.");
+        return false;
+    }
+    if ((flags & PRN_START_DOC) && !startDocument(error))
+        return false;
+    const unsigned pageFlags = flags & ~unsigned{PRN_START_DOC | PRN_END_DOC};
+    if (Sevrin_PrintForm(job_.get(), formType, pageFlags) <= 0) {
+        error = QStringLiteral("Форма не поместилась на лист.");
+        return false;
+    }
+    return !(flags & PRN_END_DOC) || endDocument(error);
+}
+
+bool SevrinFormPrinting::EndJob(QString& error)
+{
+    error.clear();
+    // A document left open by a print that failed is dropped with the
+    // context; one left open by a caller that never ended it is ended.
+    const bool ended = !documentOpen_ || endDocument(error);
+    job_.reset();
+    documentOpen_ = false;
+    return ended;
+}
+
+FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string& fieldName, const std::string& text)
+{
+    if (!measuring_)
+        measuring_ = gdi::CreateImageDC({});
+    if (!measuring_ || !measuring_->GetSafeHdc())
+        return Fit::Unknown;
+    return Sevrin_CheckField(measuring_.get(), formType, fieldName.c_str(), text.c_str()) == 1 ? Fit::Fits
+                                                                                               : Fit::DoesNotFit;
+}
+
+bool SevrinFormPrinting::startDocument(QString& error)
+{
+    // Named as the library names its documents: "Форма" and a counter.
+    const std::string name = common::utf8ToCp1251("Форма").bytes + std::to_string(documentCounter_++);
+    DOCINFOA info{20, name.c_str(), nullptr, nullptr, 0};
+    if (job_->StartDoc(&info) <= 0) {
+        error = QStringLiteral("Принтер не принял задание на печать.");
+        return false;
+    }
+    documentOpen_ = true;
+    return true;
+}
+
+bool SevrinFormPrinting::endDocument(QString& error)
+{
+    documentOpen_ = false;
+    if (job_->EndDoc() <= 0) {
+        error = QStringLiteral("Ошибка принтера: задание на печать не завершено.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace velkor

@@ -1,0 +1,184 @@
+// The program's printing over the printing library, printed to PDF files
+// instead of through the print dialog.
+
+#include "print_values.h"
+#include "sevrin_form_printing.h"
+
+#include <engine_testing/scratch_dir.h>
+#include <gdi/cdc.h>
+#include <gdi/targets.h>
+#include <korvat/korvat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using velkor::FormPrinting;
+using velkor::SevrinFormPrinting;
+
+// A form with one free text field "F1", 500 x 50 pixels at 300 dpi.
+std::string WriteForm(const engine_testing::ScratchDir& dir)
+{
+    KorvatHandle form = KorvatNew();
+    tagKorvatText field{};
+    field.head.tp = FT_TEXT;
+    std::strcpy(field.head.id, "F1");
+    std::strcpy(field.field.caption, "F1");
+    field.head.rect = {60, 60, 560, 110};
+    field.subtype = 1;
+    EXPECT_NE(KorvatAddAtom(form, &field.head), nullptr);
+    const std::string path = dir.file("form.korvat");
+    EXPECT_EQ(KorvatSave(form, path.c_str()), 1);
+    KorvatClose(&form);
+    return path;
+}
+
+// The page count pdfinfo reads from the file; -1 when it cannot say.
+int PdfPages(const std::string& path)
+{
+    const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    int pages = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::strncmp(line, "Pages:", 6) == 0)
+            pages = std::atoi(line + 6);
+    pclose(pipe);
+    return pages;
+}
+
+// A target that prints to `pdfPath` and counts how often it was asked.
+velkor::PrintTarget PdfTarget(const std::string& pdfPath, int& asked)
+{
+    return [pdfPath, &asked](QWidget*, QString&) {
+        ++asked;
+        return gdi::CreatePdfDC({.path = pdfPath, .dpi = 300});
+    };
+}
+
+class SevrinFormPrintingTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (int type : types_)
+            printing_->UnRegisterFormType(type);
+    }
+
+    void Use(velkor::PrintTarget target) { printing_ = std::make_unique<SevrinFormPrinting>(std::move(target)); }
+
+    int Register(const std::string& path)
+    {
+        const int type = printing_->RegisterFormType(path);
+        if (type != FormPrinting::kNoFormType)
+            types_.push_back(type);
+        return type;
+    }
+
+    engine_testing::ScratchDir dir_;
+    std::unique_ptr<SevrinFormPrinting> printing_;
+    std::vector<int> types_;
+};
+
+TEST_F(SevrinFormPrintingTest, BothSheetsOfAnApplicationFormOneTwoPageDocument)
+{
+    const std::string pdf = dir_.file("job.pdf");
+    int asked = 0;
+    Use(PdfTarget(pdf, asked));
+    const std::string form = WriteForm(dir_);
+    const int front = Register(form);
+    const int reverse = Register(form);
+    ASSERT_NE(front, FormPrinting::kNoFormType);
+    ASSERT_NE(reverse, FormPrinting::kNoFormType);
+    ASSERT_NE(front, reverse);
+
+    velkor::PrintValues values;
+    values.AddText("F1", QStringLiteral("Иванов"));
+    printing_->SetFormRecvs(front, values);
+    printing_->SetFormRecvs(reverse, values);
+
+    QString error;
+    ASSERT_TRUE(printing_->BeginJob(nullptr, error)) << error.toStdString();
+    EXPECT_TRUE(printing_->PrintForm(front, 0x0B000000, error)) << error.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "the document is written only when it ends";
+    EXPECT_TRUE(printing_->PrintForm(reverse, 0x0E000000, error)) << error.toStdString();
+    EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+TEST_F(SevrinFormPrintingTest, AFormFileThatDoesNotOpenIsNoFormType)
+{
+    int asked = 0;
+    Use(PdfTarget(dir_.file("unused.pdf"), asked));
+    EXPECT_EQ(Register(dir_.file("missing.korvat")), FormPrinting::kNoFormType);
+    EXPECT_EQ(Register(""), FormPrinting::kNoFormType);
+}
+
+// A document the device does not take is reported, never passed over.
+TEST_F(SevrinFormPrintingTest, AJobThePrinterDoesNotFinishIsReported)
+{
+    int asked = 0;
+    Use(PdfTarget(dir_.file("no-such-folder/job.pdf"), asked));
+    const int type = Register(WriteForm(dir_));
+    ASSERT_NE(type, FormPrinting::kNoFormType);
+
+    QString error;
+    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    EXPECT_FALSE(printing_->PrintForm(type, 0x0F000000, error));
+    EXPECT_FALSE(error.isEmpty());
+    printing_->EndJob(error);
+}
+
+TEST_F(SevrinFormPrintingTest, AJobNeverEndedByItsSheetsIsEndedAndChecked)
+{
+    const std::string pdf = dir_.file("job.pdf");
+    int asked = 0;
+    Use(PdfTarget(pdf, asked));
+    const int type = Register(WriteForm(dir_));
+    QString error;
+    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    ASSERT_TRUE(printing_->PrintForm(type, 0x0B000000, error));
+    EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    // A document started but given no page writes no file: EndJob says so.
+    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    ASSERT_TRUE(printing_->PrintForm(type, 0x01000000, error));
+    EXPECT_FALSE(printing_->EndJob(error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SevrinFormPrintingTest, ACancelledDialogIsNoErrorAndPrintsNothing)
+{
+    Use([](QWidget*, QString&) { return std::unique_ptr<CDC>(); });
+    QString error = QStringLiteral("stale");
+    EXPECT_FALSE(printing_->BeginJob(nullptr, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(printing_->PrintForm(0, 0x0F000000, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The library is asked on a measuring device of its own, so a field is
+// checked with no print job and no dialog; the library's answer comes back.
+TEST_F(SevrinFormPrintingTest, CheckFieldAnswersWithoutAPrintJob)
+{
+    int asked = 0;
+    Use(PdfTarget(dir_.file("unused.pdf"), asked));
+    const int type = Register(WriteForm(dir_));
+    ASSERT_NE(type, FormPrinting::kNoFormType);
+    EXPECT_EQ(printing_->CheckField(type, "Nobody", "Ivanov"), FormPrinting::Fit::DoesNotFit);
+    EXPECT_EQ(printing_->CheckField(200, "F1", "Ivanov"), FormPrinting::Fit::DoesNotFit);
+    EXPECT_EQ(asked, 0);
+}
+
+} // namespace
