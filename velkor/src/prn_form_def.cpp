@@ -26,6 +26,11 @@ bool CPrnFormDef::Create(QWidget* parent)
     return true;
 }
 
+QWidget* CPrnFormDef::GetDlgItem(int id) const
+{
+    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
 void CPrnFormDef::OnInitDialog()
 {
     UpdateData(false);

@@ -34,6 +34,14 @@ public:
     explicit CPrnFormDef(QWidget* parent = nullptr);
     ~CPrnFormDef() override;
 
+    // The control with dialog id `id` (its object name), or nullptr.
+    QWidget* GetDlgItem(int id) const;
+    template <class Control>
+    Control* DlgItem(int id) const
+    {
+        return qobject_cast<Control*>(GetDlgItem(id));
+    }
+
     // Makes the page a child of `parent` and runs OnInitDialog once. False
     // without a parent.
     bool Create(QWidget* parent);

@@ -127,11 +127,6 @@ void TablePage::CreateLabel(const page_table::Label& label)
     text->setGeometry(at);
 }
 
-QWidget* TablePage::GetDlgItem(int id) const
-{
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
-
 CMarkedEdit& TablePage::Edit(const char* member) const
 {
     const auto edit = edits_.find(utf8(member));

@@ -113,13 +113,6 @@ public:
     void ReadFieldsFromXml() override;
 
     int DialogId() const { return table_.dialogId; }
-    // The control with dialog id `id`, or nullptr.
-    QWidget* GetDlgItem(int id) const;
-    template <class Control>
-    Control* DlgItem(int id) const
-    {
-        return qobject_cast<Control*>(GetDlgItem(id));
-    }
 
     // Whether the pair's "да" is chosen.
     bool Answer(const QString& pair) const;

@@ -14,11 +14,6 @@ Zp12Page::Zp12Page() : units_(DialogFont())
     setFixedSize(units_.Size(kWidthDlu, kHeightDlu));
 }
 
-QWidget* Zp12Page::GetDlgItem(int id) const
-{
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
-
 void Zp12Page::Place(QWidget& control, int id, DluRect at)
 {
     if (id != 0)

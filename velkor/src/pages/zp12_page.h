@@ -42,13 +42,6 @@ public:
     static constexpr int kWidthDlu = 405;
     static constexpr int kHeightDlu = 480;
 
-    // The control with the dialog id `id`, or nullptr.
-    QWidget* GetDlgItem(int id) const;
-    template <class Control>
-    Control* DlgItem(int id) const
-    {
-        return qobject_cast<Control*>(GetDlgItem(id));
-    }
 
     void WriteFieldsToXml() override;
     void ReadFieldsFromXml() override;
