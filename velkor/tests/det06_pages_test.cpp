@@ -18,33 +18,6 @@ using velkor::CPrnViewDET06;
 using velkor::CPrnViewDET06ob;
 using namespace velkor_test;
 
-void FillFront(CPrnViewDET06& page)
-{
-    Type(page, 1043, "Петров Пётр");
-    Type(page, 1044, "Петрович");
-    PickDate(page, 1004, QDate(2019, 8, 30));
-    Choose(page, 1005, "МУЖСКОЙ");
-    Type(page, 1014, "г. Тверь");
-    Type(page, 1015, "г. Москва, ул. Мира, д. 3");
-    Type(page, 1021, "кв. 7");
-    Type(page, 1022, "РОССИЯ");
-    Type(page, 1034, "не имеет");
-    Type(page, 1035, "II-МЮ");
-    Type(page, 1036, "654321");
-    PickDate(page, 1012, QDate(2019, 9, 12));
-    Type(page, 1013, "ЗАГС Тверского района");
-    Choose(page, 1071, "ДЛЯ ПРОЖИВАНИЯ ЗА ГРАНИЦЕЙ");
-    Type(page, 1037, "учёба");
-    Choose(page, 1070, "В ДОПОЛНЕНИЕ К ИМЕЮЩЕМУСЯ");
-    Click(page, 1062); // chk4 "да": cut at 10
-    Type(page, 1038, "осужден по ст. 158");
-    Click(page, 1063); // chk5 "нет"
-    Type(page, 1046, "62");
-    Type(page, 1023, "7654321");
-    Type(page, 1041, "ОВИР ЦАО г. Москвы");
-    PickDate(page, 1024, QDate(2005, 7, 15));
-}
-
 const Pairs kFrontPrinted = {
     {"F1_1", "Петров Пётр"},
     {"F1_2", "Петрович"},
@@ -75,22 +48,6 @@ const Pairs kFrontPrinted = {
     {"F12_5", "05"},
     {"F12_6", "ОВИР ЦАО г. Москвы"},
 };
-
-void FillReverse(CPrnViewDET06ob& page)
-{
-    Type(page, 1043, "Петрова Анна");
-    Type(page, 1044, "Сергеевна");
-    PickDate(page, 1004, QDate(1975, 6, 1));
-    Choose(page, 1005, "ЖЕНСКИЙ");
-    Type(page, 1014, "г. Тверь");
-    Type(page, 1015, "г. Москва, ул. Мира, д. 3");
-    Type(page, 1021, "кв. 7");
-    Type(page, 1035, "45 04");
-    Type(page, 1036, "111222");
-    PickDate(page, 1012, QDate(2002, 2, 20));
-    Type(page, 1013, "ОВД Тверского района");
-    PickDate(page, 1024, QDate(2024, 10, 9));
-}
 
 const Pairs kReversePrinted = {
     {"F13_1", "Петрова Анна"},
@@ -125,21 +82,21 @@ const std::vector<std::string> kReverseKeys = {
 TEST(VelkorDet06Pages, FrontPagePrintsEveryFieldInOrder)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
-    FillFront(*front.page);
+    FillDet06Front(*front.page);
     ExpectPairs(Printed(*front.page), kFrontPrinted);
 }
 
 TEST(VelkorDet06Pages, ReversePagePrintsTheRepresentativeAndTheDate)
 {
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-    FillReverse(*reverse.page);
+    FillDet06Reverse(*reverse.page);
     ExpectPairs(Printed(*reverse.page), kReversePrinted);
 }
 
 TEST(VelkorDet06Pages, LongAnswersSplitAtTheirCellWidths)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
-    FillFront(*front.page);
+    FillDet06Front(*front.page);
     Click(*front.page, 1064); // chk5 "да", cut at 16
     Type(*front.page, 1039, "долг по алиментам");
     Type(*front.page, 1038, "да");
@@ -152,7 +109,7 @@ TEST(VelkorDet06Pages, LongAnswersSplitAtTheirCellWidths)
 TEST(VelkorDet06Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
-    FillFront(*front.page);
+    FillDet06Front(*front.page);
     for (int id : {1004, 1012, 1024})
         PickDate(*front.page, id, QDate());
     Pairs expected = kFrontPrinted;
@@ -161,7 +118,7 @@ TEST(VelkorDet06Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
     ExpectPairs(Printed(*front.page), expected);
 
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-    FillReverse(*reverse.page);
+    FillDet06Reverse(*reverse.page);
     for (int id : {1004, 1012, 1024})
         PickDate(*reverse.page, id, QDate());
     Pairs expectedReverse = kReversePrinted;
@@ -176,8 +133,8 @@ TEST(VelkorDet06Pages, TheDataFileHoldsEveryKeyInOrderAndRestoresEveryField)
     const QString path = QString::fromStdString(dir.file("det.xml"));
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-    FillFront(*front.page);
-    FillReverse(*reverse.page);
+    FillDet06Front(*front.page);
+    FillDet06Reverse(*reverse.page);
 
     QString error;
     ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
@@ -212,15 +169,15 @@ TEST(VelkorDet06Pages, DataOfZpDet06RestoredIntoZpDet24LeavesItEmpty)
     {
         HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
         HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-        FillFront(*front.page);
-        FillReverse(*reverse.page);
+        FillDet06Front(*front.page);
+        FillDet06Reverse(*reverse.page);
         ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
         ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
     }
     HostedPage<CPrnViewDET06> front("ZP_DET_24-1");
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_24-2");
-    FillFront(*front.page);
-    FillReverse(*reverse.page);
+    FillDet06Front(*front.page);
+    FillDet06Reverse(*reverse.page);
     ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
     ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
 

@@ -8,6 +8,7 @@
 #include "marked_edit.h"
 #include "pages/table_page.h"
 #include "print_values.h"
+#include "sample_pages.h"
 
 #include <common/cp1251.h>
 
@@ -36,36 +37,6 @@ struct HostedPage {
     QWidget view;
     std::unique_ptr<Page> page = std::make_unique<Page>();
 };
-
-inline void Type(velkor::TablePage& page, int id, const char* utf8)
-{
-    auto* edit = page.DlgItem<velkor::CMarkedEdit>(id);
-    ASSERT_NE(edit, nullptr) << "edit " << id;
-    edit->setText(QString::fromUtf8(utf8));
-}
-
-inline void PickDate(velkor::TablePage& page, int id, const QDate& date)
-{
-    auto* picker = page.DlgItem<velkor::DatePicker>(id);
-    ASSERT_NE(picker, nullptr) << "date picker " << id;
-    picker->setDate(date);
-}
-
-inline void Choose(velkor::TablePage& page, int id, const char* utf8)
-{
-    auto* list = page.DlgItem<QComboBox>(id);
-    ASSERT_NE(list, nullptr) << "list " << id;
-    const int index = list->findText(QString::fromUtf8(utf8));
-    ASSERT_GT(index, 0) << "list " << id << " has no entry " << utf8;
-    list->setCurrentIndex(index);
-}
-
-inline void Click(velkor::TablePage& page, int id)
-{
-    auto* button = page.DlgItem<QRadioButton>(id);
-    ASSERT_NE(button, nullptr) << "radio button " << id;
-    button->click();
-}
 
 inline bool Enabled(velkor::TablePage& page, int id)
 {

@@ -3,6 +3,7 @@
 // they switch; clearing; field checks; the data file.
 
 #include "zp12_test_support.h"
+#include "sample_pages.h"
 
 #include "engine_testing/scratch_dir.h"
 #include "form_printing.h"
@@ -22,30 +23,10 @@ namespace {
 using velkor::CPrnForm1;
 using velkor_test::Pairs;
 
-struct Question {
-    int no;
-    int yes;
-    int edit;
-};
-constexpr std::array<Question, 5> kQuestions = {{
-    {1065, 1066, 1016},
-    {1057, 1058, 1017},
-    {1059, 1060, 1018},
-    {1061, 1062, 1038},
-    {1063, 1064, 1039},
-}};
-
-struct ChildIds {
-    int name;
-    int date;
-    int place;
-};
-constexpr std::array<ChildIds, 4> kChildren = {{
-    {1046, 1024, 1023},
-    {1041, 1026, 1027},
-    {1028, 1029, 1042},
-    {1031, 1032, 1033},
-}};
+using Question = velkor_test::Zp12Question;
+using ChildIds = velkor_test::Zp12Child;
+constexpr const auto& kQuestions = velkor_test::kZp12Questions;
+constexpr const auto& kChildren = velkor_test::kZp12Children;
 
 class VelkorZp12Front : public velkor_test::Zp12PageTest<CPrnForm1> {
 protected:
@@ -56,51 +37,15 @@ protected:
 
     void answer(const Question& question, bool yes, const QString& explanation)
     {
-        radio(question.yes).click();
-        edit(question.edit).setText(explanation);
-        if (!yes)
-            radio(question.no).click();
+        velkor_test::AnswerZp12(*page, question, yes, explanation.toUtf8().constData());
     }
 
     void fillChild(std::size_t row, const QString& name, const QDate& born, const QString& place)
     {
-        edit(kChildren[row].name).setText(name);
-        date(kChildren[row].date).setDate(born);
-        edit(kChildren[row].place).setText(place);
+        velkor_test::FillZp12Child(*page, row, name.toUtf8().constData(), born, place.toUtf8().constData());
     }
 
-    // Sample data in every control of the page, as an operator would leave it.
-    void fillEverything()
-    {
-        edit(1043).setText(QStringLiteral("ИВАНОВА"));
-        edit(1044).setText(QStringLiteral("МАРИЯ"));
-        edit(1045).setText(QStringLiteral("ПЕТРОВНА"));
-        date(1004).setDate(QDate(1975, 3, 5));
-        list(1005).setCurrentIndex(1);
-        edit(1014).setText(QStringLiteral("г. Тверь"));
-        edit(1015).setText(QStringLiteral("г. Москва, ул. Ленина, д. 1"));
-        edit(1021).setText(QStringLiteral("кв. 5"));
-        edit(1022).setText(QStringLiteral("РОССИЙСКАЯ ФЕДЕРАЦИЯ"));
-        edit(1034).setText(QStringLiteral("НЕ ИМЕЮ"));
-        edit(1035).setText(QStringLiteral("45 03"));
-        edit(1036).setText(QStringLiteral("123456"));
-        date(1012).setDate(QDate(2015, 11, 9));
-        edit(1013).setText(QStringLiteral("ОВД района Арбат г. Москвы"));
-        list(1071).setCurrentIndex(0);
-        edit(1037).setText(QStringLiteral("туризм"));
-        list(1070).setCurrentIndex(3);
-        edit(1040).setText(QStringLiteral("утрачен в 2020 году"));
-        answer(kQuestions[0], true, QStringLiteral("работал в школе с 1990 года"));
-        answer(kQuestions[1], true, QStringLiteral("по контракту до 2030"));
-        answer(kQuestions[2], true, QStringLiteral("работал в школе с 1990 года"));
-        answer(kQuestions[3], false, QStringLiteral("судим"));
-        answer(kQuestions[4], true, QString());
-        check(1068).click();
-        fillChild(0, QStringLiteral("ИВАНОВ ПЁТР\r\nСЕРГЕЕВИЧ"), QDate(2010, 1, 31), QStringLiteral("г. Москва"));
-        fillChild(1, QStringLiteral("ИВАНОВА АННА"), QDate(2012, 7, 7), QStringLiteral("г. Тверь\r\nТверская обл."));
-        fillChild(2, QStringLiteral("ИВАНОВ ИЛЬЯ"), QDate(2014, 12, 1), QStringLiteral("г. Клин"));
-        fillChild(3, QStringLiteral("ИВАНОВА ЕВА"), QDate(2016, 2, 29), QStringLiteral("г. Тула"));
-    }
+    void fillEverything() { velkor_test::FillZp12Front(*page); }
 
     std::map<std::string, std::string> printedByName()
     {

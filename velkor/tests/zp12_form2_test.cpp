@@ -3,6 +3,7 @@
 // order, its switchable dates, clearing and the data file.
 
 #include "zp12_test_support.h"
+#include "sample_pages.h"
 
 #include "engine_testing/scratch_dir.h"
 #include "form_printing.h"
@@ -19,45 +20,11 @@ namespace {
 using velkor::CPrnForm2;
 using velkor_test::Pairs;
 
-struct JobIds {
-    int entry;
-    int leaving;
-    int position;
-    int address;
-};
-constexpr std::array<JobIds, 8> kJobs = {{
-    {1023, 1002, 1008, 1007},
-    {1003, 1004, 1011, 1010},
-    {1005, 1012, 1015, 1014},
-    {1016, 1017, 1020, 1019},
-    {1021, 1022, 1025, 1024},
-    {1026, 1027, 1030, 1029},
-    {1031, 1032, 1035, 1034},
-    {1036, 1037, 1038, 1039},
-}};
-
 class VelkorZp12Reverse : public velkor_test::Zp12PageTest<CPrnForm2> {
 protected:
     QString pageName() const override { return QStringLiteral("ZP12-2"); }
 
-    void fillEverything()
-    {
-        for (std::size_t row = 0; row < kJobs.size(); ++row) {
-            const int n = static_cast<int>(row) + 1;
-            edit(kJobs[row].entry).setText(QStringLiteral("01.200%1").arg(n));
-            edit(kJobs[row].leaving).setText(QStringLiteral("12.200%1").arg(n));
-            edit(kJobs[row].position).setText(QStringLiteral("должность %1\r\nместо %1").arg(n));
-            edit(kJobs[row].address).setText(QStringLiteral("адрес %1").arg(n));
-        }
-        date(1041).setDate(QDate(2024, 5, 20));
-        edit(1006).setText(QStringLiteral("инспектор Петров"));
-        edit(1009).setText(QStringLiteral("подпись"));
-        edit(1000).setText(QStringLiteral("70"));
-        edit(1042).setText(QStringLiteral("1234567"));
-        date(1044).setDate(QDate(2019, 8, 1));
-        edit(1043).setText(QStringLiteral("ФМС 77001"));
-        date(1045).setDate(QDate(2024, 5, 21));
-    }
+    void fillEverything() { velkor_test::FillZp12Reverse(*page); }
 };
 
 TEST_F(VelkorZp12Reverse, EveryControlPrintsInTheFixedOrderAndForm)

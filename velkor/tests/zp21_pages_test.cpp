@@ -18,44 +18,6 @@ using velkor::CPrnViewZP12;
 using velkor::CPrnViewZP12ob;
 using namespace velkor_test;
 
-// Every control of the front page, as an operator fills it in.
-void FillFront(CPrnViewZP12& page)
-{
-    Type(page, 1043, "Иванов Иван");
-    Type(page, 1044, "Иванович");
-    PickDate(page, 1004, QDate(1960, 3, 5));
-    Choose(page, 1005, "МУЖСКОЙ");
-    Type(page, 1014, "г. Москва");
-    Type(page, 1015, "г. Москва, ул. Ленина, д. 1");
-    Type(page, 1021, "кв. 5");
-    Type(page, 1022, "РОССИЯ");
-    Type(page, 1034, "не имею");
-    Type(page, 1035, "45 03");
-    Type(page, 1036, "123456");
-    PickDate(page, 1012, QDate(2001, 11, 9));
-    Type(page, 1013, "ОВД района Арбат");
-    Choose(page, 1071, "ДЛЯ ВРЕМЕННЫХ ВЫЕЗДОВ ЗА ГРАНИЦУ");
-    Type(page, 1037, "туризм");
-    Choose(page, 1070, "ВЗАМЕН ИСПОЛЬЗОВАННОГО");
-    Click(page, 1066); // chk1 "да", then "нет": the explanation stays in the closed edit
-    Type(page, 1016, "не печатается");
-    Click(page, 1065);
-    Click(page, 1058); // chk2 "да" without an explanation
-    Click(page, 1060); // chk3 "да"
-    Type(page, 1018, "работал в школе с 1990 года");
-    Click(page, 1062); // chk4 "да" whose first word does not fit the cell
-    Type(page, 1038, "Краснодарский суд");
-    Click(page, 1063); // chk5 "нет"
-    Type(page, 1046, "01.90");
-    Type(page, 1023, "05.95");
-    Type(page, 1041, "Учитель\r\nшкола № 5");
-    Type(page, 1027, "г. Тула");
-    Type(page, 1028, "06.95");
-    Type(page, 1042, "03.08");
-    Type(page, 1002, "Инженер, ООО «Ромашка»");
-    Type(page, 1033, "г. Москва,\r\nул. Тверская");
-}
-
 const Pairs kFrontPrinted = {
     {"F1_1", "Иванов Иван"},
     {"F1_2", "Иванович"},
@@ -95,43 +57,13 @@ const Pairs kFrontPrinted = {
     {"F14a_2_4", "г. Москва,\r\nул. Тверская"},
 };
 
-// Table 14б of the reverse page: entry, leaving, post, address of each row.
-constexpr int kRows[8][4] = {
-    {1023, 1002, 1008, 1007}, {1003, 1004, 1011, 1010}, {1005, 1012, 1015, 1014}, {1016, 1017, 1020, 1019},
-    {1021, 1022, 1025, 1024}, {1026, 1027, 1030, 1029}, {1031, 1032, 1035, 1034}, {1036, 1037, 1038, 1039},
-};
-
-std::string RowValue(int row, int column)
-{
-    const char* what[4] = {"пост. ", "увол. ", "должность ", "адрес "};
-    std::string value = what[column] + std::to_string(row + 1);
-    if (column >= 2)
-        value += "\r\nвторая строка";
-    return value;
-}
-
-void FillReverse(CPrnViewZP12ob& page)
-{
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 4; ++column)
-            Type(page, kRows[row][column], RowValue(row, column).c_str());
-    }
-    PickDate(page, 1041, QDate(2008, 3, 5));
-    Type(page, 1006, "Сверено, инспектор Петров");
-    Type(page, 1052, "62");
-    Type(page, 1042, "1234567");
-    PickDate(page, 1044, QDate(2003, 12, 31));
-    Type(page, 1043, "ОВИР г. Москвы");
-    PickDate(page, 1045, QDate(2010, 1, 2));
-}
-
 Pairs ReversePrinted()
 {
     Pairs pairs;
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 4; ++column)
             pairs.emplace_back("F14b_" + std::to_string(row + 1) + "_" + std::to_string(column + 1),
-                               RowValue(row, column));
+                               Zp21RowValue(row, column));
     }
     const Pairs tail = {
         {"F16_1_1", "05"},      {"F16_1_2", "марта"},   {"F16_1_3", "08"}, {"F16_1_4", "Сверено, инспектор Петров"},
@@ -163,7 +95,7 @@ std::vector<std::string> ReverseKeys()
 TEST(VelkorZp21Pages, FrontPagePrintsEveryFieldInOrder)
 {
     HostedPage<CPrnViewZP12> front("ZP21-1");
-    FillFront(*front.page);
+    FillZp21Front(*front.page);
     ExpectPairs(Printed(*front.page), kFrontPrinted);
 
     velkor::PrintValues raw;
@@ -176,7 +108,7 @@ TEST(VelkorZp21Pages, FrontPagePrintsEveryFieldInOrder)
 TEST(VelkorZp21Pages, ReversePagePrintsTable14bThenTheDatesWithTwoDigitYears)
 {
     HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-    FillReverse(*reverse.page);
+    FillZp21Reverse(*reverse.page);
     const Pairs printed = Printed(*reverse.page);
     EXPECT_EQ(printed.size(), 45u);
     ExpectPairs(printed, ReversePrinted());
@@ -185,7 +117,7 @@ TEST(VelkorZp21Pages, ReversePagePrintsTable14bThenTheDatesWithTwoDigitYears)
 TEST(VelkorZp21Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewZP12> front("ZP21-1");
-    FillFront(*front.page);
+    FillZp21Front(*front.page);
     PickDate(*front.page, 1004, QDate());
     PickDate(*front.page, 1012, QDate());
     Pairs expected = kFrontPrinted;
@@ -194,7 +126,7 @@ TEST(VelkorZp21Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
     ExpectPairs(Printed(*front.page), expected);
 
     HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-    FillReverse(*reverse.page);
+    FillZp21Reverse(*reverse.page);
     for (int id : {1041, 1044, 1045})
         PickDate(*reverse.page, id, QDate());
     Pairs expectedReverse = ReversePrinted();
@@ -209,8 +141,8 @@ TEST(VelkorZp21Pages, TheDataFileHoldsEveryKeyInOrderAndRestoresEveryField)
     const QString path = QString::fromStdString(dir.file("zp21.xml"));
     HostedPage<CPrnViewZP12> front("ZP21-1");
     HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-    FillFront(*front.page);
-    FillReverse(*reverse.page);
+    FillZp21Front(*front.page);
+    FillZp21Reverse(*reverse.page);
     const Pairs frontBefore = Printed(*front.page);
     const Pairs reverseBefore = Printed(*reverse.page);
 
@@ -249,15 +181,15 @@ TEST(VelkorZp21Pages, Zp21DataRestoredIntoZp23LeavesZp23Empty)
     {
         HostedPage<CPrnViewZP12> front("ZP21-1");
         HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-        FillFront(*front.page);
-        FillReverse(*reverse.page);
+        FillZp21Front(*front.page);
+        FillZp21Reverse(*reverse.page);
         ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
         ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
     }
     HostedPage<CPrnViewZP12> front("ZP23-1");
     HostedPage<CPrnViewZP12ob> reverse("ZP23-2");
-    FillFront(*front.page);
-    FillReverse(*reverse.page);
+    FillZp21Front(*front.page);
+    FillZp21Reverse(*reverse.page);
     ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
     ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
 
