@@ -161,20 +161,24 @@ int Sevrin_PrintForm(CDC* dc, int type, unsigned flags)
         ++state.documentCounter;
         state.placement.y = 0;
     }
+    // A refused page changes only the result: the steps after it run as
+    // before, so the placement and the device end up as the flags say.
+    bool pageRefused = false;
     if (flags & PRN_START_PAGE) {
-        dc->StartPage();
+        pageRefused = dc->StartPage() <= 0;
         state.placement.x = state.placement.y = state.placement.rowBottom = 0;
     }
     const int result = form != 0 ? DrawForm(*dc, type, form, flags) : 1;
     if (flags & PRN_END_PAGE) {
         state.placement = {};
-        dc->EndPage();
+        // Ending a page that never started fails too; that is the same loss.
+        pageRefused = dc->EndPage() <= 0 || pageRefused;
     }
     if (flags & PRN_END_DOC) {
         state.placement = {};
         dc->EndDoc();
     }
-    return result;
+    return pageRefused ? PRN_PAGE_REFUSED : result;
 }
 
 int Sevrin_PrintHKorvat(CDC* dc, uint32_t form, const int32_t* handPrintParams)

@@ -169,6 +169,42 @@ TEST_F(PrintForm, DocumentsAndPagesFollowTheFlags)
                                    "EndPage -> 1", "EndDoc -> 1"));
 }
 
+// A device that refuses a page is told apart from one that printed it; the
+// other steps and the placement resets run as they would have.
+TEST_F(PrintForm, ARefusedPageIsReportedAndEverythingElseRunsAsUsual)
+{
+    const int type = RegisterFixture();
+    struct Case {
+        bool refuseStart;
+        bool refuseEnd;
+        unsigned flags;
+        int result;
+    };
+    const Case cases[] = {
+        {false, false, 0x0F000000, 1},
+        {true, false, 0x0F000000, PRN_PAGE_REFUSED},
+        {false, true, 0x0F000000, PRN_PAGE_REFUSED},
+        {true, true, PRN_START_DOC, 1},  // no page asked for, none refused
+        {false, true, PRN_START_DOC | PRN_START_PAGE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.refuseStart << c.refuseEnd << std::hex << " flags " << c.flags);
+        gdi::CallLog log;
+        auto dc = gdi::CreateRecordingDC(
+            log, {.logQueries = false, .refuseStartPage = c.refuseStart, .refuseEndPage = c.refuseEnd});
+        sevrin::State().placement = {5, 6, 7, 8};
+        EXPECT_EQ(Sevrin_PrintForm(dc.get(), type, c.flags), c.result);
+        EXPECT_EQ(log.lines("StartPage").size(), (c.flags & PRN_START_PAGE) ? 1u : 0u);
+        EXPECT_EQ(log.lines("EndDoc").size(), (c.flags & PRN_END_DOC) ? 1u : 0u);
+        EXPECT_EQ(log.lines("FillRect").size(), 1u + 16u) << "the form is drawn all the same";
+        const sevrin::Placement& p = sevrin::State().placement;
+        if (c.flags & PRN_END_PAGE)
+            EXPECT_EQ(p.x + p.y + p.rowBottom + p.advance, 0);
+        else
+            EXPECT_EQ(p.advance, 8) << "a page start keeps the advance";
+    }
+}
+
 // Forms of 40 % of an A4 width at 300 dpi: 992 x 100 units.
 TEST_F(PrintForm, SmallFormsShareTheSheetWithCutLines)
 {

@@ -107,8 +107,14 @@ bool SevrinFormPrinting::PrintForm(int formType, std::uint32_t flags, QString& e
     if ((flags & PRN_START_DOC) && !startDocument(error))
         return false;
     const unsigned pageFlags = flags & ~unsigned{PRN_START_DOC | PRN_END_DOC};
-    if (Sevrin_PrintForm(job_.get(), formType, pageFlags) <= 0) {
+    const int printed = Sevrin_PrintForm(job_.get(), formType, pageFlags);
+    if (printed == PRN_PAGE_REFUSED)
+        error = QStringLiteral("Принтер не принял страницу: лист не напечатан.");
+    else if (printed <= 0)
         error = QStringLiteral("Форма не поместилась на лист.");
+    if (printed <= 0) {
+        // The document now lacks a sheet: EndJob drops it rather than send it.
+        documentOpen_ = false;
         return false;
     }
     return !(flags & PRN_END_DOC) || endDocument(error);

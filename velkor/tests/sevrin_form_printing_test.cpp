@@ -6,6 +6,7 @@
 
 #include <engine_testing/scratch_dir.h>
 #include <gdi/cdc.h>
+#include <gdi/recording.h>
 #include <gdi/targets.h>
 #include <korvat/korvat.h>
 
@@ -156,6 +157,24 @@ TEST_F(SevrinFormPrintingTest, AJobNeverEndedByItsSheetsIsEndedAndChecked)
     ASSERT_TRUE(printing_->PrintForm(type, 0x01000000, error));
     EXPECT_FALSE(printing_->EndJob(error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A sheet the printer would not take is reported, and the job that lacks it
+// is dropped rather than sent.
+TEST_F(SevrinFormPrintingTest, APageThePrinterRefusesIsReportedAndTheJobDropped)
+{
+    for (const gdi::RecordingOptions refusing : {gdi::RecordingOptions{.refuseStartPage = true},
+                                                 gdi::RecordingOptions{.refuseEndPage = true}}) {
+        gdi::CallLog log;
+        Use([&](QWidget*, QString&) { return gdi::CreateRecordingDC(log, refusing); });
+        const int type = Register(WriteForm(dir_));
+        QString error;
+        ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+        EXPECT_FALSE(printing_->PrintForm(type, 0x0B000000, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("страниц"))) << error.toStdString();
+        printing_->EndJob(error);
+        EXPECT_TRUE(log.lines("EndDoc").empty());
+    }
 }
 
 TEST_F(SevrinFormPrintingTest, ACancelledDialogIsNoErrorAndPrintsNothing)

@@ -24,8 +24,8 @@ public:
     }
 
     bool startDoc(std::string_view) override { return true; }
-    bool startPage() override { return true; }
-    bool endPage() override { return true; }
+    bool startPage() override { return !options_.refuseStartPage; }
+    bool endPage() override { return !options_.refuseEndPage; }
     bool endDoc() override { return true; }
     void abortDoc() override {}
 

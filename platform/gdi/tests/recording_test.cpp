@@ -92,6 +92,26 @@ TEST(Recording, DocumentAndPageStepsMustComeInOrder)
                                          "EndDoc -> 1", "EndPage -> -1"));
 }
 
+// A refused page start leaves no page to end; a refused page end also
+// fails the end of the document that closes that page.
+TEST(Recording, ADeviceCanBeMadeToRefusePages)
+{
+    const DOCINFOA info{20, "job", nullptr, nullptr, 0};
+    gdi::CallLog log;
+    std::unique_ptr<CDC> refusesStart = gdi::CreateRecordingDC(log, {.refuseStartPage = true});
+    refusesStart->StartDoc(&info);
+    EXPECT_LE(refusesStart->StartPage(), 0);
+    EXPECT_LE(refusesStart->EndPage(), 0);
+    EXPECT_GT(refusesStart->EndDoc(), 0);
+
+    std::unique_ptr<CDC> refusesEnd = gdi::CreateRecordingDC(log, {.refuseEndPage = true});
+    refusesEnd->StartDoc(&info);
+    EXPECT_GT(refusesEnd->StartPage(), 0);
+    EXPECT_LE(refusesEnd->EndPage(), 0);
+    EXPECT_GT(refusesEnd->StartPage(), 0);
+    EXPECT_LE(refusesEnd->EndDoc(), 0);
+}
+
 TEST(Recording, ModesAcceptOnlyTheirValues)
 {
     gdi::CallLog log;

@@ -46,6 +46,10 @@ struct RecordingOptions {
     // GetDeviceCaps, GetTextCharacterExtra and GetViewportOrg change nothing;
     // false leaves them out of the log.
     bool logQueries = true;
+    // A device that refuses pages, so callers can be tested on how they
+    // report it; the calls fail and are logged with their failure.
+    bool refuseStartPage = false;
+    bool refuseEndPage = false;
 };
 
 // The log must outlive the context.
