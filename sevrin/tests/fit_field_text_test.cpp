@@ -79,6 +79,22 @@ TEST_P(FitFieldText, ChoosesHeightAndSpacing)
     }
 }
 
+// A field lower than its font's line is measured from its top whatever its
+// vertical alignment, so the search goes down to a font whose line fits.
+TEST(FitFieldTextHeight, AFieldLowerThanItsFontGetsALowerFont)
+{
+    for (UINT alignment : {UINT{DT_TOP}, UINT{DT_VCENTER}, UINT{DT_BOTTOM}}) {
+        SCOPED_TRACE(alignment);
+        gdi::CallLog log;
+        auto dc = gdi::CreateRecordingDC(log, {.logQueries = false});
+        LOGFONTA font{};
+        font.lfHeight = -50;
+        std::strcpy(font.lfFaceName, "Times New Roman");
+        const RECT field{100, 100, 600, 140};
+        EXPECT_EQ(sevrin::FitFieldText(*dc, font, "abcd", field, DT_SINGLELINE | alignment, {0, 2, 1, 0}), -40);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitFieldText,
     ::testing::Values(

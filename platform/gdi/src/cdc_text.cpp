@@ -29,7 +29,9 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format)
 
 // Lines stack from the rectangle's top, each as high as the font's cell;
 // single-line text may instead be centred or set on the bottom. The sums and
-// halvings are those of GDI, so DT_CALCRECT reports what drawing would cover.
+// halvings are those of GDI. DT_CALCRECT measures from the top whatever the
+// vertical alignment, as GDI does, so a caller comparing the measured bottom
+// with its box sees text taller than the box.
 int CDC::drawTextLines(const char* text, int count, RECT* rect, UINT format)
 {
     const GdiFont& font = state_->selectedFont();
@@ -65,9 +67,9 @@ int CDC::drawTextLines(const char* text, int count, RECT* rect, UINT format)
             x = (rect->left + rect->right - line.width) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - line.width;
-        if (singleLine && (format & DT_VCENTER))
+        if (singleLine && !measureOnly && (format & DT_VCENTER))
             y = rect->top + (rect->bottom - rect->top) / 2 - lineHeight / 2;
-        else if (singleLine && (format & DT_BOTTOM))
+        else if (singleLine && !measureOnly && (format & DT_BOTTOM))
             y = rect->bottom - lineHeight;
 
         widest = std::max(widest, line.width);

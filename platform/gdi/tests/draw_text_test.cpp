@@ -19,13 +19,17 @@ struct TextCase {
     int charExtra;
     RECT expected;  // rect after DT_CALCRECT
     int height;     // DrawText's result
+    // Drawing's result where it differs: the offset from the top to the
+    // bottom of text set lower than the top.
+    int drawnHeight = -1;
 };
 
 const TextCase kCases[] = {
     {"one line", "abc", DT_SINGLELINE, {10, 10, 200, 100}, 0, {10, 10, 40, 30}, 20},
     {"centred measures from the left", "abc", DT_SINGLELINE | DT_CENTER, {10, 10, 200, 100}, 0, {10, 10, 40, 30}, 20},
-    {"vertical centre", "abc", DT_SINGLELINE | DT_VCENTER, {0, 0, 100, 51}, 0, {0, 0, 30, 35}, 35},
-    {"bottom", "abc", DT_SINGLELINE | DT_BOTTOM, {0, 0, 100, 50}, 0, {0, 0, 30, 50}, 50},
+    {"vertical centre measures from the top", "abc", DT_SINGLELINE | DT_VCENTER, {0, 0, 100, 51}, 0, {0, 0, 30, 20}, 20, 35},
+    {"bottom measures from the top", "abc", DT_SINGLELINE | DT_BOTTOM, {0, 0, 100, 50}, 0, {0, 0, 30, 20}, 20, 50},
+    {"text taller than its bottom-aligned box", "abc", DT_SINGLELINE | DT_BOTTOM, {0, 0, 100, 10}, 0, {0, 0, 30, 20}, 20, 10},
     {"vertical centre ignored on several lines", "abc", DT_VCENTER, {0, 0, 100, 50}, 0, {0, 0, 30, 20}, 20},
     {"words wrap", "aa bb cc", DT_WORDBREAK, {0, 0, 55, 100}, 0, {0, 0, 50, 40}, 40},
     {"spaces at a break are dropped", "aa    bb", DT_WORDBREAK, {0, 0, 25, 100}, 0, {0, 0, 20, 40}, 40},
@@ -61,9 +65,10 @@ TEST_P(DrawTextCase, MeasuresAsGdi)
     EXPECT_EQ(rect.right, c.expected.right);
     EXPECT_EQ(rect.bottom, c.expected.bottom);
 
-    // Drawing covers what measuring reported, and leaves the rectangle alone.
+    // Drawing leaves the rectangle alone.
     RECT drawn = c.rect;
-    EXPECT_EQ(dc->DrawText(c.text.data(), int(c.text.size()), &drawn, c.format), c.height);
+    EXPECT_EQ(dc->DrawText(c.text.data(), int(c.text.size()), &drawn, c.format),
+              c.drawnHeight < 0 ? c.height : c.drawnHeight);
     EXPECT_EQ(std::memcmp(&drawn, &c.rect, sizeof drawn), 0);
 
     dc->SelectObject(old);
