@@ -82,8 +82,11 @@ bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
 bool CPrnFormDef::CheckField(FormPrinting& printing, int formType, const std::string& fieldName, CMarkedEdit& edit)
 {
     const QByteArray text = edit.text().toUtf8();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // An edit emptied since it was marked fits again.
+        edit.SetMarked(false);
         return true;
+    }
     const common::Cp1251Text engineText = common::utf8ToCp1251(std::string_view(text.constData(), text.size()));
     bool fits = false; // a character the forms cannot print does not fit anywhere
     if (engineText.ok()) {

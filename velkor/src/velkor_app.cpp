@@ -115,6 +115,7 @@ bool CVelkorApp::WriteIniInt(const char* section, const char* key, int value)
 
 void CVelkorApp::OnAppAbout()
 {
+    // The maker's name is not known; the profile's key stands in its place.
     const std::string registryKey =
         std::string("SOFTWARE\\") + kProfileKey + "\\" + kApplicationName + "\\";
     ShowAboutDlg(frame_.get(), registryKey.c_str(), kProgramTitle, kVersionText, kCompanyName);

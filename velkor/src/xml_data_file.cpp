@@ -167,7 +167,12 @@ std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QSt
 {
     const QByteArray page = pageName.toUtf8();
     const QByteArray field = elementName.toUtf8();
-    pugi::xml_node node = document_.document_element().child(page.constData()).child(field.constData());
+    // The first such field under any page element of that name, in file
+    // order: a file may hold a page's element twice.
+    pugi::xml_node node;
+    for (pugi::xml_node pageNode : document_.document_element().children(page.constData()))
+        if ((node = pageNode.child(field.constData())))
+            break;
     if (!node)
         return std::nullopt;
     TextCollector collector;

@@ -325,6 +325,12 @@ TEST_F(VelkorView, CheckedEditsAreMarkedWhenTheirTextDoesNotFit)
     EXPECT_FALSE(page.name.IsMarked());
     EXPECT_EQ(page.name.Editor()->palette().color(QPalette::Base), CMarkedEdit::kPlainColor);
 
+    log->fit = FormPrinting::Fit::DoesNotFit;
+    ASSERT_FALSE(page.CheckFields(printing, 0));
+    page.name.setText(QString());
+    EXPECT_TRUE(page.CheckFields(printing, 0));
+    EXPECT_FALSE(page.name.IsMarked()) << "an edit emptied since it was marked fits again";
+
     page.name.setText(QStringLiteral("✓"));
     const int asked = log->checks;
     EXPECT_FALSE(page.CheckFields(printing, 0)) << "text the forms cannot print does not fit";

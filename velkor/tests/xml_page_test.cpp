@@ -204,6 +204,18 @@ TEST_F(VelkorXmlPage, DatesInTheFileAreReadExactlyAndOthersSwitchTheDateOff)
     EXPECT_EQ(page->issued.date(), QDate());
 }
 
+// A field is read from the first page element that holds it, in file order,
+// even when an earlier element of the same page lacks it.
+TEST_F(VelkorXmlPage, AFieldIsFoundUnderAPageElementGivenTwice)
+{
+    writeText(path.toStdString(), "<root><TEST-1><m_date1>05.03.2008</m_date1></TEST-1>"
+                                  "<TEST-1><m_text1>Петров</m_text1><m_date1>01.01.2001</m_date1></TEST-1></root>");
+    QString error;
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), QStringLiteral("Петров"));
+    EXPECT_EQ(page->born.date(), QDate(2008, 3, 5));
+}
+
 TEST_F(VelkorXmlPage, FilesInAnEncodingWeCannotReadAreRefused)
 {
     const std::string content = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root/>";
