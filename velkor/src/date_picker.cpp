@@ -2,10 +2,27 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 
+#include <array>
+
 namespace velkor {
+
+namespace {
+
+// The display forms, longest first.
+constexpr std::array<const char*, 3> kDisplayFormats = {"d MMMM yyyy 'г.'", "d MMMM yyyy", "dd.MM.yyyy"};
+
+// A date whose month has the longest genitive name and whose day has two digits.
+const QDate kWidestDate(2000, 9, 28);
+
+// QLineEdit keeps this much room beside its text on either side.
+constexpr int kLineEditMargin = 2;
+
+} // namespace
 
 DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
 {
@@ -19,14 +36,45 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
     }
     edit_ = new QDateEdit(QDate::currentDate(), this);
     edit_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    edit_->setDisplayFormat(QStringLiteral("d MMMM yyyy 'г.'"));
+    edit_->setDisplayFormat(QString::fromUtf8(kDisplayFormats[0]));
     edit_->setCalendarPopup(true);
     // Wide enough that no stored date is silently moved into range.
     edit_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    // The page gives the picker its width; the date edit takes what is left
+    // beside the check box rather than stand out of the picker.
+    edit_->setMinimumWidth(1);
     layout->addWidget(edit_, 1);
     if (noneBox_)
         connect(noneBox_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
     setFocusProxy(edit_);
+    // The text's room is known once the picker has laid out its own line edit.
+    if (auto* line = edit_->findChild<QLineEdit*>())
+        line->installEventFilter(this);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        FitDisplayFormat();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DatePicker::FitDisplayFormat()
+{
+    const QLineEdit* line = edit_->findChild<QLineEdit*>();
+    if (!line)
+        return;
+    const QMargins margins = line->textMargins();
+    const int room = line->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditMargin;
+    const QFontMetrics metrics = line->fontMetrics();
+    for (const char* format : kDisplayFormats) {
+        const QString shown = edit_->locale().toString(kWidestDate, QString::fromUtf8(format));
+        if (metrics.horizontalAdvance(shown) <= room || format == kDisplayFormats.back()) {
+            if (edit_->displayFormat() != QString::fromUtf8(format))
+                edit_->setDisplayFormat(QString::fromUtf8(format));
+            return;
+        }
+    }
 }
 
 QDate DatePicker::date() const

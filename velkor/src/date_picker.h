@@ -2,6 +2,10 @@
 // The date control of the pages: a date, and for pickers that allow it a
 // check box that switches the date off. A switched-off date is a null QDate,
 // which prints and stores as the empty text.
+//
+// Dates show in the long form ("28 сентября 2008 г."); a picker too narrow
+// for the longest such date drops the "г.", then shows the month as a number,
+// so no date is ever shown cut.
 
 #include <QDate>
 #include <QWidget>
@@ -29,7 +33,12 @@ public:
     QDateEdit* DateEdit() const { return edit_; }
     QCheckBox* SwitchBox() const { return noneBox_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FitDisplayFormat();
+
     QCheckBox* noneBox_ = nullptr;
     QDateEdit* edit_ = nullptr;
 };
