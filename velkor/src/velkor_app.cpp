@@ -1,6 +1,7 @@
 #include "velkor_app.h"
 
 #include "about_dialog.h"
+#include "app_icon.h"
 #include "app_texts.h"
 #include "form_printing.h"
 #include "main_frame.h"
@@ -80,6 +81,7 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     // The title a loaded form chose stays; otherwise the plain program title.
     if (frame_->KeptTitle().isEmpty())
         frame_->setWindowTitle(QString::fromUtf8(kProgramTitle));
+    frame_->setWindowIcon(AppIcon());
     frame_->show();
     return true;
 }

@@ -33,6 +33,7 @@ TEST_F(VelkorStart, FiveFormsListedTheLastCheckedAndLoaded)
     EXPECT_EQ(view().FormsMenu()->actions()[4]->data().toInt(), ID_FIRST_FORM + 4);
 
     EXPECT_EQ(frame().windowTitle(), QStringLiteral("Velkor - [ Заявление ZP23 (до 14 лет) ]"));
+    EXPECT_FALSE(frame().windowIcon().pixmap(16).isNull()) << "the window has the program's icon";
     ASSERT_NE(page1(), nullptr);
     ASSERT_NE(page2(), nullptr);
     EXPECT_EQ(page1()->m_strPageName, "ZP23-1");
