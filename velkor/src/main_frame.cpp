@@ -88,6 +88,21 @@ void CMainFrame::PreCreateWindow()
     // Restored as saved, without clamping to the present screen.
     move(profile.value(QStringLiteral("X"), 10).toInt(), profile.value(QStringLiteral("Y"), 10).toInt());
     resize(profile.value(QStringLiteral("W"), 620).toInt(), profile.value(QStringLiteral("H"), workHeight - 10).toInt());
+    if (!profile.contains(QStringLiteral("H")))
+        defaultFrameHeight_ = workHeight - 10;
+}
+
+// Framing places the window anew: then the frame's height is known, and a
+// default-sized window is made that high as a whole, so its status bar stays
+// on the screen.
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    const int frameExtra = frameGeometry().height() - height();
+    if (defaultFrameHeight_ > 0 && frameExtra > 0) {
+        resize(width(), defaultFrameHeight_ - frameExtra);
+        defaultFrameHeight_ = 0;
+    }
 }
 
 void CMainFrame::OnCreate()

@@ -37,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Command keys reach their command before the focused control, as the
     // page dialogs' operators are used to: Ctrl+Left and Ctrl+Right switch
     // pages even from inside an edit, while the command is enabled.
@@ -56,6 +57,9 @@ private:
     CVelkorView* view_ = nullptr;
     QString m_strKeptTitle;
     bool destroyed_ = false;
+    // The default height is the whole window's; the frame's own height is
+    // known only once the window manager has framed the window. 0: none to fit.
+    int defaultFrameHeight_ = 0;
 };
 
 } // namespace velkor
