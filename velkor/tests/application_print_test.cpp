@@ -30,7 +30,6 @@ namespace {
 using namespace velkor_test;
 
 const fs::path kPrintFolder = VELKOR_TEST_PRINT_DIR;
-const fs::path kIni = VELKOR_TEST_INI;
 
 std::string Fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -113,7 +112,9 @@ protected:
     {
         ProgramTest::SetUp();
         fs::copy(kPrintFolder, formFolder);
-        fs::copy_file(kIni, iniPath);
+        const char* source = std::getenv("ENGINE_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        fs::copy_file(fs::path(source) / "data" / "CONFIG" / "velkor.ini", iniPath);
 
         velkor::AppServices services;
         services.makePrinting = [pdf = pdf_] {
