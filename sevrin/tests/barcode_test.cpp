@@ -7,13 +7,11 @@
 
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
+#include <engine_testing/pdf417_reader.h>
 #include <engine_testing/scratch_dir.h>
 #include <gdi/recording.h>
 #include <gdi/targets.h>
 #include <korvat/korvat.h>
-
-#include <QImage>
-#include <ZXing/ReadBarcode.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,19 +140,6 @@ protected:
     int type_ = -1;
 };
 
-std::optional<std::string> DecodePdf417(const QImage& page)
-{
-    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
-    if (!result.isValid())
-        return std::nullopt;
-    const ZXing::ByteArray& bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST_F(BarcodeForm, PrintsEveryValueAsWindows1251TheSameOnEveryPrint)
 {
     std::vector<QImage> pages;
@@ -166,7 +151,7 @@ TEST_F(BarcodeForm, PrintsEveryValueAsWindows1251TheSameOnEveryPrint)
     ASSERT_EQ(Sevrin_PrintForm(dc.get(), type_, 0x0F000000), 1);
     ASSERT_THAT(pages, SizeIs(2));
     for (const QImage& page : pages) {
-        const std::optional<std::string> decoded = DecodePdf417(page);
+        const std::optional<std::string> decoded = engine_testing::ReadPdf417(page);
         ASSERT_TRUE(decoded.has_value()) << "no PDF417 symbol found on the page";
         EXPECT_EQ(*decoded, Expected());
     }

@@ -12,13 +12,13 @@
 #include "sevrin_form_printing.h"
 
 #include <common/alphabet.h>
+#include <engine_testing/pdf417_reader.h>
 #include <gdi/cdc.h>
 #include <gdi/targets.h>
 #include <korvat/atom_records.h>
 #include <korvat/korvat.h>
 
 #include <QImage>
-#include <ZXing/ReadBarcode.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -68,18 +68,6 @@ std::string ExpectedSymbol(const fs::path& formFile, const velkor::PrintValues& 
     for (const auto& [name, value] : values)
         text += value + "|";
     return text.substr(0, 255) + "|";
-}
-
-std::optional<std::string> DecodePdf417(const QImage& sheet)
-{
-    const QImage grey = sheet.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
-    if (!result.isValid())
-        return std::nullopt;
-    return std::string(result.bytes().begin(), result.bytes().end());
 }
 
 // The sheets of a PDF file rendered at 300 dpi, first sheet first.
@@ -163,7 +151,7 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
             EXPECT_EQ(sheets[side].width(), 2480) << "A4 at 300 dpi";
             velkor::PrintValues sent;
             pages[side]->FillPrintValues(sent);
-            const std::optional<std::string> symbol = DecodePdf417(sheets[side]);
+            const std::optional<std::string> symbol = engine_testing::ReadPdf417(sheets[side]);
             ASSERT_TRUE(symbol.has_value()) << "no PDF417 symbol on the sheet";
             EXPECT_EQ(common::cp1251ToUtf8(*symbol),
                       common::cp1251ToUtf8(ExpectedSymbol(formFolder / (code + files[side]), sent)));
@@ -176,7 +164,7 @@ TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
 {
     const std::vector<QImage> sheets = print(velkor::ID_PRINT_SIGNATURE, "signature");
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_FALSE(DecodePdf417(sheets[0]).has_value());
+    EXPECT_FALSE(engine_testing::ReadPdf417(sheets[0]).has_value());
     KeepForLooking(sheets[0], "zp08_p");
 }
 
