@@ -31,6 +31,9 @@ using namespace velkor_test;
 
 const fs::path kPrintFolder = VELKOR_TEST_PRINT_DIR;
 
+// A text field of this subtype prints the barcode of all values.
+constexpr int16_t kBarcodeSubtype = 5;
+
 std::string Fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 // What a sheet's symbol holds: every value of the sheet's map in byte order
@@ -53,8 +56,9 @@ std::string ExpectedSymbol(const fs::path& formFile, const velkor::PrintValues& 
         if (atom->tp != FT_TEXT && atom->tp != FT_MARK)
             continue;
         // Both records carry the field part right after the head.
-        const auto& field = reinterpret_cast<const tagKorvatText*>(atom)->field;
-        const bool barcode = atom->tp == FT_TEXT && reinterpret_cast<const tagKorvatText*>(atom)->subtype == 5;
+        const auto* text = reinterpret_cast<const tagKorvatText*>(atom);
+        const auto& field = text->field;
+        const bool barcode = atom->tp == FT_TEXT && text->subtype == kBarcodeSubtype;
         const std::string id = Fixed(atom->id, sizeof atom->id);
         if (!ask(Fixed(field.caption, sizeof field.caption)).empty() || barcode || !ask(id).empty())
             continue;
@@ -122,6 +126,7 @@ protected:
         action(command)->trigger();
         for (const QString& error : dialogs->errors)
             ADD_FAILURE() << error.toStdString();
+        dialogs->errors.clear();
         return RenderSheets(*pdf_);
     }
 
