@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 
 namespace velkor {
@@ -15,9 +16,6 @@ namespace {
 
 // The display forms, longest first.
 constexpr std::array<const char*, 3> kDisplayFormats = {"d MMMM yyyy 'г.'", "d MMMM yyyy", "dd.MM.yyyy"};
-
-// A date whose month has the longest genitive name and whose day has two digits.
-const QDate kWidestDate(2000, 9, 28);
 
 // QLineEdit keeps this much room beside its text on either side.
 constexpr int kLineEditMargin = 2;
@@ -67,9 +65,15 @@ void DatePicker::FitDisplayFormat()
     const QMargins margins = line->textMargins();
     const int room = line->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditMargin;
     const QFontMetrics metrics = line->fontMetrics();
+    // The widest date of a form: a two-digit day in the month whose name is widest.
+    const auto widest = [&](const QString& format) {
+        int width = 0;
+        for (int month = 1; month <= 12; ++month)
+            width = std::max(width, metrics.horizontalAdvance(edit_->locale().toString(QDate(2000, month, 28), format)));
+        return width;
+    };
     for (const char* format : kDisplayFormats) {
-        const QString shown = edit_->locale().toString(kWidestDate, QString::fromUtf8(format));
-        if (metrics.horizontalAdvance(shown) <= room || format == kDisplayFormats.back()) {
+        if (widest(QString::fromUtf8(format)) <= room || format == kDisplayFormats.back()) {
             if (edit_->displayFormat() != QString::fromUtf8(format))
                 edit_->setDisplayFormat(QString::fromUtf8(format));
             return;
