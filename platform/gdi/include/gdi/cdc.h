@@ -82,8 +82,9 @@ public:
     // at CR/LF; with it also between words, a word longer than the width
     // standing alone on its line. DT_CALCRECT draws nothing and sets rect's
     // right to left plus the widest line and its bottom to the end of the
-    // text. Returns the height of the text (from rect's top to the bottom of
-    // the last line), 0 on failure.
+    // text laid from the top, whatever the vertical alignment. Returns the
+    // height of the text (from rect's top to the bottom of the last line, as
+    // drawn), 0 on failure.
     int DrawText(const char* text, int count, RECT* rect, UINT format);
 
     // Source coordinates are counted from the bitmap's origin: its bottom-left
