@@ -13,6 +13,7 @@
 
 #include <common/alphabet.h>
 #include <engine_testing/pdf417_reader.h>
+#include <engine_testing/poppler.h>
 #include <gdi/cdc.h>
 #include <gdi/targets.h>
 #include <korvat/atom_records.h>
@@ -75,18 +76,17 @@ std::string ExpectedSymbol(const fs::path& formFile, const velkor::PrintValues& 
 }
 
 // The sheets of a PDF file rendered at 300 dpi, first sheet first.
-std::vector<QImage> RenderSheets(const fs::path& pdf)
+std::vector<QImage> RenderSheets(const std::string& pdf, const engine_testing::ScratchDir& scratch)
 {
-    const fs::path prefix = pdf.parent_path() / pdf.stem();
-    const std::string command = "pdftoppm -r 300 -gray -png '" + pdf.string() + "' '" + prefix.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::optional<std::string> pdfinfo = engine_testing::findTool("pdfinfo");
+    const std::optional<std::string> pdftoppm = engine_testing::findTool("pdftoppm");
+    EXPECT_TRUE(pdfinfo && pdftoppm) << "poppler's tools are not installed";
     std::vector<QImage> sheets;
-    for (int n = 1;; ++n) {
-        const QImage sheet(QString::fromStdString(prefix.string() + "-" + std::to_string(n) + ".png"));
-        if (sheet.isNull())
-            break;
-        sheets.push_back(sheet);
-    }
+    if (!pdfinfo || !pdftoppm)
+        return sheets;
+    const int count = engine_testing::pdfPageCount(*pdfinfo, pdf);
+    for (int page = 1; page <= count; ++page)
+        sheets.push_back(engine_testing::renderPdfPage(*pdftoppm, pdf, page, scratch));
     return sheets;
 }
 
@@ -127,18 +127,32 @@ protected:
         for (const QString& error : dialogs->errors)
             ADD_FAILURE() << error.toStdString();
         dialogs->errors.clear();
-        return RenderSheets(*pdf_);
+        return RenderSheets(*pdf_, dir);
     }
 
     std::shared_ptr<std::string> pdf_ = std::make_shared<std::string>();
 };
 
+// Some of the sample answers as each sheet's symbol carries them, written out
+// here so that answers a page failed to send cannot go unseen.
+struct Application {
+    std::string code;
+    const char* frontAnswers;
+    const char* reverseAnswers;
+};
+const Application kApplications[] = {
+    {"ZP12", "|ИВАНОВА|НЕ ИМЕЮ|45 03|123456|09|ноября|2015|", "|должность 1\r\nместо 1|"},
+    {"ZP21", "| ДА работал в школе|с 1990 года| ДА|Краснодарский суд|", "|пост. 1|увол. 1|должность 1\r\nвторая строка|"},
+    {"ZP23", "| ДА работал в школе|с 1990 года| ДА|Краснодарский суд|", "|пост. 1|увол. 1|должность 1\r\nвторая строка|"},
+    {"ZP_DET_06", "|Петров Пётр|Петрович|30.08.2019|МУЖСКОЙ|", "|Петрова Анна|Сергеевна|01.06.1975|ЖЕНСКИЙ|"},
+    {"ZP_DET_24", "|Петров Пётр|Петрович|30.08.2019|МУЖСКОЙ|", "|Петрова Анна|Сергеевна|01.06.1975|ЖЕНСКИЙ|"},
+};
+
 TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirValues)
 {
-    const std::vector<std::string> codes = {"ZP12", "ZP21", "ZP23", "ZP_DET_06", "ZP_DET_24"};
-    ASSERT_EQ(view().FormsMenu()->actions().size(), static_cast<qsizetype>(codes.size()));
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::string& code = codes[i];
+    ASSERT_EQ(view().FormsMenu()->actions().size(), static_cast<qsizetype>(std::size(kApplications)));
+    for (std::size_t i = 0; i < std::size(kApplications); ++i) {
+        const std::string& code = kApplications[i].code;
         SCOPED_TRACE(code);
         view().FormsMenu()->actions()[static_cast<qsizetype>(i)]->trigger();
         ASSERT_NE(view().Page1(), nullptr);
@@ -158,8 +172,10 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
             pages[side]->FillPrintValues(sent);
             const std::optional<std::string> symbol = engine_testing::ReadPdf417(sheets[side]);
             ASSERT_TRUE(symbol.has_value()) << "no PDF417 symbol on the sheet";
-            EXPECT_EQ(common::cp1251ToUtf8(*symbol),
-                      common::cp1251ToUtf8(ExpectedSymbol(formFolder / (code + files[side]), sent)));
+            const std::string decoded = common::cp1251ToUtf8(*symbol);
+            EXPECT_EQ(decoded, common::cp1251ToUtf8(ExpectedSymbol(formFolder / (code + files[side]), sent)));
+            const char* answers = side == 0 ? kApplications[i].frontAnswers : kApplications[i].reverseAnswers;
+            EXPECT_NE(decoded.find(answers), std::string::npos) << answers;
             KeepForLooking(sheets[side], pageName);
         }
     }

@@ -4,6 +4,7 @@
 #include "print_values.h"
 #include "sevrin_form_printing.h"
 
+#include <engine_testing/poppler.h>
 #include <engine_testing/scratch_dir.h>
 #include <gdi/cdc.h>
 #include <gdi/recording.h>
@@ -44,17 +45,8 @@ std::string WriteForm(const engine_testing::ScratchDir& dir)
 // The page count pdfinfo reads from the file; -1 when it cannot say.
 int PdfPages(const std::string& path)
 {
-    const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    int pages = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe))
-        if (std::strncmp(line, "Pages:", 6) == 0)
-            pages = std::atoi(line + 6);
-    pclose(pipe);
-    return pages;
+    const std::optional<std::string> pdfinfo = engine_testing::findTool("pdfinfo");
+    return pdfinfo ? engine_testing::pdfPageCount(*pdfinfo, path) : -1;
 }
 
 // A target that prints to `pdfPath` and counts how often it was asked.

@@ -2,9 +2,9 @@
 // 300 dpi must show every primitive where the image target puts it.
 
 #include "gdi/targets.h"
-#include "poppler.h"
 #include "probe_page.h"
 
+#include "engine_testing/poppler.h"
 #include "engine_testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace engine_testing;
 using namespace gdi_test;
 
 constexpr char kDocName[] = "\xD4\xEE\xF0\xEC\xE0 0";  // "Форма 0"

@@ -2,9 +2,9 @@
 // output can be read back.
 
 #include "gdi/targets.h"
-#include "poppler.h"
 #include "probe_page.h"
 
+#include "engine_testing/poppler.h"
 #include "engine_testing/scratch_dir.h"
 
 #include <QPageLayout>
@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace engine_testing;
 using namespace gdi_test;
 
 TEST(PrinterTarget, PrintsThroughTheSetUpPrinter)

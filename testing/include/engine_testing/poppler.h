@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace gdi_test {
+namespace engine_testing {
 
 inline std::optional<std::string> findTool(const std::string& name)
 {
@@ -54,4 +54,12 @@ inline std::optional<std::string> runCommand(const std::string& command)
     return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
 }
 
-} // namespace gdi_test
+// The number of pages pdfinfo finds in a PDF file; -1 when it cannot say.
+inline int pdfPageCount(const std::string& pdfinfo, const std::string& pdf)
+{
+    const std::optional<std::string> info = runCommand("'" + pdfinfo + "' '" + pdf + "' 2>/dev/null");
+    const std::size_t at = info ? info->find("\nPages:") : std::string::npos;
+    return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + 7);
+}
+
+} // namespace engine_testing
