@@ -74,8 +74,13 @@ void DatePicker::FitDisplayFormat()
     };
     for (const char* format : kDisplayFormats) {
         if (widest(QString::fromUtf8(format)) <= room || format == kDisplayFormats.back()) {
-            if (edit_->displayFormat() != QString::fromUtf8(format))
+            if (edit_->displayFormat() != QString::fromUtf8(format)) {
+                // A new form starts the cursor at the day; one being edited keeps its part.
+                const QDateTimeEdit::Section section = edit_->currentSection();
                 edit_->setDisplayFormat(QString::fromUtf8(format));
+                if (edit_->displayedSections() & section)
+                    edit_->setCurrentSection(section);
+            }
             return;
         }
     }

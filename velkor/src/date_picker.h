@@ -4,8 +4,8 @@
 // which prints and stores as the empty text.
 //
 // Dates show in the long form ("28 сентября 2008 г."); a picker too narrow
-// for the longest such date drops the "г.", then shows the month as a number,
-// so no date is ever shown cut.
+// for the widest such date drops the "г.", then shows the month as a number,
+// so a date is cut only in a picker too narrow even for "28.09.2008".
 
 #include <QDate>
 #include <QWidget>

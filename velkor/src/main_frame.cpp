@@ -105,6 +105,15 @@ void CMainFrame::moveEvent(QMoveEvent* event)
     }
 }
 
+// A size the window manager or the operator gives the window stands: a frame
+// reported later must not take it back to the default.
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (event->spontaneous())
+        defaultFrameHeight_ = 0;
+}
+
 void CMainFrame::OnCreate()
 {
     for (const Command& command : Commands())

@@ -38,6 +38,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Command keys reach their command before the focused control, as the
     // page dialogs' operators are used to: Ctrl+Left and Ctrl+Right switch
     // pages even from inside an edit, while the command is enabled.

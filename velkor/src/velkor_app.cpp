@@ -11,7 +11,7 @@
 
 #include <baslo/baslo.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -64,6 +64,8 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     // directory itself.
     m_strIniPath = ResolveStartPath(kConfigFolder) + "/" + kIniFileName;
 
+    // Every window of the program, dialogs included, shows its icon.
+    QApplication::setWindowIcon(AppIcon());
     QCoreApplication::setOrganizationName(QString::fromUtf8(kProfileKey));
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
 
@@ -81,7 +83,6 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     // The title a loaded form chose stays; otherwise the plain program title.
     if (frame_->KeptTitle().isEmpty())
         frame_->setWindowTitle(QString::fromUtf8(kProgramTitle));
-    frame_->setWindowIcon(AppIcon());
     frame_->show();
     return true;
 }

@@ -22,7 +22,8 @@ public:
 
     bool ready() const;
 
-    // The box a label's own text takes, in form pixels.
+    // The box a label's own text takes, in form pixels, laid from the top of
+    // its rectangle whatever its vertical alignment.
     RECT label(const Layout& layout, const Atom& atom);
     // The box a value takes in a free text field, measured as the field
     // fitting measures it.
