@@ -186,6 +186,7 @@ TEST_F(PrintForm, ARefusedPageIsReportedAndEverythingElseRunsAsUsual)
         {false, true, 0x0F000000, PRN_PAGE_REFUSED},
         {true, true, PRN_START_DOC, 1},  // no page asked for, none refused
         {false, true, PRN_START_DOC | PRN_START_PAGE, 1},
+        {true, false, PRN_START_PAGE, PRN_PAGE_REFUSED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.refuseStart << c.refuseEnd << std::hex << " flags " << c.flags);
