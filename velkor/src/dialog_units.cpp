@@ -1,24 +1,13 @@
 #include "dialog_units.h"
 
+#include <win/muldiv.h>
+
 #include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace velkor {
-
-namespace {
-
-// a * b / c rounded half away from zero, without overflow for any int.
-int mulDiv(int a, int b, int c)
-{
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t half = c / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
-} // namespace
 
 QFont DialogFont()
 {
@@ -40,12 +29,12 @@ DialogUnits::DialogUnits(int baseX, int baseY) : baseX_(std::max(1, baseX)), bas
 
 int DialogUnits::X(int dialogX) const
 {
-    return mulDiv(dialogX, baseX_, 4);
+    return MulDiv(dialogX, baseX_, 4);
 }
 
 int DialogUnits::Y(int dialogY) const
 {
-    return mulDiv(dialogY, baseY_, 8);
+    return MulDiv(dialogY, baseY_, 8);
 }
 
 QRect DialogUnits::Rect(int x, int y, int w, int h) const

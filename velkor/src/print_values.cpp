@@ -1,5 +1,7 @@
 #include "print_values.h"
 
+#include "print_format.h"
+
 #include <common/cp1251.h>
 
 namespace velkor {
@@ -34,6 +36,17 @@ std::string PrintValues::Encode(const QString& text)
 void PrintValues::AddText(std::string_view name, const QString& text)
 {
     Add(name, Encode(text));
+}
+
+void PrintValues::AddAnswer(std::string_view firstName, std::string_view restName, bool yes,
+                            const QString& explanation, int cellWidth)
+{
+    std::string answer = YesNoAnswer(yes, yes ? Encode(explanation) : std::string());
+    std::string firstCell;
+    TakeLeadingWords(answer, firstCell, cellWidth);
+    Add(firstName, std::move(firstCell));
+    if (!restName.empty())
+        Add(restName, std::move(answer));
 }
 
 } // namespace velkor

@@ -29,6 +29,14 @@ public:
     // Add(name, Encode(text)).
     void AddText(std::string_view name, const QString& text);
 
+    // A yes/no question: its working text ("ДА " and the explanation, or
+    // "НЕТ ") cut into whole words for the first cell of `cellWidth`
+    // characters, the rest to `restName` (no rest cell when it is empty). The
+    // explanation of a "нет" is not printed, so it is not encoded either: a
+    // character it holds is no reason to refuse the print.
+    void AddAnswer(std::string_view firstName, std::string_view restName, bool yes, const QString& explanation,
+                   int cellWidth);
+
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<std::string>& Values() const { return values_; }
     std::size_t Count() const { return names_.size(); }

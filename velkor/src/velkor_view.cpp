@@ -228,24 +228,24 @@ void CVelkorView::OnPrintApplication()
 {
     if (!BothPagesRegistered())
         return;
-    // A character the forms cannot print is found before the printer is
-    // asked for, so no job is left half printed.
-    PrintValues values;
-    for (CPrnFormDef* page : {m_pPage1.get(), m_pPage2.get()}) {
-        page->FillPrintValues(values);
-        if (!values.Ok())
-            return Report(values.Problem());
-    }
+    // Both pages are filled before the printer is asked for, so a character
+    // the forms cannot print is found before any sheet is printed; the print
+    // dialog is modal, so the values cannot change in between.
+    PrintValues values1;
+    PrintValues values2;
+    m_pPage1->FillPrintValues(values1);
+    m_pPage2->FillPrintValues(values2);
+    for (const PrintValues* values : {&values1, &values2})
+        if (!values->Ok())
+            return Report(values->Problem());
 
     QString error;
     if (!printing_->BeginJob(this, error))
         return Report(error);
-    m_pPage1->FillPrintValues(values);
-    printing_->SetFormRecvs(m_nFormType1, values);
+    printing_->SetFormRecvs(m_nFormType1, values1);
     bool printed = printing_->PrintForm(m_nFormType1, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE, error);
     if (printed) {
-        m_pPage2->FillPrintValues(values);
-        printing_->SetFormRecvs(m_nFormType2, values);
+        printing_->SetFormRecvs(m_nFormType2, values2);
         printed = printing_->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
     }
     EndPrintJob(printed, error);

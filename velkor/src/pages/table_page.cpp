@@ -193,14 +193,8 @@ void TablePage::AddPrintItem(PrintValues& values, const page_table::PrintItem& i
         const auto choice = std::find_if(table_.choices.begin(), table_.choices.end(),
                                          [&](const page_table::Choice& c) { return member == utf8(c.pair); });
         Q_ASSERT(choice != table_.choices.end());
-        const bool yes = Answer(member);
-        // A "нет" answer leaves the explanation out, and so out of the
-        // check for unprintable characters too.
-        std::string answer = YesNoAnswer(yes, yes ? values.Encode(texts_.at(utf8(choice->explanation))) : "");
-        std::string lead;
-        TakeLeadingWords(answer, lead, item.cellWidth);
-        values.Add(item.fields[0], std::move(lead));
-        values.Add(item.fields[1], std::move(answer));
+        values.AddAnswer(item.fields[0], item.fields[1], Answer(member), texts_.at(utf8(choice->explanation)),
+                         item.cellWidth);
         return;
     }
     }

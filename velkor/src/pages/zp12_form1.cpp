@@ -271,15 +271,8 @@ void CPrnForm1::FillPrintValues(PrintValues& values)
     for (std::size_t i = 0; i < questions_.size(); ++i) {
         const Question& question = questions_[i];
         const QuestionSpec& spec = kQuestions[i];
-        // The explanation of a "нет" answer is not printed, so it is not
-        // encoded either: a character it holds is no reason to refuse.
-        std::string answer =
-            question.pair.Yes() ? YesNoAnswer(true, values.Encode(*question.explanation)) : YesNoAnswer(false, {});
-        std::string firstCell;
-        TakeLeadingWords(answer, firstCell, spec.cellWidth);
-        values.Add(spec.firstCell, std::move(firstCell));
-        if (spec.restCell)
-            values.Add(spec.restCell, std::move(answer));
+        values.AddAnswer(spec.firstCell, spec.restCell ? spec.restCell : "", question.pair.Yes(),
+                         *question.explanation, spec.cellWidth);
     }
 
     values.Add("Mark1", MarkValue(m_mark1));
