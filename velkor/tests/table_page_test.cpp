@@ -215,22 +215,6 @@ TEST(VelkorTablePage, UnprintableTextIsNamedOnlyWhereItWouldBePrinted)
     EXPECT_TRUE(values.Problem().contains(QStringLiteral("«ä»"))) << values.Problem().toStdString();
 }
 
-class FitNothing : public velkor::FormPrinting {
-public:
-    int RegisterFormType(const std::string&) override { return 0; }
-    void UnRegisterFormType(int) override {}
-    void SetFormRecvs(int, const velkor::PrintValues&) override {}
-    bool BeginJob(QWidget*, QString&) override { return false; }
-    bool PrintForm(int, std::uint32_t, QString&) override { return false; }
-    bool EndJob(QString&) override { return false; }
-    Fit CheckField(int, const std::string& fieldName, const std::string&) override
-    {
-        checked.push_back(fieldName);
-        return Fit::DoesNotFit;
-    }
-    std::vector<std::string> checked;
-};
-
 TEST(VelkorTablePage, CheckFieldsMarksEveryFilledEditPrintedWhole)
 {
     HostedPage<velkor::CPrnViewDET06> front("ZP_DET_06-1");
@@ -238,9 +222,10 @@ TEST(VelkorTablePage, CheckFieldsMarksEveryFilledEditPrintedWhole)
     Type(page, 1043, "Петров");
     Type(page, 1041, "ОВИР");
     Type(page, 1038, "ответ"); // printed through its answer, not checked alone
-    FitNothing printing;
+    FitPrinting printing;
+    printing.nothingFits = true;
     EXPECT_FALSE(page.CheckFields(printing, 0));
-    EXPECT_EQ(printing.checked, (std::vector<std::string>{"F1_1", "F12_6"}));
+    EXPECT_EQ(printing.asked, (std::vector<std::string>{"F1_1", "F12_6"}));
     EXPECT_TRUE(page.DlgItem<velkor::CMarkedEdit>(1043)->IsMarked());
     EXPECT_TRUE(page.DlgItem<velkor::CMarkedEdit>(1041)->IsMarked());
     EXPECT_FALSE(page.DlgItem<velkor::CMarkedEdit>(1044)->IsMarked()) << "an empty edit fits";

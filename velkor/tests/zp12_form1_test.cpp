@@ -262,29 +262,10 @@ TEST_F(VelkorZp12Front, ClearingResetsEveryControl)
     EXPECT_EQ(values[20], (std::pair<std::string, std::string>("Field21", "НЕТ ")));
 }
 
-// Answers for the field check; records which fields were asked.
-class FitPrinting : public velkor::FormPrinting {
-public:
-    int RegisterFormType(const std::string&) override { return kNoFormType; }
-    void UnRegisterFormType(int) override {}
-    void SetFormRecvs(int, const velkor::PrintValues&) override {}
-    bool BeginJob(QWidget*, QString&) override { return false; }
-    bool PrintForm(int, std::uint32_t, QString&) override { return false; }
-    bool EndJob(QString&) override { return true; }
-    Fit CheckField(int, const std::string& fieldName, const std::string&) override
-    {
-        asked.push_back(fieldName);
-        return tooLong.count(fieldName) ? Fit::DoesNotFit : Fit::Fits;
-    }
-
-    std::set<std::string> tooLong;
-    std::vector<std::string> asked;
-};
-
 TEST_F(VelkorZp12Front, CheckFieldsMarksTheEditsThatDoNotFit)
 {
     fillEverything();
-    FitPrinting printing;
+    velkor_test::FitPrinting printing;
     printing.tooLong = {"Field7", "Field24", "Field40"};
     EXPECT_FALSE(page->CheckFields(printing, 0));
     EXPECT_EQ(printing.asked,
@@ -362,7 +343,7 @@ TEST_F(VelkorZp12FrontXml, TheFileHoldsOneElementPerFieldInTabOrder)
     QString error;
     ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
     const auto elements = velkor_test::PageElements(path, "ZP12-1");
-    EXPECT_EQ(velkor_test::NamesOf(elements),
+    EXPECT_EQ(velkor_test::Names(elements),
               velkor_test::Words("m_text1 m_text2 m_text3 m_date4 m_combo5 m_text6 m_text7 m_text8 m_text9 "
                                  "m_text10 m_text11 m_text12 m_date13 m_text16 m_combo17 m_text18 m_combo19 "
                                  "m_text20 chk1 m_text21 chk2 m_text23 chk3 m_text25 chk4 m_text27 chk5 m_text29 "

@@ -94,24 +94,11 @@ TEST_F(VelkorZp12Reverse, ClearingEmptiesTheTextsAndSetsTheDatesToToday)
 
 TEST_F(VelkorZp12Reverse, NothingIsChecked)
 {
-    class RefusingPrinting : public velkor::FormPrinting {
-    public:
-        int RegisterFormType(const std::string&) override { return kNoFormType; }
-        void UnRegisterFormType(int) override {}
-        void SetFormRecvs(int, const velkor::PrintValues&) override {}
-        bool BeginJob(QWidget*, QString&) override { return false; }
-        bool PrintForm(int, std::uint32_t, QString&) override { return false; }
-        bool EndJob(QString&) override { return true; }
-        Fit CheckField(int, const std::string&, const std::string&) override
-        {
-            ++asked;
-            return Fit::DoesNotFit;
-        }
-        int asked = 0;
-    } printing;
+    velkor_test::FitPrinting printing;
+    printing.nothingFits = true;
     fillEverything();
     EXPECT_TRUE(page->CheckFields(printing, 1));
-    EXPECT_EQ(printing.asked, 0);
+    EXPECT_TRUE(printing.asked.empty());
 }
 
 class VelkorZp12ReverseXml : public VelkorZp12Reverse {
@@ -142,7 +129,7 @@ TEST_F(VelkorZp12ReverseXml, TheFileHoldsOneElementPerFieldInTabOrder)
     QString error;
     ASSERT_TRUE(page->SaveToXml(path, error)) << error.toStdString();
     const auto elements = velkor_test::PageElements(path, "ZP12-2");
-    EXPECT_EQ(velkor_test::NamesOf(elements),
+    EXPECT_EQ(velkor_test::Names(elements),
               velkor_test::Words("m_text3 m_text4 m_text1 m_text2 m_text8 m_text9 m_text6 m_text7 "
                                  "m_text13 m_text14 m_text11 m_text12 m_text18 m_text19 m_text16 m_text17 "
                                  "m_text23 m_text24 m_text21 m_text22 m_text28 m_text29 m_text26 m_text27 "

@@ -5,6 +5,7 @@
 
 #include "date_picker.h"
 #include "marked_edit.h"
+#include "page_support.h"
 #include "print_values.h"
 #include "pages/zp12_page.h"
 
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
@@ -23,16 +23,6 @@
 #include <vector>
 
 namespace velkor_test {
-
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-inline Pairs PairsOf(const velkor::PrintValues& values)
-{
-    Pairs pairs;
-    for (std::size_t i = 0; i < values.Count(); ++i)
-        pairs.emplace_back(values.Names()[i], common::cp1251ToUtf8(values.Values()[i]));
-    return pairs;
-}
 
 // Key presses that carry `text`, as a keyboard layout delivers them.
 inline void TypeText(QWidget* editor, const QString& text)
@@ -43,26 +33,6 @@ inline void TypeText(QWidget* editor, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor, &release);
     }
-}
-
-// The element names under the page element of a data file, in file order,
-// each with its text.
-inline std::vector<std::pair<std::string, std::string>> PageElements(const QString& path, const char* pageName)
-{
-    pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(path.toStdString().c_str()));
-    std::vector<std::pair<std::string, std::string>> elements;
-    for (const pugi::xml_node field : document.document_element().child(pageName).children())
-        elements.emplace_back(field.name(), field.child_value());
-    return elements;
-}
-
-inline std::vector<std::string> NamesOf(const std::vector<std::pair<std::string, std::string>>& elements)
-{
-    std::vector<std::string> names;
-    for (const auto& element : elements)
-        names.push_back(element.first);
-    return names;
 }
 
 inline std::vector<std::string> Words(const std::string& text)
@@ -97,13 +67,7 @@ protected:
         return control;
     }
 
-    Pairs printed()
-    {
-        velkor::PrintValues values;
-        page->FillPrintValues(values);
-        EXPECT_TRUE(values.Ok()) << values.Problem().toStdString();
-        return PairsOf(values);
-    }
+    Pairs printed() { return Printed(*page); }
 
     QWidget view;
     std::unique_ptr<Page> page;
