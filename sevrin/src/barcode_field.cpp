@@ -97,12 +97,11 @@ void InitEncoderOnce()
 
 void LookupEveryFieldValue(const PaintContext& c)
 {
-    for (tagKorvatAtom* atom = c.model.FirstAtom(c.form, FT_MARK); atom != nullptr; atom = c.model.NextAtom(c.form))
-        if (atom->tp == FT_MARK && !c.model.IsAtomDeleted(c.form, atom))
-            LookupFieldValue(c.values, AtomCaption(*atom), AtomId(*atom));
-    for (tagKorvatAtom* atom = c.model.FirstAtom(c.form, FT_TEXT); atom != nullptr; atom = c.model.NextAtom(c.form))
-        if (atom->tp == FT_TEXT && !c.model.IsAtomDeleted(c.form, atom))
-            TextFieldValue(c.values, *reinterpret_cast<const tagKorvatText*>(atom));
+    ForEachAtom<const tagKorvatMark>(c.model, c.form, FT_MARK, false, [&](const tagKorvatMark& mark) {
+        LookupFieldValue(c.values, AtomCaption(mark.head), AtomId(mark.head));
+    });
+    ForEachAtom<const tagKorvatText>(c.model, c.form, FT_TEXT, false,
+                                     [&](const tagKorvatText& field) { TextFieldValue(c.values, field); });
 }
 
 bool FillBarcodeCoderParm(CDC& dc, std::string_view dataPath, tagPdf417CoderParm* parm)

@@ -20,13 +20,6 @@ struct Candidate {
 // The candidate table has a fixed size so that the search allocates nothing.
 constexpr std::size_t kMaxCandidates = 512;
 
-bool TextFits(CDC& dc, std::string_view text, const RECT& field, UINT format)
-{
-    RECT measured = field;
-    dc.DrawText(text.data(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
-    return measured.right <= field.right && measured.bottom <= field.bottom;
-}
-
 // The shallowest height the search may hand back.
 int32_t LegibleCap(int32_t fieldHeight, int32_t dpiY)
 {
@@ -49,6 +42,13 @@ void SelectHeight(CDC& dc, LOGFONTA font, int32_t height, HFONT& selected, HFONT
 }
 
 } // namespace
+
+bool TextFits(CDC& dc, std::string_view text, const RECT& field, UINT format)
+{
+    RECT measured = field;
+    dc.DrawText(text.data(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
+    return measured.right <= field.right && measured.bottom <= field.bottom;
+}
 
 int32_t FitFieldText(CDC& dc, const LOGFONTA& font, std::string_view text, const RECT& field, UINT format,
                      const FittingParams& params)

@@ -12,6 +12,10 @@
 
 namespace sevrin {
 
+// Whether `text`, measured with the context's font and spacing, ends within
+// `field` on the right and at the bottom.
+bool TextFits(CDC& dc, std::string_view text, const RECT& field, UINT format);
+
 // The chosen logical height; the chosen spacing is left set in the device
 // context, and the context's font is the one it had at entry. The text is
 // measured with DrawText and `format` plus DT_CALCRECT | DT_NOCLIP.

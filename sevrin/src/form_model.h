@@ -36,6 +36,16 @@ public:
     virtual bool Font(FormHandle form, int number, tagKorvatFont* font) = 0;
 };
 
+// Calls visit(record) for every atom of `kind` in the form's order, deleted
+// ones only when `deletedToo`; Record is the kind's record type.
+template <typename Record, typename Visit>
+void ForEachAtom(FormModel& model, FormHandle form, uint32_t kind, bool deletedToo, Visit&& visit)
+{
+    for (tagKorvatAtom* atom = model.FirstAtom(form, kind); atom != nullptr; atom = model.NextAtom(form))
+        if (atom->tp == kind && (deletedToo || !model.IsAtomDeleted(form, atom)))
+            visit(*reinterpret_cast<Record*>(atom));
+}
+
 // The model in use: the form library's own unless a test put in another.
 FormModel& CurrentFormModel();
 // nullptr goes back to the form library's own.

@@ -14,17 +14,6 @@ namespace {
 
 constexpr COLORREF kBlack = 0x000000;
 
-// Draws with a solid black pen of the given width, restoring the old pen.
-template <typename Draw>
-void WithPen(CDC& dc, int32_t width, Draw&& draw)
-{
-    HPEN pen = CreatePen(PS_SOLID, width, kBlack);
-    HPEN previous = dc.SelectObject(pen);
-    draw();
-    dc.SelectObject(previous);
-    DeleteObject(pen);
-}
-
 } // namespace
 
 void PaintLine(const PaintContext& c, const tagKorvatLine& line)

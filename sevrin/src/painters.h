@@ -24,6 +24,17 @@ struct PaintContext {
     const DeviceMap& map;
 };
 
+// Draws with a solid black pen of the given width, restoring the old pen.
+template <typename Draw>
+void WithPen(CDC& dc, int32_t width, Draw&& draw)
+{
+    HPEN pen = CreatePen(PS_SOLID, width, 0x000000);
+    HPEN previous = dc.SelectObject(pen);
+    draw();
+    dc.SelectObject(previous);
+    DeleteObject(pen);
+}
+
 void PaintLine(const PaintContext& c, const tagKorvatLine& line);
 void PaintLabel(const PaintContext& c, const tagKorvatLabel& label);
 void PaintMark(const PaintContext& c, const tagKorvatMark& mark);

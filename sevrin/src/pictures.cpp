@@ -49,9 +49,7 @@ PictureTable& Table()
 template <typename Visit>
 void ForEachPicture(FormModel& model, FormHandle form, bool deletedToo, Visit&& visit)
 {
-    for (tagKorvatAtom* atom = model.FirstAtom(form, FT_PICT); atom != nullptr; atom = model.NextAtom(form))
-        if (atom->tp == FT_PICT && (deletedToo || !model.IsAtomDeleted(form, atom)))
-            visit(*reinterpret_cast<tagKorvatPict*>(atom));
+    ForEachAtom<tagKorvatPict>(model, form, FT_PICT, deletedToo, visit);
 }
 
 } // namespace

@@ -35,11 +35,11 @@ Extent FormExtent(FormModel& model, FormHandle form, const DeviceMap& map)
     int32_t right = 0;
     int32_t bottom = 0;
     for (const uint32_t kind : {FT_LINE, FT_LABEL, FT_MARK, FT_TEXT})
-        for (tagKorvatAtom* atom = model.FirstAtom(form, kind); atom != nullptr; atom = model.NextAtom(form)) {
-            const tagRect16 edges = atom->rect;
+        ForEachAtom<tagKorvatAtom>(model, form, kind, true, [&](const tagKorvatAtom& atom) {
+            const tagRect16 edges = atom.rect;
             right = std::max<int32_t>(right, edges.right);
             bottom = std::max<int32_t>(bottom, edges.bottom);
-        }
+        });
     return {map.xOwn(right), map.y(bottom)};
 }
 
@@ -75,13 +75,7 @@ void DrawCutLines(CDC& dc, const Placement& p, const Extent& form, int32_t dpiX)
 {
     const int32_t d = MulDiv(20, dpiX, 144);  // 10 pt
     const int32_t e = MulDiv(12, dpiX, 144);  // 6 pt
-    const auto withPen = [&](auto&& draw) {
-        HPEN pen = CreatePen(PS_SOLID, MulDiv(6, dpiX, 72), 0x000000);
-        HPEN previous = dc.SelectObject(pen);
-        draw();
-        dc.SelectObject(previous);
-        DeleteObject(pen);
-    };
+    const auto withPen = [&](auto&& draw) { WithPen(dc, MulDiv(6, dpiX, 72), draw); };
     if (p.x != 0)
         withPen([&] {
             dc.MoveTo(p.x - d, p.y - e);
@@ -97,9 +91,7 @@ void DrawCutLines(CDC& dc, const Placement& p, const Extent& form, int32_t dpiX)
 template <typename Record, typename Paint>
 void PaintKind(const PaintContext& c, uint32_t kind, Paint paint)
 {
-    for (tagKorvatAtom* atom = c.model.FirstAtom(c.form, kind); atom != nullptr; atom = c.model.NextAtom(c.form))
-        if (atom->tp == kind && !c.model.IsAtomDeleted(c.form, atom))
-            paint(c, *reinterpret_cast<const Record*>(atom));
+    ForEachAtom<const Record>(c.model, c.form, kind, false, [&](const Record& record) { paint(c, record); });
 }
 
 // -1 when the sheet has no room, else 1.
@@ -214,9 +206,10 @@ int Sevrin_CheckField(CDC* dc, int type, const char* name, const char* text)
 
     // Collected first: measuring must not run inside the form's one cursor walk.
     std::vector<const tagKorvatText*> fields;
-    for (tagKorvatAtom* atom = model.FirstAtom(form, FT_TEXT); atom != nullptr; atom = model.NextAtom(form))
-        if (atom->tp == FT_TEXT && AtomCaption(*atom) == name)
-            fields.push_back(reinterpret_cast<const tagKorvatText*>(atom));
+    ForEachAtom<const tagKorvatText>(model, form, FT_TEXT, true, [&](const tagKorvatText& field) {
+        if (AtomCaption(field.head) == name)
+            fields.push_back(&field);
+    });
     if (fields.empty())
         return 0;
     for (const tagKorvatText* field : fields)

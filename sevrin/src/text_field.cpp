@@ -116,12 +116,11 @@ bool TextFitsField(CDC& dc, FormModel& model, FormHandle form, const DeviceMap& 
     logFont.lfHeight = FitFieldText(dc, logFont, text, rect, format, CurrentFittingParams());
     HFONT font = CreateFontIndirect(&logFont);
     HFONT previousFont = dc.SelectObject(font);
-    RECT measured = rect;
-    dc.DrawText(text.data(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
+    const bool fits = TextFits(dc, text, rect, format);
     dc.SetTextCharacterExtra(savedSpacing);
     dc.SelectObject(previousFont);
     DeleteObject(font);
-    return measured.right <= rect.right && measured.bottom <= rect.bottom;
+    return fits;
 }
 
 } // namespace sevrin
