@@ -1,5 +1,7 @@
 #include "gdi/dib_view.h"
 
+#include "win/dib_stride.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,7 +79,7 @@ std::optional<DibView> describeHeader(const uint8_t* block, size_t available)
     view.height = static_cast<int32_t>(header->height < 0 ? -header->height : header->height);
     view.topDown = header->height < 0;
     view.bitCount = static_cast<uint16_t>(header->bitCount);
-    view.stride = static_cast<uint32_t>((header->width * header->bitCount + 31) / 32 * 4);
+    view.stride = static_cast<uint32_t>(DibStride(static_cast<uint64_t>(header->width), header->bitCount));
     view.coreColors = core;
     if (header->bitCount <= 8) {
         const uint32_t full = 1u << header->bitCount;

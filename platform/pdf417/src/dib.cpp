@@ -1,5 +1,6 @@
 #include "dib.h"
 
+#include "win/dib_stride.h"
 #include "win/types.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ std::optional<DibGeometry> MeasureDib(const ModuleMatrix& matrix, const ModuleSi
     const int64_t quiet = int64_t{kQuietModules} * module.moduleWidth;
     const int64_t width = int64_t{matrix.width()} * module.moduleWidth + 2 * quiet;
     const int64_t height = int64_t{matrix.rows()} * module.rowHeight + 2 * quiet;
-    const int64_t lineBytes = (width + 31) / 32 * 4;
+    const int64_t lineBytes = static_cast<int64_t>(DibStride(static_cast<uint64_t>(width), 1));
     const int64_t blockBytes = static_cast<int64_t>(kBitsOffset) + lineBytes * height;
     if (blockBytes > static_cast<int64_t>(kMaxDibBytes)) {
         *why = "a bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large";

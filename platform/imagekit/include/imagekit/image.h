@@ -19,6 +19,7 @@
 
 #include <imagekit/error.h>
 #include <imagekit_export.h>
+#include <win/dib_stride.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ struct Limits {
 // Bytes of one row of `width` pixels at `bitsPerPixel`, padded to 4 bytes.
 constexpr std::size_t rowStride(int32_t width, int bitsPerPixel)
 {
-    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4;
+    return static_cast<std::size_t>(DibStride(static_cast<std::size_t>(width), static_cast<std::size_t>(bitsPerPixel)));
 }
 
 // What a page is before its pixels: given to a RowSink before the rows, taken

@@ -10,6 +10,7 @@
 
 #include <pexlo_export.h>
 
+#include <win/dib_stride.h>
 #include <win/global_memory.h>
 #include <win/types.h>
 
@@ -30,7 +31,7 @@ struct DibShape {
 // Bytes of one row: packed pixels padded to 4 bytes.
 constexpr uint32_t DibRowBytes(int32_t width, int32_t bitsPerPixel)
 {
-    return static_cast<uint32_t>((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitsPerPixel) + 31) / 32 * 4);
+    return static_cast<uint32_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
 }
 
 // Palette entries of a depth: 2, 16, 256, and 0 for 24 bits.
