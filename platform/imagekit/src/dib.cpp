@@ -67,15 +67,6 @@ Status readColours(Bytes data, std::size_t offset, uint32_t clrUsed, bool core, 
 
 } // namespace
 
-uint16_t dpiFromPelsPerMeter(int32_t pelsPerMeter)
-{
-    if (pelsPerMeter <= 0)
-        return 0;
-    return static_cast<uint16_t>(std::min(65535.0, std::round(pelsPerMeter * 0.0254)));
-}
-
-int32_t pelsPerMeterFromDpi(uint16_t dpi) { return static_cast<int32_t>(std::lround(dpi / 0.0254)); }
-
 Result<DibLayout> parseDib(Bytes data, std::optional<uint32_t> offBits, const char* module)
 {
     uint32_t headerSize = 0;

@@ -38,7 +38,4 @@ Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limit
 // `rle` chooses RLE8 for 8-bit and RLE4 for 4-bit images.
 Result<std::vector<uint8_t>> encodeDib(const Image& image, bool rle, const char* module);
 
-uint16_t dpiFromPelsPerMeter(int32_t pelsPerMeter);
-int32_t pelsPerMeterFromDpi(uint16_t dpi);
-
 } // namespace imagekit::detail

@@ -2,11 +2,21 @@
 #include "pixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace imagekit {
 
 using detail::makeError;
+
+uint16_t dpiFromPelsPerMeter(int64_t pelsPerMeter)
+{
+    if (pelsPerMeter <= 0)
+        return 0;
+    return static_cast<uint16_t>(std::min(65535.0, std::round(static_cast<double>(pelsPerMeter) * 0.0254)));
+}
+
+int32_t pelsPerMeterFromDpi(uint16_t dpi) { return static_cast<int32_t>(std::lround(dpi / 0.0254)); }
 
 std::vector<Rgb> greyPalette(int bitsPerPixel)
 {

@@ -70,7 +70,7 @@ uint16_t dpiOf(png_structp png, png_infop info, bool x)
     int unit = 0;
     if (!png_get_pHYs(png, info, &resX, &resY, &unit) || unit != PNG_RESOLUTION_METER)
         return 0;
-    return static_cast<uint16_t>(std::min(65535L, std::lround((x ? resX : resY) * 0.0254)));
+    return dpiFromPelsPerMeter(x ? resX : resY);
 }
 
 // How the decoded rows become Image rows.
@@ -278,8 +278,8 @@ public:
         if (colourType == PNG_COLOR_TYPE_PALETTE)
             png_set_PLTE(png_, info_, palette.data(), static_cast<int>(palette.size()));
         if (image.xDpi() > 0 && image.yDpi() > 0)
-            png_set_pHYs(png_, info_, static_cast<png_uint_32>(std::lround(image.xDpi() / 0.0254)),
-                         static_cast<png_uint_32>(std::lround(image.yDpi() / 0.0254)), PNG_RESOLUTION_METER);
+            png_set_pHYs(png_, info_, static_cast<png_uint_32>(pelsPerMeterFromDpi(image.xDpi())),
+                         static_cast<png_uint_32>(pelsPerMeterFromDpi(image.yDpi())), PNG_RESOLUTION_METER);
         png_write_info(png_, info_);
         if (image.bitsPerPixel() == 24)
             png_set_bgr(png_);

@@ -3,7 +3,6 @@
 #include <imagekit/image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace pexlo {
@@ -25,15 +24,6 @@ std::size_t DibBlockBytes(const DibShape& shape)
            std::size_t{DibRowBytes(shape.width, shape.bitsPerPixel)} * static_cast<std::size_t>(shape.height);
 }
 
-int32_t PelsPerMeterFromDpi(uint16_t dpi) { return static_cast<int32_t>(std::lround(dpi / 0.0254)); }
-
-uint16_t DpiFromPelsPerMeter(int32_t pelsPerMeter)
-{
-    if (pelsPerMeter <= 0)
-        return 0;
-    return static_cast<uint16_t>(std::min(65535.0, std::round(pelsPerMeter * 0.0254)));
-}
-
 HGLOBAL CreateDib(const DibShape& shape, std::span<const RGBQUAD> palette)
 {
     if (!DibShapeAllowed(shape))
@@ -52,8 +42,8 @@ HGLOBAL CreateDib(const DibShape& shape, std::span<const RGBQUAD> palette)
     header.biBitCount = static_cast<WORD>(shape.bitsPerPixel);
     header.biCompression = BI_RGB;
     header.biSizeImage = rowBytes * static_cast<uint32_t>(shape.height);
-    header.biXPelsPerMeter = PelsPerMeterFromDpi(shape.xDpi);
-    header.biYPelsPerMeter = PelsPerMeterFromDpi(shape.yDpi);
+    header.biXPelsPerMeter = imagekit::pelsPerMeterFromDpi(shape.xDpi);
+    header.biYPelsPerMeter = imagekit::pelsPerMeterFromDpi(shape.yDpi);
     header.biClrUsed = colors;
     std::memcpy(data, &header, sizeof header);
     const std::size_t given = std::min<std::size_t>(colors, palette.size());

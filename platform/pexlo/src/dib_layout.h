@@ -14,11 +14,6 @@ inline constexpr std::size_t kDibHeaderBytes = sizeof(BITMAPINFOHEADER);
 // Header, palette and rows of a bitmap of that shape.
 std::size_t DibBlockBytes(const DibShape& shape);
 
-// The same rounding as the imaging kit's, so that a resolution survives a
-// round trip between a bitmap and a file.
-int32_t PelsPerMeterFromDpi(uint16_t dpi);
-uint16_t DpiFromPelsPerMeter(int32_t pelsPerMeter);
-
 // True when `block` (of `size` bytes) holds a bitmap of the library's own
 // layout, allowing the two fields Windows lets a writer leave at 0
 // (biClrUsed and biSizeImage), which are then filled in.

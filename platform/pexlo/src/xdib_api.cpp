@@ -94,16 +94,16 @@ int32_t XDibAPI::GetWidth() const { return data_ ? Header()->biWidth : 0; }
 int32_t XDibAPI::GetHeight() const { return data_ ? Header()->biHeight : 0; }
 int32_t XDibAPI::GetBitsPerPixel() const { return data_ ? Header()->biBitCount : 0; }
 uint32_t XDibAPI::GetByteWidth() const { return data_ ? pexlo::DibRowBytes(GetWidth(), GetBitsPerPixel()) : 0; }
-uint16_t XDibAPI::GetXResolution() const { return data_ ? pexlo::DpiFromPelsPerMeter(Header()->biXPelsPerMeter) : 0; }
-uint16_t XDibAPI::GetYResolution() const { return data_ ? pexlo::DpiFromPelsPerMeter(Header()->biYPelsPerMeter) : 0; }
+uint16_t XDibAPI::GetXResolution() const { return data_ ? imagekit::dpiFromPelsPerMeter(Header()->biXPelsPerMeter) : 0; }
+uint16_t XDibAPI::GetYResolution() const { return data_ ? imagekit::dpiFromPelsPerMeter(Header()->biYPelsPerMeter) : 0; }
 
 void XDibAPI::SetResolution(uint16_t xDpi, uint16_t yDpi)
 {
     if (!data_)
         return;
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(data_);
-    header->biXPelsPerMeter = pexlo::PelsPerMeterFromDpi(xDpi);
-    header->biYPelsPerMeter = pexlo::PelsPerMeterFromDpi(yDpi);
+    header->biXPelsPerMeter = imagekit::pelsPerMeterFromDpi(xDpi);
+    header->biYPelsPerMeter = imagekit::pelsPerMeterFromDpi(yDpi);
 }
 
 pexlo::DibShape XDibAPI::GetShape() const

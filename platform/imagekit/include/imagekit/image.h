@@ -56,6 +56,13 @@ constexpr std::size_t rowStride(int32_t width, int bitsPerPixel)
     return static_cast<std::size_t>(DibStride(static_cast<std::size_t>(width), static_cast<std::size_t>(bitsPerPixel)));
 }
 
+// Resolution as DIB and PNG headers keep it, in pixels per metre, rounded to
+// the nearest. A header's value of 0 or less means none and reads as 0 dpi;
+// one above 65535 dpi reads as 65535. The wide input takes a PNG header's
+// unsigned value as well as a DIB header's signed one.
+IMAGEKIT_EXPORT uint16_t dpiFromPelsPerMeter(int64_t pelsPerMeter);
+IMAGEKIT_EXPORT int32_t pelsPerMeterFromDpi(uint16_t dpi);
+
 // What a page is before its pixels: given to a RowSink before the rows, taken
 // by writeRows, and held by every Image.
 struct ImageHeader {
