@@ -5,7 +5,15 @@
 #include <imagekit/image.h>
 #include <pexlo/xdib_api.h>
 
+#include <span>
+#include <vector>
+
 namespace pexlo {
+
+// Palette entries between the kit's colours and the bitmap's; the reserved
+// byte is always written 0.
+std::vector<RGBQUAD> ToRgbQuads(std::span<const imagekit::Rgb> colors);
+std::vector<imagekit::Rgb> ToKitColors(std::span<const RGBQUAD> colors);
 
 // The image as a new bitmap block (unlocked); NULL when refused.
 HGLOBAL DibFromImage(const imagekit::Image& image);

@@ -1,6 +1,7 @@
 // Operations that rebuild the pixels whole: depth conversion, the negative,
 // and refinement from another reading of the picture.
 
+#include "dib_image.h"
 #include "no_throw.h"
 #include "pixels.h"
 
@@ -11,17 +12,9 @@
 
 namespace {
 
-// The palette a converted image gets: black to white in 2^bits steps.
-std::vector<RGBQUAD> GreyLevels(int32_t bits)
-{
-    std::vector<RGBQUAD> palette;
-    const uint32_t count = pexlo::DibColorCount(bits);
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto level = static_cast<BYTE>(i * 255 / (count - 1));
-        palette.push_back(RGBQUAD{level, level, level, 0});
-    }
-    return palette;
-}
+// The palette a converted image gets: black to white in 2^bits steps, none
+// for 24 bits.
+std::vector<RGBQUAD> GreyLevels(int32_t bits) { return pexlo::ToRgbQuads(imagekit::greyPalette(bits)); }
 
 uint32_t ConvertedValue(RGBQUAD color, int32_t bits, int threshold)
 {

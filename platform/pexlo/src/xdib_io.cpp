@@ -34,10 +34,8 @@ class DibSink final : public imagekit::RowSink {
 public:
     bool header(const imagekit::ImageHeader& header) override
     {
-        std::vector<RGBQUAD> palette;
-        for (const imagekit::Rgb c : header.palette)
-            palette.push_back(RGBQUAD{c.blue, c.green, c.red, 0});
-        return dib.Set(pexlo::CreateDib({header.width, header.height, header.bitsPerPixel, header.xDpi, header.yDpi}, palette));
+        return dib.Set(pexlo::CreateDib({header.width, header.height, header.bitsPerPixel, header.xDpi, header.yDpi},
+                                        pexlo::ToRgbQuads(header.palette)));
     }
     bool row(int32_t y, std::span<const uint8_t> bytes) override
     {
