@@ -8,6 +8,7 @@
 #include <pexlo/xdib.h>
 #include <pexlo/ximxs_invertor.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -42,12 +43,22 @@ bool XDib::Convert(int32_t bitsPerPixel, int32_t threshold, int32_t /*reserved*/
     if (!pexlo::NoThrow(false, [&] { return built.Create(shape, GreyLevels(bitsPerPixel)); }))
         return false;
     const auto palette = api_.GetColors();
+    const auto convert = [&](uint32_t value) {
+        return ConvertedValue(pexlo::ColorOfValue(value, from, palette), bitsPerPixel, level);
+    };
+    // An indexed pixel has at most 256 values: each is converted once, not
+    // once a pixel.
+    const bool indexed = from == 1 || from == 4 || from == 8;
+    std::array<uint32_t, 256> byIndex{};
+    if (indexed)
+        for (uint32_t value = 0; value < (1u << from); ++value)
+            byIndex[value] = convert(value);
     for (int32_t y = 0; y < shape.height; ++y) {
         const uint8_t* in = api_.GetLine(y);
         uint8_t* out = built.api_.GetLine(y);
         for (int32_t x = 0; x < shape.width; ++x) {
-            const RGBQUAD color = pexlo::ColorOfValue(pexlo::PixelAt(in, x, from), from, palette);
-            pexlo::SetPixelAt(out, x, bitsPerPixel, ConvertedValue(color, bitsPerPixel, level));
+            const uint32_t value = pexlo::PixelAt(in, x, from);
+            pexlo::SetPixelAt(out, x, bitsPerPixel, indexed ? byIndex[value] : convert(value));
         }
     }
     return Replace(built);

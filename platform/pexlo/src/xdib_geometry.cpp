@@ -7,6 +7,7 @@
 #include <pexlo/xdib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -24,14 +25,24 @@ struct SourcePixel {
 template <class Map>
 void Remap(const XDibAPI& from, XDibAPI& to, uint32_t background, Map map)
 {
+    // The loop runs once a pixel, so the headers are read before it. Rows are
+    // stored bottom row first.
     const int32_t bits = from.GetBitsPerPixel();
-    for (int32_t y = 0; y < to.GetHeight(); ++y) {
+    const int64_t fromWidth = from.GetWidth();
+    const int64_t fromHeight = from.GetHeight();
+    const std::size_t fromStride = from.GetByteWidth();
+    const uint8_t* fromBits = from.GetBits();
+    const int32_t toWidth = to.GetWidth();
+    const int32_t toHeight = to.GetHeight();
+    for (int32_t y = 0; y < toHeight; ++y) {
         uint8_t* out = to.GetLine(y);
-        for (int32_t x = 0; x < to.GetWidth(); ++x) {
+        for (int32_t x = 0; x < toWidth; ++x) {
             const SourcePixel s = map(x, y);
-            const bool inside = s.x >= 0 && s.y >= 0 && s.x < from.GetWidth() && s.y < from.GetHeight();
-            const uint32_t value = inside ? pexlo::PixelAt(from.GetLine(static_cast<int32_t>(s.y)), static_cast<int32_t>(s.x), bits)
-                                          : background;
+            const bool inside = s.x >= 0 && s.y >= 0 && s.x < fromWidth && s.y < fromHeight;
+            const uint32_t value =
+                inside ? pexlo::PixelAt(fromBits + static_cast<std::size_t>(fromHeight - 1 - s.y) * fromStride,
+                                        static_cast<int32_t>(s.x), bits)
+                       : background;
             pexlo::SetPixelAt(out, x, bits, value);
         }
     }
