@@ -146,12 +146,8 @@ Result<Image> toIndexed8(const Image& image)
     if (!made)
         return made;
     Image& out = made.value();
-    for (int32_t y = 0; y < image.height(); ++y) {
-        auto src = image.row(y);
-        auto dst = out.row(y);
-        for (int32_t x = 0; x < image.width(); ++x)
-            dst[x] = pixelAt(src, x, image.bitsPerPixel());
-    }
+    for (int32_t y = 0; y < image.height(); ++y)
+        unpackIndexes(image.row(y), image.bitsPerPixel(), out.row(y).first(static_cast<std::size_t>(image.width())));
     return made;
 }
 
