@@ -38,13 +38,6 @@ Matches findMatches(const std::string& folder, std::string_view pattern)
     return matches;
 }
 
-std::string joinFolder(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + '/' + name;
-}
-
 int findFile(char* found, const char* name, const char* folder)
 {
     found[0] = '\0';
@@ -56,7 +49,7 @@ int findFile(char* found, const char* name, const char* folder)
     std::replace(pattern.begin(), pattern.end(), '\\', '/');
     std::string searchFolder = *nativeFolder;
     if (auto slash = pattern.rfind('/'); slash != std::string::npos) {
-        searchFolder = baslo::normalizePath(joinFolder(searchFolder, pattern.substr(0, slash + 1)));
+        searchFolder = baslo::normalizePath(baslo::join(searchFolder, pattern.substr(0, slash + 1)));
         pattern.erase(0, slash + 1);
     }
 
@@ -65,7 +58,7 @@ int findFile(char* found, const char* name, const char* folder)
         return 0;
     // The full path, as the callers keep it beyond a change of folder.
     std::error_code ec;
-    fs::path full = fs::absolute(joinFolder(searchFolder, matches.first), ec);
+    fs::path full = fs::absolute(baslo::join(searchFolder, matches.first), ec);
     if (ec)
         return -1;
     std::string path = full.lexically_normal().string();

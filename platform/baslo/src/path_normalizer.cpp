@@ -32,17 +32,6 @@ bool nameExists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string join(const std::string& base, std::string_view name)
-{
-    if (base.empty())
-        return std::string(name);
-    std::string joined = base;
-    if (joined.back() != '/')
-        joined += '/';
-    joined += name;
-    return joined;
-}
-
 // "c:\x\y" -> "<drive root>/c/x/y". "c:x" (relative to the drive's current
 // folder on Windows) is taken from the drive's root: there is no such folder
 // to be relative to here.
@@ -120,6 +109,17 @@ void makeParentFolders(const std::string& path)
 }
 
 } // namespace
+
+std::string join(const std::string& base, std::string_view name)
+{
+    if (base.empty())
+        return std::string(name);
+    std::string joined = base;
+    if (joined.back() != '/')
+        joined += '/';
+    joined += name;
+    return joined;
+}
 
 std::string driveRoot()
 {

@@ -15,6 +15,10 @@ enum class PathUse {
     Write, // a file is about to be created: a mapped drive path gets its folders
 };
 
+// `name` inside folder `base` ("" for the current folder), with one '/'
+// between them.
+std::string join(const std::string& base, std::string_view name);
+
 // The folder that stands for the Windows drives: $BASLO_DRIVE_ROOT, else
 // "<system temp>/baslo-drives". Drive c: is its subfolder "c".
 std::string driveRoot();

@@ -1,5 +1,6 @@
 #include "gdi/dib_view.h"
 
+#include "bit_depth.h"
 #include "win/dib_stride.h"
 
 #include <algorithm>
@@ -55,11 +56,6 @@ std::optional<Header> readHeader(const uint8_t* block, size_t available)
     header.compression = info.biCompression;
     header.colorsUsed = info.biClrUsed;
     return header;
-}
-
-bool supportedDepth(uint32_t bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 // Everything but the pointers to the bits; the colour table follows the header.

@@ -1,5 +1,7 @@
 #include "gdi/objects.h"
 
+#include "bit_depth.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -52,11 +54,6 @@ Object* makeStock(GdiKind kind, Fill fill)
     return adopt(std::move(object), kind, true);
 }
 
-bool validBitDepth(int bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 // Rows of a bitmap object are padded to 16 bits, as GetBitmapBits gives them.
 int64_t bitmapRowBytes(int64_t width, int bitsPerPixel)
 {
@@ -102,7 +99,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette)
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap)
 {
     if (!bitmap || bitmap->bmWidth <= 0 || bitmap->bmHeight <= 0 || bitmap->bmPlanes != 1
-        || !validBitDepth(bitmap->bmBitsPixel))
+        || !gdi::supportedDepth(bitmap->bmBitsPixel))
         return nullptr;
     const int64_t rowBytes = bitmapRowBytes(bitmap->bmWidth, bitmap->bmBitsPixel);
     const int64_t sourceRowBytes = bitmap->bmWidthBytes;
