@@ -94,6 +94,14 @@ bool listsPattern(const char (&patterns)[32], const std::string& wanted)
 std::span<const tagNimbetFormat> readableFormats() { return kReadable; }
 std::span<const tagNimbetFormat> writableFormats() { return kWritable; }
 
+uint32_t writableFormatFlags(uint32_t number)
+{
+    for (const tagNimbetFormat& record : kWritable)
+        if (formatNumber(record) == number)
+            return record.flags;
+    return 0;
+}
+
 uint32_t writableFormatByExtension(const std::string& path)
 {
     const size_t dot = path.find_last_of("./");
