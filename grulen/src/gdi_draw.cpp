@@ -15,6 +15,20 @@ tagRECT windowsRect(int64_t left, int64_t top, int64_t rightExcl, int64_t bottom
     return {clamp(left), clamp(top), clamp(rightExcl), clamp(bottomExcl)};
 }
 
+// Draws with pen selected into dc and puts the previous pen back after; a
+// pen that cannot be selected is reported and nothing is drawn.
+template <typename Draw>
+void drawWithPen(HDC dc, HPEN pen, Draw draw)
+{
+    HPEN previous = dc->SelectObject(pen);
+    if (!previous) {
+        GRULEN_REPORT("0");
+        return;
+    }
+    draw();
+    dc->SelectObject(previous);
+}
+
 } // namespace
 
 void wFillRect(HDC dc, const tagRECT* r, HBRUSH brush)
@@ -34,17 +48,13 @@ void wDrawRect(HDC dc, const tagRECT* r, HPEN pen)
         GRULEN_REPORT("0");
         return;
     }
-    HPEN previous = dc->SelectObject(pen);
-    if (!previous) {
-        GRULEN_REPORT("0");
-        return;
-    }
-    dc->MoveTo(r->left, r->top);
-    dc->LineTo(r->right, r->top);
-    dc->LineTo(r->right, r->bottom);
-    dc->LineTo(r->left, r->bottom);
-    dc->LineTo(r->left, r->top);
-    dc->SelectObject(previous);
+    drawWithPen(dc, pen, [&] {
+        dc->MoveTo(r->left, r->top);
+        dc->LineTo(r->right, r->top);
+        dc->LineTo(r->right, r->bottom);
+        dc->LineTo(r->left, r->bottom);
+        dc->LineTo(r->left, r->top);
+    });
 }
 
 void wDrawPolygon(HDC dc, const tagPOINT* pts, short n, HPEN pen, int rop2)
@@ -53,19 +63,15 @@ void wDrawPolygon(HDC dc, const tagPOINT* pts, short n, HPEN pen, int rop2)
         GRULEN_REPORT("0");
         return;
     }
-    HPEN previous = dc->SelectObject(pen);
-    if (!previous) {
-        GRULEN_REPORT("0");
-        return;
-    }
-    dc->MoveTo(pts[0].x, pts[0].y);
-    const int previousRop = dc->SetROP2(rop2);
-    for (short i = 1; i < n; ++i)
-        dc->LineTo(pts[i].x, pts[i].y);
-    dc->LineTo(pts[0].x, pts[0].y);
-    if (previousRop != 0) // 0: rop2 was refused and nothing changed
-        dc->SetROP2(previousRop);
-    dc->SelectObject(previous);
+    drawWithPen(dc, pen, [&] {
+        dc->MoveTo(pts[0].x, pts[0].y);
+        const int previousRop = dc->SetROP2(rop2);
+        for (short i = 1; i < n; ++i)
+            dc->LineTo(pts[i].x, pts[i].y);
+        dc->LineTo(pts[0].x, pts[0].y);
+        if (previousRop != 0) // 0: rop2 was refused and nothing changed
+            dc->SetROP2(previousRop);
+    });
 }
 
 void wFillRectExcept(HDC dc, const WRect& outer, const WRect& hole, HBRUSH brush)

@@ -31,6 +31,16 @@ short countTurns(const int32_t* c, int32_t V, bool falls)
     return turns;
 }
 
+// The end of the run that starts at i: the first level from i on (V at the
+// latest) that breaks a rise when `rising`, otherwise a fall. Equal
+// neighbours keep the run going.
+int32_t runEnd(const int32_t* c, int32_t V, int32_t i, bool rising)
+{
+    while (i < V && (rising ? c[i] >= c[i - 1] : c[i] <= c[i - 1]))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 short THist::CountMaxNo() const
@@ -70,11 +80,7 @@ int THist::GetFirstMax(short& p) const
     const int32_t* c = counters();
     if (!c)
         return 0;
-    const int32_t V = int32_t(volume());
-    int32_t i = 1;
-    while (i < V && c[i] >= c[i - 1])
-        ++i;
-    p = short(i - 1);
+    p = short(runEnd(c, int32_t(volume()), 1, true) - 1);
     return 1;
 }
 
@@ -83,11 +89,7 @@ int THist::GetFirstMin(short& p) const
     const int32_t* c = counters();
     if (!c)
         return 0;
-    const int32_t V = int32_t(volume());
-    int32_t i = 1;
-    while (i < V && c[i] <= c[i - 1])
-        ++i;
-    p = short(i - 1);
+    p = short(runEnd(c, int32_t(volume()), 1, false) - 1);
     return 1;
 }
 
@@ -101,12 +103,7 @@ int THist::GetMaxAfter(short s, short& p) const
         return 0;
     }
     const int32_t V = int32_t(volume());
-    int32_t i = s + 1;
-    while (i < V && c[i] <= c[i - 1])
-        ++i;
-    while (i < V && c[i] >= c[i - 1])
-        ++i;
-    p = short(i - 1);
+    p = short(runEnd(c, V, runEnd(c, V, s + 1, false), true) - 1);
     return 1;
 }
 
@@ -120,12 +117,7 @@ int THist::GetMinAfter(short s, short& p) const
         return 0;
     }
     const int32_t V = int32_t(volume());
-    int32_t i = s + 1;
-    while (i < V && c[i] >= c[i - 1])
-        ++i;
-    while (i < V && c[i] <= c[i - 1])
-        ++i;
-    p = short(i - 1);
+    p = short(runEnd(c, V, runEnd(c, V, s + 1, true), false) - 1);
     return 1;
 }
 

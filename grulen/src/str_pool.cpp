@@ -74,6 +74,16 @@ char* StrPool::operator[](unsigned int h) const
     return none;
 }
 
+const StrTag* StrPool::copyableEntry(unsigned int h) const
+{
+    const StrTag* tag = entry(h);
+    if (!tag || !Texts.GetData()) {
+        GRULEN_REPORT("0");
+        return nullptr;
+    }
+    return tag;
+}
+
 char* StrPool::StrPtr(unsigned int h) const
 {
     if (const StrTag* tag = entry(h))
@@ -104,11 +114,9 @@ int StrPool::StrCpy(unsigned int h, char* dst) const
 {
     if (!dst)
         return 1;
-    const StrTag* tag = entry(h);
-    if (!tag || !Texts.GetData()) {
-        GRULEN_REPORT("0");
+    const StrTag* tag = copyableEntry(h);
+    if (!tag)
         return 0;
-    }
     std::strncpy(dst, static_cast<const char*>(Texts.GetPtr(tag->offset)), tag->length);
     return 1;
 }
@@ -117,11 +125,9 @@ int StrPool::MemCpy(unsigned int h, char* dst) const
 {
     if (!dst)
         return 1;
-    const StrTag* tag = entry(h);
-    if (!tag || !Texts.GetData()) {
-        GRULEN_REPORT("0");
+    const StrTag* tag = copyableEntry(h);
+    if (!tag)
         return 0;
-    }
     std::memcpy(dst, Texts.GetPtr(tag->offset), tag->length);
     return 1;
 }

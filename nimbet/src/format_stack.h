@@ -1,7 +1,6 @@
 #pragma once
 // A stack of format records picked from one of the two tables: the records
-// a file dialog lists, or the writable formats a file consults for the
-// capabilities of its own format.
+// a file dialog lists.
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,9 @@
 #include "format_tables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "common/cp1251_case.h"
 
 namespace nimbet {
 
@@ -94,14 +95,20 @@ bool listsPattern(const char (&patterns)[32], const std::string& wanted)
 std::span<const tagNimbetFormat> readableFormats() { return kReadable; }
 std::span<const tagNimbetFormat> writableFormats() { return kWritable; }
 
+uint32_t writableFormatFlags(uint32_t number)
+{
+    for (const tagNimbetFormat& record : kWritable)
+        if (formatNumber(record) == number)
+            return record.flags;
+    return 0;
+}
+
 uint32_t writableFormatByExtension(const std::string& path)
 {
     const size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.')
         return 0;
-    std::string wanted = "*" + path.substr(dot);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string wanted = "*" + common::cp1251ToLower(path.substr(dot));
     for (const tagNimbetFormat& record : kWritable)
         if (formatNumber(record) != 0 && (record.flags & FD_WRITEAVAIL) && listsPattern(record.patterns, wanted))
             return formatNumber(record);

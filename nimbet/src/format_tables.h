@@ -19,6 +19,10 @@ constexpr uint32_t formatNumber(const tagNimbetFormat& record)
     return uint32_t{record.kitFormat} + uint32_t{record.subtype} * 65536u;
 }
 
+// The flags of the first writable format with that number, 0 when there is
+// none: what a file of that format can store.
+uint32_t writableFormatFlags(uint32_t number);
+
 // "Type determined by extension": the number of the first writable format
 // whose patterns name the extension of path (letter case aside), 0 when none
 // does.

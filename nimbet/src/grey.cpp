@@ -18,16 +18,6 @@ bool stepsBy(std::span<const imagekit::Rgb> table, int step)
     return true;
 }
 
-// The palette index of pixel x of a 1-, 4- or 8-bit line.
-unsigned indexAt(std::span<const uint8_t> line, int bits, int32_t x)
-{
-    switch (bits) {
-    case 1: return (line[size_t(x) / 8] >> (7 - x % 8)) & 1u;
-    case 4: return (line[size_t(x) / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
-    default: return line[size_t(x)];
-    }
-}
-
 } // namespace
 
 uint8_t greyLevel(const imagekit::Rgb& colour)
@@ -46,7 +36,16 @@ int rampDirection(std::span<const imagekit::Rgb> table)
     return 0;
 }
 
-void greyLine(const imagekit::Image& image, int32_t y, uint8_t* out)
+GreyTable greyTable(const imagekit::Image& image)
+{
+    GreyTable greys{};
+    const std::span<const imagekit::Rgb> palette = image.palette();
+    for (std::size_t i = 0; i < palette.size() && i < greys.size(); ++i)
+        greys[i] = greyLevel(palette[i]);
+    return greys;
+}
+
+void greyLine(const imagekit::Image& image, int32_t y, const GreyTable& greys, uint8_t* out)
 {
     const std::span<const uint8_t> line = image.row(y);
     const int bits = image.bitsPerPixel();
@@ -57,9 +56,23 @@ void greyLine(const imagekit::Image& image, int32_t y, uint8_t* out)
         }
         return;
     }
-    const std::span<const imagekit::Rgb> palette = image.palette();
-    for (int32_t x = 0; x < image.width(); ++x)
-        out[x] = greyLevel(palette[indexAt(line, bits, x)]);
+    // One loop per depth: the depth is known for the whole line, so no pixel
+    // pays for asking it again.
+    const int32_t width = image.width();
+    switch (bits) {
+    case 1:
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = greys[(line[size_t(x) / 8] >> (7 - x % 8)) & 1u];
+        break;
+    case 4:
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = greys[(line[size_t(x) / 2] >> (x % 2 ? 0 : 4)) & 0xFu];
+        break;
+    default:
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = greys[line[size_t(x)]];
+        break;
+    }
 }
 
 } // namespace nimbet

@@ -1,6 +1,7 @@
 #pragma once
 // Grey levels of colours and of kit image lines.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -16,8 +17,15 @@ uint8_t greyLevel(const imagekit::Rgb& colour);
 // 0 for anything else.
 int rampDirection(std::span<const imagekit::Rgb> table);
 
+// The grey level of each palette entry, by pixel value.
+using GreyTable = std::array<uint8_t, 256>;
+
+// The grey levels of image's palette (2, 16 or 256 entries, none for 24
+// bits), worked out once for all the lines of the image.
+GreyTable greyTable(const imagekit::Image& image);
+
 // The grey level of every pixel of line y of image, one byte per pixel;
-// out holds at least the image's width.
-void greyLine(const imagekit::Image& image, int32_t y, uint8_t* out);
+// greys is greyTable(image); out holds at least the image's width.
+void greyLine(const imagekit::Image& image, int32_t y, const GreyTable& greys, uint8_t* out);
 
 } // namespace nimbet

@@ -29,7 +29,7 @@ int16_t openFailure(imagekit::ErrorCode code)
 
 } // namespace
 
-NimbetFile::NimbetFile() : writable_(writableFormats())
+NimbetFile::NimbetFile()
 {
     // Without a buffer every line goes over on its own, so a buffer that
     // cannot be had costs speed, not the transfer.

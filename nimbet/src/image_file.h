@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "format_stack.h"
+#include "format_tables.h"
 #include "grulen/grulen_object.h"
 #include "grulen/image_transfer.h"
 #include "grulen/mem_pool.h"
@@ -53,7 +53,7 @@ private:
     bool Confirmed(const tagImgInfo& confirmed, const tagImgInfo& bid) const;
     int Save(nimbet::Peer& producer, const tagImgInfo& confirmed);
 
-    uint32_t Capabilities() const { return writable_.FlagsOf(format_); }
+    uint32_t Capabilities() const { return nimbet::writableFormatFlags(format_); }
     bool BottomUp() const { return (Capabilities() & FD_BOTTOMUP) != 0; }
 
     std::string path_;
@@ -72,5 +72,4 @@ private:
 
     RGBQUAD bidTable_[256]{};
     MemPool buffer_;
-    nimbet::FormatStack writable_;
 };

@@ -186,8 +186,9 @@ int NimbetFile::ReadGreyRoad(Peer& consumer)
     line.MemSet(0);
     MemPool unbuffered;
     LineFeeder feeder(consumer, unbuffered);
+    const GreyTable greys = greyTable(*greyImage_);
     for (int32_t y = greyImage_->height() - 1; y >= 0; --y) {
-        greyLine(*greyImage_, y, line.BPtr(0));
+        greyLine(*greyImage_, y, greys, line.BPtr(0));
         if (!feeder.put(line.BPtr(0), lineBytes))
             return fail(consumerFailure(feeder.state()));
     }

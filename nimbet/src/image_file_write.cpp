@@ -126,7 +126,7 @@ void NimbetFile::MakeTable(const tagImgInfo& offer, tagImgInfo& bid)
         } else {
             const std::vector<imagekit::Rgb> greys = imagekit::greyPalette(4);
             for (int i = 0; i < 16; ++i)
-                bidTable_[i] = RGBQUAD{greys[i].blue, greys[i].green, greys[i].red, 0};
+                bidTable_[i] = toQuad(greys[i]);
         }
     }
     bid.colorTable = bid.colors ? bidTable_ : nullptr;

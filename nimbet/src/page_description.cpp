@@ -4,6 +4,7 @@
 
 #include "grey.h"
 #include "nimbet/nimbet.h"
+#include "palettes.h"
 
 namespace nimbet {
 
@@ -12,10 +13,8 @@ namespace {
 void copyTable(const imagekit::ImageHeader& header, PageDescription& page)
 {
     const std::size_t n = std::min<std::size_t>(header.palette.size(), 256);
-    for (std::size_t i = 0; i < n; ++i) {
-        const imagekit::Rgb& c = header.palette[i];
-        page.table[i] = RGBQUAD{c.blue, c.green, c.red, 0};
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        page.table[i] = toQuad(header.palette[i]);
     page.info.colors = uint16_t(n);
 }
 

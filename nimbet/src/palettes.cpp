@@ -22,7 +22,7 @@ std::vector<imagekit::Rgb> kitPalette(const RGBQUAD* table, uint16_t n)
 {
     std::vector<imagekit::Rgb> palette(n);
     for (uint16_t i = 0; i < n; ++i)
-        palette[i] = imagekit::Rgb{table[i].rgbBlue, table[i].rgbGreen, table[i].rgbRed, 0};
+        palette[i] = toRgb(table[i]);
     return palette;
 }
 

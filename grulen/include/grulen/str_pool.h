@@ -80,4 +80,7 @@ private:
     MemStack Texts;
 
     const StrTag* entry(unsigned int h) const;
+    // The entry of h when its text can be copied out (a valid handle and
+    // texts in memory); otherwise reports and gives nullptr.
+    const StrTag* copyableEntry(unsigned int h) const;
 };
