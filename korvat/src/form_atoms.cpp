@@ -11,6 +11,7 @@
 #include "atom_id.h"
 #include "form_container.h"
 #include "line_orientation.h"
+#include "run_time_slots.h"
 
 namespace korvat {
 
@@ -179,6 +180,10 @@ tagKorvatAtom* FormContainer::AddAtom(const tagKorvatAtom* record)
     return WithAtomType(kind, static_cast<tagKorvatAtom*>(nullptr), [&]<typename Record>(Record*) -> tagKorvatAtom* {
         Record copy;
         std::memcpy(&copy, record, sizeof copy);
+        // The run-time slot of a stored record belongs to that record alone:
+        // a copy that took the caller's would free one value twice.
+        if constexpr (WithRunTimeSlot<Record>)
+            ClearRunTimeSlot(copy);
         NormalizeEdges(copy.head.rect);
         if (kind == FT_LINE)
             copy.head.st = WithLineOrientation(copy.head.st, copy.head.rect);
