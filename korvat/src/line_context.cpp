@@ -128,8 +128,8 @@ LineSpan SpanOf(const tagKorvatLine& line)
     if (o == 0 || Rect16IsInverted(r))
         return {0, 0, 0, 0};
     if (o == FS_LINE_HOR)
-        return {o, (r.top + r.bottom) >> 1, r.left, r.right};
-    return {o, (r.left + r.right) >> 1, r.top, r.bottom};
+        return {o, Rect16Center(r).y, r.left, r.right};
+    return {o, Rect16Center(r).x, r.top, r.bottom};
 }
 
 } // namespace
