@@ -11,6 +11,7 @@
 #include "atom_id.h"
 #include "form_container.h"
 #include "line_orientation.h"
+#include "run_time_slots.h"
 
 namespace korvat {
 
@@ -96,10 +97,14 @@ int FormContainer::GetAtomsCount(uint32_t kind) const
 {
     if (!HH_CHECK(IsAtomKind(kind)))
         return 0;
-    int count = 0;
-    for (int i = 0; i < SectionCount(kind); ++i)
-        count += !IsAtomDeleted(AtomAt(kind, i));
-    return count;
+    return WithAtomType(kind, 0, [this]<typename Record>(Record*) {
+        const XStack<Record>& section = Section<Record>();
+        const Record* records = section.GetData();
+        int count = 0;
+        for (int i = 0, n = section.GetCurCnt(); i < n; ++i)
+            count += (records[i].head.st & FS_DELETED) ? 0 : 1;
+        return count;
+    });
 }
 
 int FormContainer::GetAtomsTotalCount() const
@@ -151,12 +156,20 @@ tagKorvatAtom* FormContainer::FindAtom(const char* id)
 {
     if (!HH_CHECK(id != nullptr))
         return nullptr;
+    // One dispatch per kind; the section is then walked as its own records.
     for (uint32_t kind : kAtomKinds) {
-        for (int i = 0, n = SectionCount(kind); i < n; ++i) {
-            tagKorvatAtom* atom = AtomAt(kind, i);
-            if (SameId(atom->id, id))
-                return atom;
-        }
+        tagKorvatAtom* found =
+            WithAtomType(kind, static_cast<tagKorvatAtom*>(nullptr), [&]<typename Record>(Record*) -> tagKorvatAtom* {
+                XStack<Record>& section = Section<Record>();
+                Record* records = section.GetData();
+                for (int i = 0, n = section.GetCurCnt(); i < n; ++i) {
+                    if (SameId(records[i].head.id, id))
+                        return &records[i].head;
+                }
+                return nullptr;
+            });
+        if (found)
+            return found;
     }
     return nullptr;
 }
@@ -179,6 +192,10 @@ tagKorvatAtom* FormContainer::AddAtom(const tagKorvatAtom* record)
     return WithAtomType(kind, static_cast<tagKorvatAtom*>(nullptr), [&]<typename Record>(Record*) -> tagKorvatAtom* {
         Record copy;
         std::memcpy(&copy, record, sizeof copy);
+        // The run-time slot of a stored record belongs to that record alone:
+        // a copy that took the caller's would free one value twice.
+        if constexpr (WithRunTimeSlot<Record>)
+            ClearRunTimeSlot(copy);
         NormalizeEdges(copy.head.rect);
         if (kind == FT_LINE)
             copy.head.st = WithLineOrientation(copy.head.st, copy.head.rect);

@@ -72,8 +72,7 @@ int16_t FormContainer::TakeError()
 int FormContainer::Fail(int16_t code, std::source_location where)
 {
     error = code;
-    const char* file = std::strrchr(where.file_name(), '/');
-    hhReportFailure(file ? file + 1 : where.file_name(), static_cast<int>(where.line()));
+    hhReportFailureAt(where);
     return 0;
 }
 

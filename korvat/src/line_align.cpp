@@ -169,8 +169,8 @@ private:
     {
         const tagRect16 hr = Rect(h);
         const tagRect16 vr = Rect(v);
-        const int32_t x = Middle(vr.left, vr.right);
-        const int32_t y = Middle(hr.top, hr.bottom);
+        const int32_t x = Rect16Center(vr).x;
+        const int32_t y = Rect16Center(hr).y;
         const bool nearL = Near(hr.left, x, t);
         const bool nearR = Near(hr.right, x, t);
         const bool nearT = Near(vr.top, y, t);

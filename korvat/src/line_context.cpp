@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include <hh/assertion.h>
 #include <hh/rect16.h>
@@ -127,8 +128,8 @@ LineSpan SpanOf(const tagKorvatLine& line)
     if (o == 0 || Rect16IsInverted(r))
         return {0, 0, 0, 0};
     if (o == FS_LINE_HOR)
-        return {o, (r.top + r.bottom) >> 1, r.left, r.right};
-    return {o, (r.left + r.right) >> 1, r.top, r.bottom};
+        return {o, Rect16Center(r).y, r.left, r.right};
+    return {o, Rect16Center(r).x, r.top, r.bottom};
 }
 
 } // namespace
@@ -138,19 +139,23 @@ void FormContainer::ComputeLinesCntx()
     XStack<tagKorvatLine>& section = Section<tagKorvatLine>();
     tagKorvatLine* lines = section.GetData();
     const int n = section.GetCurCnt();
+    // Spans are taken once, after every line has its orientation: the pair
+    // loop below would otherwise measure each line about n/2 times.
+    std::vector<LineSpan> spans(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         lines[i].head.st = WithLineOrientation(lines[i].head.st, lines[i].head.rect);
         lines[i].cntxSame = tagRect32{};
         lines[i].cntxOther = tagRect32{};
+        spans[static_cast<size_t>(i)] = SpanOf(lines[i]);
     }
     uint32_t hLength = 0, vLength = 0;
     for (int i = 0; i < n; ++i) {
-        const LineSpan s = SpanOf(lines[i]);
+        const LineSpan s = spans[static_cast<size_t>(i)];
         if (s.orientation == 0)
             continue;
         (s.orientation == FS_LINE_HOR ? hLength : vLength) += static_cast<uint32_t>(s.b - s.a + 1);
         for (int j = i + 1; j < n; ++j) {
-            const LineSpan t = SpanOf(lines[j]);
+            const LineSpan t = spans[static_cast<size_t>(j)];
             if (t.orientation == 0)
                 continue;
             if (t.orientation == s.orientation)

@@ -4,17 +4,33 @@
 // the process that made it: reading a file clears them and writing one
 // stores 0 in their place.
 
+#include <cstdint>
+
 #include <korvat/atom_records.h>
 
 namespace korvat {
 
-inline bool HasRunTimeSlot(const tagKorvatText& record) { return record.valueToken != 0; }
-inline void ClearRunTimeSlot(tagKorvatText& record) { record.valueToken = 0; }
+// The slot is read and set by value: the records are packed, and a
+// reference to one of their members could be misaligned.
+inline uint32_t RunTimeSlot(const tagKorvatText& record) { return record.valueToken; }
+inline void SetRunTimeSlot(tagKorvatText& record, uint32_t token) { record.valueToken = token; }
 
-inline bool HasRunTimeSlot(const tagKorvatPict& record) { return record.imageToken != 0; }
-inline void ClearRunTimeSlot(tagKorvatPict& record) { record.imageToken = 0; }
+inline uint32_t RunTimeSlot(const tagKorvatPict& record) { return record.imageToken; }
+inline void SetRunTimeSlot(tagKorvatPict& record, uint32_t token) { record.imageToken = token; }
 
 template <typename Record>
-concept WithRunTimeSlot = requires(Record& record) { ClearRunTimeSlot(record); };
+concept WithRunTimeSlot = requires(Record& record) { SetRunTimeSlot(record, RunTimeSlot(record)); };
+
+template <WithRunTimeSlot Record>
+bool HasRunTimeSlot(const Record& record)
+{
+    return RunTimeSlot(record) != 0;
+}
+
+template <WithRunTimeSlot Record>
+void ClearRunTimeSlot(Record& record)
+{
+    SetRunTimeSlot(record, 0);
+}
 
 } // namespace korvat

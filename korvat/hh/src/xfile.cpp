@@ -45,7 +45,7 @@ int XFile::Close()
     return result == 0 ? 1 : 0;
 }
 
-int XFile::Read(void* buffer, int n)
+int XFile::CheckTransfer(int n)
 {
     if (n == 0)
         return 0;
@@ -55,19 +55,20 @@ int XFile::Read(void* buffer, int n)
     }
     if (n < 0)
         return -1;
+    return 1;
+}
+
+int XFile::Read(void* buffer, int n)
+{
+    if (int ready = CheckTransfer(n); ready != 1)
+        return ready;
     return basloRead(hnd, buffer, static_cast<unsigned int>(n));
 }
 
 int XFile::Write(const void* buffer, int n)
 {
-    if (n == 0)
-        return 0;
-    if (!IsOpen()) {
-        error = hh::ER_NOTREADY;
-        return -1;
-    }
-    if (n < 0)
-        return -1;
+    if (int ready = CheckTransfer(n); ready != 1)
+        return ready;
     return basloWrite(hnd, buffer, static_cast<unsigned int>(n));
 }
 

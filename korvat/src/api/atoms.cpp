@@ -2,7 +2,6 @@
 // new IDs, sorting and copying the selection.
 
 #include <cstring>
-#include <type_traits>
 
 #include <hh/assertion.h>
 #include <korvat/korvat.h>
@@ -16,17 +15,6 @@ using namespace korvat::api;
 
 namespace {
 
-// The run-time slot of a stored record belongs to that record alone: a copy
-// that took the caller's would free one value twice.
-void ClearRunTimeSlots(tagKorvatAtom& atom)
-{
-    WithAtomType(atom.tp, 0, [&]<typename Record>(Record*) {
-        if constexpr (WithRunTimeSlot<Record>)
-            ClearRunTimeSlot(*reinterpret_cast<Record*>(&atom));
-        return 0;
-    });
-}
-
 // Copies `record` over `stored`, both of type Record, keeping the stored
 // record's run-time slot.
 template <typename Record>
@@ -34,10 +22,8 @@ void OverwriteKeepingSlot(Record& stored, const void* record)
 {
     Record copy;
     std::memcpy(static_cast<void*>(&copy), record, sizeof copy);
-    if constexpr (std::is_same_v<Record, tagKorvatText>)
-        copy.valueToken = stored.valueToken;
-    if constexpr (std::is_same_v<Record, tagKorvatPict>)
-        copy.imageToken = stored.imageToken;
+    if constexpr (WithRunTimeSlot<Record>)
+        SetRunTimeSlot(copy, RunTimeSlot(stored));
     std::memcpy(static_cast<void*>(&stored), &copy, sizeof copy);
 }
 
@@ -78,10 +64,7 @@ tagKorvatAtom* KorvatAddAtom(KorvatHandle handle, tagKorvatAtom* record)
     FormContainer* form = CheckForm(handle);
     if (!form || !HH_CHECK(record != nullptr))
         return nullptr;
-    tagKorvatAtom* added = form->AddAtom(record);
-    if (added)
-        ClearRunTimeSlots(*added);
-    return added;
+    return form->AddAtom(record);
 }
 
 int KorvatSetAtom(KorvatHandle handle, const char* id, const void* record, int kind)

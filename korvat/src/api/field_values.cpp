@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <hh/assertion.h>
+#include <hh/rect16.h>
 #include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
@@ -202,7 +203,7 @@ void KorvatSetFillingRect(KorvatHandle, tagKorvatAtom* atom, const tagRect16* re
         return;
     }
     const tagRect16 fill = *rect;
-    if (fill.left > fill.right || fill.top > fill.bottom)
+    if (Rect16IsInverted(fill))
         return;
     atom->fillRect = atom->fillRectCopy = fill;
     atom->zones |= FZ_FILL;

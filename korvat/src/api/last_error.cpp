@@ -1,7 +1,5 @@
 #include "last_error.h"
 
-#include <cstring>
-
 #include <hh/assertion.h>
 #include <korvat/korvat.h>
 
@@ -11,17 +9,11 @@ namespace {
 
 int16_t lastError = KORVAT_ER_NONE;
 
-const char* FileName(const std::source_location& where)
-{
-    const char* slash = std::strrchr(where.file_name(), '/');
-    return slash ? slash + 1 : where.file_name();
-}
-
 } // namespace
 
 void Trace(std::source_location where)
 {
-    hhReportFailure(FileName(where), static_cast<int>(where.line()));
+    hhReportFailureAt(where);
 }
 
 int Traced(int result, std::source_location where)
@@ -34,7 +26,7 @@ int Traced(int result, std::source_location where)
 void SetLastError(int16_t code, std::source_location where)
 {
     if (lastError != KORVAT_ER_NONE)
-        hhReportAssertion("__LastErr == ER_NONE", FileName(where), static_cast<int>(where.line()));
+        hhReportAssertion("__LastErr == ER_NONE", hhSourceFileName(where), static_cast<int>(where.line()));
     lastError = code;
     Trace(where);
 }

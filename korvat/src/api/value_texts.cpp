@@ -7,6 +7,7 @@
 #include <hh/assertion.h>
 
 #include "../form_container.h"
+#include "../run_time_slots.h"
 #include "immortal.h"
 
 namespace korvat::api {
@@ -104,8 +105,8 @@ std::size_t CountValueTexts()
 
 void ReleaseValue(tagKorvatText& field)
 {
-    FreeValueText(field.valueToken);
-    field.valueToken = 0;
+    FreeValueText(RunTimeSlot(field));
+    ClearRunTimeSlot(field);
 }
 
 namespace {

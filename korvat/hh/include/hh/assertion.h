@@ -3,6 +3,9 @@
 // (through the standard services' report hook) and the caller then goes on
 // along its own failure path; nothing stops the program.
 
+#include <cstring>
+#include <source_location>
+
 #include <hh_export.h>
 
 // Reports a failed check: its expression as written, our source file and line.
@@ -24,3 +27,17 @@ HH_EXPORT void hhReportFailure(const char* file, int line);
     ((condition) ? true : (hhReportAssertion(#condition, HH_SOURCE_FILE, __LINE__), false))
 
 #define HH_REPORT_FAILURE() hhReportFailure(HH_SOURCE_FILE, __LINE__)
+
+// The file part of a place's path, as HH_SOURCE_FILE gives it for our own lines.
+inline const char* hhSourceFileName(const std::source_location& where)
+{
+    const char* slash = std::strrchr(where.file_name(), '/');
+    return slash ? slash + 1 : where.file_name();
+}
+
+// hhReportFailure for a place handed down by the caller, so that a helper
+// that fails on a caller's behalf can report the caller's line.
+inline void hhReportFailureAt(const std::source_location& where)
+{
+    hhReportFailure(hhSourceFileName(where), static_cast<int>(where.line()));
+}

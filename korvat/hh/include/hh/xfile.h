@@ -49,6 +49,10 @@ public:
     int16_t GetError() const { return error; }
 
 private:
+    // The result Read and Write give without touching the file (0 for n 0,
+    // -1 on a closed file or a negative n), or 1 when the transfer may go on.
+    int CheckTransfer(int n);
+
     int hnd;
     int mode;
     int16_t error;
