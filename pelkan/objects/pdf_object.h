@@ -21,10 +21,9 @@ public:
     virtual ~IPdfObject() = default;
 };
 
+// The use count of values and operators: the holders beyond the owner.
 // IPdfObject is a virtual base throughout, so an object made of several parts
 // (a numbered object is a dictionary and a stream) is one IPdfObject.
-
-// The use count of values and operators: the holders beyond the owner.
 class CBasePdfObject : public virtual IPdfObject {
 public:
     CBasePdfObject() = default;
