@@ -83,6 +83,8 @@ struct SizeCase {
     int fullRangeWidth;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.length << " bytes"; }
+
 class AztenSizes : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(AztenSizes, FullRangeOnlyReplacesEachCompactSize)
