@@ -1,6 +1,11 @@
 #include "img_owner.h"
 
 #include <new>
+#include <string_view>
+#include <vector>
+
+#include "baslo/baslo.h"
+#include "common/replace_file.h"
 
 #include "fotrex/image_methods.h"
 #include "grey_files.h"
@@ -107,15 +112,14 @@ int ImgOwner::WriteGrey(const char* path)
 {
     if (!image_)
         return failed();
-    BinFile file(path, OP_WRITE);
-    if (!file.IsReady()) {
-        GrulenObject::GetError();
+    // The file is replaced whole or not at all.
+    std::vector<uint8_t> bytes;
+    char native[4096];
+    if (!path || basloNormalizePath(path, native, sizeof native) < 0 || !image_->GreyFileBytes(bytes))
         return failed();
-    }
-    if (!image_->write(file)) {
-        GrulenObject::GetError();
+    const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (common::replaceFile(native, content) != 0)
         return failed();
-    }
     return 1;
 }
 

@@ -33,7 +33,7 @@ public:
     int FromImageAccess(IImxs* access);
     int ReadGrey(const char* path);
 
-    // The current image is required.
+    // The current image is required. A file is replaced whole or not at all.
     int SaveFile(const char* path, int format);
     int WriteGrey(const char* path);
 

@@ -79,12 +79,13 @@ TEST_F(ImgOwnerTest, RawGreyFilesRoundTrip)
     // A file that is not there fails before the image is touched; one that
     // is no raw grey file leaves the owner without an image.
     EXPECT_EQ(back.ReadGrey(scratch.file("missing.raw").c_str()), 0);
+    EXPECT_EQ(back.WriteGrey(scratch.file("no-folder/picture.raw").c_str()), 0);
     ASSERT_NE(back.Image(), nullptr);
     const std::string tiff = scratch.file("not-raw.tif");
     ASSERT_TRUE(older_test::WriteTiff(tiff, picture, 150));
     EXPECT_EQ(back.ReadGrey(tiff.c_str()), 0);
     EXPECT_EQ(back.Image(), nullptr);
-    EXPECT_THAT(Reports::asserts, ElementsAre("0", "0"));
+    EXPECT_THAT(Reports::asserts, ElementsAre("0", "0", "0"));
 }
 
 // Leptonica's orthogonal rotation of the same pixels (its 1-bit pixels are

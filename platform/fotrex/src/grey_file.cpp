@@ -1,6 +1,7 @@
 // Raw grey files: the document header, the image's size and depth, its rows.
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "fotrex/grey2xx.h"
@@ -73,14 +74,32 @@ int TGrey2xx::read(BinFile& file)
     return 1;
 }
 
-int TGrey2xx::write(BinFile& file)
+int TGrey2xx::GreyFileBytes(std::vector<uint8_t>& bytes) const
 {
+    bytes.clear();
     if (isEmpty())
-        return fail(ER_NOTREADY);
-    if (!file.IsReady())
-        return fail(ER_NOTREADY);
+        return 0;
     const tagBinDocHeader header = greyFileHeader();
     const GreyFileSize size{Word16(Width()), Word16(Height()), Word16(Bits()), XDpi(), YDpi()};
-    return file.bWrite(&header, sizeof header) && file.bWrite(&size, sizeof size) &&
-           file.blWrite(pixels_.pixels.data(), uint32_t(pixels_.pixels.size()));
+    try {
+        bytes.reserve(sizeof header + sizeof size + pixels_.pixels.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const auto* h = reinterpret_cast<const uint8_t*>(&header);
+    const auto* s = reinterpret_cast<const uint8_t*>(&size);
+    bytes.insert(bytes.end(), h, h + sizeof header);
+    bytes.insert(bytes.end(), s, s + sizeof size);
+    bytes.insert(bytes.end(), pixels_.pixels.begin(), pixels_.pixels.end());
+    return 1;
+}
+
+int TGrey2xx::write(BinFile& file)
+{
+    std::vector<uint8_t> bytes;
+    if (!GreyFileBytes(bytes))
+        return fail(isEmpty() ? ER_NOTREADY : ER_NOMEMORY);
+    if (!file.IsReady())
+        return fail(ER_NOTREADY);
+    return file.blWrite(bytes.data(), uint32_t(bytes.size()));
 }

@@ -18,6 +18,7 @@
 //             are written 0 and ignored on reading.
 
 #include <cstdint>
+#include <vector>
 
 #include "fotrex/raster.h"
 #include "fotrex_export.h"
@@ -92,6 +93,9 @@ public:
     // Writes the image as a raw grey file at the file's position; 1/0. An
     // empty image is refused with ER_NOTREADY.
     int write(BinFile& file);
+    // The bytes of the image's raw grey file, for a writer that replaces a
+    // file whole; 0 (bytes empty) for an empty image or no memory.
+    int GreyFileBytes(std::vector<uint8_t>& bytes) const;
 
 private:
     void deliverRow(int32_t y, const IRect& area, uint8_t* out) const;
