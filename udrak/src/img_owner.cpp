@@ -6,7 +6,6 @@
 
 #include "baslo/baslo.h"
 #include "common/replace_file.h"
-
 #include "fotrex/image_methods.h"
 #include "grey_files.h"
 #include "grulen/assert_report.h"

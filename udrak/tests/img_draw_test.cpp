@@ -161,6 +161,22 @@ TEST_F(WImgDrawTest, DevicesItDoesNotDrawOn)
     EXPECT_THAT(Reports::asserts, ElementsAre("0", "0"));
 }
 
+TEST_F(WImgDrawTest, DeviceCapsComeFromTheContext)
+{
+    gdi::CallLog log;
+    auto dc = gdi::CreateRecordingDC(log);
+    DeviceCaps caps;
+    caps.Query(dc.get());
+    // The recording device: no palette, DIBs stretched, one plane of 24 bits.
+    EXPECT_EQ(caps.paletteSize, 0);
+    EXPECT_EQ(caps.diBitmaps, 1);
+    EXPECT_EQ(caps.stretchDib, 1);
+    EXPECT_EQ(caps.planes, 1);
+    EXPECT_EQ(caps.bitsPerPixel, 24);
+    EXPECT_EQ(caps.valid, 1);
+    EXPECT_THAT(log.lines(), ElementsAre("GetDeviceCaps 38 -> 8320", "GetDeviceCaps 14 -> 1", "GetDeviceCaps 12 -> 24"));
+}
+
 TEST_F(WImgDrawTest, FillsAroundTheImage)
 {
     gdi::CallLog log;
