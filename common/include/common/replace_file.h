@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <common_export.h>
+
 namespace common {
 
 struct ReplaceOptions {
@@ -20,16 +22,16 @@ struct ReplaceOptions {
 // `write` receives the open temporary file and returns false to abandon the
 // replacement. Returns 0 on success, else the errno of the step that failed
 // (EIO when `write` gave up without setting errno).
-int replaceFile(const std::string& target, const std::function<bool(int fd)>& write,
+COMMON_EXPORT int replaceFile(const std::string& target, const std::function<bool(int fd)>& write,
                 ReplaceOptions options = {});
 
 // The common case: the whole new content is in memory.
-int replaceFile(const std::string& target, std::string_view bytes, ReplaceOptions options = {});
+COMMON_EXPORT int replaceFile(const std::string& target, std::string_view bytes, ReplaceOptions options = {});
 
 // Writes all of `bytes` to `fd`, going on after short writes and EINTR.
-bool writeAll(int fd, const void* bytes, std::size_t count);
+COMMON_EXPORT bool writeAll(int fd, const void* bytes, std::size_t count);
 
 // Flushes a folder's entries to disk (after a rename or unlink in it).
-bool syncFolder(const std::string& folder);
+COMMON_EXPORT bool syncFolder(const std::string& folder);
 
 } // namespace common
