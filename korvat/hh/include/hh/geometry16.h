@@ -22,11 +22,26 @@ struct tagPoint16 {
 };
 
 // Inclusive zone of a bitmap; also four counters of the line context.
+// Width and height are 64-bit: a zone from INT32_MIN to INT32_MAX is 2^32
+// wide, and hostile zones must not overflow on the way to being clipped.
 struct tagRect32 {
     int32_t left;
     int32_t top;
     int32_t right;
     int32_t bottom;
+
+    constexpr tagRect32() : left(0), top(0), right(0), bottom(0) {}
+    constexpr tagRect32(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+
+    constexpr void Set(int32_t l, int32_t t, int32_t r, int32_t b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    constexpr int64_t Width() const { return int64_t{right} - left + 1; }
+    constexpr int64_t Height() const { return int64_t{bottom} - top + 1; }
 };
 
 // Point with 32-bit values, the companion of tagRect32.
