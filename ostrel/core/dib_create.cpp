@@ -28,9 +28,9 @@ void WritePalette(DibInfo& dib, int bits)
     }
 }
 
-} // namespace
-
-DibInfo* DibCreate(int width, int height, int xPelsPerMeter, int yPelsPerMeter, int bitsPerPixel)
+// A bitmap block with header and palette written; its pixel bytes zeroed
+// for GHND, left as they come for GMEM_MOVEABLE.
+DibInfo* Create(int width, int height, int xPelsPerMeter, int yPelsPerMeter, int bitsPerPixel, UINT flags)
 {
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return nullptr;
@@ -42,7 +42,7 @@ DibInfo* DibCreate(int width, int height, int xPelsPerMeter, int yPelsPerMeter, 
     if (!layout)
         return nullptr;
 
-    const HGLOBAL block = GlobalAlloc(GHND, layout->blockBytes);
+    const HGLOBAL block = GlobalAlloc(flags, layout->blockBytes);
     if (!block)
         return nullptr;
     auto* dib = static_cast<DibInfo*>(GlobalLock(block));
@@ -63,6 +63,18 @@ DibInfo* DibCreate(int width, int height, int xPelsPerMeter, int yPelsPerMeter, 
     dib->biClrImportant = dib->biClrUsed;
     WritePalette(*dib, bitsPerPixel);
     return dib;
+}
+
+} // namespace
+
+DibInfo* DibCreate(int width, int height, int xPelsPerMeter, int yPelsPerMeter, int bitsPerPixel)
+{
+    return Create(width, height, xPelsPerMeter, yPelsPerMeter, bitsPerPixel, GHND);
+}
+
+DibInfo* CreateForOverwrite(int width, int height, int xPelsPerMeter, int yPelsPerMeter, int bitsPerPixel)
+{
+    return Create(width, height, xPelsPerMeter, yPelsPerMeter, bitsPerPixel, GMEM_MOVEABLE);
 }
 
 DibInfo* DibCreate(DibInfo* like, int bitsPerPixel)

@@ -57,7 +57,11 @@ TEST(DibCopyZone, EqualsABruteForceCopyOverRandomBitmaps)
                 const int height = RandomInt(random, 1, 6);
                 DibPtr in = RandomDib(random, width, height, bits, topDown);
                 for (int round = 0; round < 3; ++round) {
-                    const tagRect32 zone = RandomZone(random, width, height);
+                    // The first zone spans the row from near its start, so
+                    // that wide rows take the word-at-a-time paths too.
+                    const tagRect32 zone = round == 0 ? tagRect32(RandomInt(random, -2, 7), RandomInt(random, -1, 1),
+                                                                  width - 1 + RandomInt(random, -2, 2), height)
+                                                      : RandomZone(random, width, height);
                     const tagRect32* given = RandomInt(random, 0, 7) == 0 ? nullptr : &zone;
                     SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " x " << height << ", top-down "
                                                     << topDown << ", zone " << +zone.left << "," << +zone.top << ","
@@ -141,9 +145,9 @@ TEST(DibCopyZone, IntoItsOwnBitmap)
 {
     Random random(5);
     for (const int bits : kDepths) {
-        DibPtr dib = RandomDib(random, 37, 9, bits, bits == 8);
+        DibPtr dib = RandomDib(random, 97, 9, bits, bits == 8);
         std::string expected = BlockBytes(dib.get());
-        const tagRect32 zone(11, 3, 36, 8);
+        const tagRect32 zone(11, 3, 96, 8);
         CopyPixels(*dib, zone, *reinterpret_cast<DibInfo*>(expected.data()));
         DibInfo* out = dib.get();
         tagRect32 given = zone;
