@@ -401,10 +401,7 @@ TEST(Faces, NoMatchingFaceGivesNoFont)
     fonts.use(scratch);
     const LOGFONTA times = logFont("Times New Roman");
     EXPECT_EQ(CreateFontIndirectA(&times), nullptr);
-    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    INT width = 0;
-    EXPECT_FALSE(GetCharWidthA(dc, 'A', 'A', &width)) << "nothing to measure with";
-    DeleteDC(dc);
+    EXPECT_TRUE(enumerate(times).empty());
 }
 
 TEST(FontData, IsTheWholeFile)
