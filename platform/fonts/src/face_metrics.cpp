@@ -1,6 +1,8 @@
 #include "face_metrics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fonts::detail {
 
@@ -9,9 +11,12 @@ namespace {
 // 12 points on a 96-dpi screen, for a LOGFONT that leaves the height open.
 constexpr LONG kDefaultEm = 16;
 
+// Rounded and kept within 32 bits, whatever a damaged font claims.
 LONG scaled(double value, double scale)
 {
-    return static_cast<LONG>(std::lround(value * scale));
+    const double result = std::round(value * scale);
+    constexpr double kLimit = std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(std::clamp(result, -kLimit, kLimit));
 }
 
 // The unsigned fields; a damaged font's negative figure reads as 0.

@@ -28,9 +28,9 @@ struct DisplayContext {
 
 namespace {
 
-// Heights beyond this are refused: no text is that large, and the metrics of
-// larger ones would not fit their 32-bit fields.
-constexpr LONG kMaxHeight = 1 << 20;
+// Heights beyond this are refused: no text is that large, and sums of the
+// metrics of larger ones would not fit their 32-bit fields.
+constexpr LONG kMaxHeight = 1 << 16;
 
 std::set<DisplayContext*>& liveContexts()
 {

@@ -380,7 +380,7 @@ TEST(Handles, KeepGdiRulesForContextsAndFonts)
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(GetOutlineTextMetricsA(dc, 0, nullptr), 0u);
-    LOGFONTA huge = logFont("Arial", -(1 << 21));
+    LOGFONTA huge = logFont("Arial", -(1 << 17));
     EXPECT_EQ(CreateFontIndirectA(&huge), nullptr);
 }
 
