@@ -38,7 +38,7 @@ public:
     // dictionary, descriptor and ToUnicode are still built, with zero
     // metrics and without a program, so the number the page names exists.
     // The base font name and the map's names come from the form's face name
-    // whatever face served. Returns false, as callers have always seen it;
-    // the children tell what was built.
+    // whatever face served. Returns false on every road: callers look at
+    // the children for what was built.
     bool Create(const std::string& resourceName, LOGFONTA* logFont, uint8_t embed, int encodingObject);
 };
