@@ -110,6 +110,9 @@ bool SevrinFormPrinting::PrintForm(int formType, std::uint32_t flags, QString& e
     const int printed = Sevrin_PrintForm(job_.get(), formType, pageFlags);
     if (printed == PRN_PAGE_REFUSED)
         error = QStringLiteral("Принтер не принял страницу: лист не напечатан.");
+    else if (printed == PRN_BARCODE_MISSING)
+        error = QStringLiteral("Не удалось построить штрихкод листа: заявление не напечатано со штрихкодом. "
+                               "Задание на печать отменено.");
     else if (printed <= 0)
         error = QStringLiteral("Форма не поместилась на лист.");
     if (printed <= 0) {
