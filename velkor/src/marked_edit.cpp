@@ -62,7 +62,10 @@ void CMarkedEdit::SetMarked(bool marked)
     m_bMarked = marked;
     QWidget* editor = Editor();
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, marked ? kMarkedColor : kPlainColor);
+    // Only the enabled look changes: a disabled edit keeps the style's
+    // disabled background, as every other disabled control does.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, marked ? kMarkedColor : kPlainColor);
     editor->setPalette(palette);
     if (multi_)
         multi_->viewport()->repaint();
