@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 namespace velkor {
 
 CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
@@ -50,6 +52,11 @@ void CMarkedEdit::setText(const QString& text)
         single_->setText(text);
     else
         multi_->setPlainText(ToStoredLineBreaks(text));
+}
+
+int CMarkedEdit::MaxLength() const
+{
+    return single_ ? single_->maxLength() : std::numeric_limits<int>::max();
 }
 
 QString CMarkedEdit::GetEditWholeText() const

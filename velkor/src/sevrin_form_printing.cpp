@@ -136,12 +136,16 @@ bool SevrinFormPrinting::EndJob(QString& error)
 
 FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string& fieldName, const std::string& text)
 {
-    if (!measuring_)
-        measuring_ = gdi::CreateImageDC({});
-    if (!measuring_ || !measuring_->GetSafeHdc())
+    // What fits is a matter of the printer's own fonts and resolution.
+    CDC* dc = job_.get();
+    if (!dc) {
+        if (!measuring_)
+            measuring_ = gdi::CreateImageDC({});
+        dc = measuring_.get();
+    }
+    if (!dc || !dc->GetSafeHdc())
         return Fit::Unknown;
-    return Sevrin_CheckField(measuring_.get(), formType, fieldName.c_str(), text.c_str()) == 1 ? Fit::Fits
-                                                                                               : Fit::DoesNotFit;
+    return Sevrin_CheckField(dc, formType, fieldName.c_str(), text.c_str()) == 1 ? Fit::Fits : Fit::DoesNotFit;
 }
 
 bool SevrinFormPrinting::startDocument(QString& error)
