@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace common {
@@ -34,23 +35,39 @@ int createTemporary(const std::string& target, unsigned mode, std::string& temp)
     return -1;
 }
 
+// The file a symbolic link names; anything else, a dangling link among
+// them, stands for itself.
+std::string linkedFile(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string file = real;
+    std::free(real);
+    return file;
+}
+
 } // namespace
 
-FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options) : target_(target)
+FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options)
+    : target_(options.followLinks ? linkedFile(target) : target)
 {
-    if (target.empty()) {
+    if (target_.empty()) {
         error_ = EINVAL;
         return;
     }
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
+    const bool existed = ::stat(target_.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) {
         error_ = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return;
     }
     const bool keep = existed && options.keepTargetMode;
     const mode_t mode = keep ? (old.st_mode & 07777) : options.newFileMode;
-    fd_ = createTemporary(target, mode, temp_);
+    fd_ = createTemporary(target_, mode, temp_);
     if (fd_ < 0) {
         error_ = errno;
         temp_.clear();

@@ -153,4 +153,25 @@ TEST(ReplaceFile, TellsBeforehandWhatCannotBeReplaced)
     ::chmod(locked.c_str(), 0755);
 }
 
+// A target that is a symbolic link: the link itself is replaced, unless the
+// writer asks to write through it to the file it names.
+TEST(ReplaceFile, ALinkIsReplacedOrWrittenThroughAsAsked)
+{
+    engine_testing::ScratchDir dir;
+    const fs::path file = dir.path() / "file.bin";
+    const fs::path link = dir.path() / "link.bin";
+    ASSERT_EQ(common::replaceFile(file.string(), "old"), 0);
+    fs::create_symlink(file, link);
+
+    ASSERT_EQ(common::replaceFile(link.string(), "through", {.followLinks = true}), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(file), "through");
+
+    ASSERT_EQ(common::replaceFile(link.string(), "instead"), 0);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(link), "instead");
+    EXPECT_EQ(readAll(file), "through");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
 } // namespace

@@ -191,7 +191,9 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
     StringWriter writer;
     document_.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
 
-    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), writer.bytes);
+    // A data file reached through a link is saved where the link points.
+    const int failed =
+        common::replaceFile(QFile::encodeName(path).toStdString(), writer.bytes, {.followLinks = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));

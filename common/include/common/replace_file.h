@@ -20,6 +20,9 @@ struct ReplaceOptions {
     // has them before the first byte is written. A writer that sets the mode
     // itself (a copy that takes its source's) turns this off.
     bool keepTargetMode = true;
+    // A target that is a symbolic link: false replaces the link itself with
+    // the new file; true replaces the file it names, and the link stays.
+    bool followLinks = false;
 };
 
 // A replacement under way, for writers that cannot hand over their output in
@@ -36,6 +39,8 @@ public:
     // 0 while the temporary file is open, else the errno that stopped the
     // replacement (EISDIR or EINVAL for a target that is not a plain file).
     int error() const { return error_; }
+    // The file being replaced: the target, or the file its link names.
+    const std::string& target() const { return target_; }
     // The temporary file: open for writing, -1 when there is none.
     int fd() const { return fd_; }
     const std::string& temporaryPath() const { return temp_; }

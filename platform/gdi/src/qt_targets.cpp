@@ -114,11 +114,13 @@ public:
 private:
     bool writePng(const std::string& path)
     {
-        return common::replaceFile(path, [&](int fd) {
-                   QFile file;
-                   return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
-                          page_.save(&file, "PNG") && file.flush();
-               }) == 0;
+        const auto write = [&](int fd) {
+            QFile file;
+            return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && page_.save(&file, "PNG") &&
+                   file.flush();
+        };
+        // A page reached through a link is written where the link points.
+        return common::replaceFile(path, write, {.followLinks = true}) == 0;
     }
 
     ImageTargetOptions options_;
@@ -176,7 +178,9 @@ public:
     bool startDoc(const QString& name) override
     {
         abort();
-        replacement_ = std::make_unique<common::FileReplacement>(options_.path);
+        // Like the PNG pages, a PDF reached through a link goes where it points.
+        replacement_ = std::make_unique<common::FileReplacement>(options_.path,
+                                                                 common::ReplaceOptions{.followLinks = true});
         file_ = std::make_unique<QFile>();
         if (replacement_->error() != 0 ||
             !file_->open(replacement_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {

@@ -7,27 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace win_profile {
-
-namespace {
-
-// Writing through a symbolic link replaces the file it names, not the link.
-std::string resolvedTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string target = real;
-    std::free(real);
-    return target;
-}
-
-} // namespace
 
 std::string localPath(const char* path)
 {
@@ -70,7 +51,8 @@ ReadResult readProfileFile(const std::string& path, std::string& bytes)
 
 bool replaceProfileFile(const std::string& path, const std::string& bytes)
 {
-    return common::replaceFile(resolvedTarget(path), bytes) == 0;
+    // Writing through a symbolic link replaces the file it names, not the link.
+    return common::replaceFile(path, bytes, {.followLinks = true}) == 0;
 }
 
 } // namespace win_profile
