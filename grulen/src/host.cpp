@@ -4,12 +4,14 @@
 
 #include "host.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "baslo/baslo.h"
+#include "grulen/error_codes.h"
 
 namespace grulen::detail {
 namespace {
@@ -87,6 +89,11 @@ int renameFile(const char* from, const char* to)
 {
     const std::string source = nativePath(from), target = nativePath(to);
     return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+short replacementStartError(int error)
+{
+    return error == EISDIR || error == EINVAL ? ER_WRITE : ER_OPEN;
 }
 
 bool sameFile(const char* first, const char* second)

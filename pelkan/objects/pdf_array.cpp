@@ -1,12 +1,28 @@
 #include "objects/pdf_array.h"
 
 #include "objects/owned_copy.h"
+#include "objects/pdf_colors.h"
 #include "objects/pdf_dictionary.h"
 #include "objects/pdf_name.h"
 #include "objects/pdf_numbers.h"
+#include "objects/pdf_paths.h"
 #include "objects/pdf_reference.h"
 #include "objects/pdf_separators.h"
 #include "objects/pdf_strings.h"
+
+CPdfArray::CPdfArray(const CPPdfRect& rect)
+{
+    for (const double side : {rect.GetLeft(), rect.GetBottom(), rect.GetRight(), rect.GetTop()})
+        AddReal(side);
+}
+
+CPdfArray::CPdfArray(const CPdfColor& color)
+{
+    std::vector<double> components;
+    color.GetComponents(components);
+    for (const double component : components)
+        AddReal(component);
+}
 
 CPdfArray::CPdfArray(const CPdfArray& other) : CBasePdfObject(), elements_(other.elements_)
 {

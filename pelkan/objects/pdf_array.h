@@ -19,10 +19,16 @@ class CPdfReal;
 class CPdfInteger;
 class CPdfBool;
 class CPdfDictionary;
+class CPPdfRect;
+class CPdfColor;
 
 class CPdfArray : public CBasePdfObject {
 public:
     CPdfArray() = default;
+    // [ left bottom right top ]: every rectangle entry of a document.
+    explicit CPdfArray(const CPPdfRect& rect);
+    // One number per component: three for RGB, one for grey.
+    explicit CPdfArray(const CPdfColor& color);
     CPdfArray(const CPdfArray& other);
     CPdfArray& operator=(const CPdfArray&) = delete;
     ~CPdfArray() override;
