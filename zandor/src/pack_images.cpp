@@ -138,13 +138,11 @@ int32_t ZandorPack::StepImage(int32_t image, int32_t mode, bool forward)
     const int32_t count = CountOf(kImages);
     if (count < 0 || !ZANDOR_CHECK(image >= 0) || !ZANDOR_CHECK(mode == 0 || mode == 1))
         return 0;
-    int32_t n;
-    if (forward)
-        n = image + 1;
-    else
-        n = image == 0 ? count : std::min(image - 1, count);
-    if (mode == 0)
+    if (mode == 0) {
+        const int32_t n = forward ? image + 1 : image == 0 ? count : image - 1;
         return n >= 1 && n <= count ? n : 0;
+    }
+    int32_t n = forward ? image + 1 : image == 0 ? count : std::min(image - 1, count);
     for (; n >= 1 && n <= count; n += forward ? 1 : -1) {
         uint32_t page;
         if (!ReadBytes(kImages, n, offsetof(tagZandorImage, hPage), sizeof page, &page))
