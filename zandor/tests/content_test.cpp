@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <zandor/zandor.h>
 
 #include "name_texts.h"
-#include "zandor_pack.h"
+#include "zandor_pack2.h"
 #include "zandor_testing.h"
 
 namespace {
@@ -390,6 +391,34 @@ TEST(PackOptionsAndTexts, AsCallersSeeThem)
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(ZandorTextGet(p.pack, 0, &length), nullptr);
     EXPECT_EQ(ZandorTextDelete(p.pack, moved), 1);
+}
+
+TEST(PackObject, NotOpenRefusesWithAReport)
+{
+    ZandorPack2 pack; // never opened: every file closed
+    unsigned char buffer[1024] = {};
+    const std::pair<const char*, std::function<int64_t()>> calls[] = {
+        {"add document type", [&] { return pack.AddDocType(buffer); }},
+        {"count of page types", [&] { return pack.GetPageTypesCount() + 1; }},
+        {"add field", [&] { return pack.AddField(1, buffer, 0); }},
+        {"fields of the pack", [&] { return pack.GetFieldsCount(0, 0) + 1; }},
+        {"create page", [&] { return pack.CreatePage(1, 0); }},
+        {"pages of the pack", [&] { return pack.GetPagesCount(0, 0) + 1; }},
+        {"next page", [&] { return pack.GetNextPage(0, 0, 0); }},
+        {"move a page", [&] { return pack.InsertPage2Doc(0, 1, 0); }},
+        {"set a value", [&] { return pack.SetFieldValueEx(1, 1, "x", nullptr, nullptr); }},
+        {"get a value", [&] { return static_cast<int64_t>(pack.GetFieldValue(1, 1, nullptr) != nullptr); }},
+        {"register an image", [&] { return pack.RegisterImage("a.tif"); }},
+        {"image root", [&] { return static_cast<int64_t>(pack.SetImageRoot("C:\\")); }},
+        {"page image", [&] { return pack.SetPageImage(1, 0); }},
+        {"suppressed list", [&] { return static_cast<int64_t>(pack.GetSuppressedList(1, nullptr) != nullptr); }},
+        {"pack description", [&] { return pack.SetPackDescr(nullptr); }},
+    };
+    for (const auto& [name, call] : calls) {
+        Reports reports;
+        EXPECT_EQ(call(), 0) << name;
+        EXPECT_FALSE(reports.lines.empty()) << name;
+    }
 }
 
 } // namespace

@@ -440,6 +440,27 @@ TEST(PackCalls, ValueOfAFieldNumberBelowOneIsPassedOver)
     ZandorPackClose(pack);
 }
 
+TEST(PackCalls, NamesAreReadWithinTheirBlocks)
+{
+    ScratchDir dir;
+    const std::string path = PackPath(dir.path());
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ZandorAddDocType(pack, Block<1024>("d").data());
+    ASSERT_EQ(ZandorCreateDoc(pack, 1, 0), 1); // the header's next bytes are not zero
+    ASSERT_EQ(ZandorRegisterImage(pack, "a.tif"), 1);
+    ZandorPackClose(pack);
+    // A name of 40 characters and a root of 256, neither with its zero,
+    // each followed by bytes that are not zero either.
+    PatchWithScript(path, 8, 1, 40, "48s", 0, std::string(40, 'N') + "reserved");
+    PatchWithScript(path, -1, 0, 1024, "256s", 0, std::string(256, 'R'));
+    pack = ZandorPackOpen(path.c_str(), 0);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 1)), std::string(40, 'N'));
+    EXPECT_EQ(std::string(ZandorGetImageRoot(pack)), std::string(255, 'R'));
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 0)), std::string(255, 'R') + "\\" + std::string(40, 'N'));
+    ZandorPackClose(pack);
+}
+
 TEST(PackCalls, LoopingChainsEndWalksWithAReport)
 {
     ScratchDir dir;

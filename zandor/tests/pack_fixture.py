@@ -20,8 +20,9 @@ free values cleared, the one-to-one page images, live texts) and prints what the
 pack holds, one line per item (see dump()); a violation goes to stderr and the
 exit status is 1.
 
-patch packs VALUE (struct FORMAT, little-endian) at OFFSET of record RECORD of
-file $NN, or of the main file for NN "main" (RECORD then ignored).
+patch packs VALUE (struct FORMAT, little-endian; a text for a FORMAT such as
+"40s") at OFFSET of record RECORD of file $NN, or of the main file for NN "main"
+(RECORD then ignored).
 """
 
 import os
@@ -426,7 +427,7 @@ def patch(pack, nn, record, offset, fmt, value):
         at = 16 + (int(record) - 1) * SIZES[int(nn)] + int(offset, 0)
     with open(path, "r+b") as f:
         f.seek(at)
-        f.write(struct.pack("<" + fmt, int(value, 0)))
+        f.write(struct.pack("<" + fmt, value.encode() if fmt.endswith("s") else int(value, 0)))
 
 
 def main():

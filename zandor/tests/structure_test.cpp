@@ -170,6 +170,7 @@ TEST(PackFields, ChainsCountsAndSteps)
         {"count of type 1", [&] { return ZandorGetFieldsCount(p.pack, 1, 1); }, 4, false},
         {"count of type 0", [&] { return ZandorGetFieldsCount(p.pack, 1, 0); }, -1, true},
         {"count in mode 2", [&] { return ZandorGetFieldsCount(p.pack, 2, 1); }, -1, true},
+        {"count of type 9", [&] { return ZandorGetFieldsCount(p.pack, 1, 9); }, -1, true},
         {"next in mode 0 from the last", [&] { return ZandorGetNextField(p.pack, 5, 0, 0); }, 0, false},
         {"next in mode 0 from 0", [&] { return ZandorGetNextField(p.pack, 0, 0, 0); }, 1, false},
         {"previous in mode 0 from 1", [&] { return ZandorGetPrevField(p.pack, 1, 0, 0); }, 0, false},

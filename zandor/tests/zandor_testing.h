@@ -178,12 +178,13 @@ inline ReadBack ReadWithScript(const std::string& path)
 
 // Writes `value` (struct format `format`, "I" or "h") at `offset` of record
 // `record` of pack file `nn` of the closed pack at `path`, through the script.
+// `nn` -1 is the main file. A format such as "40s" takes `text`.
 inline void PatchWithScript(const std::string& path, int nn, int record, int offset, const char* format,
-                            int64_t value)
+                            int64_t value, const std::string& text = {})
 {
     const std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' patch '"
-        + path + "' " + std::to_string(nn) + " " + std::to_string(record) + " " + std::to_string(offset) + " "
-        + format + " " + std::to_string(value);
+        + path + "' " + (nn < 0 ? std::string("main") : std::to_string(nn)) + " " + std::to_string(record) + " "
+        + std::to_string(offset) + " " + format + " " + (text.empty() ? std::to_string(value) : "'" + text + "'");
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("patch failed: " + command);
 }
