@@ -31,7 +31,6 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -118,7 +117,11 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
 
     EXPECT_THAT(objectText(bytes, frame, 1), StartsWith("1 0 obj\r<< \r/Type /Catalog \r/AcroForm 2 0 R \r"
                                                         "/Names 3 0 R \r/Pages 5 0 R \r/OpenAction "));
-    EXPECT_THAT(objectText(bytes, frame, 2), HasSubstr("/DA (/ZaDb 0 Tf 0 g) \r/NeedAppearances true \r"));
+    // Every font of the document, ZapfDingbats first, as the fields' defaults.
+    const std::string acroForm = objectText(bytes, frame, 2);
+    EXPECT_THAT(acroForm, StartsWith("2 0 obj\r<< \r/Fields [  ] \r/DR << /Font << /ZaDb 8 0 R /F"));
+    EXPECT_THAT(acroForm, HasSubstr(" >> /Encoding /Win1251Encoding >> \r/DA (/ZaDb 0 Tf 0 g) \r"
+                                    "/NeedAppearances true \r>> \r"));
     EXPECT_THAT(objectText(bytes, frame, 3), HasSubstr("<< \r/JavaScript 4 0 R \r>>"));
     EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr("<< \r/Names [  ] \r>>"));
     EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Type /Pages \r/Count 1 \r/Kids [ 6 0 R ] \r"));
@@ -379,8 +382,8 @@ TEST(ConversionCalls, BytesDoNotDependOnTheLocaleAndDatesCarryTheZone)
     EXPECT_TRUE(withoutDates(bytes) == withoutDates(fileBytes(comma)));
     std::smatch dates;
     const std::string zoned = fileBytes(moscow);
-    ASSERT_TRUE(std::regex_search(zoned, dates,
-                                  std::regex("/ModDate \\((D:\\d{14}\\+03'00')\\) \r/CreationDate \\((D:[^)]*)\\) \r")));
+    const std::regex stamps("/ModDate \\((D:\\d{14}\\+03'00')\\) \r/CreationDate \\((D:[^)]*)\\) \r");
+    ASSERT_TRUE(std::regex_search(zoned, dates, stamps));
     EXPECT_EQ(dates[1], dates[2]);
 }
 

@@ -119,8 +119,8 @@ inline std::string fileBytes(const std::string& path)
 inline engine_testing::ToolRun readWithPypdf(const std::string& path, const std::string& body,
                                              const std::vector<std::string>& more = {})
 {
-    const std::string script = "import sys\nfrom pypdf import PdfReader\nreader = PdfReader(sys.argv[1], strict=True)\n" +
-                               body;
+    const std::string script =
+        "import sys\nfrom pypdf import PdfReader\nreader = PdfReader(sys.argv[1], strict=True)\n" + body;
     std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, path};
     argv.insert(argv.end(), more.begin(), more.end());
     return engine_testing::runTool(argv);

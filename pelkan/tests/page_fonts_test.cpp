@@ -73,10 +73,11 @@ TEST(FontNames, KeySuffixAndStandardBaseFontFollowTheStyle)
     EXPECT_EQ(std::string(logFont.lfFaceName), std::string(31, 'W'));
 }
 
-// A form with fonts 1 Times New Roman, 2 bold Arial, 3 Courier New, 4 Tahoma
-// and 5 italic Georgia, all Cyrillic, used thus: a text field 1, a label 2,
-// a deleted text field 3, a check box 4, a push button 5, a label with the
-// form's default font and a text field with font 9, which the form lacks.
+// A form with fonts 1 Times New Roman, 2 bold Arial, 3 Courier New, 4 Tahoma,
+// 5 italic Georgia and 6 Times New Roman of another size, all Cyrillic, used
+// thus: a text field 1, a label 2, a deleted text field 3, a check box 4, a
+// push button 5, a label 6, a label with the form's default font and a text
+// field with font 9, which the form lacks.
 KorvatHandle fontForm(pelkan_testing::Forms& forms)
 {
     const KorvatHandle form = forms.create();
@@ -85,6 +86,11 @@ KorvatHandle fontForm(pelkan_testing::Forms& forms)
     const int courier = addFont(form, "Courier New", 400, 0);
     const int tahoma = addFont(form, "Tahoma", 400, 0);
     const int georgia = addFont(form, "Georgia", 400, 1);
+    const int largeTimes = addFont(form, "Times New Roman", 400, 0);
+    tagKorvatFont large{};
+    KorvatGetFont(form, largeTimes, &large);
+    large.height = -14;
+    KorvatSetFont(form, largeTimes, &large);
     addAtom<tagKorvatText>(form, "Text", {10, 10, 90, 30})->style.font = static_cast<uint32_t>(times);
     addAtom<tagKorvatLabel>(form, "Label", {10, 40, 90, 60})->style.font = static_cast<uint32_t>(arial);
     addAtom<tagKorvatText>(form, "Deleted", {10, 70, 90, 90}, FS_DELETED)->style.font =
@@ -96,6 +102,7 @@ KorvatHandle fontForm(pelkan_testing::Forms& forms)
     tagKorvatMark* button = addAtom<tagKorvatMark>(form, "Button", {40, 100, 90, 120});
     button->field.bits |= 0x08;
     setMarkFont(button, georgia);
+    addAtom<tagKorvatLabel>(form, "Large", {10, 190, 90, 210})->style.font = static_cast<uint32_t>(largeTimes);
     addAtom<tagKorvatLabel>(form, "Default", {10, 130, 90, 150})->style.font = 0;
     addAtom<tagKorvatText>(form, "Missing", {10, 160, 90, 180})->style.font = 9;
     return form;
@@ -119,8 +126,9 @@ TEST(CollectFormFonts, TakesTheFontsOfFieldsLabelsAndButtons)
     CollectFormFonts(&context, fonts);
     // The missing font is an entry without a face, under the empty key.
     EXPECT_THAT(keysOf(fonts), ElementsAre("", "ArialCyr,Bold", "GeorgiaCyr,Italic", "Times New RomanCyr"));
-    // The field's Times New Roman replaced the default font of the first page.
-    EXPECT_EQ(fonts.at("Times New RomanCyr").font.lfHeight, 10);
+    // One key for both sizes of Times New Roman, from the atom walked last
+    // (labels after text fields), in place of the first page's default font.
+    EXPECT_EQ(fonts.at("Times New RomanCyr").font.lfHeight, 14);
     EXPECT_EQ(fonts.at("").font.lfFaceName[0], '\0');
 
     context.PageIndex = 1;
