@@ -114,6 +114,12 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
     EXPECT_EQ(frame.startxref, frame.xrefAt);
     EXPECT_EQ(frame.root, 1);
     EXPECT_EQ(frame.info, frame.size - 1);
+    const std::string size = std::to_string(frame.size);
+    const std::string xrefHead = "xref\r0 " + size + "\r0000000000 65535 f\r\n0000000016 00000 n\r\n";
+    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(frame.xrefAt), xrefHead.size()), xrefHead);
+    EXPECT_THAT(bytes, testing::EndsWith("trailer\r<< \r/Size " + size + " \r/Root 1 0 R \r/Info " +
+                                         std::to_string(frame.size - 1) + " 0 R \r>> \rstartxref\r" +
+                                         std::to_string(frame.xrefAt) + "\r%%EOF"));
 
     EXPECT_THAT(objectText(bytes, frame, 1), StartsWith("1 0 obj\r<< \r/Type /Catalog \r/AcroForm 2 0 R \r"
                                                         "/Names 3 0 R \r/Pages 5 0 R \r/OpenAction "));
@@ -126,6 +132,17 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
     EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr("<< \r/Names [  ] \r>>"));
     EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Type /Pages \r/Count 1 \r/Kids [ 6 0 R ] \r"));
     EXPECT_THAT(objectText(bytes, frame, 6), StartsWith("6 0 obj\r<< \r/Type /Page \r/Parent 5 0 R \r"));
+    // The open action comes just before the information dictionary.
+    const int openAction = frame.info - 1;
+    EXPECT_EQ(objectText(bytes, frame, openAction),
+              std::to_string(openAction) +
+                  " 0 obj\r<< \r/S /JavaScript \r/JS (if \\( LumbrixTCTX == undefined \\)  LumbrixTCTX = new Object;"
+                  "\\rLumbrixTCTX.Logic = false;\\rLumbrixTCTX.PagesId = new Array\\(\\);\\r"
+                  "LumbrixTCTX.P_Val = new Array\\(\\);\\rLumbrixTCTX.P_Ebl = new Array\\(\\);\\r"
+                  "for \\( var i=0; i<this.numPages; i++ \\)\\r{\\r"
+                  "  LumbrixTCTX.PagesId[i] = this.getField\\(\"P\"+i\\).getArray\\(\\)[0].name.split\\(\".\"\\)[1];"
+                  "\\r}\\r\\rLumbrixTCTX.Logic = true;) \r>> \r");
+    EXPECT_THAT(objectText(bytes, frame, 1), HasSubstr("/OpenAction " + std::to_string(openAction) + " 0 R \r"));
     const std::string info = objectText(bytes, frame, frame.info);
     EXPECT_THAT(info, HasSubstr("/Producer (Pelkan) \r/Creator (Pelkan form conversion) \r/ModDate (D:"));
 
