@@ -9,7 +9,7 @@
 
 namespace {
 
-using mirsol_testing::ScriptParses;
+using mirsol_testing::ScriptsParse;
 
 // Script lines given one per element, each ended by a carriage return.
 std::string Lines(std::initializer_list<const char*> lines)
@@ -135,6 +135,7 @@ TEST(ARuleScript, WritesTheLinesOfARule)
                 "  caSetFieldNoErr(\"P1.F1\");",
                 "  }"})},
     };
+    std::vector<std::string> scripts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ARuleScript single;
@@ -142,8 +143,9 @@ TEST(ARuleScript, WritesTheLinesOfARule)
         ARuleScript& script = c.multiPage ? pages : single;
         EXPECT_EQ(script.Build(&c.rule), c.result);
         EXPECT_EQ(script.Text(), c.script);
-        EXPECT_TRUE(ScriptParses(script.Text()));
+        scripts.push_back(script.Text());
     }
+    EXPECT_TRUE(ScriptsParse(scripts));
 }
 
 TEST(ARuleScript, WritesNoCallThatIsNotAFunctionName)

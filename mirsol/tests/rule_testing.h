@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <engine_testing/node_run.h>
 #include <korvat/korvat.h>
@@ -78,13 +79,18 @@ public:
 };
 
 // A rule script is the inside of an event handler: wrapped in a function it
-// must parse as ECMAScript 3, and it must hold no line feed.
-inline ::testing::AssertionResult ScriptParses(const std::string& script)
+// must parse as ECMAScript 3, and it must hold no line feed. Several scripts
+// are parsed in one run, each in a function of its own (acorn's position
+// tells which one failed).
+inline ::testing::AssertionResult ScriptsParse(const std::vector<std::string>& scripts)
 {
-    if (script.find('\n') != std::string::npos)
-        return ::testing::AssertionFailure() << "a line feed in the script";
-    const engine_testing::AcornParse parse =
-        engine_testing::parseWithAcorn("function ceOnFieldKillFocus() {\r" + script + "}\r", 3, "windows-1251");
+    std::string program;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        if (scripts[i].find('\n') != std::string::npos)
+            return ::testing::AssertionFailure() << "a line feed in script " << i;
+        program += "function ruleScript" + std::to_string(i) + "() {\r" + scripts[i] + "}\r";
+    }
+    const engine_testing::AcornParse parse = engine_testing::parseWithAcorn(program, 3, "windows-1251");
     if (!parse.ok)
         return ::testing::AssertionFailure() << parse.error;
     return ::testing::AssertionSuccess();
