@@ -88,7 +88,7 @@ int32_t LodrinGetWord(int32_t handle, const char** word, int32_t n)
     return WithWordList(handle, -1, [word, n](CVocSearch& list) {
         if (!word)
             return 0;
-        *word = list.GetWord(n - 1);
+        *word = n >= 1 ? list.GetWord(n - 1) : nullptr;
         return 1;
     });
 }

@@ -162,7 +162,8 @@ TEST_F(VocHandles, GetWordCountsFromOne)
     };
     const Case cases[] = {
         {handle, 1, 1, "a"},       {handle, 2, 1, "b"},    {handle, 0, 1, nullptr},
-        {handle, 3, 1, nullptr},   {handle, -1, 1, nullptr}, {handle + 1, 1, 0, sentinel},
+        {handle, 3, 1, nullptr},   {handle, -1, 1, nullptr}, {handle, INT32_MIN, 1, nullptr},
+        {handle + 1, 1, 0, sentinel},
     };
     for (const Case& c : cases) {
         const char* word = sentinel;

@@ -24,6 +24,13 @@ int Sign(int value)
     return (value > 0) - (value < 0);
 }
 
+// The key of a word, as an independent oracle of the order: std::string
+// compares its characters as unsigned bytes.
+std::string Key(const std::string& word)
+{
+    return word.substr(0, word.find("##"));
+}
+
 // A list of these words in key order (or in the order given).
 void Fill(CVocSearch& list, const Words& words, bool sorted = true)
 {
@@ -69,11 +76,11 @@ TEST_F(WordList, SortedListIsInKeyOrderAndFindsEveryWord)
     Fill(list, words);
     ASSERT_EQ(list.GetWordCount(), static_cast<int32_t>(words.size()));
     for (int32_t i = 1; i < list.GetWordCount(); ++i)
-        EXPECT_LE(VocKeyCompare(list.GetWord(i - 1), list.GetWord(i)), 0) << i;
+        EXPECT_LE(Key(list.GetWord(i - 1)), Key(list.GetWord(i))) << i;
     for (const std::string& word : words) {
         const int32_t at = list.IndexOf(word.c_str());
         ASSERT_GE(at, 0) << word;
-        EXPECT_EQ(VocKeyCompare(list.GetWord(at), word.c_str()), 0) << word;
+        EXPECT_EQ(Key(list.GetWord(at)), Key(word)) << word;
     }
     EXPECT_STREQ(list.GetWord(0), "");
     EXPECT_EQ(list.Exists("x"), 1);
