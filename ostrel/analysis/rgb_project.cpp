@@ -83,8 +83,7 @@ struct PackedAxis {
     // The axis split as 256 high + low, low in 0..255, so that both parts
     // fit the 16-bit products: pairs (0, 1) and (2, 0) of each.
     __m128i high01, high2, low01, low2;
-    __m128i low;     // range.low
-    __m128i ceiling; // 255 * step: the dividend of level 255
+    __m128i low; // range.low
     __m128i magic;
     __m128i shift;
 };
@@ -98,21 +97,14 @@ PackedAxis PackAxis(const int32_t axis[3], const Range& range, const StepDivider
             PairLanes(low(0), low(1)),
             PairLanes(low(2), 0),
             _mm_set1_epi32(range.low),
-            _mm_set1_epi32(255 * range.step),
             _mm_set1_epi32(static_cast<int>(divider.magic)),
             _mm_cvtsi32_si128(divider.shift)};
 }
 
-// Signed 32-bit lanes: the larger / smaller of a and b.
-__m128i Max32(__m128i a, __m128i b)
+// Signed 32-bit lanes: the larger of a and 0.
+__m128i NotNegative(__m128i a)
 {
-    const __m128i greater = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
-}
-__m128i Min32(__m128i a, __m128i b)
-{
-    const __m128i greater = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+    return _mm_and_si128(a, _mm_cmpgt_epi32(a, _mm_setzero_si128()));
 }
 
 // Levels of four pixels, each a 32-bit lane: blue and green as 16-bit pairs
@@ -122,9 +114,9 @@ __m128i ProjectFour(__m128i blueGreen, __m128i red, const PackedAxis& a)
     const __m128i high = _mm_add_epi32(_mm_madd_epi16(blueGreen, a.high01), _mm_madd_epi16(red, a.high2));
     const __m128i low = _mm_add_epi32(_mm_madd_epi16(blueGreen, a.low01), _mm_madd_epi16(red, a.low2));
     const __m128i p = _mm_add_epi32(_mm_slli_epi32(high, 8), low);
-    // Below the range gives 0 and past the top gives 255 whatever the
-    // quotient, so the dividend is first clipped to 0..255 * step.
-    const __m128i x = Min32(Max32(_mm_sub_epi32(p, a.low), _mm_setzero_si128()), a.ceiling);
+    // A dividend below 0 gives level 0 (truncation brings -1 < q < 0 to 0
+    // too); quotients past 255 are clipped by the saturating packs.
+    const __m128i x = NotNegative(_mm_sub_epi32(p, a.low));
     const __m128i even = _mm_srl_epi64(_mm_mul_epu32(x, a.magic), a.shift);
     const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), a.magic), a.shift);
     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));

@@ -65,6 +65,9 @@ TEST(RgbProjectToGrey, FixedAxisCornerRangeAndBoost)
         {"signed axis of byte 0: middle", Bytes(255, 128, 128), true, 0, Bytes(128, 0, 0), 127},
         {"negative signed axis: byte 0 black", Bytes(0, 128, 128), true, 0, Bytes(0, 40, 250), 254},
         {"negative signed axis: byte 0 white", Bytes(0, 128, 128), true, 0, Bytes(255, 0, 0), 0},
+        // A = (-55943, 34135, 0): the half is added before truncation toward
+        // zero, so a rounded -55944 would give 44.
+        {"negative component truncated toward zero", Bytes(10, 200, 128), true, 0, Bytes(103, 34, 152), 43},
         {"signed axis, pixel beyond the black-white range", Bytes(255, 0, 128), true, 0, Bytes(255, 0, 0), 255},
         {"signed axis, pixel below the range", Bytes(255, 0, 128), true, 0, Bytes(0, 255, 0), 0},
         {"boost capped", white, false, 16, Bytes(255, 0, 0), 255},
