@@ -2,6 +2,8 @@
 
 #include "analysis/cpu_features.h"
 
+#include <algorithm>
+
 namespace {
 
 // Static initialisers: set before any export can run.
@@ -9,9 +11,9 @@ const bool kPixelOpFlag = CpuHasMmx();
 const bool kRectMorphologyFlag = CpuHasMmx();
 const bool kWindowSumsFlag = CpuHasMmx();
 
-// Nesting count of ForcePlainPaths; one caller at a time, as everywhere in
-// the library.
-int plainForced = 0;
+// The limit of LimitPackedPaths; one caller at a time, as everywhere in the
+// library.
+PackedTier limit = PackedTier::kAvx2;
 
 bool Flag(PackedModule module)
 {
@@ -26,24 +28,46 @@ bool Flag(PackedModule module)
     return false;
 }
 
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 bool PackedRows(PackedModule module)
 {
-    return plainForced == 0 && Flag(module);
+    return limit != PackedTier::kPlain && Flag(module);
 }
 
 bool PackedRowsNow()
 {
-    return plainForced == 0 && CpuHasMmx();
+    return limit != PackedTier::kPlain && CpuHasMmx();
 }
 
-ForcePlainPaths::ForcePlainPaths()
+PackedTier PackedTierNow()
 {
-    ++plainForced;
+    return std::min(limit, ProcessorTier());
 }
 
-ForcePlainPaths::~ForcePlainPaths()
+PackedTier ProcessorTier()
 {
-    --plainForced;
+    if (!CpuHasMmx())
+        return PackedTier::kPlain;
+    return CpuHasAvx2() ? PackedTier::kAvx2 : PackedTier::kSse2;
+}
+
+LimitPackedPaths::LimitPackedPaths(PackedTier widest) : previous_(limit)
+{
+    limit = std::min(limit, widest);
+}
+
+LimitPackedPaths::~LimitPackedPaths()
+{
+    limit = previous_;
 }

@@ -4,25 +4,43 @@
 // Three modules read a flag set once while the library loads, from
 // CpuHasMmx, and never changed: the pixel operations, the rectangle
 // morphology and the window sums of the binarization. The other packed paths
-// ask the processor on every call. Every packed path has a plain twin that
-// writes the same bytes.
+// ask the processor on every call. Packed rows use SSE2, the x86-64
+// baseline; a few routines also have AVX2 rows, taken when the processor
+// reports AVX2. Every packed path has a plain twin that writes the same
+// bytes.
 //
-// ForcePlainPaths turns every packed path off while it lives, so that a test
-// runs both twins of a routine in one process. The library itself never
-// uses it.
+// LimitPackedPaths lowers the widest tier while it lives, so that a test runs
+// every twin of a routine in one process. The library itself never uses it.
 
 enum class PackedModule { kPixelOp, kRectMorphology, kWindowSums };
 
-// The module's load-time flag, unless plain paths are forced.
+enum class PackedTier { kPlain, kSse2, kAvx2 };
+
+// The module's load-time flag, unless the tier is limited to plain.
 bool PackedRows(PackedModule module);
 
-// CpuHasMmx, unless plain paths are forced.
+// CpuHasMmx, unless the tier is limited to plain.
 bool PackedRowsNow();
 
-class ForcePlainPaths {
+// For routines with AVX2 rows too: the widest tier to run now, the processor
+// asked and the limit applied.
+PackedTier PackedTierNow();
+
+// The widest tier this processor has, whatever the limit.
+PackedTier ProcessorTier();
+
+class LimitPackedPaths {
 public:
-    ForcePlainPaths();
-    ~ForcePlainPaths();
-    ForcePlainPaths(const ForcePlainPaths&) = delete;
-    ForcePlainPaths& operator=(const ForcePlainPaths&) = delete;
+    explicit LimitPackedPaths(PackedTier widest);
+    ~LimitPackedPaths();
+    LimitPackedPaths(const LimitPackedPaths&) = delete;
+    LimitPackedPaths& operator=(const LimitPackedPaths&) = delete;
+
+private:
+    PackedTier previous_;
+};
+
+class ForcePlainPaths : public LimitPackedPaths {
+public:
+    ForcePlainPaths() : LimitPackedPaths(PackedTier::kPlain) {}
 };

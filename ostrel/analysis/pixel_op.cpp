@@ -5,6 +5,7 @@
 #include "analysis/pixel_op.h"
 
 #include "analysis/packed_paths.h"
+#include "core/row_order.h"
 
 #include <algorithm>
 #include <array>
@@ -158,9 +159,13 @@ bool PixelOp(const Bmp<T>& out, const Bmp<T>& a, const Bmp<T>& b, int oper)
     if (oper < 0 || oper >= static_cast<int>(kRows<T>.size()))
         return a.Height() <= 0; // every row would be refused
     const RowRoutine row = kRows<T>[static_cast<size_t>(oper)];
+    // The result is that of the last row, whatever order the rows run in.
     bool result = true;
-    for (int y = 0; y < a.Height(); ++y)
-        result = row(Bytes(out, y), Bytes(a, y), Bytes(b, y), a.Width());
+    ForEachRowInMemoryOrder(a.Height(), a.Step(), [&](int y) {
+        const bool done = row(Bytes(out, y), Bytes(a, y), Bytes(b, y), a.Width());
+        if (y == a.Height() - 1)
+            result = done;
+    });
     return result;
 }
 

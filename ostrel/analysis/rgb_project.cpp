@@ -1,13 +1,15 @@
 // Colour projection. The per-pixel work is integer: the projection onto a
 // 16.16 fixed-point axis, then one division by the range step. The packed
-// path does 16 pixels a step with SSE2 and divides through StepDivider.
+// path does 16 pixels a step with SSE2, or 32 with AVX2 where the processor
+// has it, and divides through StepDivider.
 
 #include "analysis/rgb_project.h"
 
 #include "analysis/packed_paths.h"
-#include "analysis/sse2_channels.h"
+#include "analysis/packed_channels.h"
 #include "analysis/step_divider.h"
 #include "analysis/symmetric_eigen.h"
+#include "core/row_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,28 +147,87 @@ int ProjectBlocks(uint8_t* out, const uint8_t* in, int width, const PackedAxis& 
     }
     return 16 * blocks;
 }
+
+// The same with 32 pixels a step in AVX2 registers. Each 128-bit lane holds
+// one half of the pixels, and the lane-wise unpacks and packs keep both
+// halves in order.
+struct PackedAxis32 {
+    __m256i high01, high2, low01, low2, low, magic;
+    __m128i shift;
+};
+
+__attribute__((target("avx2"))) PackedAxis32 Widen(const PackedAxis& a)
+{
+    return {_mm256_broadcastsi128_si256(a.high01), _mm256_broadcastsi128_si256(a.high2),
+            _mm256_broadcastsi128_si256(a.low01),  _mm256_broadcastsi128_si256(a.low2),
+            _mm256_broadcastsi128_si256(a.low),    _mm256_broadcastsi128_si256(a.magic),
+            a.shift};
+}
+
+__attribute__((target("avx2"))) __m256i ProjectEight32(__m256i blueGreen, __m256i red, const PackedAxis32& a)
+{
+    const __m256i high =
+        _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.high01), _mm256_madd_epi16(red, a.high2));
+    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.low01), _mm256_madd_epi16(red, a.low2));
+    const __m256i p = _mm256_add_epi32(_mm256_slli_epi32(high, 8), low);
+    const __m256i x = _mm256_max_epi32(_mm256_sub_epi32(p, a.low), _mm256_setzero_si256());
+    const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(x, a.magic), a.shift);
+    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), a.magic), a.shift);
+    return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+}
+
+__attribute__((target("avx2"))) __m256i ProjectSixteen32(__m256i blue, __m256i green, __m256i red,
+                                                         const PackedAxis32& a)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low =
+        ProjectEight32(_mm256_unpacklo_epi16(blue, green), _mm256_unpacklo_epi16(red, zero), a);
+    const __m256i high =
+        ProjectEight32(_mm256_unpackhi_epi16(blue, green), _mm256_unpackhi_epi16(red, zero), a);
+    return _mm256_packs_epi32(low, high);
+}
+
+__attribute__((target("avx2"))) int ProjectBlocksAvx2(uint8_t* out, const uint8_t* in, int width,
+                                                      const PackedAxis& axis)
+{
+    const PackedAxis32 a = Widen(axis);
+    const __m256i zero = _mm256_setzero_si256();
+    const int blocks = width / 32;
+    for (int k = 0; k < blocks; ++k) {
+        __m256i blue, green, red;
+        LoadChannels32(in + 96 * k, blue, green, red);
+        const __m256i low = ProjectSixteen32(_mm256_unpacklo_epi8(blue, zero), _mm256_unpacklo_epi8(green, zero),
+                                             _mm256_unpacklo_epi8(red, zero), a);
+        const __m256i high = ProjectSixteen32(_mm256_unpackhi_epi8(blue, zero), _mm256_unpackhi_epi8(green, zero),
+                                              _mm256_unpackhi_epi8(red, zero), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k), _mm256_packus_epi16(low, high));
+    }
+    return 32 * blocks;
+}
 #endif
 
 void ProjectRows(const Bmp<unsigned char>& out, const Bmp<Rgb<unsigned char>>& in, const int32_t axis[3],
                  const Range& range, int chromaGain)
 {
     // The boost takes a square root a pixel: it stays on the plain path.
-    const bool packed = chromaGain <= 0 && PackedRowsNow();
+    const PackedTier tier = chromaGain > 0 ? PackedTier::kPlain : PackedTierNow();
 #if defined(__SSE2__)
     const PackedAxis packedAxis = PackAxis(axis, range, StepDivider(range.step));
 #endif
-    for (int y = 0; y < out.Height(); ++y) {
+    ForEachRowInMemoryOrder(out.Height(), in.Step(), [&](int y) {
         uint8_t* target = out.Row(y);
         const uint8_t* source = PtrAdd(in.ConstRow(y), 0);
         int done = 0;
 #if defined(__SSE2__)
-        if (packed)
-            done = ProjectBlocks(target, source, out.Width(), packedAxis);
+        if (tier == PackedTier::kAvx2)
+            done = ProjectBlocksAvx2(target, source, out.Width(), packedAxis);
+        if (tier >= PackedTier::kSse2)
+            done += ProjectBlocks(target + done, source + 3 * done, out.Width() - done, packedAxis);
 #else
-        (void)packed;
+        (void)tier;
 #endif
         ProjectPixels(target, source, done, out.Width(), axis, range, chromaGain);
-    }
+    });
 }
 
 } // namespace
@@ -181,13 +242,13 @@ void RgbMomentMatrix(double* const* matrix, const Bmp<Rgb<unsigned char>>& in)
     // Integer sums stay below 2^53 for any bitmap the library holds, so they
     // equal sums taken in double in any order.
     uint64_t sums[3][3] = {};
-    for (int y = 0; y < in.Height(); ++y) {
+    ForEachRowInMemoryOrder(in.Height(), in.Step(), [&](int y) {
         const uint8_t* pixel = PtrAdd(in.ConstRow(y), 0);
         for (int x = 0; x < in.Width(); ++x, pixel += 3)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j <= i; ++j)
                     sums[i][j] += static_cast<uint64_t>(pixel[i] * pixel[j]);
-    }
+    });
     const double count = static_cast<double>(int64_t{in.Width()} * in.Height());
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j <= i; ++j)

@@ -1,13 +1,15 @@
 // Threshold and weighted grey. The packed paths use SSE2: the threshold
-// compares 32 pixels a step and gathers their bits with a byte mask, the
-// weighted grey splits 16 colour pixels into their three channels and sums
-// 16-bit products in 32 bits. Each finishes its row with the plain rule.
+// compares 32 pixels a step and gathers their bits with a byte mask (AVX2,
+// where the processor has it, does the 32 in one register); the weighted
+// grey splits 16 colour pixels into their three channels and sums 16-bit
+// products in 32 bits. Each finishes its row with the plain rule.
 
 #include "core/threshold.h"
 
 #include "analysis/byte_math.h"
 #include "analysis/packed_paths.h"
-#include "analysis/sse2_channels.h"
+#include "analysis/packed_channels.h"
+#include "core/row_order.h"
 
 #include <cstring>
 
@@ -24,6 +26,19 @@ void ThresholdPixels(uint8_t* target, const uint8_t* source, int first, int widt
 }
 
 #if defined(__SSE2__)
+// v >= level exactly when the top bit of v + (128 - level) is set for levels
+// up to 128, or of v - (level - 128) above, both saturating: one byte
+// operation a pixel, and the byte mask reads the answer.
+struct LevelShift {
+    explicit LevelShift(uint8_t level)
+        : add(static_cast<char>(level <= 128 ? 128 - level : 0)),
+          subtract(static_cast<char>(level > 128 ? level - 128 : 0))
+    {
+    }
+    char add;
+    char subtract;
+};
+
 // The 16 bytes of `v` with each half of 8 reversed: the byte mask of the
 // result then holds the leftmost pixel of each group of 8 in its high bit.
 __m128i ReverseHalves(__m128i v)
@@ -34,38 +49,62 @@ __m128i ReverseHalves(__m128i v)
 }
 
 // The bits of 16 pixels, set at or above the level, as two target bytes.
-uint32_t AtOrAbove16(const uint8_t* source, __m128i level)
+uint32_t AtOrAbove16(const uint8_t* source, __m128i add, __m128i subtract)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i atOrAbove = _mm_cmpeq_epi8(_mm_max_epu8(v, level), v);
-    return static_cast<uint32_t>(_mm_movemask_epi8(ReverseHalves(atOrAbove)));
+    const __m128i shifted = _mm_subs_epu8(_mm_adds_epu8(v, add), subtract);
+    return static_cast<uint32_t>(_mm_movemask_epi8(ReverseHalves(shifted)));
 }
 
-// Whole blocks of 32 pixels, 4 target bytes each; the number of pixels done.
+// Whole blocks of 32 pixels, 4 target bytes each (none at level 0); the
+// number of pixels done.
 int ThresholdBlocks(uint8_t* target, const uint8_t* source, int width, uint8_t level, bool invert)
 {
     const int blocks = level == 0 ? 0 : width / 32;
-    const __m128i levels = _mm_set1_epi8(static_cast<char>(level));
+    const LevelShift shift(level);
+    const __m128i add = _mm_set1_epi8(shift.add), subtract = _mm_set1_epi8(shift.subtract);
     for (int k = 0; k < blocks; ++k) {
         const uint8_t* from = source + 32 * k;
-        uint32_t bits = AtOrAbove16(from, levels) | AtOrAbove16(from + 16, levels) << 16;
+        uint32_t bits = AtOrAbove16(from, add, subtract) | AtOrAbove16(from + 16, add, subtract) << 16;
         if (invert)
             bits = ~bits;
         std::memcpy(target + 4 * k, &bits, 4); // little-endian: pixel 0 lands in byte 0
     }
     return 32 * blocks;
 }
+
+// The same blocks, a block a step, the groups of 8 reversed by a shuffle.
+__attribute__((target("avx2"))) int ThresholdBlocksAvx2(uint8_t* target, const uint8_t* source, int width,
+                                                        uint8_t level, bool invert)
+{
+    const int blocks = level == 0 ? 0 : width / 32;
+    const LevelShift shift(level);
+    const __m256i add = _mm256_set1_epi8(shift.add), subtract = _mm256_set1_epi8(shift.subtract);
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
+                                             2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    for (int k = 0; k < blocks; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32 * k));
+        const __m256i shifted = _mm256_subs_epu8(_mm256_adds_epu8(v, add), subtract);
+        uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_shuffle_epi8(shifted, reverse)));
+        if (invert)
+            bits = ~bits;
+        std::memcpy(target + 4 * k, &bits, 4);
+    }
+    return 32 * blocks;
+}
 #endif
 
-void ThresholdRow(uint8_t* target, const uint8_t* source, int width, uint8_t level, bool invert, bool packed)
+void ThresholdRow(uint8_t* target, const uint8_t* source, int width, uint8_t level, bool invert, PackedTier tier)
 {
     const int bytes = (width + 7) / 8;
     int done = 0;
 #if defined(__SSE2__)
-    if (packed)
+    if (tier == PackedTier::kAvx2)
+        done = ThresholdBlocksAvx2(target, source, width, level, invert);
+    else if (tier == PackedTier::kSse2)
         done = ThresholdBlocks(target, source, width, level, invert);
 #else
-    (void)packed;
+    (void)tier;
 #endif
     std::memset(target + done / 8, 0xFF, static_cast<size_t>(bytes - done / 8));
     ThresholdPixels(target, source, done, width, level, invert);
@@ -145,9 +184,10 @@ bool GreyThresholdToBw(const Bmp<BitPixel>& target, const Bmp<unsigned char>& so
 {
     if (target.Width() < source.Width() || target.Height() < source.Height())
         return false;
-    const bool packed = PackedRowsNow();
-    for (int y = 0; y < source.Height(); ++y)
-        ThresholdRow(target.Row(y), source.ConstRow(y), source.Width(), level, invert, packed);
+    const PackedTier tier = PackedTierNow();
+    ForEachRowInMemoryOrder(source.Height(), source.Step(), [&](int y) {
+        ThresholdRow(target.Row(y), source.ConstRow(y), source.Width(), level, invert, tier);
+    });
     return true;
 }
 
@@ -157,7 +197,8 @@ bool RgbWeightedToGrey(const Bmp<unsigned char>& target, const Bmp<Rgb<unsigned 
     if (target.Width() < source.Width() || target.Height() < source.Height())
         return false;
     const bool packed = PackedRowsNow();
-    for (int y = 0; y < source.Height(); ++y)
+    ForEachRowInMemoryOrder(source.Height(), source.Step(), [&](int y) {
         WeightedRow(target.Row(y), PtrAdd(source.ConstRow(y), 0), source.Width(), weights, offset, packed);
+    });
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kMmx = 1u << 23;
@@ -59,12 +61,23 @@ TEST(CpuFeatures, ThisProcessorAndTheLoadTimeFlags)
         EXPECT_EQ(PackedRows(module), CpuHasMmx());
         {
             const ForcePlainPaths outer;
-            const ForcePlainPaths inner;
+            const LimitPackedPaths inner(PackedTier::kAvx2); // never widens
             EXPECT_FALSE(PackedRows(module));
+            EXPECT_FALSE(PackedRowsNow());
+            EXPECT_EQ(PackedTierNow(), PackedTier::kPlain);
         }
         EXPECT_EQ(PackedRows(module), CpuHasMmx());
     }
     EXPECT_EQ(PackedRowsNow(), CpuHasMmx());
+#if defined(__x86_64__)
+    EXPECT_EQ(ProcessorTier(), __builtin_cpu_supports("avx2") ? PackedTier::kAvx2 : PackedTier::kSse2);
+#endif
+    EXPECT_EQ(PackedTierNow(), ProcessorTier());
+    {
+        const LimitPackedPaths sse2(PackedTier::kSse2);
+        EXPECT_EQ(PackedTierNow(), std::min(PackedTier::kSse2, ProcessorTier()));
+        EXPECT_EQ(PackedRowsNow(), CpuHasMmx());
+    }
 }
 
 } // namespace

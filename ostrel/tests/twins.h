@@ -1,8 +1,7 @@
 #pragma once
-// Packed paths against their plain twins: a worker runs twice on copies of
-// one output bitmap, once with every packed path turned off and once as the
-// library chooses, and both outputs are held against an expected bitmap
-// byte for byte, row padding included.
+// Packed paths against their plain twins: a worker runs on copies of one
+// output bitmap once for each tier of packed paths, and every output is held
+// against an expected bitmap byte for byte, row padding included.
 
 #include <gtest/gtest.h>
 
@@ -27,21 +26,25 @@ inline ::testing::AssertionResult SameBytes(const DibInfo& got, const DibInfo& w
     return ::testing::AssertionSuccess();
 }
 
-// `work` (DibInfo& out) -> bool runs on a copy of `out` per twin; both must
-// give `result` and leave `expected`.
+inline const char* TierName(PackedTier tier)
+{
+    return tier == PackedTier::kPlain ? "plain" : tier == PackedTier::kSse2 ? "SSE2" : "AVX2";
+}
+
+// `work` (DibInfo& out) -> bool runs on a copy of `out` for each tier of
+// packed paths this processor has, plain first; every run must give
+// `result` and leave `expected`.
 template <typename Work>
 void ExpectTwins(const DibInfo& out, const DibInfo& expected, bool result, Work&& work)
 {
-    DibPtr plain = CloneDib(out);
-    {
-        const ForcePlainPaths forced;
-        ASSERT_FALSE(PackedRowsNow());
-        EXPECT_EQ(work(*plain), result) << "plain";
+    for (const PackedTier tier : {PackedTier::kPlain, PackedTier::kSse2, PackedTier::kAvx2}) {
+        if (tier > ProcessorTier())
+            break;
+        const LimitPackedPaths limit(tier);
+        ASSERT_EQ(PackedTierNow(), tier);
+        DibPtr copy = CloneDib(out);
+        EXPECT_EQ(work(*copy), result) << TierName(tier);
+        EXPECT_TRUE(SameBytes(*copy, expected)) << TierName(tier);
     }
-    EXPECT_TRUE(SameBytes(*plain, expected)) << "plain";
-    DibPtr packed = CloneDib(out);
-    EXPECT_EQ(work(*packed), result) << "packed";
-    EXPECT_TRUE(SameBytes(*packed, expected)) << "packed";
 }
-
 } // namespace ostrel_testing
