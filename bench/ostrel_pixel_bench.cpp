@@ -5,8 +5,9 @@
 //   projection onto a given colour axis     cv::cvtColor(BGR2GRAY)
 //   pixel minimum (oper 0)  cv::min
 // Each runs on the top quarter, half and whole of the page, so that the
-// complexity fit shows the cost linear in the pixel count. The plain twins
-// run too, to show what the packed paths gain.
+// complexity fit shows the cost linear in the pixel count. Each tier of
+// packed paths runs (AVX2 where the routine has it and the processor too,
+// SSE2, plain), to show what each gains.
 //
 // cv::threshold writes a byte a pixel where we write a bit; Leptonica
 // creates its result on every call and keeps colour in 32 bits a pixel.
@@ -111,16 +112,16 @@ void Measure(benchmark::State& state, const Inputs& inputs)
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
-// The plain twin, or the path the library chooses.
-std::unique_ptr<ForcePlainPaths> Twin(bool plain)
+// The widest tier of packed paths to run.
+std::unique_ptr<LimitPackedPaths> Twin(PackedTier tier)
 {
-    return plain ? std::make_unique<ForcePlainPaths>() : nullptr;
+    return std::make_unique<LimitPackedPaths>(tier);
 }
 
-void OstrelThreshold(benchmark::State& state, bool plain)
+void OstrelThreshold(benchmark::State& state, PackedTier tier)
 {
     const Inputs& in = InputsFor(static_cast<int>(state.range(0)));
-    const auto twin = Twin(plain);
+    const auto twin = Twin(tier);
     const Bmp<unsigned char> grey(in.grey.get());
     const Bmp<BitPixel> bw(in.bw.get());
     for (auto _ : state) {
@@ -152,10 +153,10 @@ void OpenCvThreshold(benchmark::State& state)
     Measure(state, in);
 }
 
-void OstrelWeightedGrey(benchmark::State& state, bool plain)
+void OstrelWeightedGrey(benchmark::State& state, PackedTier tier)
 {
     const Inputs& in = InputsFor(static_cast<int>(state.range(0)));
-    const auto twin = Twin(plain);
+    const auto twin = Twin(tier);
     const Bmp<Rgb<unsigned char>> colour(in.colour.get());
     const Bmp<unsigned char> grey(in.greyOut.get());
     const int16_t weights[3] = {29, 150, 77}; // blue, green, red in 1/256
@@ -188,10 +189,10 @@ void OpenCvBgrToGrey(benchmark::State& state)
     Measure(state, in);
 }
 
-void OstrelProjection(benchmark::State& state, bool plain)
+void OstrelProjection(benchmark::State& state, PackedTier tier)
 {
     const Inputs& in = InputsFor(static_cast<int>(state.range(0)));
-    const auto twin = Twin(plain);
+    const auto twin = Twin(tier);
     const Bmp<Rgb<unsigned char>> colour(in.colour.get());
     const Bmp<unsigned char> grey(in.greyOut.get());
     const Rgb<unsigned char> axis(90, 160, 40); // red, green, blue
@@ -203,10 +204,10 @@ void OstrelProjection(benchmark::State& state, bool plain)
     Measure(state, in);
 }
 
-void OstrelMinimum(benchmark::State& state, bool plain)
+void OstrelMinimum(benchmark::State& state, PackedTier tier)
 {
     const Inputs& in = InputsFor(static_cast<int>(state.range(0)));
-    const auto twin = Twin(plain);
+    const auto twin = Twin(tier);
     const Bmp<unsigned char> a(in.grey.get()), b(in.lattice.get()), out(in.greyOut.get());
     for (auto _ : state) {
         if (!BmpPixelOp(out, a, b, 0))
@@ -235,18 +236,20 @@ void Quarters(benchmark::internal::Benchmark* b)
     b->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_CAPTURE(OstrelThreshold, packed, false)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelThreshold, plain, true)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelThreshold, avx2, PackedTier::kAvx2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelThreshold, sse2, PackedTier::kSse2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelThreshold, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(LeptonicaThreshold)->Apply(Quarters);
 BENCHMARK(OpenCvThreshold)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelWeightedGrey, packed, false)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelWeightedGrey, plain, true)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelWeightedGrey, sse2, PackedTier::kSse2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelWeightedGrey, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(LeptonicaRgbToGrey)->Apply(Quarters);
 BENCHMARK(OpenCvBgrToGrey)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelProjection, packed, false)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelProjection, plain, true)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelMinimum, packed, false)->Apply(Quarters);
-BENCHMARK_CAPTURE(OstrelMinimum, plain, true)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelProjection, avx2, PackedTier::kAvx2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelProjection, sse2, PackedTier::kSse2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelProjection, plain, PackedTier::kPlain)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelMinimum, sse2, PackedTier::kSse2)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelMinimum, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(OpenCvMinimum)->Apply(Quarters);
 
 } // namespace

@@ -38,32 +38,31 @@ inline __m128i PairLanes(int low, int high)
     return _mm_set1_epi32(static_cast<int>(lane));
 }
 
-// 16 bytes at `pixels` in the low 128-bit lane and 16 bytes 48 further in
-// the high one.
-__attribute__((target("avx2"))) inline __m256i LoadLanes48Apart(const unsigned char* pixels)
+// Eight colour pixels (24 bytes) as 16-bit pairs, one pixel a 32-bit lane
+// in pixel order: (blue, green) in `blueGreen`, (red, 0) in `red`, ready for
+// _mm256_madd_epi16. The low 128-bit lane takes pixels 0..3 from bytes
+// 0..15, the high one pixels 4..7 from bytes 8..23: no byte past the 24 is
+// read.
+__attribute__((target("avx2"))) inline void LoadPairs8(const unsigned char* pixels, __m256i& blueGreen,
+                                                       __m256i& red)
 {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 48));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8));
+    const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m256i blueGreenIndex = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, //
+                                                    4, -1, 5, -1, 7, -1, 8, -1, 10, -1, 11, -1, 13, -1, 14, -1);
+    const __m256i redIndex = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, //
+                                              6, -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1);
+    blueGreen = _mm256_shuffle_epi8(bytes, blueGreenIndex);
+    red = _mm256_shuffle_epi8(bytes, redIndex);
 }
 
-// The same split on 32 pixels: pixels 0..15 in the low 128-bit lanes and
-// 16..31 in the high ones, so that the lane-wise unpacks keep each half in
-// order.
-__attribute__((target("avx2"))) inline void LoadChannels32(const unsigned char* pixels, __m256i& blue,
-                                                           __m256i& green, __m256i& red)
+// 32 levels, four registers of eight 32-bit lanes each in pixel order, as
+// 32 bytes saturated to 0..255 in pixel order.
+__attribute__((target("avx2"))) inline __m256i PackLevels32(__m256i p0, __m256i p1, __m256i p2, __m256i p3)
 {
-    __m256i in0 = LoadLanes48Apart(pixels), in1 = LoadLanes48Apart(pixels + 16), in2 = LoadLanes48Apart(pixels + 32);
-    for (int round = 0; round < 4; ++round) {
-        const __m256i a = _mm256_unpacklo_epi8(in0, _mm256_unpackhi_epi64(in1, in1));
-        const __m256i b = _mm256_unpacklo_epi8(_mm256_unpackhi_epi64(in0, in0), in2);
-        const __m256i c = _mm256_unpacklo_epi8(in1, _mm256_unpackhi_epi64(in2, in2));
-        in0 = a;
-        in1 = b;
-        in2 = c;
-    }
-    blue = in0;
-    green = in1;
-    red = in2;
+    // The lane-wise packs leave groups of four pixels in the order 0 2 4 6 | 1 3 5 7.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 #endif

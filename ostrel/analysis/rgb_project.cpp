@@ -148,9 +148,7 @@ int ProjectBlocks(uint8_t* out, const uint8_t* in, int width, const PackedAxis& 
     return 16 * blocks;
 }
 
-// The same with 32 pixels a step in AVX2 registers. Each 128-bit lane holds
-// one half of the pixels, and the lane-wise unpacks and packs keep both
-// halves in order.
+// The same with 32 pixels a step in AVX2 registers, eight at a time.
 struct PackedAxis32 {
     __m256i high01, high2, low01, low2, low, magic;
     __m128i shift;
@@ -164,8 +162,10 @@ __attribute__((target("avx2"))) PackedAxis32 Widen(const PackedAxis& a)
             a.shift};
 }
 
-__attribute__((target("avx2"))) __m256i ProjectEight32(__m256i blueGreen, __m256i red, const PackedAxis32& a)
+__attribute__((target("avx2"))) __m256i ProjectEight32(const uint8_t* pixels, const PackedAxis32& a)
 {
+    __m256i blueGreen, red;
+    LoadPairs8(pixels, blueGreen, red);
     const __m256i high =
         _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.high01), _mm256_madd_epi16(red, a.high2));
     const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.low01), _mm256_madd_epi16(red, a.low2));
@@ -176,31 +176,16 @@ __attribute__((target("avx2"))) __m256i ProjectEight32(__m256i blueGreen, __m256
     return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 
-__attribute__((target("avx2"))) __m256i ProjectSixteen32(__m256i blue, __m256i green, __m256i red,
-                                                         const PackedAxis32& a)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low =
-        ProjectEight32(_mm256_unpacklo_epi16(blue, green), _mm256_unpacklo_epi16(red, zero), a);
-    const __m256i high =
-        ProjectEight32(_mm256_unpackhi_epi16(blue, green), _mm256_unpackhi_epi16(red, zero), a);
-    return _mm256_packs_epi32(low, high);
-}
-
 __attribute__((target("avx2"))) int ProjectBlocksAvx2(uint8_t* out, const uint8_t* in, int width,
                                                       const PackedAxis& axis)
 {
     const PackedAxis32 a = Widen(axis);
-    const __m256i zero = _mm256_setzero_si256();
     const int blocks = width / 32;
     for (int k = 0; k < blocks; ++k) {
-        __m256i blue, green, red;
-        LoadChannels32(in + 96 * k, blue, green, red);
-        const __m256i low = ProjectSixteen32(_mm256_unpacklo_epi8(blue, zero), _mm256_unpacklo_epi8(green, zero),
-                                             _mm256_unpacklo_epi8(red, zero), a);
-        const __m256i high = ProjectSixteen32(_mm256_unpackhi_epi8(blue, zero), _mm256_unpackhi_epi8(green, zero),
-                                              _mm256_unpackhi_epi8(red, zero), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k), _mm256_packus_epi16(low, high));
+        const uint8_t* from = in + 96 * k;
+        const __m256i levels = PackLevels32(ProjectEight32(from, a), ProjectEight32(from + 24, a),
+                                            ProjectEight32(from + 48, a), ProjectEight32(from + 72, a));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k), levels);
     }
     return 32 * blocks;
 }
