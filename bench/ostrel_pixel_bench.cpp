@@ -241,6 +241,7 @@ BENCHMARK_CAPTURE(OstrelThreshold, sse2, PackedTier::kSse2)->Apply(Quarters);
 BENCHMARK_CAPTURE(OstrelThreshold, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(LeptonicaThreshold)->Apply(Quarters);
 BENCHMARK(OpenCvThreshold)->Apply(Quarters);
+BENCHMARK_CAPTURE(OstrelWeightedGrey, avx2, PackedTier::kAvx2)->Apply(Quarters);
 BENCHMARK_CAPTURE(OstrelWeightedGrey, sse2, PackedTier::kSse2)->Apply(Quarters);
 BENCHMARK_CAPTURE(OstrelWeightedGrey, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(LeptonicaRgbToGrey)->Apply(Quarters);

@@ -1,8 +1,8 @@
-// Threshold and weighted grey. The packed paths use SSE2: the threshold
-// compares 32 pixels a step and gathers their bits with a byte mask (AVX2,
-// where the processor has it, does the 32 in one register); the weighted
-// grey splits 16 colour pixels into their three channels and sums 16-bit
-// products in 32 bits. Each finishes its row with the plain rule.
+// Threshold and weighted grey. The packed paths use SSE2, or AVX2 where the
+// processor has it: the threshold compares 32 pixels a step and gathers
+// their bits with a byte mask; the weighted grey splits colour pixels into
+// their channels and sums 16-bit products in 32 bits. Each finishes its row
+// with the plain rule.
 
 #include "core/threshold.h"
 
@@ -145,10 +145,8 @@ __m128i WeightedEight(__m128i blue, __m128i green, __m128i red, const PackedWeig
     return _mm_packs_epi32(low, high); // saturating to 16 bits keeps the sign and every level up to 255
 }
 
-int WeightedBlocks(uint8_t* target, const uint8_t* source, int width, const int16_t weights[3], int offset)
+int WeightedBlocks(uint8_t* target, const uint8_t* source, int width, const PackedWeights& w)
 {
-    const PackedWeights w{PairLanes(weights[0], weights[1]), PairLanes(weights[2], 0),
-                          _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(offset) + 128u))};
     const __m128i zero = _mm_setzero_si128();
     const int blocks = width / 16;
     for (int k = 0; k < blocks; ++k) {
@@ -162,17 +160,44 @@ int WeightedBlocks(uint8_t* target, const uint8_t* source, int width, const int1
     }
     return 16 * blocks;
 }
+
+// The same with 32 pixels a step in AVX2 registers, eight at a time.
+__attribute__((target("avx2"))) __m256i WeightedEight32(const uint8_t* pixels, const PackedWeights& w)
+{
+    __m256i blueGreen, red;
+    LoadPairs8(pixels, blueGreen, red);
+    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, _mm256_broadcastsi128_si256(w.blueGreen)),
+                                         _mm256_madd_epi16(red, _mm256_broadcastsi128_si256(w.red)));
+    return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_broadcastsi128_si256(w.bias)), 8);
+}
+
+__attribute__((target("avx2"))) int WeightedBlocksAvx2(uint8_t* target, const uint8_t* source, int width,
+                                                       const PackedWeights& w)
+{
+    const int blocks = width / 32;
+    for (int k = 0; k < blocks; ++k) {
+        const uint8_t* from = source + 96 * k;
+        const __m256i levels = PackLevels32(WeightedEight32(from, w), WeightedEight32(from + 24, w),
+                                            WeightedEight32(from + 48, w), WeightedEight32(from + 72, w));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 32 * k), levels);
+    }
+    return 32 * blocks;
+}
 #endif
 
 void WeightedRow(uint8_t* target, const uint8_t* source, int width, const int16_t weights[3], int offset,
-                 bool packed)
+                 PackedTier tier)
 {
     int x = 0;
 #if defined(__SSE2__)
-    if (packed)
-        x = WeightedBlocks(target, source, width, weights, offset);
+    const PackedWeights w{PairLanes(weights[0], weights[1]), PairLanes(weights[2], 0),
+                          _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(offset) + 128u))};
+    if (tier == PackedTier::kAvx2)
+        x = WeightedBlocksAvx2(target, source, width, w);
+    if (tier >= PackedTier::kSse2)
+        x += WeightedBlocks(target + x, source + 3 * x, width - x, w);
 #else
-    (void)packed;
+    (void)tier;
 #endif
     for (; x < width; ++x)
         target[x] = WeightedPixel(source + 3 * x, weights, offset);
@@ -196,9 +221,9 @@ bool RgbWeightedToGrey(const Bmp<unsigned char>& target, const Bmp<Rgb<unsigned 
 {
     if (target.Width() < source.Width() || target.Height() < source.Height())
         return false;
-    const bool packed = PackedRowsNow();
+    const PackedTier tier = PackedTierNow();
     ForEachRowInMemoryOrder(source.Height(), source.Step(), [&](int y) {
-        WeightedRow(target.Row(y), PtrAdd(source.ConstRow(y), 0), source.Width(), weights, offset, packed);
+        WeightedRow(target.Row(y), PtrAdd(source.ConstRow(y), 0), source.Width(), weights, offset, tier);
     });
     return true;
 }
