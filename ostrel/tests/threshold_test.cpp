@@ -186,7 +186,8 @@ TEST(RgbWeightedToGrey, PackedRowsEqualPlainRowsOnRandomZones)
             DibPtr expected = CloneDib(*target);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    SetPixel(*expected, 2 + x, 1 + y, WeightedLevel(GetPixel(*source, left + x, top + y), weights, offset));
+                    SetPixel(*expected, 2 + x, 1 + y,
+                             WeightedLevel(GetPixel(*source, left + x, top + y), weights, offset));
             ExpectTwins(*target, *expected, true,
                         [&](DibInfo& t) { return Weighted(t, targetZone, *source, zone, weights, offset); });
         }

@@ -104,19 +104,18 @@ QFont Font(const char* family, int pixels, bool bold = false)
 
 } // namespace
 
-struct Text {
-    QPointF baseline;
-    QString words;
-    QFont font;
-};
-
-struct Stamp {
-    QPointF centre;
-    double radius;
-    QString word;
-};
-
 struct PageLayout {
+    struct Text {
+        QPointF baseline;
+        QString words;
+        QFont font;
+    };
+    struct Stamp {
+        QPointF centre;
+        double radius;
+        QString word;
+    };
+
     std::vector<Text> texts;
     std::vector<QLineF> lines;
     std::vector<QRectF> boxes;
@@ -207,9 +206,10 @@ private:
         const double lineY = baseline + 8;
         if (end + 100 < right_) {
             layout_.lines.emplace_back(end + 20, lineY, right_, lineY);
-            if (random_.Below(2) == 0)
-                layout_.strokes.push_back(
-                    Handwriting(random_, end + 60, lineY - 6, random_.Between(150, std::max(160.0, right_ - end - 120))));
+            if (random_.Below(2) == 0) {
+                const double length = random_.Between(150, std::max(160.0, right_ - end - 120));
+                layout_.strokes.push_back(Handwriting(random_, end + 60, lineY - 6, length));
+            }
         }
         return lineY + 30;
     }
@@ -286,7 +286,7 @@ void DrawPrint(QPainter& painter, const PageLayout& layout, const QColor& ink)
         painter.drawLine(line);
     for (const QRectF& box : layout.boxes)
         painter.drawRect(box);
-    for (const Text& text : layout.texts) {
+    for (const PageLayout::Text& text : layout.texts) {
         painter.setFont(text.font);
         painter.drawText(text.baseline, text.words);
     }
@@ -306,7 +306,7 @@ void DrawStamps(QPainter& painter, const PageLayout& layout)
     const QColor red(205, 35, 45);
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.setBrush(Qt::NoBrush);
-    for (const Stamp& stamp : layout.stamps) {
+    for (const PageLayout::Stamp& stamp : layout.stamps) {
         painter.setPen(QPen(red, 9));
         painter.drawEllipse(stamp.centre, stamp.radius, stamp.radius);
         painter.setPen(QPen(red, 4));
@@ -391,7 +391,9 @@ private:
             return across;
         held_[slot] = y;
         const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-        const auto level = [&](int x) { return static_cast<float>(line[std::clamp(x, 0, width_ - 1)] >> shift_ & 0xFF); };
+        const auto level = [&](int x) {
+            return static_cast<float>(line[std::clamp(x, 0, width_ - 1)] >> shift_ & 0xFF);
+        };
         for (int x = 0; x < width_; ++x) {
             float sum = 0;
             for (int d = -kBlurRadius; d <= kBlurRadius; ++d)
