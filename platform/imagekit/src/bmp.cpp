@@ -3,6 +3,7 @@
 #include "dib.h"
 #include "dib_records.h"
 #include "kit_error.h"
+#include "pixels.h"
 
 #include <array>
 
@@ -33,12 +34,22 @@ Result<DibLayout> bmpLayout(Bytes data)
     return parseDib(data.subspan(sizeof(BitmapFileHeader)), relative, kBmp);
 }
 
-Result<PageHeader> bmpHeader(Bytes data, int, const Limits&)
+// The page a layout describes, refused as decoding would refuse it.
+Result<PageHeader> checkedHeader(const DibLayout& layout, FormatNumber plainFormat, const Limits& limits,
+                                 const char* module)
+{
+    PageHeader page = dibPageHeader(layout, plainFormat);
+    if (auto size = checkSize(layout.width, layout.height, page.image.bitsPerPixel, limits, module); !size)
+        return size.error();
+    return page;
+}
+
+Result<PageHeader> bmpHeader(Bytes data, int, const Limits& limits)
 {
     auto layout = bmpLayout(data);
     if (!layout)
         return layout.error();
-    return dibPageHeader(layout.value(), format::Bmp);
+    return checkedHeader(layout.value(), format::Bmp, limits, kBmp);
 }
 
 Result<Image> bmpDecode(Bytes data, int, const Limits& limits)
@@ -84,12 +95,12 @@ bool dibMatches(Bytes data)
            (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
-Result<PageHeader> dibHeader(Bytes data, int, const Limits&)
+Result<PageHeader> dibHeader(Bytes data, int, const Limits& limits)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)
         return layout.error();
-    return dibPageHeader(layout.value(), format::Dib);
+    return checkedHeader(layout.value(), format::Dib, limits, kDib);
 }
 
 Result<Image> dibDecode(Bytes data, int, const Limits& limits)

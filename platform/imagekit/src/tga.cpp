@@ -193,6 +193,11 @@ Result<Image> tgaDecode(Bytes data, int, const Limits& limits)
     const uint64_t total = uint64_t{h.width} * h.height * pixelBytes;
     if (auto size = checkBytes(total, limits, kModule); !size)
         return size.error();
+    if (!(h.imageType & kRle)) {
+        const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
+        if (auto stored = checkStored(total, available, kModule); !stored)
+            return stored.error();
+    }
     std::vector<uint8_t> stored(static_cast<std::size_t>(total));
     if (auto ok = unpackPixels(data, l, pixelBytes, stored); !ok)
         return ok.error();

@@ -40,12 +40,22 @@ static_assert(sizeof(Rgb) == 4, "an Rgb is a Windows RGBQUAD");
 
 constexpr Rgb rgb(uint8_t red, uint8_t green, uint8_t blue) { return Rgb{blue, green, red, 0}; }
 
-// Caps checked before any allocation that a file's header asks for. The
-// defaults let a 1200-dpi A4 page in colour through and stop a 40-byte file
-// from asking for gigabytes.
+// The largest real page these libraries meet: A0 (841 x 1189 mm) at 600 dpi.
+inline constexpr int32_t kLargestPageShortSide = 19866;
+inline constexpr int32_t kLargestPageLongSide = 28087;
+// The engine's rectangles are 16-bit: no side of an image may go beyond this.
+inline constexpr int32_t kMaxImageSide = 32767;
+
+// Caps checked before any allocation that a file's header asks for, so that
+// a file of a few bytes cannot make a reader take gigabytes or seconds. The
+// defaults let the largest real page through (in colour up to the byte cap).
 struct Limits {
-    int32_t maxWidth = 65535;
-    int32_t maxHeight = 65535;
+    int32_t maxWidth = kMaxImageSide;
+    int32_t maxHeight = kMaxImageSide;
+    uint64_t maxPixels = uint64_t{kLargestPageShortSide} * kLargestPageLongSide;
+    // Any one row a reader keeps: the decoded row, or a codec's working row
+    // (16-bit RGBA at the most) along the largest page's long side.
+    uint64_t maxRowBytes = uint64_t{kLargestPageLongSide} * 8;
     uint64_t maxImageBytes = uint64_t{768} << 20; // stride x height of the decoded page
     uint64_t maxFileBytes = uint64_t{512} << 20;  // a file is read whole before decoding
 };
