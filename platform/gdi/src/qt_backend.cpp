@@ -71,6 +71,8 @@ bool QtBackend::startPage()
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pictures keep their edges: a PDF stores them deflated, not as JPEG.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
     return true;
 }
 
