@@ -41,6 +41,13 @@ bool isReadableEncoding(std::string encoding)
     return std::find(known.begin(), known.end(), encoding) != known.end();
 }
 
+bool namesLatin1(std::string encoding)
+{
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return encoding == "iso-8859-1" || encoding == "latin1";
+}
+
 QString statusText(pugi::xml_parse_status status)
 {
     switch (status) {
@@ -118,7 +125,17 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // In pieces: one read of the largest size would take that much memory
+    // for any file.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     if (bytes.size() > kMaxFileBytes)
         return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
 
@@ -132,6 +149,7 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
     if (!parsed.document_element())
         return fail(statusText(pugi::status_no_document_element));
 
+    bool declaredLatin1 = false;
     for (pugi::xml_node node : parsed.children()) {
         if (node.type() != pugi::node_declaration)
             continue;
@@ -140,8 +158,14 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
             continue;
         if (!isReadableEncoding(encoding.value()))
             return fail(QStringLiteral("кодировка «%1» не поддерживается").arg(QString::fromUtf8(encoding.value())));
+        declaredLatin1 = declaredLatin1 || namesLatin1(encoding.value());
         encoding.set_value("UTF-8"); // the file is written back in UTF-8
     }
+    // The parser finds the encoding in the declaration's text by itself. Had
+    // it read Latin-1 where no attribute says so, the file would be saved in
+    // UTF-8 under the same words, and its values read back garbled.
+    if (result.encoding == pugi::encoding_latin1 && !declaredLatin1)
+        return fail(QStringLiteral("в объявлении XML %1").arg(statusText(pugi::status_bad_pi)));
 
     document_.reset(parsed);
     return LoadResult::Loaded;
