@@ -1,6 +1,7 @@
 // libFuzzer entry: a device-dependent bitmap file read into a bitmap.
 
 #include "fuzz_support.h"
+#include "quiet_grulen.h"
 
 #include <gdi/objects.h>
 #include <grulen/ddb_file.h>
@@ -9,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     fuzz::quietConsole();
+    fuzz::quietGrulen();
     if (HBITMAP bitmap = ReadDDB(fuzz::writeInput(data, size, ".ddb").c_str())) {
         BITMAP described{};
         GetObject(bitmap, sizeof described, &described);

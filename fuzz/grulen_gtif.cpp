@@ -2,6 +2,7 @@
 // whole, in bands and as a rectangle.
 
 #include "fuzz_support.h"
+#include "quiet_grulen.h"
 
 #include <grulen/from_gtif.h>
 #include <grulen/grulen_object.h>
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     fuzz::quietConsole();
+    fuzz::quietGrulen();
     FromGTif reader(fuzz::writeInput(data, size, ".tif").c_str());
     ImageInfo info{};
     if (reader.isOk() && reader.GetParams(info)) {

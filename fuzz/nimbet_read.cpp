@@ -3,6 +3,7 @@
 // the first page once more as 8-bit grey.
 
 #include "fuzz_support.h"
+#include "quiet_grulen.h"
 
 #include <imagekit/read.h>
 #include <nimbet/nimbet.h>
@@ -54,6 +55,7 @@ bool pageIsSmall(const std::string& path, int kitPage)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     fuzz::quietConsole();
+    fuzz::quietGrulen();
     const std::string path = fuzz::writeInput(data, size, ".img");
     uint32_t format = 0;
     int16_t pages = 0;

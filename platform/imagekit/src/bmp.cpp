@@ -52,12 +52,12 @@ Result<PageHeader> bmpHeader(Bytes data, int, const Limits& limits)
     return checkedHeader(layout.value(), format::Bmp, limits, kBmp);
 }
 
-Result<Image> bmpDecode(Bytes data, int, const Limits& limits)
+Result<Image> bmpDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     auto layout = bmpLayout(data);
     if (!layout)
         return layout.error();
-    return decodeDib(data.subspan(sizeof(BitmapFileHeader)), layout.value(), limits, kBmp);
+    return decodeDib(data.subspan(sizeof(BitmapFileHeader)), layout.value(), limits, kBmp, store);
 }
 
 Result<std::vector<uint8_t>> bmpEncode(const Image& image, uint16_t subtype)
@@ -103,12 +103,12 @@ Result<PageHeader> dibHeader(Bytes data, int, const Limits& limits)
     return checkedHeader(layout.value(), format::Dib, limits, kDib);
 }
 
-Result<Image> dibDecode(Bytes data, int, const Limits& limits)
+Result<Image> dibDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)
         return layout.error();
-    return decodeDib(data, layout.value(), limits, kDib);
+    return decodeDib(data, layout.value(), limits, kDib, store);
 }
 
 constexpr std::array<uint16_t, 2> kBmpSubtypes{0, subtypeOf(format::BmpRle)};

@@ -283,7 +283,8 @@ Status decodeRle(Bytes stream, const DibLayout& layout, std::vector<uint8_t>& in
 
 } // namespace
 
-Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module)
+Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module,
+                        PixelStore* store)
 {
     const PageHeader page = dibPageHeader(layout, format::Bmp);
     if (auto size = checkSize(layout.width, layout.height, page.image.bitsPerPixel, limits, module); !size)
@@ -294,7 +295,7 @@ Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limit
         if (auto stored = checkStored(storedBytes(layout), pixels.size(), module); !stored)
             return stored.error();
     }
-    auto made = Image::create(page.image, limits);
+    auto made = Image::create(page.image, limits, store);
     if (!made)
         return made;
     Image& image = made.value();

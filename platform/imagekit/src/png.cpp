@@ -244,7 +244,7 @@ Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
     return reader.page();
 }
 
-Result<Image> pngDecode(Bytes data, int, const Limits& limits)
+Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     Reader reader(data, limits);
     if (!reader.readInfo())
@@ -261,7 +261,7 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits)
     if (auto size = checkBytes(uint64_t{reader.rowBytes()} * static_cast<uint64_t>(h.height), limits, kModule);
         !size)
         return size.error();
-    auto made = Image::create(h, limits);
+    auto made = Image::create(h, limits, store);
     if (!made)
         return made;
     std::vector<uint8_t> buffer(reader.rowBytes() * static_cast<std::size_t>(h.height));

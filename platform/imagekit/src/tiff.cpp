@@ -478,7 +478,7 @@ Status readRgba(Tiff& tiff, const Directory& d, Image& image, const Limits& limi
     return {};
 }
 
-Result<Image> tiffDecode(Bytes data, int page, const Limits& limits)
+Result<Image> tiffDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
 {
     Tiff tiff(data, nullptr, limits);
     if (!tiff)
@@ -488,7 +488,7 @@ Result<Image> tiffDecode(Bytes data, int page, const Limits& limits)
         return directory.error();
     if (auto stored = checkUncompressed(tiff, *directory); !stored)
         return stored.error();
-    auto made = Image::create(directory->page.image, limits);
+    auto made = Image::create(directory->page.image, limits, store);
     if (!made)
         return made;
     const Status read = directory->road == Road::Rgba ? readRgba(tiff, *directory, *made, limits)
