@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
 
 namespace common {
 namespace {
@@ -33,7 +35,86 @@ int createTemporary(const std::string& target, unsigned mode, std::string& temp)
     return -1;
 }
 
+// The file a symbolic link names; anything else, a dangling link among
+// them, stands for itself.
+std::string linkedFile(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string file = real;
+    std::free(real);
+    return file;
+}
+
 } // namespace
+
+FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options)
+    : target_(options.followLinks ? linkedFile(target) : target)
+{
+    if (target_.empty()) {
+        error_ = EINVAL;
+        return;
+    }
+    struct stat old {};
+    const bool existed = ::stat(target_.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) {
+        error_ = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
+    const bool keep = existed && options.keepTargetMode;
+    const mode_t mode = keep ? (old.st_mode & 07777) : options.newFileMode;
+    fd_ = createTemporary(target_, mode, temp_);
+    if (fd_ < 0) {
+        error_ = errno;
+        temp_.clear();
+        return;
+    }
+    // The umask may have narrowed the old bits; they are set in full before
+    // any of the new content can be read through a looser mode.
+    if (keep && ::fchmod(fd_, mode) != 0) {
+        error_ = errno;
+        abandon();
+    }
+}
+
+FileReplacement::~FileReplacement()
+{
+    abandon();
+}
+
+void FileReplacement::abandon()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+int FileReplacement::commit()
+{
+    if (fd_ < 0)
+        return error_ ? error_ : EBADF;
+    int error = ::fsync(fd_) == 0 ? 0 : errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        error_ = error;
+        abandon();
+        return error;
+    }
+    temp_.clear();
+    // The new content is in place; a folder that cannot be flushed (some
+    // file systems refuse fsync on folders) does not undo that.
+    syncFolder(folderOf(target_));
+    return 0;
+}
 
 bool writeAll(int fd, const void* bytes, std::size_t count)
 {
@@ -65,43 +146,36 @@ bool syncFolder(const std::string& folder)
 
 int replaceFile(const std::string& target, const std::function<bool(int fd)>& write, ReplaceOptions options)
 {
-    if (target.empty())
-        return EINVAL;
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-
-    std::string temp;
-    const int fd = createTemporary(target, options.newFileMode, temp);
-    if (fd < 0)
-        return errno;
-
+    FileReplacement replacement(target, options);
+    if (replacement.error() != 0)
+        return replacement.error();
     errno = 0;
-    bool ok = write(fd);
-    int error = ok ? 0 : (errno ? errno : EIO);
-    if (ok && existed && ::fchmod(fd, old.st_mode & 07777) != 0)
-        ok = false, error = errno;
-    if (ok && ::fsync(fd) != 0)
-        ok = false, error = errno;
-    if (::close(fd) != 0 && ok)
-        ok = false, error = errno;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false, error = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return error ? error : EIO;
+    if (!write(replacement.fd())) {
+        const int error = errno ? errno : EIO;
+        replacement.abandon();
+        return error;
     }
-    // The new content is in place; a folder that cannot be flushed (some
-    // file systems refuse fsync on folders) does not undo that.
-    syncFolder(folderOf(target));
-    return 0;
+    return replacement.commit();
 }
 
 int replaceFile(const std::string& target, std::string_view bytes, ReplaceOptions options)
 {
     return replaceFile(
         target, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, options);
+}
+
+bool canReplaceFile(const std::string& target)
+{
+    const auto slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = folderOf(target);
+    struct stat st {};
+    if (name.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) == 0;
 }
 
 } // namespace common

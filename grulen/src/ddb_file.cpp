@@ -6,8 +6,9 @@
 
 #include "grulen/assert_report.h"
 #include "host.h"
-#include "replace_file.h"
 #include "work_block.h"
+
+#include <common/replace_file.h>
 
 using namespace grulen::detail;
 
@@ -100,22 +101,20 @@ int WriteDDB(HBITMAP bmp, const char* path)
         GRULEN_REPORT("0");
         return 0;
     }
-    const std::string temp = reserveTempBeside(path);
-    if (temp.empty()) {
-        GrulenObject::SetError(ER_OPEN);
+    common::FileReplacement replacement(nativePath(path));
+    if (replacement.error() != 0) {
+        GrulenObject::SetError(replacementStartError(replacement.error()));
         GRULEN_REPORT("0");
         return 0;
     }
-    BinFile file(temp.c_str(), OP_WRITE);
+    BinFile file(replacement.temporaryPath().c_str(), OP_WRITE);
     if (!file.IsReady()) {
-        removeFile(temp.c_str());
         GRULEN_REPORT("0");
         return 0;
     }
     const int written = WriteDDB(bmp, file);
     const int closed = file.Close();
-    if (!written || !closed || !putInPlace(temp, path)) {
-        removeFile(temp.c_str());
+    if (!written || !closed || replacement.commit() != 0) {
         if (written) // the last bytes did not reach the disk, or the rename failed
             GrulenObject::SetError(ER_WRITE);
         return 0;

@@ -7,7 +7,8 @@
 #include "grulen/console.h"
 #include "grulen/global_memory.h"
 #include "host.h"
-#include "replace_file.h"
+
+#include <common/replace_file.h>
 
 namespace {
 
@@ -58,17 +59,15 @@ int grulenFCpy(const char* dst, const char* src)
         GRULEN_REPORT("0");
         return 0;
     }
-    const std::string temp = grulen::detail::reserveTempBeside(dst);
-    if (temp.empty()) {
-        GrulenObject::SetError(ER_OPEN);
+    common::FileReplacement replacement(grulen::detail::nativePath(dst));
+    if (replacement.error() != 0) {
+        GrulenObject::SetError(grulen::detail::replacementStartError(replacement.error()));
         GRULEN_REPORT("0");
         return 0;
     }
-    if (!copyInto(temp, in)) {
-        grulen::detail::removeFile(temp.c_str());
+    if (!copyInto(replacement.temporaryPath(), in))
         return 0;
-    }
-    if (!grulen::detail::putInPlace(temp, dst)) {
+    if (replacement.commit() != 0) {
         GrulenObject::SetError(ER_WRITE);
         GRULEN_REPORT("0");
         return 0;

@@ -4,6 +4,7 @@
 
 #include "host.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "baslo/baslo.h"
+#include "grulen/error_codes.h"
 
 namespace grulen::detail {
 namespace {
@@ -109,6 +111,11 @@ int renameFile(const char* from, const char* to)
 {
     const std::string source = nativePath(from), target = nativePath(to);
     return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+short replacementStartError(int error)
+{
+    return error == EISDIR || error == EINVAL ? ER_WRITE : ER_OPEN;
 }
 
 bool sameFile(const char* first, const char* second)

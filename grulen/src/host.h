@@ -54,6 +54,12 @@ bool fileExists(const char* name);
 int removeFile(const char* name);
 int renameFile(const char* from, const char* to);
 
+// The code for a file replacement that could not start, from its errno
+// (common::FileReplacement::error): a name held by something other than a
+// file fails as a rename onto it would, with ER_WRITE; anything else is
+// ER_OPEN.
+short replacementStartError(int error);
+
 // True when both names lead to one file (device and inode).
 bool sameFile(const char* first, const char* second);
 

@@ -5,7 +5,8 @@
 #include "grulen/assert_report.h"
 #include "gtif_layout.h"
 #include "host.h"
-#include "replace_file.h"
+
+#include <common/replace_file.h>
 
 using namespace grulen::detail;
 
@@ -64,15 +65,14 @@ ToGTif::ToGTif(const char* path, const ImageInfo& info)
         GRULEN_REPORT("0");
         return;
     }
-    target = path ? path : "";
-    temp = path ? reserveTempBeside(path) : std::string();
-    if (temp.empty()) {
-        SetErr(ER_OPEN);
+    replacement = std::make_unique<common::FileReplacement>(path ? nativePath(path) : std::string());
+    if (replacement->error() != 0) {
+        SetErr(replacementStartError(replacement->error()));
+        replacement.reset();
         return;
     }
-    if (!Open(temp.c_str(), OP_WRITE)) {
-        removeFile(temp.c_str());
-        temp.clear();
+    if (!Open(replacement->temporaryPath().c_str(), OP_WRITE)) {
+        replacement.reset();
         return;
     }
     LinesToWrite = info.height;
@@ -109,18 +109,15 @@ int ToGTif::AddPortion(const unsigned char* rows, short n)
 
 int ToGTif::Close()
 {
-    if (temp.empty())
+    if (!replacement)
         return closed;
     const bool complete = LinesToWrite == 0 && !failed;
     if (!failed && LinesToWrite != 0)
         GRULEN_REPORT("LinesToWrite == 0");
     const bool flushed = BinFile::Close();
-    closed = complete && flushed && putInPlace(temp, target.c_str());
-    if (!closed) {
-        removeFile(temp.c_str());
-        if (complete)
-            SetErr(ER_WRITE);
-    }
-    temp.clear();
+    closed = complete && flushed && replacement->commit() == 0;
+    if (!closed && complete)
+        SetErr(ER_WRITE);
+    replacement.reset(); // a replacement not committed drops its partial file
     return closed;
 }

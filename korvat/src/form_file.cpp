@@ -2,14 +2,13 @@
 // fifteen blocks in a fixed order.
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>
+#include <common/replace_file.h>
 #include <hh/assertion.h>
 #include <hh/byteorder.h>
 
@@ -25,7 +24,8 @@ using namespace common::literals;
 namespace {
 
 constexpr int kOpenRead = BASLO_O_BINARY | BASLO_O_RDONLY;
-constexpr int kCreateNew = BASLO_O_BINARY | BASLO_O_WRONLY | BASLO_O_CREAT | BASLO_O_EXCL;
+// The temporary file of a save exists already; it is written from its start.
+constexpr int kWriteTemporary = BASLO_O_BINARY | BASLO_O_WRONLY | BASLO_O_TRUNC;
 
 constexpr auto kOtherOrderWarning = "Предупреждение: Описание формы требует перестановки байтов (Mac-PC)"_cp1251;
 
@@ -181,55 +181,33 @@ int FormContainer::LoadFile(const char* path)
     return Load(file);
 }
 
-namespace {
-
-// Creates a file of a new name in `folder` (ending with '/'): the name, or ""
-// when none could be made.
-std::string CreateTempFile(const std::string& folder, XFile& file)
-{
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + ".korvat-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        if (file.Open(name.c_str(), kCreateNew))
-            return name;
-    }
-    return {};
-}
-
-} // namespace
-
 int FormContainer::SaveFile(const char* path)
 {
-    namespace fs = std::filesystem;
     char native[4096];
     if (!path || basloNormalizePath(path, native, sizeof native) < 0 || !*native)
         return Fail(ER_OPEN);
-    const fs::path target(native);
-    std::string folder = target.parent_path().string();
-    folder = folder.empty() ? "./" : folder + "/";
+    const std::string target(native);
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     if (!basloCheckDirectory(folder.c_str(), 0))
         return Fail(ER_OPEN);
 
+    // The new file takes over the old one's permission bits, and so who may use it.
+    common::FileReplacement replacement(target);
+    // Something other than a file under the name cannot be replaced: the
+    // write fails, as it would at the rename.
+    if (replacement.error() == EISDIR || replacement.error() == EINVAL)
+        return Fail(ER_WRITE);
     XFile file;
-    const std::string temp = CreateTempFile(folder, file);
-    if (temp.empty())
+    if (replacement.error() != 0 || !file.Open(replacement.temporaryPath().c_str(), kWriteTemporary))
         return Fail(ER_OPEN);
-
-    // The form replaces the file at `path`, and so takes over who may use it.
-    std::error_code ignored;
-    const fs::file_status old = fs::status(target, ignored);
-    if (fs::is_regular_file(old))
-        fs::permissions(temp, old.permissions(), ignored);
 
     const int wasModified = modified;
     const int saved = Save(file);
     const bool closed = file.Close() != 0;
-    std::error_code renamed;
-    if (saved && closed)
-        fs::rename(temp, target, renamed);
-    if (saved && closed && !renamed)
+    if (saved && closed && replacement.commit() == 0)
         return 1;
-    fs::remove(temp, ignored);
+    replacement.abandon();
     modified = wasModified;
     return saved ? Fail(ER_WRITE) : 0;
 }

@@ -9,6 +9,8 @@
 #include "nimbet/nimbet.h"
 #include "state.h"
 
+#include <common/replace_file.h>
+
 using namespace nimbet;
 
 namespace {
@@ -76,7 +78,7 @@ int NimbetFile::OpenForWriting(uint32_t* format)
 {
     // Nothing is created yet: the file is replaced only by a write that
     // succeeds, so an open that is never written leaves any old file whole.
-    if (!canReplace(path_))
+    if (!common::canReplaceFile(path_))
         return fail(ER_CREATE);
     format_ = format && *format ? *format : writableFormatByExtension(path_);
     return 1;

@@ -9,8 +9,4 @@ namespace nimbet {
 // Empty for a NULL or empty path, or one that does not fit.
 std::string nativePath(const char* path);
 
-// True when a file can be written at path: the folder exists and takes new
-// files, and a file already there is a plain file that may be replaced.
-bool canReplace(const std::string& path);
-
 } // namespace nimbet

@@ -3,6 +3,7 @@
 #include "barcode_data_file.h"
 #include "barcode_text.h"
 #include "field_lookup.h"
+#include "print_state.h"
 
 #include <baslo/baslo.h>
 #include <gdi/dib_view.h>
@@ -141,6 +142,7 @@ void PaintBarcodeField(const PaintContext& c, const tagKorvatText& field)
         const std::string why = data.path().empty() ? data.error() : "path too long: " + data.path();
         basloConsole("barcode field %.*s not printed: its data cannot be written (%s)",
                      static_cast<int>(AtomId(field.head).size()), AtomId(field.head).data(), why.c_str());
+        State().barcodeMissing = true;
         return;
     }
     DibInfo* bitmap = nullptr;
@@ -148,6 +150,8 @@ void PaintBarcodeField(const PaintContext& c, const tagKorvatText& field)
     const EncodedDib dib(built != 0 ? bitmap : nullptr);
     if (built != 0)
         PaintDib(c.dc, dib, rect.left, rect.top);
+    else
+        State().barcodeMissing = true;
 }
 
 } // namespace sevrin

@@ -26,7 +26,7 @@ bool FillBarcodeCoderParm(CDC& dc, std::string_view dataPath, tagPdf417CoderParm
 
 // Joins the values into the barcode text and paints its symbol. Nothing is
 // painted when the data cannot be handed to the encoder or the encoder fails;
-// the print goes on either way.
+// the print goes on either way, with the print state's barcodeMissing set.
 void PaintBarcodeField(const PaintContext& c, const tagKorvatText& field);
 
 } // namespace sevrin

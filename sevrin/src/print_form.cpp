@@ -161,7 +161,10 @@ int Sevrin_PrintForm(CDC* dc, int type, unsigned flags)
         pageRefused = dc->StartPage() <= 0;
         state.placement.x = state.placement.y = state.placement.rowBottom = 0;
     }
-    const int result = form != 0 ? DrawForm(*dc, type, form, flags) : 1;
+    state.barcodeMissing = false;
+    int result = form != 0 ? DrawForm(*dc, type, form, flags) : 1;
+    if (result == 1 && state.barcodeMissing)
+        result = PRN_BARCODE_MISSING;
     if (flags & PRN_END_PAGE) {
         state.placement = {};
         // Ending a page that never started fails too; that is the same loss.

@@ -26,6 +26,8 @@ struct PrintState {
     bool nonSquare = false;
     FormHandle currentForm = 0;
     int currentType = -1;
+    // Set by a barcode field the print could not build, until the next print.
+    bool barcodeMissing = false;
 };
 
 PrintState& State();

@@ -26,6 +26,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
@@ -211,20 +213,27 @@ void CollectLine(const char* line, void* context)
     static_cast<std::vector<std::string>*>(context)->push_back(line);
 }
 
-TEST_F(BarcodeForm, WithoutAWritableDataFileNoBarcodeIsPrintedAndTheConsoleSaysWhy)
+TEST_F(BarcodeForm, WithoutAWritableDataFileNoBarcodeIsPrintedAndTheCallerIsTold)
 {
-    const ScopedTmpDir tmp(dir_.file("missing"));
     std::vector<std::string> console;
-    basloSetConsoleHandler(CollectLine, &console, BASLO_CONSOLE_HANDLER_ONLY);
     gdi::CallLog log;
     auto dc = gdi::CreateRecordingDC(log);
-    const int result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
-    basloSetConsoleHandler(nullptr, nullptr, 0);
+    int result = 0;
+    {
+        const ScopedTmpDir tmp(dir_.file("missing"));
+        basloSetConsoleHandler(CollectLine, &console, BASLO_CONSOLE_HANDLER_ONLY);
+        result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
+        basloSetConsoleHandler(nullptr, nullptr, 0);
+    }
 
-    EXPECT_EQ(result, 1) << "the rest of the form still prints";
+    EXPECT_EQ(result, PRN_BARCODE_MISSING) << "the caller learns the sheet lacks its symbol";
     EXPECT_THAT(log.lines("SetDIBitsToDevice"), SizeIs(0));
+    EXPECT_THAT(log.lines("DrawText"), Not(IsEmpty())) << "the rest of the form still prints";
     ASSERT_THAT(console, SizeIs(1));
     EXPECT_THAT(console[0], HasSubstr("barcode field Bar not printed"));
+
+    EXPECT_EQ(Sevrin_PrintForm(dc.get(), type_, 0x0F000000), 1) << "the next print starts afresh";
+    EXPECT_THAT(log.lines("SetDIBitsToDevice"), SizeIs(1));
 }
 
 } // namespace

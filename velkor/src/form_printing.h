@@ -50,7 +50,8 @@ public:
     virtual bool EndJob(QString& error) = 0;
 
     enum class Fit { Fits, DoesNotFit, Unknown };
-    // Whether `text` (Windows-1251) fits the printed field `fieldName`.
+    // Whether `text` (Windows-1251) fits the printed field `fieldName`:
+    // measured on the device of the job begun, else on a 300-dpi page.
     virtual Fit CheckField(int formType, const std::string& fieldName, const std::string& text) = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 namespace velkor {
 
 CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
@@ -52,6 +54,11 @@ void CMarkedEdit::setText(const QString& text)
         multi_->setPlainText(ToStoredLineBreaks(text));
 }
 
+int CMarkedEdit::MaxLength() const
+{
+    return single_ ? single_->maxLength() : std::numeric_limits<int>::max();
+}
+
 QString CMarkedEdit::GetEditWholeText() const
 {
     return text();
@@ -62,7 +69,10 @@ void CMarkedEdit::SetMarked(bool marked)
     m_bMarked = marked;
     QWidget* editor = Editor();
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, marked ? kMarkedColor : kPlainColor);
+    // Only the enabled look changes: a disabled edit keeps the style's
+    // disabled background, as every other disabled control does.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, marked ? kMarkedColor : kPlainColor);
     editor->setPalette(palette);
     if (multi_)
         multi_->viewport()->repaint();

@@ -40,6 +40,9 @@ public:
 
     bool IsMultiLine() const { return multi_ != nullptr; }
 
+    // The most characters the edit holds; a longer text set is cut to it.
+    int MaxLength() const;
+
     // The Qt editor inside, for focus and layout.
     QWidget* Editor() const;
 

@@ -9,6 +9,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+
+#include <tuple>
 
 namespace velkor {
 
@@ -45,22 +48,37 @@ bool CPrnFormDef::UpdateData(bool saveAndValidate)
 
 bool CPrnFormDef::SaveToXml(const QString& path, QString& error)
 {
-    auto document = std::make_unique<XmlDataFile>();
+    return SavePagesToXml(path, {this}, error);
+}
+
+bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
+{
+    QStringList cut;
+    return LoadPagesFromXml(path, {this}, error, cut);
+}
+
+bool CPrnFormDef::SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error)
+{
+    auto document = std::make_shared<XmlDataFile>();
     QString loadError;
     if (document->Load(path, loadError) == XmlDataFile::LoadResult::Failed) {
         error = loadError + QStringLiteral(" Данные не сохранены, файл оставлен без изменений.");
         return false;
     }
-    m_pXmlDoc = std::move(document);
-    m_pFieldNode = {};
-    UpdateData(true);
-    WriteFieldsToXml();
-    return m_pXmlDoc->Save(path, error);
+    for (CPrnFormDef* page : pages) {
+        page->m_pXmlDoc = document;
+        page->m_pFieldNode = {};
+        page->UpdateData(true);
+        page->WriteFieldsToXml();
+    }
+    return document->Save(path, error);
 }
 
-bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
+bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
+                                   QStringList& cut)
 {
-    auto document = std::make_unique<XmlDataFile>();
+    cut.clear();
+    auto document = std::make_shared<XmlDataFile>();
     QString loadError;
     switch (document->Load(path, loadError)) {
     case XmlDataFile::LoadResult::Missing:
@@ -72,11 +90,85 @@ bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
     case XmlDataFile::LoadResult::Loaded:
         break;
     }
-    m_pXmlDoc = std::move(document);
-    m_pFieldNode = {};
-    ReadFieldsFromXml();
-    UpdateData(false);
+    for (CPrnFormDef* page : pages) {
+        page->m_pXmlDoc = document;
+        page->m_pFieldNode = {};
+        page->ReadFieldsFromXml();
+        page->UpdateData(false);
+        cut += page->CutFields();
+    }
     return true;
+}
+
+QStringList CPrnFormDef::CutFields() const
+{
+    QStringList cut;
+    for (const TextExchange& exchange : textExchanges_)
+        if (exchange.member->size() > exchange.edit->MaxLength())
+            cut.append(QuestionOf(*exchange.edit));
+    return cut;
+}
+
+namespace {
+
+// A label's text as one line short enough for a message.
+QString OneLine(const QString& text)
+{
+    constexpr qsizetype kLongest = 80;
+    QString line = text.simplified();
+    if (line.size() <= kLongest)
+        return line;
+    line.truncate(kLongest);
+    const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+    if (space > kLongest / 2)
+        line.truncate(space);
+    return line + QStringLiteral("…");
+}
+
+} // namespace
+
+QString CPrnFormDef::QuestionOf(const QWidget& control) const
+{
+    // Labels may stand a pixel or two into the control's box.
+    constexpr int kSlack = 2;
+    const QRect at(control.mapTo(this, QPoint(0, 0)), control.size());
+    const QLabel* beside = nullptr;
+    QRect besideAt;
+    // Above: the closest line first; on it a label over the control before
+    // one to its left, and then the nearer of those.
+    const QLabel* above = nullptr;
+    std::tuple<int, bool, int> aboveKey;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (label->text().trimmed().isEmpty())
+            continue;
+        const QRect l(label->mapTo(this, QPoint(0, 0)), label->size());
+        const bool sameLine = l.top() <= at.bottom() && l.bottom() >= at.top();
+        if (sameLine && l.right() <= at.left() + kSlack) {
+            if (!beside || l.right() > besideAt.right())
+                beside = label, besideAt = l;
+        } else if (l.bottom() <= at.top() + kSlack && l.left() <= at.right()) {
+            const bool aside = l.right() < at.left();
+            const std::tuple<int, bool, int> key{at.top() - l.bottom(), aside, aside ? at.left() - l.right() : 0};
+            if (!above || key < aboveKey)
+                above = label, aboveKey = key;
+        }
+    }
+    if (const QLabel* label = beside ? beside : above)
+        return OneLine(label->text());
+    return control.accessibleName().isEmpty() ? control.objectName() : control.accessibleName();
+}
+
+QStringList CPrnFormDef::MarkedQuestions() const
+{
+    QStringList questions;
+    for (const TextExchange& exchange : textExchanges_) {
+        if (!exchange.edit->IsMarked())
+            continue;
+        const QString question = QuestionOf(*exchange.edit);
+        if (!questions.contains(question))
+            questions.append(question);
+    }
+    return questions;
 }
 
 bool CPrnFormDef::CheckField(FormPrinting& printing, int formType, const std::string& fieldName, CMarkedEdit& edit)
@@ -144,6 +236,7 @@ bool CPrnFormDef::ReadXmlChoice(const QString& elementName)
 void CPrnFormDef::DDX_Text(CMarkedEdit& edit, QString& member)
 {
     exchanges_.push_back({[&] { edit.setText(member); }, [&] { member = edit.text(); }});
+    textExchanges_.push_back({&edit, &member});
 }
 
 void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +70,22 @@ public:
     // cannot be read.
     bool LoadFromXml(const QString& path, QString& error);
 
+    // The same for the pages of one form together: the file is read once
+    // and, on save, replaced once with every page in it, so it never holds
+    // one page new and another old. On restore `cut` names the fields whose
+    // value was longer than the edit holds (empty when none).
+    static bool SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error);
+    static bool LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
+                                 QStringList& cut);
+
+    // What the operator reads for `control`: the text of the nearest label
+    // on its line to its left, else of the nearest label above it (over it
+    // or to its left), cut to a line's length; the control's accessible name
+    // or dialog id when no label names it.
+    QString QuestionOf(const QWidget& control) const;
+    // The questions of the edits now marked, in the page's order.
+    QStringList MarkedQuestions() const;
+
     // true: controls to members; false: members to controls.
     bool UpdateData(bool saveAndValidate = true);
 
@@ -106,9 +123,10 @@ protected:
     void DDX_CBString(QComboBox& combo, QString& member);
     void DDX_Check(QAbstractButton& button, bool& member);
 
-    // The document of the save or restore in progress, and the last field
-    // element found, kept until the next save or restore.
-    std::unique_ptr<XmlDataFile> m_pXmlDoc;
+    // The document of the save or restore in progress, shared by the pages
+    // saved or restored together, and the last field element found, kept
+    // until the next save or restore.
+    std::shared_ptr<XmlDataFile> m_pXmlDoc;
     pugi::xml_node m_pFieldNode;
 
 private:
@@ -116,7 +134,16 @@ private:
         std::function<void()> toControl;
         std::function<void()> fromControl;
     };
+    // The edits moved by UpdateData, with their members.
+    struct TextExchange {
+        CMarkedEdit* edit;
+        QString* member;
+    };
+    // The questions of the edits whose members are longer than they hold.
+    QStringList CutFields() const;
+
     std::vector<Exchange> exchanges_;
+    std::vector<TextExchange> textExchanges_;
     bool created_ = false;
 };
 

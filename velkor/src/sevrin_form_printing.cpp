@@ -110,6 +110,9 @@ bool SevrinFormPrinting::PrintForm(int formType, std::uint32_t flags, QString& e
     const int printed = Sevrin_PrintForm(job_.get(), formType, pageFlags);
     if (printed == PRN_PAGE_REFUSED)
         error = QStringLiteral("Принтер не принял страницу: лист не напечатан.");
+    else if (printed == PRN_BARCODE_MISSING)
+        error = QStringLiteral("Не удалось построить штрихкод листа: заявление не напечатано со штрихкодом. "
+                               "Задание на печать отменено.");
     else if (printed <= 0)
         error = QStringLiteral("Форма не поместилась на лист.");
     if (printed <= 0) {
@@ -133,12 +136,16 @@ bool SevrinFormPrinting::EndJob(QString& error)
 
 FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string& fieldName, const std::string& text)
 {
-    if (!measuring_)
-        measuring_ = gdi::CreateImageDC({});
-    if (!measuring_ || !measuring_->GetSafeHdc())
+    // What fits is a matter of the printer's own fonts and resolution.
+    CDC* dc = job_.get();
+    if (!dc) {
+        if (!measuring_)
+            measuring_ = gdi::CreateImageDC({});
+        dc = measuring_.get();
+    }
+    if (!dc || !dc->GetSafeHdc())
         return Fit::Unknown;
-    return Sevrin_CheckField(measuring_.get(), formType, fieldName.c_str(), text.c_str()) == 1 ? Fit::Fits
-                                                                                               : Fit::DoesNotFit;
+    return Sevrin_CheckField(dc, formType, fieldName.c_str(), text.c_str()) == 1 ? Fit::Fits : Fit::DoesNotFit;
 }
 
 bool SevrinFormPrinting::startDocument(QString& error)

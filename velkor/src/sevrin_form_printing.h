@@ -46,7 +46,8 @@ private:
     std::unique_ptr<CDC> job_;
     bool documentOpen_ = false;
     int documentCounter_ = 0;
-    // Measures texts for CheckField outside any job; made on first use.
+    // Measures texts for CheckField outside a job (within one, the job's
+    // device measures); made on first use.
     std::unique_ptr<CDC> measuring_;
 };
 

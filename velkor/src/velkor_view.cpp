@@ -242,6 +242,11 @@ void CVelkorView::OnPrintApplication()
     QString error;
     if (!printing_->BeginJob(this, error))
         return Report(error);
+    if (!FieldsFitOrPrintAnyway()) {
+        // Nothing was started on the device: ending the job sends nothing.
+        printing_->EndJob(error);
+        return;
+    }
     printing_->SetFormRecvs(m_nFormType1, values1);
     bool printed = printing_->PrintForm(m_nFormType1, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE, error);
     if (printed) {
@@ -249,6 +254,25 @@ void CVelkorView::OnPrintApplication()
         printed = printing_->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
     }
     EndPrintJob(printed, error);
+}
+
+bool CVelkorView::FieldsFitOrPrintAnyway()
+{
+    // Both pages are checked, so every edit that does not fit is marked.
+    const bool front = m_pPage1->CheckFields(*printing_, m_nFormType1);
+    const bool reverse = m_pPage2->CheckFields(*printing_, m_nFormType2);
+    if (front && reverse)
+        return true;
+    QStringList questions = m_pPage1->MarkedQuestions();
+    for (const QString& question : m_pPage2->MarkedQuestions())
+        if (!questions.contains(question))
+            questions.append(question);
+    const QString text =
+        QStringLiteral("Не помещаются в поля бланка ответы на вопросы:\n«%1».\n\n"
+                       "Поля ввода с такими ответами выделены цветом. Напечатанный текст выйдет за границы полей "
+                       "бланка. Напечатать заявление так?")
+            .arg(questions.join(QStringLiteral("»,\n«")));
+    return dialogs_->AskPrintAnyway(this, text);
 }
 
 void CVelkorView::OnPrintSignatureBlank()
@@ -287,9 +311,7 @@ void CVelkorView::OnSaveToFile()
         return;
     WaitCursor wait;
     QString error;
-    // Page 2 goes into the file page 1 has just written; a failure of page 1
-    // is the operator's one message.
-    if (!m_pPage1->SaveToXml(path, error) || !m_pPage2->SaveToXml(path, error))
+    if (!CPrnFormDef::SavePagesToXml(path, {m_pPage1.get(), m_pPage2.get()}, error))
         Report(error);
 }
 
@@ -302,8 +324,13 @@ void CVelkorView::OnRestoreFromFile()
         return;
     WaitCursor wait;
     QString error;
-    if (!m_pPage1->LoadFromXml(path, error) || !m_pPage2->LoadFromXml(path, error))
-        Report(error);
+    QStringList cut;
+    if (!CPrnFormDef::LoadPagesFromXml(path, {m_pPage1.get(), m_pPage2.get()}, error, cut))
+        return Report(error);
+    if (!cut.isEmpty())
+        Report(QStringLiteral("Данные восстановлены, но ответы на вопросы\n«%1»\n"
+                              "длиннее, чем вмещают их поля ввода, и восстановлены не полностью.")
+                   .arg(cut.join(QStringLiteral("»,\n«"))));
 }
 
 void CVelkorView::OnDestroy()

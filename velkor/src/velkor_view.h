@@ -66,6 +66,10 @@ private:
     std::unique_ptr<CPrnFormDef> CreatePage(const PageFactory& factory, int& formType);
     void ReleaseFormType(int& formType);
     void ShowPage(int page);
+    // Checks both pages against the printer of the job begun; when a value
+    // does not fit, its edit is marked and the operator chooses whether to
+    // print anyway (true) or go back to the form (false).
+    bool FieldsFitOrPrintAnyway();
     // Ends the print job whatever happened and reports the first failure.
     void EndPrintJob(bool printed, const QString& printError);
     void Report(const QString& error);

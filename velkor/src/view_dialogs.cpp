@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velkor {
 
@@ -26,6 +27,18 @@ public:
     void ShowError(QWidget* parent, const QString& text) override
     {
         QMessageBox::warning(parent, QString::fromUtf8(kProgramTitle), text);
+    }
+
+    bool AskPrintAnyway(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), text, QMessageBox::NoButton, parent);
+        QPushButton* print = box.addButton(QStringLiteral("Печатать"), QMessageBox::AcceptRole);
+        QPushButton* back = box.addButton(QStringLiteral("Вернуться к заполнению"), QMessageBox::RejectRole);
+        // Going back is what a stray Enter or Esc does.
+        box.setDefaultButton(back);
+        box.setEscapeButton(back);
+        box.exec();
+        return box.clickedButton() == print;
     }
 };
 

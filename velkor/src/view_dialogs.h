@@ -20,6 +20,10 @@ public:
 
     // A failure the operator must know of.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+
+    // Values that will not fit their printed fields: true to print anyway,
+    // false to go back to the form.
+    virtual bool AskPrintAnyway(QWidget* parent, const QString& text) = 0;
 };
 
 // File dialogs and message boxes.

@@ -1,10 +1,12 @@
 #include "xml_data_file.h"
 
 #include "stored_values.h"
+#include "xml_text_encoding.h"
+
+#include <common/replace_file.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -30,24 +32,6 @@ bool isPlainXmlName(const QByteArray& name)
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
 }
 
-// The encodings the parser turns into UTF-8 itself; a file declared in any
-// other would be read as garbage and then saved over with it.
-bool isReadableEncoding(std::string encoding)
-{
-    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::array<const char*, 7> known = {"utf-8", "utf8", "utf-16", "utf-16le",
-                                                     "utf-16be", "iso-8859-1", "latin1"};
-    return std::find(known.begin(), known.end(), encoding) != known.end();
-}
-
-bool namesLatin1(std::string encoding)
-{
-    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return encoding == "iso-8859-1" || encoding == "latin1";
-}
-
 QString statusText(pugi::xml_parse_status status)
 {
     switch (status) {
@@ -62,10 +46,25 @@ QString statusText(pugi::xml_parse_status status)
     }
 }
 
-int lineAt(const QByteArray& bytes, std::ptrdiff_t offset)
+int lineAt(const std::string& text, std::ptrdiff_t offset)
 {
-    const auto end = std::min<qsizetype>(std::max<std::ptrdiff_t>(offset, 0), bytes.size());
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+QString encodingProblem(const XmlText& text)
+{
+    const QString encoding = QString::fromUtf8(text.encoding.data(), static_cast<qsizetype>(text.encoding.size()));
+    if (text.problem == XmlText::Problem::UnknownEncoding)
+        return QStringLiteral("кодировка «%1» не поддерживается").arg(encoding);
+    if (!text.declared)
+        return QStringLiteral("его текст не в кодировке UTF-8, а другой кодировки файл не объявляет "
+                              "(недопустимый байт по смещению %1)")
+            .arg(text.offset);
+    return QStringLiteral("его текст не соответствует объявленной в нём кодировке «%1» "
+                          "(недопустимый байт по смещению %2)")
+        .arg(encoding)
+        .arg(text.offset);
 }
 
 std::string xmlText(const QString& text)
@@ -139,33 +138,26 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
     if (bytes.size() > kMaxFileBytes)
         return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
 
+    const XmlText text = DecodeXmlText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!text.ok())
+        return fail(encodingProblem(text));
+
     pugi::xml_document parsed;
     const pugi::xml_parse_result result =
-        parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
+        parsed.load_buffer(text.utf8.data(), text.utf8.size(), kParseOptions, pugi::encoding_utf8);
     if (!result)
         return fail(QStringLiteral("это не документ XML (%1, строка %2)")
                         .arg(statusText(result.status))
-                        .arg(lineAt(bytes, result.offset)));
+                        .arg(lineAt(text.utf8, result.offset)));
     if (!parsed.document_element())
         return fail(statusText(pugi::status_no_document_element));
 
-    bool declaredLatin1 = false;
     for (pugi::xml_node node : parsed.children()) {
         if (node.type() != pugi::node_declaration)
             continue;
-        pugi::xml_attribute encoding = node.attribute("encoding");
-        if (!encoding)
-            continue;
-        if (!isReadableEncoding(encoding.value()))
-            return fail(QStringLiteral("кодировка «%1» не поддерживается").arg(QString::fromUtf8(encoding.value())));
-        declaredLatin1 = declaredLatin1 || namesLatin1(encoding.value());
-        encoding.set_value("UTF-8"); // the file is written back in UTF-8
+        if (pugi::xml_attribute encoding = node.attribute("encoding"))
+            encoding.set_value("UTF-8"); // the file is written back in UTF-8
     }
-    // The parser finds the encoding in the declaration's text by itself. Had
-    // it read Latin-1 where no attribute says so, the file would be saved in
-    // UTF-8 under the same words, and its values read back garbled.
-    if (result.encoding == pugi::encoding_latin1 && !declaredLatin1)
-        return fail(QStringLiteral("в объявлении XML %1").arg(statusText(pugi::status_bad_pi)));
 
     document_.reset(parsed);
     return LoadResult::Loaded;
@@ -209,19 +201,13 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
     StringWriter writer;
     document_.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
 
-    QSaveFile file(path);
-    const auto fail = [&](const QString& why) {
-        error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, why);
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(writer.bytes.data(), static_cast<qint64>(writer.bytes.size())) !=
-        static_cast<qint64>(writer.bytes.size()))
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    // A data file reached through a link is saved where the link points.
+    const int failed =
+        common::replaceFile(QFile::encodeName(path).toStdString(), writer.bytes, {.followLinks = true});
+    if (failed == 0)
+        return true;
+    error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));
+    return false;
 }
 
 void XmlDataFile::SetFieldText(pugi::xml_node field, const QString& text)

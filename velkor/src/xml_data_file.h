@@ -7,8 +7,8 @@
 // the document element's own name. An element is found as the first child of
 // that name and created as the last child when missing.
 //
-// Files are UTF-8 on disk and replaced only through a temporary file in the
-// same folder and a rename.
+// Files are read in the encoding they declare (xml_text_encoding.h), written
+// in UTF-8, and replaced whole and durably (common/replace_file.h).
 
 #include <QString>
 
@@ -29,8 +29,9 @@ public:
     XmlDataFile();
 
     // Reads `path`. Missing: the document stays as it was. Failed: the file
-    // exists but cannot be read or is not well-formed XML; `error` then holds
-    // a sentence for the operator and the document stays as it was.
+    // exists but cannot be read, has bytes its encoding does not allow, or
+    // is not well-formed XML; `error` then holds a sentence for the operator
+    // and the document stays as it was.
     LoadResult Load(const QString& path, QString& error);
 
     // The field element under the page element, each found or appended.
@@ -41,7 +42,7 @@ public:
     // no element.
     std::optional<QString> FieldText(const QString& pageName, const QString& elementName) const;
 
-    // Writes the document to `path` through a temporary file and a rename.
+    // Replaces the file at `path` with the document, whole or not at all.
     bool Save(const QString& path, QString& error) const;
 
     // The field element's content becomes `text` alone. Line breaks are stored

@@ -18,8 +18,11 @@
 #include <gdi/targets.h>
 #include <korvat/atom_records.h>
 #include <korvat/korvat.h>
+#include <sevrin/sevrin.h>
 
 #include <QImage>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,9 @@ namespace {
 using namespace velkor_test;
 
 const fs::path kPrintFolder = VELKOR_TEST_PRINT_DIR;
+
+// Somewhat longer than the address field of the ZP21 front page at its font.
+const char* const kAddressTooLong = "123456, Г. МОСКВА, УЛ. БОЛЬШАЯ ПОЛЯНКА, Д. 12, КВ. 45, ПОД. 2";
 
 // A text field of this subtype prints the barcode of all values.
 constexpr int16_t kBarcodeSubtype = 5;
@@ -179,6 +185,7 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
             KeepForLooking(sheets[side], pageName);
         }
     }
+    EXPECT_TRUE(dialogs->questions.empty()) << "every sample answer fits its field";
 }
 
 TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
@@ -187,6 +194,168 @@ TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_FALSE(engine_testing::ReadPdf417(sheets[0]).has_value());
     KeepForLooking(sheets[0], "zp08_p");
+}
+
+// The ZP21 front page with every sample answer and an address of 72
+// characters, which its printed field cannot hold at its font.
+class OverLongAddress : public ApplicationPrint {
+protected:
+    void SetUp() override
+    {
+        ApplicationPrint::SetUp();
+        view().FormsMenu()->actions()[1]->trigger(); // ZP21
+        ASSERT_NE(view().Page2(), nullptr);
+        ASSERT_TRUE(FillSamplePage(*view().Page1()));
+        ASSERT_TRUE(FillSamplePage(*view().Page2()));
+        address().setText(kAddress);
+    }
+
+    velkor::CMarkedEdit& address() { return *view().Page1()->DlgItem<velkor::CMarkedEdit>(1015); }
+
+    static inline const QString kAddress =
+        QStringLiteral("123456, г. Москва, ул. Большая Полянка, д. 12, корп. 3, стр. 1, кв. 4567");
+};
+
+TEST_F(OverLongAddress, MarksItsEditAndAsksBeforePrintingAndGoingBackPrintsNothing)
+{
+    ASSERT_EQ(kAddress.size(), 72);
+    *pdf_ = dir.file("back.pdf");
+    dialogs->printAnyway = false;
+    action(velkor::ID_PRINT_APPLICATION)->trigger();
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_TRUE(dialogs->questions[0].contains(QStringLiteral("«5. Место жительства (регистрации)»")))
+        << dialogs->questions[0].toStdString();
+    EXPECT_TRUE(address().IsMarked());
+    EXPECT_TRUE(dialogs->errors.empty());
+    EXPECT_FALSE(fs::exists(*pdf_)) << "going back prints nothing";
+
+    dialogs->printAnyway = true;
+    EXPECT_EQ(print(velkor::ID_PRINT_APPLICATION, "anyway").size(), 2u) << "printing anyway prints both sheets";
+    EXPECT_EQ(dialogs->questions.size(), 2u);
+}
+
+TEST_F(OverLongAddress, AShortValueAsksNothing)
+{
+    address().setText(QStringLiteral("г. Москва, ул. Ленина, д. 1"));
+    EXPECT_EQ(print(velkor::ID_PRINT_APPLICATION, "short").size(), 2u);
+    EXPECT_TRUE(dialogs->questions.empty());
+    EXPECT_FALSE(address().IsMarked());
+}
+
+// Points the system temp folder somewhere else for one test.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            saved_ = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (saved_)
+            ::setenv("TMPDIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Without a temporary folder the barcode's data cannot reach the encoder:
+// the operator is told, and the sheets are not sent as a finished job.
+TEST_F(ApplicationPrint, AnUnusableTemporaryFolderGivesTheMessageAndNoJob)
+{
+    view().FormsMenu()->actions()[1]->trigger(); // ZP21
+    ASSERT_TRUE(FillSamplePage(*view().Page1()));
+    ASSERT_TRUE(FillSamplePage(*view().Page2()));
+    *pdf_ = dir.file("nobarcode.pdf");
+    {
+        const ScopedTmpDir tmp(dir.file("no such folder"));
+        action(velkor::ID_PRINT_APPLICATION)->trigger();
+    }
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("не напечатано со штрихкодом")))
+        << dialogs->errors[0].toStdString();
+    EXPECT_FALSE(fs::exists(*pdf_)) << "no job";
+}
+
+// Dark pixels of the page that differ from the reference, inside and
+// outside a rectangle.
+struct InkDifference {
+    int inside = 0;
+    int outside = 0;
+    int rightmost = -1;
+};
+
+InkDifference Difference(const QImage& page, const QImage& reference, const QRect& field, const QRect& ignored)
+{
+    InkDifference difference;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128 && qGray(reference.pixel(x, y)) >= 128 && !ignored.contains(x, y)) {
+                if (!field.contains(x, y))
+                    ++difference.outside;
+                else
+                    ++difference.inside, difference.rightmost = std::max(difference.rightmost, x);
+            }
+    return difference;
+}
+
+// A value too long for its field at the field's font is fitted by narrower
+// spacing and a smaller font; on the printed 300-dpi sheet its ink lies
+// within the field's rectangle, and reaches across it as the fit measured.
+TEST_F(ApplicationPrint, AFittedOverLongValueStaysInsideItsFieldOnTheSheet)
+{
+    const std::string form = (formFolder / "ZP21_print.korvat").string();
+    KorvatHandle opened = KorvatOpen(form.c_str());
+    ASSERT_NE(opened, 0u);
+    const tagKorvatAtom* atom = KorvatGetAtom(opened, "F5_1");
+    const tagKorvatAtom* barcode = KorvatGetAtom(opened, "Barcode");
+    ASSERT_TRUE(atom && barcode);
+    const tagRect16 edges = atom->rect;
+    const tagRect16 symbol = barcode->rect;
+    KorvatClose(&opened);
+    // The form is at 300 dpi, as the sheet.
+    const QRect field(QPoint(edges.left, edges.top), QPoint(edges.right - 1, edges.bottom - 1));
+    // The symbol carries the value too, so it differs; it is painted from its
+    // field's corner, unscaled and unclipped.
+    const QRect symbolArea(QPoint(symbol.left, symbol.top), QPoint(100000, 100000));
+
+    const int type = Sevrin_RegisterFormType(form.c_str());
+    ASSERT_GE(type, 0);
+    // Narrow the spacing by up to a point and step down by up to 2 pt.
+    Sevrin_SetNewFormPrintingParams(10, 2, 0, 6);
+    const auto printSheet = [&](const std::string& value) {
+        const char* names[] = {"F5_1"};
+        const char* values[] = {value.c_str()};
+        Sevrin_SetFormRecvs(type, names, 1, values, 1);
+        QImage sheet;
+        gdi::ImageTargetOptions options;
+        options.onPage = [&](int, const QImage& page) { sheet = page.copy(); };
+        std::unique_ptr<CDC> dc = gdi::CreateImageDC(options);
+        EXPECT_EQ(Sevrin_PrintForm(dc.get(), type, 0x0F000000), 1);
+        return sheet;
+    };
+    const std::string value = cp1251(kAddressTooLong);
+    std::unique_ptr<CDC> measuring = gdi::CreateImageDC({});
+    const int fitted = Sevrin_CheckField(measuring.get(), type, "F5_1", value.c_str());
+    const QImage empty = printSheet("");
+    const QImage printed = printSheet(value);
+    Sevrin_SetNewFormPrintingParams(0, 0, 0, 0);
+    Sevrin_UnRegisterFormType(type);
+    ASSERT_EQ(fitted, 1) << "the value fits once fitted";
+    ASSERT_FALSE(empty.isNull());
+    ASSERT_FALSE(printed.isNull());
+    KeepForLooking(printed, "ZP21-1-fitted");
+
+    const InkDifference ink = Difference(printed, empty, field, symbolArea);
+    EXPECT_GT(ink.inside, 1000) << "the value is printed";
+    EXPECT_EQ(ink.outside, 0) << "no ink of it outside its field";
+    EXPECT_GT(ink.rightmost, field.right() - field.width() / 10) << "it fills the field as it was measured";
 }
 
 } // namespace

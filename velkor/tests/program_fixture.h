@@ -100,10 +100,18 @@ public:
         return path;
     }
     void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
+    bool AskPrintAnyway(QWidget*, const QString& text) override
+    {
+        questions.push_back(text);
+        return printAnyway;
+    }
 
     QString path;
     std::vector<bool> asked;
     std::vector<QString> errors;
+    // The questions put before printing, and the answer to each.
+    std::vector<QString> questions;
+    bool printAnyway = true;
 };
 
 struct IniForm {

@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace {
 
 using velkor_test::ProgramTest;
@@ -341,6 +345,103 @@ TEST_F(VelkorView, CheckedEditsAreMarkedWhenTheirTextDoesNotFit)
     page.name.setText(QStringLiteral("Иванов"));
     EXPECT_TRUE(page.CheckFields(printing, 0));
     EXPECT_TRUE(page.name.IsMarked()) << "a check that cannot tell leaves the mark alone";
+}
+
+// The data file is replaced once with both pages in it: a failure while
+// writing it (here the disk takes no more than page 1's part would need)
+// leaves the old file byte for byte, never page 1 new and page 2 old.
+TEST_F(VelkorView, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startApp());
+    dialogs->path = QString::fromStdString(dir.file("data.xml"));
+    const std::string old = "<?xml version=\"1.0\"?>\n<root>\n\t<ZP21-1>\n\t\t<m_text1>Старое</m_text1>\n"
+                            "\t</ZP21-1>\n</root>\n";
+    engine_testing::writeBytes(dialogs->path.toStdString(), {old.begin(), old.end()});
+    page1()->name.setText(QStringLiteral("Новое"));
+    page2()->address.setText(QString(4000, QLatin1Char('x')));
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit = before;
+    limit.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    action(ID_SAVE_TO_FILE)->trigger();
+    setrlimit(RLIMIT_FSIZE, &before);
+
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("data.xml"))) << dialogs->errors[0].toStdString();
+    EXPECT_EQ(fileText(dialogs->path), old);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path().filename() == "data.xml" || entry.path().filename().string().find("data.xml") != 0)
+            << "a temporary file is left: " << entry.path();
+
+    // With room on the disk the one replacement holds both pages.
+    page2()->address.setText(QStringLiteral("кв. 5"));
+    action(ID_SAVE_TO_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    const std::string saved = fileText(dialogs->path);
+    EXPECT_NE(saved.find("<m_text1>Новое</m_text1>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<m_text2>кв. 5</m_text2>"), std::string::npos) << saved;
+}
+
+// A file in Windows-1251 that does not say so is refused with one message:
+// the edits keep what they show and the file is not rewritten. One that
+// declares its encoding is read through the engine's own table.
+TEST_F(VelkorView, AnUndeclaredWindows1251FileIsRefusedAndADeclaredOneRestores)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startApp());
+    dialogs->path = QString::fromStdString(dir.file("data.xml"));
+    const std::string name = cp1251("Петров");
+    const std::string body = "<root><ZP21-1><m_text1>" + name + "</m_text1></ZP21-1></root>";
+    engine_testing::writeBytes(dialogs->path.toStdString(), {body.begin(), body.end()});
+    page1()->name.setText(QStringLiteral("Иванов"));
+
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    ASSERT_EQ(dialogs->errors.size(), 1u) << "one message for both pages";
+    EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("не в кодировке UTF-8"))) << dialogs->errors[0].toStdString();
+    EXPECT_EQ(page1()->name.text(), QStringLiteral("Иванов"));
+    action(ID_SAVE_TO_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 2u);
+    EXPECT_EQ(fileText(dialogs->path), body) << "nothing is written over the operator's data";
+
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body;
+    engine_testing::writeBytes(dialogs->path.toStdString(), {declared.begin(), declared.end()});
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 2u);
+    EXPECT_EQ(page1()->name.text(), QStringLiteral("Петров"));
+    action(ID_SAVE_TO_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 2u);
+    const std::string saved = fileText(dialogs->path);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << saved;
+    EXPECT_NE(saved.find("<m_text1>Петров</m_text1>"), std::string::npos) << saved;
+}
+
+TEST_F(VelkorView, ARestoredValueLongerThanItsEditIsReportedByQuestion)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startApp());
+    dialogs->path = QString::fromStdString(dir.file("data.xml"));
+    const int holds = page2()->name.MaxLength();
+    const std::string body = "<root><ZP21-1><m_text1>Петров</m_text1></ZP21-1><ZP21-2><m_text1>" +
+                             std::string(static_cast<std::size_t>(holds) + 10, 'x') + "</m_text1></ZP21-2></root>";
+    engine_testing::writeBytes(dialogs->path.toStdString(), {body.begin(), body.end()});
+
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    EXPECT_EQ(page1()->name.text(), QStringLiteral("Петров"));
+    EXPECT_EQ(page2()->name.text().size(), holds);
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("«Фамилия»"))) << dialogs->errors[0].toStdString();
+    EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("не полностью")));
+
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 2u) << "told again at each restore";
+    const std::string fits = "<root><ZP21-2><m_text1>Петров</m_text1></ZP21-2></root>";
+    engine_testing::writeBytes(dialogs->path.toStdString(), {fits.begin(), fits.end()});
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    EXPECT_EQ(dialogs->errors.size(), 2u) << "a value that fits is not reported";
 }
 
 } // namespace

@@ -27,6 +27,10 @@ public:
         choice.addButton(&no);
         choice.addButton(&yes);
         QObject::connect(&yes, &QRadioButton::toggled, &why, &QWidget::setEnabled);
+        // The questions the edits answer, as messages name them.
+        name.setAccessibleName(QStringLiteral("Фамилия"));
+        address.setAccessibleName(QStringLiteral("Адрес"));
+        why.setAccessibleName(QStringLiteral("Пояснение"));
 
         DDX_Text(name, m_text1);
         DDX_Text(address, m_text2);

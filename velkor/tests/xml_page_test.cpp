@@ -248,13 +248,74 @@ TEST_F(VelkorXmlPage, AFieldIsFoundUnderAPageElementGivenTwice)
 
 TEST_F(VelkorXmlPage, FilesInAnEncodingWeCannotReadAreRefused)
 {
-    const std::string content = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><root/>";
+    const std::string content = "<?xml version=\"1.0\" encoding=\"koi8-r\"?><root/>";
     writeText(path.toStdString(), content);
     fillIn();
     QString error;
     EXPECT_FALSE(page->SaveToXml(path, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("windows-1251"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("koi8-r"))) << error.toStdString();
     EXPECT_EQ(fileText(path.toStdString()), content);
+}
+
+std::string utf16(const std::string& utf8, bool little, bool mark)
+{
+    std::string bytes = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// A file is read in the encoding its byte-order mark or declaration gives,
+// UTF-8 when neither does. Bytes that encoding has no character for refuse
+// the whole file with one message, and neither the page nor the file changes.
+TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
+{
+    const auto wrap = [](const std::string& value) {
+        return "<root><TEST-1><m_text1>" + value + "</m_text1></TEST-1></root>";
+    };
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"";
+    const std::string cp1251 = "\xC8\xE2\xE0\xED\xEE\xE2\xE0"; // "Иванова"
+    std::string lone = utf16(wrap("A"), true, true);
+    lone.replace(lone.find(std::string("A\0", 2)), 2, std::string("\x00\xD8", 2));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* restored; // nullptr: refused with `message`
+        const char* message;
+    } cases[] = {
+        {"plain UTF-8", wrap("Иванова"), "Иванова", nullptr},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + wrap("Иванова"), "Иванова", nullptr},
+        {"declared Windows-1251", declaration + "windows-1251\"?>" + wrap(cp1251), "Иванова", nullptr},
+        {"declared Latin-1", declaration + "ISO-8859-1\"?>" + wrap("M\xFCller"), "Müller", nullptr},
+        {"UTF-16LE with a mark", utf16(wrap("Иванова"), true, true), "Иванова", nullptr},
+        {"UTF-16BE declared, no mark", utf16(declaration + "UTF-16\"?>" + wrap("Иванова"), false, false), "Иванова",
+         nullptr},
+        {"undeclared Windows-1251", wrap(cp1251), nullptr, "не в кодировке UTF-8, а другой кодировки файл не "
+                                                           "объявляет (недопустимый байт по смещению 23)"},
+        {"Windows-1251 declared as UTF-8", declaration + "utf-8\"?>" + wrap(cp1251), nullptr, "кодировке «utf-8»"},
+        {"a byte Windows-1251 lacks", declaration + "cp1251\"?>" + wrap("\x98"), nullptr, "кодировке «cp1251»"},
+        {"a lone surrogate in UTF-16", lone, nullptr, "кодировке «UTF-16LE»"},
+        {"an encoding not read here", declaration + "koi8-r\"?>" + wrap("x"), nullptr, "«koi8-r» не поддерживается"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(path.toStdString(), c.bytes);
+        page->name.setText(QStringLiteral("на экране"));
+        QString error;
+        if (c.restored) {
+            ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+            EXPECT_EQ(page->name.text(), QString::fromUtf8(c.restored));
+            continue;
+        }
+        EXPECT_FALSE(page->LoadFromXml(path, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(page->name.text(), QStringLiteral("на экране"));
+        EXPECT_FALSE(page->SaveToXml(path, error));
+        EXPECT_EQ(fileText(path.toStdString()), c.bytes);
+    }
 }
 
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)

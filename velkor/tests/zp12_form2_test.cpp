@@ -92,13 +92,29 @@ TEST_F(VelkorZp12Reverse, ClearingEmptiesTheTextsAndSetsTheDatesToToday)
     }
 }
 
-TEST_F(VelkorZp12Reverse, NothingIsChecked)
+// Every text edit is checked against the field it prints into, so no value
+// of this page prints over its field unannounced.
+TEST_F(VelkorZp12Reverse, CheckFieldsChecksEveryTextEditAndMarksThoseThatDoNotFit)
 {
     velkor_test::FitPrinting printing;
-    printing.nothingFits = true;
+    printing.tooLong = {"Field1", "Field46"};
     fillEverything();
+    EXPECT_FALSE(page->CheckFields(printing, 1));
+    std::vector<std::string> expected;
+    for (int row = 0; row < 8; ++row)
+        for (int offset : {3, 4, 1, 2})
+            expected.push_back("Field" + std::to_string(row * 5 + offset));
+    for (const char* field : {"Field53", "Field54", "Field44", "Field45", "Field46"})
+        expected.push_back(field);
+    EXPECT_EQ(printing.asked, expected);
+    EXPECT_TRUE(edit(1008).IsMarked()) << "row 1's position";
+    EXPECT_FALSE(edit(1007).IsMarked()) << "row 1's address";
+    EXPECT_TRUE(edit(1043).IsMarked());
+
+    printing.tooLong = {};
     EXPECT_TRUE(page->CheckFields(printing, 1));
-    EXPECT_TRUE(printing.asked.empty());
+    EXPECT_FALSE(edit(1008).IsMarked());
+    EXPECT_FALSE(edit(1043).IsMarked());
 }
 
 class VelkorZp12ReverseXml : public VelkorZp12Reverse {

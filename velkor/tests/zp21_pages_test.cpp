@@ -7,7 +7,10 @@
 #include "pages/zp21_front.h"
 #include "pages/zp21_reverse.h"
 
+#include <QColor>
 #include <QDate>
+#include <QImage>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -205,6 +208,30 @@ TEST(VelkorZp21Pages, Zp21DataRestoredIntoZp23LeavesZp23Empty)
     ExpectPairs(Printed(*reverse.page), emptyReverse);
     for (int id : {1016, 1017, 1018, 1038, 1039})
         EXPECT_FALSE(Enabled(*front.page, id)) << id;
+}
+
+// A disabled edit shows the disabled background, as the date pickers do;
+// only an enabled one is white (or pink while marked).
+TEST(VelkorZp21Pages, ADisabledEditLooksDisabledInAScreenshot)
+{
+    HostedPage<CPrnViewZP12> front("ZP21-1");
+    front.view.resize(front.page->sizeHint().expandedTo(QSize(800, 900)));
+    front.view.show();
+    ASSERT_TRUE(Enabled(*front.page, 1043));
+    ASSERT_FALSE(Enabled(*front.page, 1016)) << "question 10 answered no: its explanation is disabled";
+    auto* explanation = front.page->DlgItem<velkor::CMarkedEdit>(1016);
+    explanation->SetMarked(true); // a mark left from an earlier check changes nothing
+
+    const QImage shot = front.page->grab().toImage();
+    const auto background = [&](int id) {
+        const QWidget* edit = front.page->GetDlgItem(id);
+        // A point inside the frame, left of any text the empty edit could show.
+        const QPoint inside = edit->mapTo(front.page.get(), QPoint(edit->width() - 4, edit->height() / 2));
+        return QColor(shot.pixel(inside * shot.devicePixelRatio()));
+    };
+    EXPECT_EQ(background(1043), QColor(Qt::white));
+    EXPECT_NE(background(1016), background(1043));
+    EXPECT_EQ(background(1016), front.page->palette().color(QPalette::Disabled, QPalette::Base));
 }
 
 } // namespace

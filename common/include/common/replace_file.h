@@ -5,6 +5,8 @@
 // so the rename itself lasts. On any failure the target stays as it was and
 // the temporary file is removed.
 
+#include "common_export.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,24 +14,70 @@
 namespace common {
 
 struct ReplaceOptions {
-    // Mode of a new target (before the umask). An existing target keeps its
-    // own permission bits whatever this says.
+    // Mode of a new target (before the umask).
     unsigned newFileMode = 0666;
+    // An existing target passes its permission bits to the new file, which
+    // has them before the first byte is written. A writer that sets the mode
+    // itself (a copy that takes its source's) turns this off.
+    bool keepTargetMode = true;
+    // A target that is a symbolic link: false replaces the link itself with
+    // the new file; true replaces the file it names, and the link stays.
+    bool followLinks = false;
+};
+
+// A replacement under way, for writers that cannot hand over their output in
+// one call: those that write across several calls, and those that write
+// through a file layer of their own, which opens the temporary file by name.
+class COMMON_EXPORT FileReplacement {
+public:
+    explicit FileReplacement(const std::string& target, ReplaceOptions options = {});
+    // A replacement never committed is abandoned.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // 0 while the temporary file is open, else the errno that stopped the
+    // replacement (EISDIR or EINVAL for a target that is not a plain file).
+    int error() const { return error_; }
+    // The file being replaced: the target, or the file its link names.
+    const std::string& target() const { return target_; }
+    // The temporary file: open for writing, -1 when there is none.
+    int fd() const { return fd_; }
+    const std::string& temporaryPath() const { return temp_; }
+
+    // Flushes the temporary file, renames it over the target and flushes the
+    // folder. 0 on success, else the errno of the step that failed, the
+    // target then as it was. Either way the replacement is over.
+    int commit();
+    // Removes the temporary file; the target stays as it was.
+    void abandon();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;
 };
 
 // `write` receives the open temporary file and returns false to abandon the
 // replacement. Returns 0 on success, else the errno of the step that failed
 // (EIO when `write` gave up without setting errno).
-int replaceFile(const std::string& target, const std::function<bool(int fd)>& write,
-                ReplaceOptions options = {});
+COMMON_EXPORT int replaceFile(const std::string& target, const std::function<bool(int fd)>& write,
+                              ReplaceOptions options = {});
 
 // The common case: the whole new content is in memory.
-int replaceFile(const std::string& target, std::string_view bytes, ReplaceOptions options = {});
+COMMON_EXPORT int replaceFile(const std::string& target, std::string_view bytes, ReplaceOptions options = {});
+
+// Whether a replacement of `target` can be expected to succeed: its folder
+// exists and takes new files, and what stands under the name, if anything, is
+// a plain file this process may write. Checked before work that would be lost
+// when the replacement then failed.
+COMMON_EXPORT bool canReplaceFile(const std::string& target);
 
 // Writes all of `bytes` to `fd`, going on after short writes and EINTR.
-bool writeAll(int fd, const void* bytes, std::size_t count);
+COMMON_EXPORT bool writeAll(int fd, const void* bytes, std::size_t count);
 
 // Flushes a folder's entries to disk (after a rename or unlink in it).
-bool syncFolder(const std::string& folder);
+COMMON_EXPORT bool syncFolder(const std::string& folder);
 
 } // namespace common

@@ -8,11 +8,15 @@
 // that fails or is given too few rows leaves an existing file as it was.
 
 #include <cstdint>
-#include <string>
+#include <memory>
 
 #include "grulen/bin_file.h"
 #include "grulen/image_info.h"
 #include "grulen_export.h"
+
+namespace common {
+class FileReplacement;
+}
 
 class GRULEN_EXPORT ToGTif : public BinFile {
 public:
@@ -42,8 +46,7 @@ public:
 private:
     uint16_t LinesToWrite = 0;
     uint16_t rowLength = 0;
-    std::string target;
-    std::string temp; // empty once closed
+    std::unique_ptr<common::FileReplacement> replacement; // none once closed
     bool failed = false;
     int closed = 0;   // the result of the first Close
 

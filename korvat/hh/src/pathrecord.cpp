@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "hh/assertion.h"
 
@@ -10,6 +12,47 @@ namespace {
 bool isSeparator(char c)
 {
     return c == '\\' || c == '/';
+}
+
+// A path as the run time's split takes it apart.
+struct PathParts {
+    std::string_view drive;  // "X:" or empty
+    std::string_view folder; // up to and with the last separator
+    std::string_view name;
+    std::string_view extension; // from the name's last '.', the dot included
+};
+
+PathParts Split(std::string_view path)
+{
+    PathParts parts;
+    if (path.size() >= 2 && path[1] == ':') {
+        parts.drive = path.substr(0, 2);
+        path.remove_prefix(2);
+    }
+    const std::size_t lastSeparator = path.find_last_of("\\/");
+    if (lastSeparator != std::string_view::npos) {
+        parts.folder = path.substr(0, lastSeparator + 1);
+        path.remove_prefix(lastSeparator + 1);
+    }
+    const std::size_t dot = path.rfind('.');
+    parts.name = path.substr(0, dot);
+    if (dot != std::string_view::npos)
+        parts.extension = path.substr(dot);
+    return parts;
+}
+
+// The run time's join: the folder gets its separator, the extension its dot.
+std::string Join(const PathParts& parts)
+{
+    std::string path(parts.drive);
+    path += parts.folder;
+    if (!parts.folder.empty() && !isSeparator(parts.folder.back()))
+        path += '\\';
+    path += parts.name;
+    if (!parts.extension.empty() && parts.extension.front() != '.')
+        path += '.';
+    path += parts.extension;
+    return path;
 }
 
 } // namespace
@@ -62,6 +105,34 @@ int PathRecord::AddBackslash()
     if (used == 0 || isSeparator(text[used - 1]))
         return 1;
     return Append("\\");
+}
+
+PathRecord& PathRecord::ReplaceExtension(const char* extension)
+{
+    if (HH_CHECK(extension!=NULL)) {
+        PathParts parts = Split(text);
+        parts.extension = extension;
+        Copy(Join(parts).c_str());
+    }
+    return *this;
+}
+
+PathRecord& PathRecord::ReplaceFileName(const char* name)
+{
+    if (HH_CHECK(name!=NULL)) {
+        PathParts parts = Split(text);
+        parts.name = name;
+        parts.extension = {};
+        Copy(Join(parts).c_str());
+    }
+    return *this;
+}
+
+PathRecord& PathRecord::KeepBaseName()
+{
+    const PathParts parts = Split(text);
+    Copy(std::string(parts.name).c_str());
+    return *this;
 }
 
 char* NormalizePath(char* path)

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,63 @@ TEST(PathRecord, NormalizePathKeepsDriveAndFolder)
         std::strcpy(path, c.in);
         EXPECT_STREQ(NormalizePath(path), c.out) << c.in;
     }
+}
+
+TEST(PathRecord, ReplaceExtensionFileNameAndKeepBaseName)
+{
+    // path; ReplaceExtension("gpd"); ReplaceFileName("ZP12"); KeepBaseName()
+    struct Case {
+        const char* path;
+        const char* withExtension;
+        const char* withName;
+        const char* baseName;
+    };
+    const Case cases[] = {
+        {"C:\\forms\\zp12_print.korvat", "C:\\forms\\zp12_print.gpd", "C:\\forms\\ZP12", "zp12_print"},
+        {"C:\\forms\\zp12", "C:\\forms\\zp12.gpd", "C:\\forms\\ZP12", "zp12"},
+        {"C:\\forms\\", "C:\\forms\\.gpd", "C:\\forms\\ZP12", ""},
+        {"C:zp12.korvat", "C:zp12.gpd", "C:ZP12", "zp12"},
+        {"/home/forms/zp12.v2.korvat", "/home/forms/zp12.v2.gpd", "/home/forms/ZP12", "zp12.v2"},
+        {"/home/forms.d/zp12", "/home/forms.d/zp12.gpd", "/home/forms.d/ZP12", "zp12"},
+        {"..\\Korvat\\Ormik06/PRINT/zp12.korvat", "..\\Korvat\\Ormik06/PRINT/zp12.gpd",
+         "..\\Korvat\\Ormik06/PRINT/ZP12", "zp12"},
+        {"\\\\server\\share\\x.txt", "\\\\server\\share\\x.gpd", "\\\\server\\share\\ZP12", "x"},
+        {"zp12.korvat", "zp12.gpd", "ZP12", "zp12"},
+        {"", ".gpd", "ZP12", ""},
+    };
+    for (const auto& c : cases) {
+        PathRecord path(c.path);
+        EXPECT_STREQ(path.ReplaceExtension("gpd"), c.withExtension) << c.path;
+        path.Set(c.path);
+        EXPECT_STREQ(path.ReplaceFileName("ZP12"), c.withName) << c.path;
+        path.Set(c.path);
+        EXPECT_STREQ(path.KeepBaseName(), c.baseName) << c.path;
+    }
+
+    PathRecord path("C:\\forms\\zp12.korvat");
+    EXPECT_STREQ(path.ReplaceExtension(".gpd"), "C:\\forms\\zp12.gpd") << "one dot only";
+    EXPECT_STREQ(path.ReplaceExtension(""), "C:\\forms\\zp12");
+    EXPECT_STREQ(path.ReplaceFileName("ZP12").ReplaceExtension("gpd"), "C:\\forms\\ZP12.gpd")
+        << "how a form's dependency file is found";
+}
+
+TEST(PathRecord, PathOperationsRefuseAnOverLongResult)
+{
+    hh_testing::ReportRecorder recorder;
+    const std::string folder = "/forms/" + std::string(245, 'f') + "/"; // 253 characters
+    const std::string original = folder + "ab.kor";                     // 259
+    PathRecord path(original.c_str());
+    ASSERT_STREQ(path, original.c_str());
+
+    EXPECT_STREQ(path.ReplaceExtension("gpdx"), original.c_str()) << "260 characters";
+    EXPECT_STREQ(path.ReplaceFileName("abcdefg"), original.c_str());
+    EXPECT_EQ(recorder.expressions(), (std::vector<std::string>{"length<kCapacity", "length<kCapacity"}));
+
+    EXPECT_STREQ(path.ReplaceExtension("gpd"), (folder + "ab.gpd").c_str()) << "259 characters fit";
+    EXPECT_STREQ(path.ReplaceFileName("abcdef"), (folder + "abcdef").c_str());
+    EXPECT_STREQ(path.ReplaceExtension(nullptr), (folder + "abcdef").c_str());
+    EXPECT_STREQ(path.KeepBaseName(), "abcdef");
+    EXPECT_EQ(recorder.assertions.size(), 3u);
 }
 
 } // namespace

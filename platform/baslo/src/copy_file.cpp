@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
+
+#include <common/replace_file.h>
 
 #include "baslo/baslo.h"
 #include "guard.h"
@@ -26,30 +27,10 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
-    bool close()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
-
-bool writeAll(int fd, const char* bytes, ssize_t count)
-{
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, static_cast<size_t>(count));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= n;
-    }
-    return true;
-}
 
 bool copyContents(int from, int to)
 {
@@ -62,19 +43,19 @@ bool copyContents(int from, int to)
             return false;
         if (n == 0)
             return true;
-        if (!writeAll(to, buffer, n))
+        if (!common::writeAll(to, buffer, static_cast<size_t>(n)))
             return false;
     }
 }
 
-// Fills the temporary file: contents, then the source's permission bits and
+// Fills the new file: contents, then the source's permission bits and
 // last-write time (a copy that looks newer than its source would be copied
 // again by every synchronisation).
 bool fillCopy(int source, const struct stat& info, int copy)
 {
     struct timespec times[2] = {info.st_atim, info.st_mtim};
     return copyContents(source, copy) && ::fchmod(copy, info.st_mode & 0777) == 0
-        && ::futimens(copy, times) == 0 && ::fsync(copy) == 0;
+        && ::futimens(copy, times) == 0;
 }
 
 bool copyFile(const std::string& dest, const std::string& src)
@@ -83,18 +64,10 @@ bool copyFile(const std::string& dest, const std::string& src)
     struct stat info;
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-
-    std::filesystem::path folder = std::filesystem::path(dest).parent_path();
-    std::string temp = ((folder.empty() ? std::filesystem::path(".") : folder) / ".baslo-copy-XXXXXX").string();
-    Descriptor copy(::mkostemp(temp.data(), O_CLOEXEC));
-    if (copy.get() < 0)
-        return false;
-    bool ok = fillCopy(source.get(), info, copy.get());
-    ok = copy.close() && ok;
-    ok = ok && ::rename(temp.c_str(), dest.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    // The copy is born with no more access than the source allows.
+    const common::ReplaceOptions options{.newFileMode = static_cast<unsigned>(info.st_mode & 0777),
+                                         .keepTargetMode = false};
+    return common::replaceFile(dest, [&](int copy) { return fillCopy(source.get(), info, copy); }, options) == 0;
 }
 
 } // namespace

@@ -36,9 +36,12 @@ void AppendObject(std::vector<DcValue>& values, const GdiObject* object)
         values.insert(values.end(), {DcValue::word("palette"),
                                      num(int64_t(static_cast<const GdiPalette*>(object)->entries.size()))});
         return;
-    case GdiKind::Bitmap:
-        values.push_back(DcValue::word("bitmap"));
+    case GdiKind::Bitmap: {
+        const BITMAP& bitmap = static_cast<const GdiBitmap*>(object)->info;
+        values.insert(values.end(), {DcValue::word("bitmap"), num(bitmap.bmWidth), num(bitmap.bmHeight),
+                                     num(bitmap.bmBitsPixel)});
         return;
+    }
     }
 }
 
@@ -79,7 +82,7 @@ bool knownRop2(int mode) { return mode >= R2_BLACK && mode <= R2_WHITE; }
 
 CDC::CDC() : state_(std::make_unique<State>())
 {
-    for (GdiObject* object : {state_->pen, state_->brush, state_->font, state_->palette})
+    for (GdiObject* object : {state_->pen, state_->brush, state_->font, state_->palette, state_->bitmap})
         ++object->selections;
 }
 
@@ -92,7 +95,7 @@ CDC::~CDC()
 {
     if (backend_ && state_->docOpen)
         backend_->abortDoc();
-    for (GdiObject* object : {state_->pen, state_->brush, state_->font, state_->palette})
+    for (GdiObject* object : {state_->pen, state_->brush, state_->font, state_->palette, state_->bitmap})
         --object->selections;
 }
 

@@ -12,6 +12,8 @@ struct CDC::State {
     GdiObject* brush = gdi::StockBrush();
     GdiObject* font = gdi::StockFont();
     GdiObject* palette = gdi::StockPalette();
+    GdiObject* bitmap = gdi::StockBitmap();  // only a memory context selects another
+    bool memory = false;
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
     int stretchMode = BLACKONWHITE;

@@ -198,4 +198,13 @@ HPALETTE StockPalette()
     return palette;
 }
 
+HBITMAP StockBitmap()
+{
+    static HBITMAP bitmap = makeStock<GdiBitmap>(GdiKind::Bitmap, [](GdiBitmap& object) {
+        object.info = {0, 1, 1, 2, 1, 1, nullptr};
+        object.bits.assign(2, 0);
+    });
+    return bitmap;
+}
+
 } // namespace gdi

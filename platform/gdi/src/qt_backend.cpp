@@ -163,19 +163,26 @@ void QtBackend::drawText(POINT topLeft, std::string_view text, const GdiFont& fo
     if (!painter_)
         return;
     const QtFont& realized = realize(font);
-    if (charExtra != 0) {
-        QFont spaced(realized.font);
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
-        painter_->setFont(spaced);
-    } else {
-        painter_->setFont(realized.font);
-    }
+    painter_->setFont(realized.font);
     painter_->setPen(Qt::black);
     if (clip) {
         painter_->save();
         painter_->setClipRect(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top));
     }
-    painter_->drawText(QPointF(topLeft.x, topLeft.y + realized.vertical.ascent), ToQString(text));
+    const QPointF origin(topLeft.x, topLeft.y + realized.vertical.ascent);
+    const QString characters = ToQString(text);
+    if (charExtra == 0) {
+        painter_->drawText(origin, characters);
+    } else {
+        // Each character is set at its own advance plus the extra spacing in
+        // device pixels, as textWidth measures it. Qt's letter spacing would
+        // be taken in units of a 96-dpi screen and grow with the resolution.
+        double x = origin.x();
+        for (const QChar c : characters) {
+            painter_->drawText(QPointF(x, origin.y()), QString(c));
+            x += realized.metrics.horizontalAdvance(c) + charExtra;
+        }
+    }
     if (clip)
         painter_->restore();
 }

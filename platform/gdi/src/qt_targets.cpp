@@ -2,12 +2,14 @@
 
 #include "qt_backend.h"
 
+#include <common/replace_file.h>
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <functional>
@@ -95,7 +97,7 @@ public:
             }
         }
         if (!options_.pathPrefix.empty())
-            ok = writePng(QString::fromStdString(options_.pathPrefix + "-" + std::to_string(pages_) + ".png")) && ok;
+            ok = writePng(options_.pathPrefix + "-" + std::to_string(pages_) + ".png") && ok;
         page_ = QImage();
         return ok;
     }
@@ -110,10 +112,15 @@ public:
     }
 
 private:
-    bool writePng(const QString& path)
+    bool writePng(const std::string& path)
     {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && page_.save(&file, "PNG") && file.commit();
+        const auto write = [&](int fd) {
+            QFile file;
+            return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && page_.save(&file, "PNG") &&
+                   file.flush();
+        };
+        // A page reached through a link is written where the link points.
+        return common::replaceFile(path, write, {.followLinks = true}) == 0;
     }
 
     ImageTargetOptions options_;
@@ -171,9 +178,13 @@ public:
     bool startDoc(const QString& name) override
     {
         abort();
-        file_ = std::make_unique<QSaveFile>(QString::fromStdString(options_.path));
-        if (!file_->open(QIODevice::WriteOnly)) {
-            file_.reset();
+        // Like the PNG pages, a PDF reached through a link goes where it points.
+        replacement_ = std::make_unique<common::FileReplacement>(options_.path,
+                                                                 common::ReplaceOptions{.followLinks = true});
+        file_ = std::make_unique<QFile>();
+        if (replacement_->error() != 0 ||
+            !file_->open(replacement_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            abort();
             return false;
         }
         writer_ = std::make_unique<QPdfWriter>(file_.get());
@@ -188,8 +199,10 @@ public:
     {
         const bool painted = finishPainting();
         writer_.reset();
-        const bool written = painted && file_ && file_->commit();
+        const bool flushed = file_ && file_->flush() && file_->error() == QFileDevice::NoError;
         file_.reset();
+        const bool written = painted && flushed && replacement_ && replacement_->commit() == 0;
+        replacement_.reset();
         return written;
     }
 
@@ -198,9 +211,8 @@ public:
         if (painter_.isActive())
             painter_.end();
         writer_.reset();
-        if (file_)
-            file_->cancelWriting();
         file_.reset();
+        replacement_.reset(); // an uncommitted replacement leaves the old file
     }
 
 private:
@@ -210,7 +222,10 @@ private:
     PdfTargetOptions options_;
     QPageSize pageSize_;
     QSize pixels_;
-    std::unique_ptr<QSaveFile> file_;
+    // The document goes to a temporary file that replaces the target at
+    // EndDoc; the writer writes through file_, which shares its descriptor.
+    std::unique_ptr<common::FileReplacement> replacement_;
+    std::unique_ptr<QFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
 };
 

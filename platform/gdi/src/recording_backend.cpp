@@ -7,7 +7,10 @@ namespace {
 
 class RecordingBackend final : public DcBackend {
 public:
-    RecordingBackend(CallLog& log, const RecordingOptions& options) : log_(log), options_(options) {}
+    RecordingBackend(CallLog& log, const RecordingOptions& options, bool memory = false)
+        : log_(log), options_(options), memory_(memory)
+    {
+    }
 
     int32_t deviceCaps(int index) const override
     {
@@ -46,11 +49,20 @@ public:
     void drawText(POINT, std::string_view, const GdiFont&, int32_t, const RECT*) override {}
     void drawDib(const DibView&, const RECT&, const RECT&, bool, bool, int) override {}
 
+    // A memory context logs into the same log, its calls marked.
+    std::unique_ptr<DcBackend> memoryBackend() const override
+    {
+        return std::make_unique<RecordingBackend>(log_, options_, true);
+    }
+
     bool wantsCalls() const override { return true; }
     void call(DcCall&& call) override
     {
-        if (options_.logQueries || !isQuery(call.op))
-            log_.add(std::move(call));
+        if (!options_.logQueries && isQuery(call.op))
+            return;
+        if (memory_)
+            call.op = "mem." + call.op;
+        log_.add(std::move(call));
     }
 
 private:
@@ -70,6 +82,7 @@ private:
 
     CallLog& log_;
     RecordingOptions options_;
+    bool memory_ = false;
 };
 
 } // namespace

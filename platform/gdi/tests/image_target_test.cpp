@@ -2,15 +2,19 @@
 
 #include "gdi/targets.h"
 #include "probe_page.h"
+#include "win/muldiv.h"
 
 #include "engine_testing/scratch_dir.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -360,6 +364,81 @@ TEST(ImageTarget, EndPageFailsWhenThePngCannotBeWritten)
     ASSERT_GT(dc->StartPage(), 0);
     EXPECT_LE(dc->EndPage(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+// Where each glyph of one line begins: a column with ink after a column
+// without.
+std::vector<int> glyphStarts(const QImage& page)
+{
+    std::vector<int> starts;
+    bool inked = false;
+    for (int x = 0; x < page.width(); ++x) {
+        bool column = false;
+        for (int y = 0; y < page.height() && !column; ++y)
+            column = qGray(page.pixel(x, y)) < 128;
+        if (column && !inked)
+            starts.push_back(x);
+        inked = column;
+    }
+    return starts;
+}
+
+// Character spacing is in device pixels at every resolution: each character
+// of a line stands at the one before plus its advance plus the spacing. The
+// pages are written as PNG files and measured as read back.
+TEST(ImageTarget, CharacterExtraMovesEachCharacterByThatManyDevicePixels)
+{
+    constexpr int kCount = 8;
+    const std::string line(kCount, '\xCD'); // Cyrillic capital EN in Windows-1251
+    for (const int dpi : {96, 300, 600}) {
+        engine_testing::ScratchDir scratch;
+        // 20 pt of the sans face: wide enough apart for a narrowing to show.
+        LOGFONTA logFont = timesFont(-MulDiv(20, dpi, 72));
+        std::strcpy(logFont.lfFaceName, "Arial");
+        QFont face(QStringLiteral("Arial"));
+        face.setPixelSize(-logFont.lfHeight);
+        face.setKerning(false);
+        face.setHintingPreference(QFont::PreferNoHinting);
+        const double advance = QFontMetricsF(face).horizontalAdvance(QChar(0x041D));
+
+        for (const int extra : {0, 3, 10, -2}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, extra " << extra);
+            const std::string prefix = scratch.file("line" + std::to_string(extra + 10));
+            gdi::ImageTargetOptions options;
+            options.dpi = dpi;
+            options.pageWidthMm = 80;
+            options.pageHeightMm = 12;
+            options.pathPrefix = prefix;
+            std::unique_ptr<CDC> dc = gdi::CreateImageDC(options);
+            ASSERT_TRUE(dc);
+            const DOCINFOA info{20, "doc", nullptr, nullptr, 0};
+            ASSERT_GT(dc->StartDoc(&info), 0);
+            ASSERT_GT(dc->StartPage(), 0);
+            HFONT font = CreateFontIndirect(&logFont);
+            HFONT old = dc->SelectObject(font);
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextCharacterExtra(extra);
+            RECT measured{dpi / 10, 0, dpi / 10, 0};
+            dc->DrawText(line.c_str(), kCount, &measured, DT_SINGLELINE | DT_NOCLIP | DT_CALCRECT);
+            RECT box{dpi / 10, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)};
+            dc->DrawText(line.c_str(), kCount, &box, DT_SINGLELINE | DT_NOCLIP);
+            dc->SelectObject(old);
+            DeleteObject(font);
+            ASSERT_GT(dc->EndPage(), 0);
+            ASSERT_GT(dc->EndDoc(), 0);
+
+            const QImage page(QString::fromStdString(prefix + "-1.png"));
+            ASSERT_FALSE(page.isNull());
+            const std::vector<int> starts = glyphStarts(page);
+            ASSERT_EQ(starts.size(), std::size_t{kCount});
+            for (int i = 1; i < kCount; ++i)
+                EXPECT_NEAR(starts[i] - starts[i - 1], advance + extra, 1.0) << "after character " << i;
+            EXPECT_NEAR(starts.back() - starts.front(), (kCount - 1) * (advance + extra), 1.0)
+                << "no drift along the line";
+            EXPECT_NEAR(measured.right - measured.left, kCount * (advance + extra), 1.0)
+                << "the measure and the print agree";
+        }
+    }
 }
 
 TEST(ImageTarget, RefusesPagesItCannotHold)

@@ -2,13 +2,13 @@
 
 #include "kit_error.h"
 
-#include <atomic>
+#include <common/replace_file.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace imagekit::detail {
 
@@ -35,24 +35,10 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
-
-bool writeAll(int fd, Bytes data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data = data.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -92,29 +78,12 @@ Status replaceFile(const std::string& path, Bytes data)
 {
     if (path.empty())
         return makeError(ErrorCode::InvalidArgument, kModule, "empty path");
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw < 0 && errno != EEXIST)
-            break;
-    }
-    if (raw < 0) {
-        const int err = errno;
-        return makeError(err == EACCES || err == EPERM ? ErrorCode::AccessDenied : ErrorCode::WriteFailed,
-                         kModule, path + ": " + std::strerror(err));
-    }
-    FileDescriptor fd(raw);
-    const bool written = writeAll(fd.get(), data) && ::fsync(fd.get()) == 0;
-    const int closeResult = ::close(fd.release());
-    if (!written || closeResult != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return makeError(ErrorCode::WriteFailed, kModule, path + ": " + std::strerror(err));
-    }
-    return {};
+    const int err = common::replaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (err == 0)
+        return {};
+    return makeError(err == EACCES || err == EPERM ? ErrorCode::AccessDenied : ErrorCode::WriteFailed, kModule,
+                     path + ": " + std::strerror(err));
 }
 
 } // namespace imagekit::detail

@@ -1,6 +1,5 @@
 #pragma once
-// Whole-file reads with a size cap, and file replacement through a
-// temporary file in the same folder.
+// Whole-file reads with a size cap, and whole-file replacement.
 
 #include "bytes.h"
 
@@ -14,9 +13,9 @@ namespace imagekit::detail {
 
 Result<std::vector<uint8_t>> readWholeFile(const std::string& path, uint64_t maxBytes);
 
-// Writes `data` beside `path` and renames it over `path`; on any failure the
-// temporary file is removed and `path` is left as it was. The new file gets
-// mode 0666 less the umask.
+// Replaces `path` with `data` through common::replaceFile; on any failure
+// `path` is left as it was. A new file gets mode 0666 less the umask, an old
+// one keeps its mode.
 Status replaceFile(const std::string& path, Bytes data);
 
 } // namespace imagekit::detail

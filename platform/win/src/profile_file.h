@@ -16,8 +16,8 @@ std::string localPath(const char* path);
 
 ReadResult readProfileFile(const std::string& path, std::string& bytes);
 
-// Replaces (or creates) the file through a temporary file in the same folder
-// and a rename, so a reader never sees half a file. An existing file keeps
+// Replaces (or creates) the file through common::replaceFile, so a reader, a
+// crash or a power loss never finds half a file. An existing file keeps
 // its permission bits; a new one gets 0666 less the umask.
 bool replaceProfileFile(const std::string& path, const std::string& bytes);
 

@@ -22,6 +22,12 @@ inline constexpr unsigned PRN_END_PAGE = 0x08000000;
 // lost, which a caller must be able to tell from a form that found no room.
 inline constexpr int PRN_PAGE_REFUSED = -2;
 
+// Sevrin_PrintForm's result when a barcode field of the form could not be
+// built (its data could not be handed to the encoder, or the encoder
+// failed): the sheet lacks the symbol that carries its values, which a
+// caller must not pass off as a complete print.
+inline constexpr int PRN_BARCODE_MISSING = -3;
+
 // The parameters of a form type's hand-printed fields. Only values[0] is
 // read: 0 frames the character cells always, 2 only when the field is empty,
 // any other value never.
@@ -68,7 +74,9 @@ SEVRIN_EXPORT int Sevrin_GetHndPrnFldPrnParams(int type, int32_t* buffer);
 // happens); -1 when PRN_CONTINUE_ON_SHEET finds no room (nothing drawn, the
 // page or document still ended as the flags say); PRN_PAGE_REFUSED when the
 // device refused to start or end a page the flags asked for (everything else
-// done as for 1 or -1). Texts are drawn as they stand: "&" prints as "&".
+// done as for 1 or -1); else PRN_BARCODE_MISSING when a barcode field
+// could not be built (everything else drawn). Texts are drawn as they stand:
+// "&" prints as "&".
 SEVRIN_EXPORT int Sevrin_PrintForm(CDC* dc, int type, unsigned flags);
 // Prints a form the caller opened (a form model handle) once, into the page
 // the caller started, at the current placement; it borrows the lowest free

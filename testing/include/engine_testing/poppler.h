@@ -2,6 +2,7 @@
 // The poppler tools as oracles for PDF output: found on PATH at run time.
 
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
 
 #include <QImage>
 
@@ -15,18 +16,6 @@
 #include <string>
 
 namespace engine_testing {
-
-inline std::optional<std::string> findTool(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return std::nullopt;
-}
 
 // Page `page` of the PDF at 300 dpi, without smoothing, so edges stay sharp.
 inline QImage renderPdfPage(const std::string& pdftoppm, const std::string& pdf, int page,

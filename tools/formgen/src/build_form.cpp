@@ -233,14 +233,6 @@ BuildResult buildForm(KorvatHandle form, const Layout& layout)
     return result;
 }
 
-// Only a file of ours goes: whatever else stands under the name is left.
-void removeTemporary(const std::filesystem::path& temporary)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(temporary, ignored))
-        std::filesystem::remove(temporary, ignored);
-}
-
 }  // namespace
 
 BuildResult buildFormFile(const Layout& layout, const std::filesystem::path& target)
@@ -252,18 +244,9 @@ BuildResult buildFormFile(const Layout& layout, const std::filesystem::path& tar
     if (!result.ok)
         return result;
 
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    if (KorvatSave(form.handle(), temporary.string().c_str()) != 1) {
-        removeTemporary(temporary);
-        return failed("cannot write " + temporary.string() + ": " + libraryError());
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        removeTemporary(temporary);
-        return failed("cannot rename " + temporary.string() + " to " + target.string() + ": " + error.message());
-    }
+    // The form library replaces the file whole and durably, or not at all.
+    if (KorvatSave(form.handle(), target.string().c_str()) != 1)
+        return failed("cannot write " + target.string() + ": " + libraryError());
     return result;
 }
 

@@ -18,9 +18,9 @@ struct BuildResult {
     std::string message;  // why not, when not ok
 };
 
-// Writes the form of `layout` to `target`. The form is saved beside the
-// target under a temporary name and renamed over it only when whole, so a
-// failed build leaves an earlier file as it was. Never throws.
+// Writes the form of `layout` to `target`. The form library replaces the file
+// only when the new one is whole, so a failed build leaves an earlier file as
+// it was. Never throws.
 BuildResult buildFormFile(const formlayout::Layout& layout, const std::filesystem::path& target);
 
 }  // namespace formgen

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 
@@ -148,7 +150,7 @@ TEST_P(FormGenPage, ReadsBackAsItsLayout)
     const std::filesystem::path target = dir.path() / (std::string(GetParam().file) + ".korvat");
     const BuildResult built = buildFormFile(layout, target);
     ASSERT_TRUE(built.ok) << built.message;
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing left beside";
 
     OpenedForm form(target);
     ASSERT_NE(form.handle(), 0u) << KorvatGetError();
@@ -266,14 +268,21 @@ TEST(FormGenBuild, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(nowhere.ok);
     EXPECT_NE(nowhere.message.find("no such folder"), std::string::npos) << nowhere.message;
 
-    // The temporary name is taken by a folder: the save fails before the
-    // target is touched.
+    // The disk takes the first bytes only: the save fails with the target
+    // as it was and nothing beside it.
     const std::filesystem::path target = dir.path() / "zp08_p.korvat";
     engine_testing::writeBytes(target.string(), {'o', 'l', 'd'});
-    std::filesystem::create_directory(target.string() + ".tmp");
-    EXPECT_FALSE(buildFormFile(layout, target).ok);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const BuildResult cut = buildFormFile(layout, target);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(cut.ok);
     EXPECT_EQ(engine_testing::readBytes(target.string()), (std::vector<unsigned char>{'o', 'l', 'd'}));
-    EXPECT_TRUE(std::filesystem::is_directory(target.string() + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 // The build lays out the program's start directory: the eleven pages under

@@ -84,12 +84,12 @@ void CPrnForm2::CreateEmploymentRecord()
         const JobIds& ids = kJobIds[row];
         Job& job = m_jobs[row];
         const int y = kFirstJobY + static_cast<int>(row) * kJobRowHeight;
-        AddEdit(ids.entry, {7, y, 36, 14}, job.entry, memberName(jobField(row, kEntryOffset)));
-        AddEdit(ids.leaving, {44, y, 36, 14}, job.leaving, memberName(jobField(row, kLeavingOffset)));
-        job.positionEdit = &AddEdit(ids.position, {81, y, 190, kJobRowHeight - 1}, job.position,
-                                    memberName(jobField(row, kPositionOffset)), Lines::Multi);
-        job.addressEdit = &AddEdit(ids.address, {271, y, 127, kJobRowHeight - 1}, job.address,
-                                   memberName(jobField(row, kAddressOffset)), Lines::Multi);
+        AddCheckedEdit(ids.entry, {7, y, 36, 14}, job.entry, jobField(row, kEntryOffset));
+        AddCheckedEdit(ids.leaving, {44, y, 36, 14}, job.leaving, jobField(row, kLeavingOffset));
+        job.positionEdit = &AddCheckedEdit(ids.position, {81, y, 190, kJobRowHeight - 1}, job.position,
+                                           jobField(row, kPositionOffset), Lines::Multi);
+        job.addressEdit = &AddCheckedEdit(ids.address, {271, y, 127, kJobRowHeight - 1}, job.address,
+                                          jobField(row, kAddressOffset), Lines::Multi);
     }
 }
 
@@ -97,17 +97,17 @@ void CPrnForm2::CreateClosingEntries()
 {
     AddLabel(text("Сверено:"), {44, 400, 34, 8});
     AddDate(1041, {81, 398, 92, 13}, m_date41, QStringLiteral("m_date41"), kNoneBox);
-    AddEdit(1006, {176, 398, 222, 13}, m_text53, QStringLiteral("m_text53"));
-    AddEdit(1009, {81, 413, 317, 13}, m_text54, QStringLiteral("m_text54"));
+    AddCheckedEdit(1006, {176, 398, 222, 13}, m_text53, 53);
+    AddCheckedEdit(1009, {81, 413, 317, 13}, m_text54, 54);
 
     AddLabel(text("16. Имею паспорт (заграничный) серии"), {7, 432, 137, 8});
-    AddEdit(1000, {146, 430, 40, 13}, m_text44, QStringLiteral("m_text44"));
+    AddCheckedEdit(1000, {146, 430, 40, 13}, m_text44, 44);
     AddLabel(text("номер"), {192, 432, 23, 8});
-    AddEdit(1042, {218, 430, 60, 13}, m_text45, QStringLiteral("m_text45"));
+    AddCheckedEdit(1042, {218, 430, 60, 13}, m_text45, 45);
 
     AddLabel(text("когда и кем выдан"), {13, 448, 66, 8});
     AddDate(1044, {81, 446, 92, 13}, m_date47, QStringLiteral("m_date47"), kNoneBox);
-    AddEdit(1043, {176, 446, 222, 13}, m_text46, QStringLiteral("m_text46"));
+    AddCheckedEdit(1043, {176, 446, 222, 13}, m_text46, 46);
 
     AddLabel(text("Дата завления"), {26, 464, 53, 8});
     AddDate(1045, {81, 462, 92, 13}, m_date50, QStringLiteral("m_date50"), kNoneBox);
@@ -148,9 +148,21 @@ void CPrnForm2::FillPrintValues(PrintValues& values)
     addDateParts(values, m_date50, 50);
 }
 
-bool CPrnForm2::CheckFields(FormPrinting&, int)
+CMarkedEdit& CPrnForm2::AddCheckedEdit(int id, DluRect at, QString& member, int field, CMarkedEdit::Lines lines)
 {
-    return true;
+    // Members are named after the field they print into.
+    CMarkedEdit& edit = AddEdit(id, at, member, memberName(field), lines);
+    m_checked.push_back({fieldName(field), &edit});
+    return edit;
+}
+
+bool CPrnForm2::CheckFields(FormPrinting& printing, int formType)
+{
+    UpdateData(true);
+    bool allFit = true;
+    for (const CheckedEdit& checked : m_checked)
+        allFit = CheckField(printing, formType, checked.field, *checked.edit) && allFit;
+    return allFit;
 }
 
 } // namespace velkor

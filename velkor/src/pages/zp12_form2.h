@@ -11,6 +11,8 @@
 #include "pages/zp12_page.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace velkor {
 
@@ -22,7 +24,7 @@ public:
     CPrnForm2();
 
     void FillPrintValues(PrintValues& values) override;
-    // Nothing on this page is checked.
+    // Checks every text edit against the field it prints into.
     bool CheckFields(FormPrinting& printing, int formType) override;
     void ClearFields() override;
 
@@ -40,6 +42,15 @@ private:
 
     void CreateEmploymentRecord();
     void CreateClosingEntries();
+    // Creates a text edit that CheckFields checks against `field`.
+    CMarkedEdit& AddCheckedEdit(int id, DluRect at, QString& member, int field,
+                                CMarkedEdit::Lines lines = CMarkedEdit::Lines::Single);
+
+    struct CheckedEdit {
+        std::string field;
+        CMarkedEdit* edit;
+    };
+    std::vector<CheckedEdit> m_checked;
 
     std::array<Job, 8> m_jobs;
     QDate m_date41;

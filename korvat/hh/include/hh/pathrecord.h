@@ -23,6 +23,20 @@ public:
     // Appends '\' to a non-empty text that ends with no separator ('\' or '/').
     int AddBackslash();
 
+    // The path is taken apart as drive ("X:"), folder (up to the last '\'
+    // or '/'), file name and extension (from the name's last '.'), and put
+    // together again with one part changed. A result of 260 characters or
+    // more is refused: the record stays as it was.
+
+    // The extension becomes `extension` (a leading '.' is optional; an empty
+    // one leaves the name without any).
+    PathRecord& ReplaceExtension(const char* extension);
+    // Drive and folder stay; `name` becomes the whole file name, the old
+    // extension going with the old name.
+    PathRecord& ReplaceFileName(const char* name);
+    // Only the file name is left, without drive, folder and extension.
+    PathRecord& KeepBaseName();
+
     operator const char*() const { return text; }
     uint32_t GetFlag() const { return flag; }
 

@@ -9,6 +9,7 @@
 #include "gdi/objects.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace gdi {
@@ -54,6 +55,10 @@ public:
     // every row available) into the destination, mirrored as asked.
     virtual void drawDib(const DibView& dib, const RECT& source, const RECT& destination, bool mirrorX,
                          bool mirrorY, int stretchMode) = 0;
+
+    // The backend of a memory context compatible with this device: the same
+    // capabilities, painting nothing. A logging backend's keeps logging.
+    virtual std::unique_ptr<DcBackend> memoryBackend() const;
 
     // A backend that keeps a log of the calls made on its context answers
     // true and receives each call, queries included.

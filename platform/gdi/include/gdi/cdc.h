@@ -100,6 +100,38 @@ public:
                       int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
                       UINT colorUse, DWORD rop);
 
+    // ---- memory contexts and bitmap objects ----
+    // A memory context compatible with this one: it has this device's
+    // capabilities, holds a selected bitmap for StretchBlt to read, and
+    // paints nothing itself. A recording context's memory contexts log into
+    // the same log, their calls named "mem.<call>". Null on failure.
+    std::unique_ptr<CDC> CreateCompatibleDC();
+    // A bitmap of this device's depth (BITSPIXEL), its pixels black.
+    HBITMAP CreateCompatibleBitmap(int width, int height);
+    // Only a memory context takes a bitmap, and a bitmap is selected into
+    // one context at a time; the previous bitmap, or NULL on refusal.
+    HBITMAP SelectObject(HBITMAP bitmap);
+    // Every target takes RGB, so realizing maps nothing; returns the number
+    // of entries of the selected palette.
+    UINT RealizePalette();
+    // Sets scan lines of a bitmap of 1, 24 or 32 bits from a DIB, converted
+    // to the bitmap's pixels. DIB_RGB_COLORS: the DIB's colour table;
+    // DIB_PAL_COLORS: 16-bit indices into the palette selected into this
+    // context, an index past its entries reading black; for a monochrome
+    // bitmap the indices are its own two colours (0 black, 1 white).
+    // Colours become monochrome bits by brightness (128 and up: white).
+    // Returns the scan lines set, 0 on failure.
+    int SetDIBits(HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                  UINT colorUse);
+    // Stretches a rectangle of the bitmap selected into the memory context
+    // `source` (of 1, 24 or 32 bits; a monochrome bitmap's 0 is black, 1
+    // white) onto this context. SRCCOPY and NOTSRCCOPY; positive sizes and a
+    // source inside the bitmap. Enlarging takes the nearest pixel; shrinking
+    // combines the pixels falling on one: AND under BLACKONWHITE, OR under
+    // WHITEONBLACK, the middle one under COLORONCOLOR and HALFTONE.
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, DWORD rop);
+
 private:
     struct State;
 
@@ -114,6 +146,7 @@ private:
     int drawTextLines(const char* text, int count, RECT* rect, UINT format);
     bool paintDib(const gdi::DibView& dib, RECT source, int xDest, int yDest, int destWidth,
                   int destHeight);
+    void stretchBitmap(const GdiBitmap& bitmap, const RECT& destination, const RECT& source, bool invert);
 
     std::unique_ptr<gdi::DcBackend> backend_;
     std::unique_ptr<State> state_;

@@ -67,6 +67,7 @@ inline constexpr DWORD PATCOPY = 0x00F00021;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
 
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT DIB_PAL_COLORS = 1;

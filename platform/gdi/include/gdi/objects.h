@@ -69,6 +69,14 @@ GDI_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
 // bmWidthBytes even and wide enough for a row. NULL otherwise.
 GDI_EXPORT HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
 
+// A bitmap object of width x height pixels of bitsPerPixel in one plane,
+// rows of `bits` padded to 16 bits (zero bits when bits is null); NULL for a
+// size or depth CreateBitmapIndirect refuses.
+GDI_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+
+// Copies up to byteCount bytes into the bitmap's rows; returns the bytes copied.
+GDI_EXPORT LONG SetBitmapBits(HBITMAP bitmap, DWORD byteCount, const void* bits);
+
 // TRUE when the object was freed (stock objects: TRUE, nothing happens).
 // FALSE for an unknown handle or an object still selected into a context.
 GDI_EXPORT BOOL DeleteObject(HGDIOBJ object);
@@ -91,5 +99,7 @@ GDI_EXPORT HPEN StockPen();
 GDI_EXPORT HBRUSH StockBrush();
 GDI_EXPORT HFONT StockFont();
 GDI_EXPORT HPALETTE StockPalette();
+// The bitmap a new memory context holds: one black monochrome pixel.
+GDI_EXPORT HBITMAP StockBitmap();
 
 } // namespace gdi

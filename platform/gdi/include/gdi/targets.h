@@ -32,7 +32,7 @@ struct ImageTargetOptions {
 };
 
 struct PdfTargetOptions {
-    std::string path{};  // written at EndDoc through a temporary file and a rename
+    std::string path{};  // replaced whole and durably at EndDoc (common::FileReplacement)
     int dpi = 300;
     double pageWidthMm = 210.0;
     double pageHeightMm = 297.0;

@@ -1,0 +1,122 @@
+#include "objects/pdf_strings.h"
+
+#include <algorithm>
+
+#include "common/cp1251_table.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::ostream& writeBytes(std::ostream& os, const std::string& bytes)
+{
+    return os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::u16string toUtf16(const std::string& cp1251)
+{
+    std::u16string units;
+    units.reserve(cp1251.size());
+    // Every Windows-1251 character lies in the basic plane: one unit each.
+    for (const char c : cp1251)
+        units += static_cast<char16_t>(common::cp1251ToUnicode(static_cast<unsigned char>(c)));
+    return units;
+}
+
+bool needsSixteenBits(const std::u16string& units)
+{
+    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
+}
+
+// One low byte inside a literal text string. A bare CR or LF would be read
+// back as a line feed, so both go as escapes; a line feed character is
+// written as the CR the forms' texts use, while the byte 0x0A of any other
+// unit (U+040A) must stay 0x0A.
+void appendEscapedLow(std::string& out, char16_t unit)
+{
+    const auto low = static_cast<char>(unit & 0xFF);
+    if (unit == u'\n' || low == '\r')
+        out += "\\r";
+    else if (low == '\n')
+        out += "\\n";
+    else if (low == '(' || low == ')' || low == '\\')
+        out.append({'\\', low});
+    else
+        out += low;
+}
+
+} // namespace
+
+std::ostream& CPdfString::Write(std::ostream& os)
+{
+    return writeBytes(os, text_);
+}
+
+std::ostream& CPdfSimpleString::Write(std::ostream& os)
+{
+    std::string out = "(";
+    for (const char c : text_) {
+        if (c == '\\' || c == '(' || c == ')')
+            out += '\\';
+        out += c;
+    }
+    out += ')';
+    return writeBytes(os, out);
+}
+
+std::ostream& CPdfUString::Write(std::ostream& os)
+{
+    const std::u16string units = toUtf16(text_);
+    std::string out = "(";
+    if (needsSixteenBits(units)) {
+        out += "\xFE\xFF";
+        for (const char16_t unit : units) {
+            out += static_cast<char>(unit >> 8);
+            appendEscapedLow(out, unit);
+        }
+    } else {
+        for (const char16_t unit : units)
+            appendEscapedLow(out, unit);
+    }
+    out += ')';
+    return writeBytes(os, out).flush();
+}
+
+std::ostream& CPdfHexString::Write(std::ostream& os)
+{
+    std::string out = "<";
+    for (const char c : text_) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0x0F];
+    }
+    out += '>';
+    return writeBytes(os, out);
+}
+
+std::ostream& CPdfHexUString::Write(std::ostream& os)
+{
+    std::string out = "<";
+    for (const char16_t unit : text_)
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHexDigits[(unit >> shift) & 0x0F];
+    out += '>';
+    return writeBytes(os, out);
+}
+
+void WritePdfTextString(const std::string& cp1251, std::ostream& os)
+{
+    const std::u16string units = toUtf16(cp1251);
+    std::string out;
+    if (needsSixteenBits(units)) {
+        out += "\xFE\xFF";
+        for (const char16_t unit : units) {
+            out += static_cast<char>(unit >> 8);
+            out += static_cast<char>(unit & 0xFF);
+        }
+    } else {
+        for (const char16_t unit : units)
+            out += static_cast<char>(unit);
+    }
+    writeBytes(os, out).flush();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The string values: raw text, literal strings, text strings from
+// Windows-1251 and hexadecimal strings. None adds a blank or a line break
+// around its own form; the container that holds it does.
+
+#include <string>
+
+#include "objects/pdf_object.h"
+
+// Text written as it stands, byte for byte: operators, or a whole inline
+// dictionary given as text.
+class CPdfString : public CBasePdfObject {
+public:
+    explicit CPdfString(std::string text) : text_(std::move(text)) {}
+    std::ostream& Write(std::ostream& os) override;
+
+private:
+    std::string text_;
+};
+
+// "(" text ")" with "\", "(" and ")" escaped; every other byte as it is.
+class CPdfSimpleString : public CBasePdfObject {
+public:
+    CPdfSimpleString() = default;
+    explicit CPdfSimpleString(std::string text) : text_(std::move(text)) {}
+    std::ostream& Write(std::ostream& os) override;
+
+private:
+    std::string text_;
+};
+
+// A text string from Windows-1251 text. When a character lies above U+00FF it
+// is written as FE FF and UTF-16 high byte first, else one byte per character.
+// A line feed is written as "\r", the line end the forms' texts use.
+class CPdfUString : public CBasePdfObject {
+public:
+    CPdfUString() = default;
+    explicit CPdfUString(std::string cp1251) : text_(std::move(cp1251)) {}
+    std::ostream& Write(std::ostream& os) override;
+
+private:
+    std::string text_;
+};
+
+// "<" two lowercase hex digits per byte ">".
+class CPdfHexString : public CBasePdfObject {
+public:
+    explicit CPdfHexString(std::string bytes) : text_(std::move(bytes)) {}
+    std::ostream& Write(std::ostream& os) override;
+    virtual void Clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
+// "<" four lowercase hex digits per 16-bit unit, high digits first ">".
+class CPdfHexUString : public CBasePdfObject {
+public:
+    explicit CPdfHexUString(std::u16string units) : text_(std::move(units)) {}
+    std::ostream& Write(std::ostream& os) override;
+
+private:
+    std::u16string text_;
+};
+
+// The bytes of a Windows-1251 text as a PDF text string, without parentheses
+// and escapes, for bodies that are not literal strings (scripts in streams).
+void WritePdfTextString(const std::string& cp1251, std::ostream& os);

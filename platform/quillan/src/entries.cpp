@@ -1,0 +1,124 @@
+// The nine entries of the outside recognizer, as the barcode library finds
+// them by name. One thread: the library calls them one at a time.
+
+#include "grey_page.h"
+#include "symbols.h"
+
+#include "bar_tree.h"
+
+#include <trelbis/recog.h>
+
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#define QUILLAN_ENTRY extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr int32_t kNoImage = -1;       // no path, no handle slot, or a handle not open
+constexpr int32_t kUnreadable = -2;    // the image file cannot be read
+constexpr int32_t kReadFailed = -3;    // the reader failed
+
+std::set<quillan::GreyPage*>& OpenPages()
+{
+    static std::set<quillan::GreyPage*> pages;
+    return pages;
+}
+
+std::string gError;
+SkarboServices* gServices = nullptr;
+SkarboTreeNode gNode{};
+
+int32_t Fail(int32_t code, std::string why)
+{
+    gError = std::move(why);
+    return code;
+}
+
+} // namespace
+
+QUILLAN_ENTRY int32_t QuillanInit(void)
+{
+    gError.clear();
+    return 0;
+}
+
+QUILLAN_ENTRY int32_t QuillanDestroy(void)
+{
+    for (quillan::GreyPage* page : OpenPages())
+        delete page;
+    OpenPages().clear();
+    return 0;
+}
+
+QUILLAN_ENTRY void QuillanDone(void) { QuillanDestroy(); }
+
+QUILLAN_ENTRY int32_t QuillanImageOpen(const char* path, void** handle, int32_t /*flags*/)
+{
+    if (!handle)
+        return Fail(kNoImage, "no handle slot");
+    *handle = nullptr;
+    try {
+        std::string why;
+        std::optional<quillan::GreyPage> page = quillan::LoadGreyPage(path, &why);
+        if (!page)
+            return Fail(path && *path ? kUnreadable : kNoImage, why);
+        auto owned = std::make_unique<quillan::GreyPage>(std::move(*page));
+        OpenPages().insert(owned.get());
+        *handle = owned.release();
+        return 0;
+    } catch (const std::exception& error) {
+        return Fail(kUnreadable, error.what());
+    }
+}
+
+QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
+{
+    auto* page = static_cast<quillan::GreyPage*>(handle);
+    if (!OpenPages().erase(page))
+        return Fail(kNoImage, "the image is not open");
+    delete page;
+    return 0;
+}
+
+// The option bits and the limit of the parameters change nothing here.
+QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
+{
+    auto* page = static_cast<quillan::GreyPage*>(handle);
+    if (!OpenPages().count(page) || !parm || !list)
+        return Fail(kNoImage, "the image is not open");
+    try {
+        const int read = quillan::ReadSymbols(*page, parm->code, list);
+        if (!BarTreeSkip(gServices, &gNode) && gServices->log)
+            gServices->log("Quillan: %d symbol(s) of code %d\n", read, parm->code);
+        return 0;
+    } catch (const std::exception& error) {
+        list->count = 0;
+        return Fail(kReadFailed, error.what());
+    }
+}
+
+QUILLAN_ENTRY const char* QuillanGetErrorMsg(void) { return gError.c_str(); }
+
+// zxing-cpp finds symbols at any scale: a factor has nothing to scale here.
+QUILLAN_ENTRY int32_t QuillanSetResolutionFactor(float /*factor*/) { return 0; }
+
+QUILLAN_ENTRY void QuillanRegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
+{
+    gServices = services;
+    BarTreeAddNode(&gNode, "Quillan", parent);
+}
+
+// The entries keep the types the library calls them through.
+static_assert(std::is_same_v<decltype(&QuillanInit), QuillanInitFn>);
+static_assert(std::is_same_v<decltype(&QuillanDone), QuillanDoneFn>);
+static_assert(std::is_same_v<decltype(&QuillanImageOpen), QuillanImageOpenFn>);
+static_assert(std::is_same_v<decltype(&QuillanImageClose), QuillanImageCloseFn>);
+static_assert(std::is_same_v<decltype(&QuillanRead), QuillanReadFn>);
+static_assert(std::is_same_v<decltype(&QuillanDestroy), QuillanDestroyFn>);
+static_assert(std::is_same_v<decltype(&QuillanGetErrorMsg), QuillanGetErrorMsgFn>);
+static_assert(std::is_same_v<decltype(&QuillanSetResolutionFactor), QuillanSetResolutionFactorFn>);
+static_assert(std::is_same_v<decltype(&QuillanRegisterSkarboTree), QuillanRegisterSkarboTreeFn>);

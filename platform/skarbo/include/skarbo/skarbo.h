@@ -1,0 +1,67 @@
+#pragma once
+// The debug snapshot tree: named nodes that a debugging front end can switch
+// on to collect log lines and drawings and to ask the user for a point.
+//
+// Nothing is wired up by default: every call then skips (no node is made,
+// nothing is logged, every node is off, the user point is (-1, -1)). A front
+// end, or a test, installs a handler and sees every call from then on.
+
+#include <cstdint>
+
+#include "skarbo_export.h"
+#include "win/types.h"
+
+// A node of the tree, as the engine's libraries that keep their own nodes in
+// static storage lay it out. Titles are Windows-1251.
+struct SkarboTreeNode {
+    int32_t state = 0; // output is possible only while one of the bits 0x10003 is set
+    char title[64] = {}; // at most 63 characters and a terminating zero
+    SkarboTreeNode* parent = nullptr;
+    SkarboTreeNode* next = nullptr;
+    SkarboTreeNode* previous = nullptr;
+    SkarboTreeNode* firstChild = nullptr;
+    uint32_t count = 0; // how often the node was reached
+    uint32_t off = 0; // non-zero: switched off
+    uint32_t quietBelow = 0; // while non-zero and count is below it, the node is quiet
+};
+
+// What a debugging front end does with the calls. The layer has already
+// formatted log lines and answered for null nodes.
+class SkarboHandler {
+public:
+    virtual ~SkarboHandler() = default;
+    virtual SkarboTreeNode* AddNode(const char* name, SkarboTreeNode* parent) = 0;
+    virtual void Log(const char* line) = 0;
+    virtual bool Skip(SkarboTreeNode* node) = 0;
+    virtual void DrawLine(POINT from, POINT to, int width, COLORREF colour, int style, SkarboTreeNode* node,
+                          const char* text, const LOGFONTA* font, int options) = 0;
+    virtual POINT GetUserPoint() = 0;
+    virtual int WaitUserInput(SkarboTreeNode* node) = 0;
+};
+
+// Installs a handler (null: back to skipping everything) and returns the
+// one it replaces. The handler stays the caller's.
+SKARBO_EXPORT SkarboHandler* SkarboSetHandler(SkarboHandler* handler);
+
+// A new node named `name` (Windows-1251) under `parent` (null: a root), or
+// null when nothing is installed or the handler declines.
+SKARBO_EXPORT SkarboTreeNode* SkarboAddNode(const char* name, SkarboTreeNode* parent);
+
+// Writes one debug line; the number of characters formatted, 0 when nothing
+// is installed.
+SKARBO_EXPORT int SkarboLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// True when the node's output is switched off; always for a null node and
+// when nothing is installed.
+SKARBO_EXPORT bool SkarboSkip(SkarboTreeNode* node);
+
+// Draws a line into the node's picture. The bitmap library passes width 0,
+// style -10 and options 0, without text or font.
+SKARBO_EXPORT void SkarboDrawLine(POINT from, POINT to, int width, COLORREF colour, int style, SkarboTreeNode* node,
+                                  const char* text, const LOGFONTA* font, int options);
+
+// The point the user marked; x = -1 when there is none.
+SKARBO_EXPORT void SkarboGetUserPoint(POINT* point);
+
+// Waits until the user goes on; 0 when nothing is installed.
+SKARBO_EXPORT int SkarboWaitUserInput(SkarboTreeNode* node);

@@ -1,0 +1,64 @@
+// The debug tree layer: everything skipped until a handler is installed, and
+// every call handed over once one is.
+
+#include "skarbo/recording_handler.h"
+#include "skarbo/skarbo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Skarbo, SkipsEverythingWithoutAHandler)
+{
+    SkarboTreeNode node;
+    EXPECT_EQ(SkarboAddNode("root", nullptr), nullptr);
+    EXPECT_EQ(SkarboLog("%d", 5), 0);
+    EXPECT_TRUE(SkarboSkip(&node));
+    EXPECT_TRUE(SkarboSkip(nullptr));
+    POINT point{7, 7};
+    SkarboGetUserPoint(&point);
+    EXPECT_EQ(point.x, -1);
+    EXPECT_EQ(point.y, -1);
+    EXPECT_EQ(SkarboWaitUserInput(&node), 0);
+    SkarboDrawLine({0, 0}, {1, 1}, 0, RGB(100, 0, 100), -10, &node, nullptr, nullptr, 0);
+    SkarboGetUserPoint(nullptr);
+}
+
+TEST(Skarbo, AnInstalledHandlerSeesEveryCallAndIsRemovedAfter)
+{
+    {
+        RecordingSkarbo recording;
+        SkarboTreeNode* root = SkarboAddNode("root", nullptr);
+        ASSERT_NE(root, nullptr);
+        SkarboTreeNode* child = SkarboAddNode("child", root);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent, root);
+        EXPECT_EQ(recording.names, (std::vector<std::string>{"root", "child"}));
+
+        EXPECT_EQ(SkarboLog("\n*** file: %s; line: %d;", "a.h", 45), 25);
+        ASSERT_EQ(recording.log.size(), 1u);
+        EXPECT_EQ(recording.log[0], "\n*** file: a.h; line: 45;");
+
+        EXPECT_FALSE(SkarboSkip(child));
+        child->off = 1;
+        EXPECT_TRUE(SkarboSkip(child));
+        EXPECT_TRUE(SkarboSkip(nullptr)); // answered by the layer
+
+        SkarboDrawLine({1, 2}, {3, 4}, 0, 6553700, -10, root, nullptr, nullptr, 0);
+        SkarboDrawLine({1, 2}, {3, 4}, 0, 6553700, -10, nullptr, nullptr, nullptr, 0);
+        ASSERT_EQ(recording.lines.size(), 1u);
+        EXPECT_EQ(recording.lines[0].to.y, 4);
+        EXPECT_EQ(recording.lines[0].colour, RGB(100, 0, 100));
+
+        recording.userPoint = {12, 34};
+        POINT point{};
+        SkarboGetUserPoint(&point);
+        EXPECT_EQ(point.x, 12);
+        EXPECT_EQ(point.y, 34);
+        EXPECT_EQ(SkarboWaitUserInput(root), 1);
+    }
+    EXPECT_EQ(SkarboAddNode("after", nullptr), nullptr);
+    EXPECT_EQ(SkarboLog("x"), 0);
+}
+
+} // namespace

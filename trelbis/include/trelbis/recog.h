@@ -1,0 +1,246 @@
+#pragma once
+// Recognising barcodes in page images.
+//
+// Order of calls: BAR_Init; optionally BAR_RegisterSkarboTree; for each page
+// BAR_PageStart, any number of BAR_RecogField calls and BAR_PageFinish;
+// finally BAR_Done. One call at a time: the library keeps its state for the
+// whole process.
+//
+// Two roads lie behind BAR_RecogField. When the outside recognizer
+// "Quillan.dll" (libQuillan.so beside libtrelbis.so) is present, BAR_Init
+// loads it and every field goes to it. Otherwise the built-in recognizers
+// read the field from the page's line fragments. Both roads fill one result
+// list, from which the caller gets the text and rectangle of a symbol.
+//
+// Records that reach a caller or the outside recognizer as bytes are packed,
+// with their offsets asserted. Records that hold pointers keep the order of
+// their members in the platform's natural layout; on a 32-bit build they
+// are the records of old, byte for byte.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <common/image_access.h>
+#include <hh/geometry16.h>
+#include <trelbis/bar_error.h>
+#include <trelbis_export.h>
+
+// A packed device-independent bitmap (the bitmap library's type).
+struct DibInfo;
+
+// Symbology codes. A field's name maps to its code without regard to case:
+// "CODABAR", "EAN", "CODE39", "CODE128", "I2OF5", "IND2OF5", "PDF417",
+// "AZTEC"; any other name is BAR_ANY, which the linear driver reads by
+// autodetection.
+inline constexpr int16_t BAR_ANY = 0;
+inline constexpr int16_t BAR_CODABAR = 1;
+inline constexpr int16_t BAR_EAN = 2;
+inline constexpr int16_t BAR_CODE39 = 3;
+inline constexpr int16_t BAR_CODE128 = 4;
+inline constexpr int16_t BAR_I2OF5 = 5;
+inline constexpr int16_t BAR_IND2OF5 = 6;
+inline constexpr int16_t BAR_PDF417 = 7;
+inline constexpr int16_t BAR_AZTEC = 8;
+
+// Codes of the failures the recognition interface reports itself (the last
+// error, BAR_GetErrorCode). A failure of a stage or of the outside
+// recognizer leaves its own code.
+inline constexpr int16_t BAR_ERR_ENTRY = -1;        // the outside recognizer lacks an entry; the PDF417 road failed
+inline constexpr int16_t BAR_ERR_START = -2;        // the outside recognizer failed to start
+inline constexpr int16_t BAR_ERR_MEMORY = -3;       // out of memory
+inline constexpr int16_t BAR_ERR_PARAMETERS = -6;   // the parameter file struct.ini is malformed
+inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out
+inline constexpr int16_t BAR_ERR_NO_RECOGNIZER = -11; // no outside recognizer and no built-in stage for the field
+
+#pragma pack(push, 1)
+
+// The page, 64 bytes, given to BAR_PageStart.
+struct tagBarPage {
+    int16_t dpi;               // resolution in dots per inch
+    uint8_t description[62];   // the rest of the caller's page description, kept whole
+};
+
+// The caller's result, given to BAR_RecogField.
+struct tagBarResult {
+    char text[4096];           // the first piece of the symbol's text, NUL-terminated
+    tagRect16 rect;            // the symbol's rectangle {left, top, right, bottom}
+};
+
+// The outside recognizer's read parameters, 196 bytes: {code, 2, 2147483647}
+// and zeros.
+struct tagQuillanReadParm {
+    int32_t code;              // symbology code of the field
+    int32_t options;           // option bits; the library sets bit 1 (value 2)
+    int32_t limit;             // 2147483647
+    uint8_t zero[184];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(tagBarPage) == 64 && offsetof(tagBarPage, dpi) == 0 && offsetof(tagBarPage, description) == 2);
+static_assert(sizeof(tagBarResult) == 4104 && offsetof(tagBarResult, rect) == 4096);
+static_assert(sizeof(tagQuillanReadParm) == 196);
+static_assert(offsetof(tagQuillanReadParm, options) == 4 && offsetof(tagQuillanReadParm, limit) == 8 &&
+              offsetof(tagQuillanReadParm, zero) == 12);
+
+// The field to recognise, given to BAR_RecogField. The library reads and
+// writes the members below; the bytes after them are the caller's.
+struct tagBarField {
+    int32_t flags;             // bit 0 is read by the PDF417 locator
+    int32_t skew;              // of the zone, in 1/1024 radian; the linear driver may change it
+    tagRect16 zone;            // the zone to search, in page pixels
+    int16_t code;              // symbology code, set from name by BAR_RecogField
+    char name[64];             // symbology name, NUL-terminated
+    int16_t codabarStrip;      // non-zero: Codabar texts lose their start and stop characters
+    DibInfo* greyImage;        // page image whose grey levels the PDF417 module grid reads
+    DibInfo* bwImage;          // the black-and-white page image (1 bit a pixel)
+    void* pdfWork;             // during the PDF417 road: its work record
+    void* pdfStats;            // during the PDF417 road: its second work record
+    const char* imagePath;     // the page image file: read by the outside recognizer, names the dump
+    uint8_t callerBytes[56];
+};
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(tagBarField) == 160);
+static_assert(offsetof(tagBarField, greyImage) == 84 && offsetof(tagBarField, bwImage) == 88);
+static_assert(offsetof(tagBarField, pdfWork) == 92 && offsetof(tagBarField, pdfStats) == 96);
+static_assert(offsetof(tagBarField, imagePath) == 100);
+#endif
+static_assert(offsetof(tagBarField, skew) == 4 && offsetof(tagBarField, zone) == 8);
+static_assert(offsetof(tagBarField, code) == 16 && offsetof(tagBarField, name) == 18);
+static_assert(offsetof(tagBarField, codabarStrip) == 82);
+
+inline constexpr int BAR_MAX_RESULTS = 24;     // entries of a result list
+inline constexpr int BAR_MAX_PIECES = 255;     // pieces of an entry
+inline constexpr int BAR_RESULT_TEXT = 4096;   // bytes of an entry's text area
+
+// One symbol read. Its text is split at "|" into pieces, stored one after
+// another in the text area, each NUL-terminated; piece k (1 to 255) is
+// pieces[k - 1] and points into the text area of the same entry. A piece
+// that holds binary data has its byte count in pieceBytes[k - 1] (0 for
+// text).
+struct tagBarResultEntry {
+    int32_t pieceCount;        // greater than 0: a symbol was read
+    char* pieces[255];
+    int32_t reserved1024;
+    char text[4096];
+    int32_t pieceBytes[255];
+    int32_t reserved6144;
+    int32_t rect[4];           // {left, top, right, bottom}
+    uint8_t reserved6164[48];
+    int32_t code;              // symbology code of the symbol
+    uint8_t reserved6216[164];
+};
+
+struct tagBarResultList {
+    int32_t count;             // entries in use, 0 to 24
+    tagBarResultEntry entries[24];
+};
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(tagBarResultEntry) == 6380);
+static_assert(offsetof(tagBarResultEntry, pieces) == 4 && offsetof(tagBarResultEntry, text) == 1028);
+static_assert(offsetof(tagBarResultEntry, pieceBytes) == 5124 && offsetof(tagBarResultEntry, rect) == 6148);
+static_assert(offsetof(tagBarResultEntry, code) == 6212);
+static_assert(offsetof(tagBarResultList, entries) == 4);
+#endif
+
+// A node of the caller's debug snapshot tree, kept in static storage by
+// the module that owns it.
+struct SkarboTreeNode {
+    int32_t state;             // output is possible only with one of the bits SKARBO_OUTPUT_BITS
+    char title[64];            // at most 63 characters
+    uint8_t reserved68[8];
+    SkarboTreeNode* parent;
+    SkarboTreeNode* next;      // next sibling
+    SkarboTreeNode* previous;  // previous sibling
+    SkarboTreeNode* firstChild;
+    uint8_t reserved92[4];
+    uint32_t count;            // the node's running count
+    uint32_t off;              // non-zero: the node is switched off
+    uint32_t threshold;        // non-zero: quiet while the running count is below it
+};
+
+inline constexpr int32_t SKARBO_OUTPUT_BITS = 0x10003;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(SkarboTreeNode) == 108);
+static_assert(offsetof(SkarboTreeNode, parent) == 76 && offsetof(SkarboTreeNode, next) == 80);
+static_assert(offsetof(SkarboTreeNode, previous) == 84 && offsetof(SkarboTreeNode, firstChild) == 88);
+static_assert(offsetof(SkarboTreeNode, count) == 96 && offsetof(SkarboTreeNode, off) == 100);
+static_assert(offsetof(SkarboTreeNode, threshold) == 104);
+#endif
+static_assert(offsetof(SkarboTreeNode, title) == 4);
+
+// The caller's debug services. Colours are 0x00BBGGRR. The slots the
+// library never calls are kept as placeholders.
+struct SkarboServices {
+    void (*log)(const char* format, ...);                                               // 0
+    void* slot1;
+    void (*drawRect)(const tagRect16* rect, int zero, uint32_t colour, int thickness, SkarboTreeNode* node); // 2
+    void (*endRects)(SkarboTreeNode* node);                                             // 3
+    void (*drawLine)(const tagPoint16* from, const tagPoint16* to, int zero, uint32_t colour, int thickness,
+                     SkarboTreeNode* node);                                             // 4
+    void (*endLines)(SkarboTreeNode* node);                                             // 5
+    void* slots6to11[6];
+    int (*askText)(const char* caption, char* buffer, int size);                        // 12: size 255
+    void* slot13;
+    int (*markedRect)(tagRect16* out);                                                  // 14: non-zero when marked
+    void* slot15;
+    void (*wait)(SkarboTreeNode* node);                                                 // 16
+    void (*nodeActive)(SkarboTreeNode* node);                                           // 17
+};
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(offsetof(SkarboServices, drawRect) == 8 && offsetof(SkarboServices, askText) == 48);
+static_assert(offsetof(SkarboServices, markedRect) == 56 && offsetof(SkarboServices, wait) == 64);
+static_assert(offsetof(SkarboServices, nodeActive) == 68);
+#endif
+static_assert(offsetof(SkarboServices, nodeActive) == 17 * sizeof(void*));
+
+// The entries of the outside recognizer, all nine required. The library
+// calls the first five and the last; the other three it only resolves.
+extern "C" {
+using QuillanInitFn = int32_t (*)(void);                                   // "QuillanInit": negative on failure
+using QuillanDoneFn = void (*)(void);                                      // "QuillanDone": before unloading
+using QuillanImageOpenFn = int32_t (*)(const char* path, void** handle, int32_t flags); // negative on failure
+using QuillanImageCloseFn = int32_t (*)(void* handle);
+using QuillanReadFn = int32_t (*)(void* handle, tagQuillanReadParm* parm, tagBarResultList* list); // negative on failure
+using QuillanDestroyFn = int32_t (*)(void);
+using QuillanGetErrorMsgFn = const char* (*)(void);
+using QuillanSetResolutionFactorFn = int32_t (*)(float factor);
+using QuillanRegisterSkarboTreeFn = void (*)(SkarboTreeNode* parent, SkarboServices* services);
+}
+
+extern "C" {
+
+// Reads the recognition parameters (struct.ini beside the library) and
+// loads the outside recognizer when it is there. 1 on success; 0 with the
+// last error BAR_ERR_PARAMETERS, BAR_ERR_ENTRY (the recognizer lacks an entry)
+// or BAR_ERR_START (it failed to start); the recognizer is unloaded then.
+TRELBIS_EXPORT int BAR_Init(void);
+
+// Ends and unloads the outside recognizer. Always 0.
+TRELBIS_EXPORT int BAR_Done(void);
+
+// Keeps a copy of the page and sets the resolution factor (dpi / 300) by
+// which the recognizers scale their pixel constants; starts the page's
+// recognition time. Always 1.
+TRELBIS_EXPORT int BAR_PageStart(tagBarPage* page);
+
+// Does nothing.
+TRELBIS_EXPORT void BAR_PageFinish(void);
+
+// Recognises one field: sets field->code from its name, reads the zone, and
+// copies the first piece of text and the rectangle of the last symbol read
+// into *result. 1 when the call ran through, also when nothing was found
+// (the result is then left as it was); 0 on failure, with the last error
+// set. `access` reads the page for the built-in road.
+TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* result);
+
+// Hooks the library's debug nodes, the root "Детали баркодов" with its child
+// "Histogram" and each recognizer module's own, under `parent`, and passes
+// both on to the outside recognizer when it is loaded.
+TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The library's nodes in the caller's debug snapshot tree. Every module of
+// the recognizers keeps its own nodes in static storage and its own copy of
+// the caller's service table, and answers with these two routines whether
+// a node is to show anything and how a node joins the tree.
+
+#include <trelbis/recog.h>
+
+// True when nothing is to be shown on node: no service table, no node, the
+// node switched off, none of its state bits SKARBO_OUTPUT_BITS set, or its
+// running count still below a non-zero threshold. Otherwise tells the
+// services that the node is active (slot 17) and gives false.
+bool BarTreeSkip(const SkarboServices* services, SkarboTreeNode* node);
+
+// Clears node, titles it (at most 63 characters) and links it as the last
+// child of parent (none: a root of its own). A node already in a tree is
+// taken out of its old place first, so registering twice links it once.
+void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* parent);

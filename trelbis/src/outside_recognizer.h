@@ -1,0 +1,25 @@
+#pragma once
+// The outside recognizer "Quillan.dll": libQuillan.so in the library's
+// folder, loaded by BAR_Init when it is there. When it is loaded it reads
+// every field.
+
+#include <trelbis/recog.h>
+
+// Loads and starts the recognizer. 1 when it is loaded and started (also
+// when it was already), 0 when there is none; BAR_ERR_ENTRY when it lacks
+// one of its nine entries and BAR_ERR_START when it fails to start: it is
+// unloaded in both cases, so a later BAR_Init tries afresh.
+int BarOutsideLoad();
+
+// Ends and unloads the recognizer when it is loaded.
+void BarOutsideUnload();
+
+bool BarOutsideLoaded();
+
+// Reads the field's image through the recognizer into list: 0, or the
+// recognizer's negative result of opening or reading the image. The image
+// is closed whatever the read gave.
+int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list);
+
+// Passes the caller's debug tree on to the recognizer.
+void BarOutsideRegisterTree(SkarboTreeNode* parent, SkarboServices* services);

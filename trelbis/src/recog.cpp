@@ -1,0 +1,209 @@
+// The exported face of recognition: starting and ending the library,
+// announcing pages, recognising one field, hooking into the debug tree.
+
+#include <trelbis/recog.h>
+
+#include "bar_error.h"
+#include "bar_fatal.h"
+#include "bar_tree.h"
+#include "outside_recognizer.h"
+#include "recog_params.h"
+#include "recog_state.h"
+#include "result_entry.h"
+#include "result_report.h"
+#include "symbology.h"
+#include "time_limit.h"
+
+#include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+using namespace common::literals;
+
+constexpr const char* kModule = "recog";
+constexpr auto kRootTitle = "Детали баркодов"_cp1251;
+constexpr const char* kHistogramTitle = "Histogram";
+
+constexpr int kLineFragments = 0;          // the fragment kind the road reads
+constexpr int kPdf417Failed = -1004;       // the decoder gave a negative byte count
+
+SkarboServices* gServices = nullptr;
+SkarboTreeNode gRoot{};
+SkarboTreeNode gHistogram{};
+BarPageAndField gCopy{};
+float gResolutionFactor = 1.0f;
+
+// How the built-in road ended.
+enum class Road { Read, NothingToRead, Failed };
+
+// The fragment array is the stage's allocation; it goes on every way out.
+struct Fragments {
+    BarFragment* array = nullptr;
+    ~Fragments() { basloFree(array); }
+};
+
+// The page's clock runs only while a field is recognised.
+struct FieldClock {
+    FieldClock() { BarFieldClockStart(); }
+    ~FieldClock() { BarFieldClockStop(); }
+};
+
+void NoRecognizer(int line)
+{
+    BarReportError(kModule, line, BAR_ERR_NO_RECOGNIZER, "BAR_RecogField", "no recognizer for the field", nullptr);
+}
+
+// Steps 3 to 5 of PDF417: the decoded data goes into the first entry.
+int Pdf417Road(const BarRecogStages& stages, tagBarField& field, BarFragment* fragments, int32_t count,
+               tagBarResultList* list)
+{
+    BarPdf417Decoded decoded{};
+    const int located = stages.pdf417(&field, fragments, count, &decoded);
+    if (located != 1 || !decoded.read)
+        return located;
+    tagBarResultEntry& first = list->entries[0];
+    if (decoded.byteCount < 0)
+        return kPdf417Failed;
+    if (decoded.byteCount == 0) {
+        if (SplitResultText(decoded.data, &first) > 0)
+            list->count = 1;
+    } else {
+        BarPutBinaryPiece(&first, decoded.data, decoded.byteCount);
+        list->count = 1;
+    }
+    return 1;
+}
+
+Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* list)
+{
+    const BarRecogStages& stages = BarActiveStages();
+    if (!stages.fragments) {
+        NoRecognizer(__LINE__);
+        return Road::Failed;
+    }
+    Fragments fragments;
+    const int32_t count = stages.fragments(&field, kLineFragments, &fragments.array);
+    if (count <= 0)
+        return Road::NothingToRead;
+    if (field.code == BAR_PDF417) {
+        if (!stages.pdf417) {
+            NoRecognizer(__LINE__);
+            return Road::Failed;
+        }
+        if (Pdf417Road(stages, field, fragments.array, count, list) < 0) {
+            BarSetErrorCode(BAR_ERR_ENTRY);
+            return Road::Failed;
+        }
+        return Road::Read;
+    }
+    if (!stages.driver) {
+        NoRecognizer(__LINE__);
+        return Road::Failed;
+    }
+    const int driven = stages.driver(access, fragments.array, count, &field, &gCopy, list);
+    if (driven < 0) {
+        BarSetErrorCode(driven);
+        return Road::Failed;
+    }
+    return Road::Read;
+}
+
+int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
+{
+    field.code = BarSymbologyCode(field.name, sizeof field.name);
+    gCopy.field = field;
+    std::unique_ptr<tagBarResultList> list(new (std::nothrow) tagBarResultList());
+    if (!list) {
+        BarReportCode(kModule, __LINE__, BAR_ERR_MEMORY);
+        return 0;
+    }
+    if (BarOutsideLoaded()) {
+        if (const int32_t read = BarOutsideRead(field, list.get()); read < 0) {
+            BarSetErrorCode(read);
+            return 0;
+        }
+    } else {
+        const FieldClock clock;
+        const Road road = BarTimeLimitReached() ? Road::Failed : BuiltInRoad(access, field, list.get());
+        if (BarFieldOutOfTime()) {
+            BarSetErrorCode(BAR_ERR_TIME_LIMIT);
+            return 0;
+        }
+        if (road == Road::NothingToRead)
+            return 1;
+        if (road == Road::Failed)
+            return 0;
+    }
+    BarReportResults(*list, field, &result, gServices, &gRoot);
+    return 1;
+}
+
+} // namespace
+
+float BarResolutionFactor() { return gResolutionFactor; }
+
+BarPageAndField& BarPageAndFieldCopy() { return gCopy; }
+
+SkarboServices* BarRecogServices() { return gServices; }
+
+SkarboTreeNode* BarRecogRoot() { return &gRoot; }
+
+SkarboTreeNode* BarHistogramNode() { return &gHistogram; }
+
+int BAR_Init(void)
+{
+    if (init_par(nullptr, 0) != 1) {
+        BarSetErrorCode(BAR_ERR_PARAMETERS);
+        return 0;
+    }
+    const int loaded = BarOutsideLoad();
+    if (loaded < 0) {
+        BarSetErrorCode(loaded);
+        return 0;
+    }
+    return 1;
+}
+
+int BAR_Done(void)
+{
+    BarOutsideUnload();
+    return 0;
+}
+
+int BAR_PageStart(tagBarPage* page)
+{
+    if (page) {
+        gCopy.page = *page;
+        gResolutionFactor = static_cast<float>(page->dpi / 300.0);
+    }
+    BarPageClockStart(BarParams().pageTimeLimitMs);
+    return 1;
+}
+
+void BAR_PageFinish(void) {}
+
+int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* result)
+{
+    if (!field || !result) {
+        BarReportCode(kModule, __LINE__, BAR_ERR_ENTRY);
+        return 0;
+    }
+    // A fatal stop of any recognizer ends this field, not the host.
+    return BarRunGuarded([&] { return RecogField(access, *field, *result); }, 0);
+}
+
+void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
+{
+    gServices = services;
+    BarTreeAddNode(&gRoot, kRootTitle.c_str(), parent);
+    BarTreeAddNode(&gHistogram, kHistogramTitle, &gRoot);
+    const BarTreeModule* modules = BarTreeModules();
+    for (int i = 0; i < kBarTreeModules; ++i)
+        if (modules[i])
+            modules[i](&gRoot, services);
+    BarOutsideRegisterTree(parent, services);
+}

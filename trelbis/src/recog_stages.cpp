@@ -1,0 +1,28 @@
+#include "recog_stages.h"
+
+namespace {
+
+// No stage of the built-in road has landed yet.
+constexpr BarRecogStages kLibraryStages{nullptr, nullptr, nullptr};
+
+constexpr BarTreeModule kModules[kBarTreeModules] = {
+    nullptr, // Codabar
+    nullptr, // Code 39
+    nullptr, // Code 128
+    nullptr, // the new code reader
+    nullptr, // EAN
+    nullptr, // Interleaved 2 of 5
+    nullptr, // Industrial 2 of 5
+    nullptr, // PDF417
+    nullptr, // Aztec
+};
+
+const BarRecogStages* gStages = &kLibraryStages;
+
+} // namespace
+
+const BarRecogStages& BarActiveStages() { return *gStages; }
+
+void BarSetRecogStages(const BarRecogStages* stages) { gStages = stages ? stages : &kLibraryStages; }
+
+const BarTreeModule* BarTreeModules() { return kModules; }

@@ -1,0 +1,65 @@
+#pragma once
+// The built-in road of recognition, stage by stage. Each stage is plugged
+// in here as its module lands; BAR_RecogField refuses a field whose stages
+// are not there (BAR_ERR_NO_RECOGNIZER) rather than pretend it looked.
+
+#include <trelbis/recog.h>
+
+// A bar fragment of the line-fragment stage (its own header defines it).
+struct BarFragment;
+
+// The copy of the last page record followed by the copy of the last field
+// record, handed to the linear driver.
+struct BarPageAndField {
+    tagBarPage page;
+    tagBarField field;
+};
+
+// The line-fragment stage: the page's fragments of `kind` inside the field's
+// zone, in an array from basloMalloc that the caller frees with basloFree
+// (also when the count is 0). Their count; 0 with no fragment, or when
+// memory ran out (the last error is then BAR_ERR_MEMORY).
+using BarFragmentStage = int32_t (*)(const tagBarField* field, int kind, BarFragment** fragments);
+
+// What the PDF417 chain decoded: byteCount 0 means text (split at '|'), a
+// positive count that many bytes of binary data, a negative one a fault.
+// The bytes belong to the stage and stay valid until its next call.
+struct BarPdf417Decoded {
+    bool read;          // false: the symbol was located but nothing decoded
+    const char* data;
+    int32_t byteCount;
+};
+
+// The PDF417 chain: locates the symbol among the fragments and reads it.
+// Returns the locator's result: 1 when a symbol was located (then `decoded`
+// tells what was read), any other value unchanged. It frees everything it
+// built before returning.
+using BarPdf417Stage = int (*)(tagBarField* field, BarFragment* fragments, int32_t count,
+                               BarPdf417Decoded* decoded);
+
+// The linear driver: every symbol it decodes becomes the next entry of list.
+// 0, or the negative code of its first failure.
+using BarDriverStage = int (*)(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
+                               BarPageAndField* pageAndField, tagBarResultList* list);
+
+struct BarRecogStages {
+    BarFragmentStage fragments;
+    BarPdf417Stage pdf417;
+    BarDriverStage driver;
+};
+
+// The stages in use: the library's own, or those a test set.
+const BarRecogStages& BarActiveStages();
+
+// Tests put stages of their own in place; nullptr restores the library's.
+void BarSetRecogStages(const BarRecogStages* stages);
+
+// A recognizer module's hook into the debug tree: adds its nodes under the
+// library's root and keeps the services.
+using BarTreeModule = void (*)(SkarboTreeNode* root, SkarboServices* services);
+
+// The modules in the order they join the tree: Codabar, Code 39, Code 128,
+// the new code reader, EAN, Interleaved 2 of 5, Industrial 2 of 5, PDF417,
+// Aztec. A module that has not landed yet is nullptr.
+inline constexpr int kBarTreeModules = 9;
+const BarTreeModule* BarTreeModules();

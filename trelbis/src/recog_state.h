@@ -1,0 +1,18 @@
+#pragma once
+// What the recognition interface keeps for the recognizers: the page's
+// resolution factor, the page and field copies, and the library's root in
+// the caller's debug tree.
+
+#include "recog_stages.h"
+
+// The last page's resolution / 300; the recognizers scale their pixel
+// constants, written for 300 dots per inch, by it. 1 before any page.
+float BarResolutionFactor();
+
+BarPageAndField& BarPageAndFieldCopy();
+
+// The caller's debug services (nullptr until BAR_RegisterSkarboTree) and the
+// library's root node "Детали баркодов" with its child "Histogram".
+SkarboServices* BarRecogServices();
+SkarboTreeNode* BarRecogRoot();
+SkarboTreeNode* BarHistogramNode();

@@ -1,0 +1,114 @@
+#pragma once
+// The rollback journal that makes each commit on a pack all or nothing for
+// a process killed at any point.
+//
+// A commit's first write puts the journal header in "<name>.$jn": the
+// lengths of the pack's fourteen files as the commit found them. Before a
+// byte range that existed then is first overwritten, its old bytes go to the
+// journal as one entry; appends need none, as the lengths undo them. The
+// commit is done when the journal is cut to 0 bytes. An open that finds a
+// valid header writes the entries back and cuts the files to their lengths
+// first. Nothing here waits for the disk: the kernel keeps what a killed
+// process wrote. A clean close syncs the files and the folder before it
+// deletes the journal, so a closed pack also survives a power loss.
+//
+// Journal format, little-endian:
+//   header  "XJN\0", commit sequence (u32), the 14 lengths (u32 each, main
+//           file then $00 to $12; 0xFFFFFFFF for a file that did not exist),
+//           CRC-32 of the header's bytes before it;
+//   entries file (u32, 0 main, 1 + NN for $NN), offset (u32), length (u32),
+//           the old bytes, CRC-32 of the sequence, these three words and
+//           the bytes.
+// A torn header means no overwrite began; a torn entry (checksum wrong, or
+// cut short) ends the list, as its overwrite never began either. Entries of
+// an earlier commit left behind a shorter later one fail the checksum
+// through the sequence.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pack_paths.h"
+#include "write_guard.h"
+
+namespace zandor {
+
+#pragma pack(push, 1)
+struct tagJournalHeader {
+    char magic[4];
+    uint32_t sequence;
+    uint32_t lengths[kPackFileCount];
+    uint32_t crc;
+};
+struct tagJournalEntry {
+    uint32_t file;
+    uint32_t offset;
+    uint32_t length;
+};
+#pragma pack(pop)
+static_assert(sizeof(tagJournalHeader) == 68 && sizeof(tagJournalEntry) == 12);
+
+// An entry as found in a journal read back: its head and its old bytes.
+struct JournalRecord {
+    tagJournalEntry head;
+    const uint8_t* bytes;
+};
+
+class Journal final : public WriteGuard {
+public:
+    static constexpr uint32_t kAbsent = 0xFFFFFFFF;
+
+    explicit Journal(PackPaths& packPaths) : paths(packPaths) {}
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Undoes the commit that a dead process left unfinished, then deletes
+    // the journal. Call with the pack's lock held and none of its files
+    // open. A damaged journal (an entry that checks out but points outside
+    // the pack) is reported and refused: false, and the pack is untouched.
+    bool Recover();
+
+    // From now on every write to the pack's files needs a commit.
+    void Activate();
+    bool IsActive() const { return active; }
+
+    // A commit; nested ones join the outermost, which ends it.
+    void Begin() { ++depth; }
+    void End();
+    int Depth() const { return depth; }
+
+    bool BeforeWrite(int id, XFile& file, int32_t offset, int32_t length) override;
+
+    // The clean close: when anything was written, the pack's files and
+    // folder go to disk; then the journal is deleted. Leaves the journal
+    // inactive. false when a step failed.
+    bool Close();
+
+private:
+    bool StartCommit();
+    bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
+    bool WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t length);
+    bool RemoveJournalFile();
+    bool Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries);
+    const std::string& NativeFile(int id);
+    const std::string& NativeJournal();
+
+    PackPaths& paths;
+    std::string nativeFiles[kPackFileCount];
+    std::string nativeJournal;
+    int fd = -1;
+    bool active = false;
+    bool written = false;
+    int depth = 0;
+    bool started = false;
+    uint32_t sequence = 0;
+    uint32_t lengths[kPackFileCount] = {};
+    int64_t journalEnd = 0;
+    // Ranges whose old bytes this commit has kept, per file: start -> end.
+    std::map<int32_t, int32_t> saved[kPackFileCount];
+    std::vector<uint8_t> buffer;
+};
+
+} // namespace zandor

@@ -1,0 +1,28 @@
+#pragma once
+// What the pack storage says about a refused file or pack, in the engine's
+// Windows-1251 text.
+
+#include <common/cp1251_literal.h>
+
+namespace zandor::messages {
+
+using namespace common::literals;
+
+inline constexpr auto kCannotOpen = "файл не открывается"_cp1251;
+inline constexpr auto kMissing = "нет файла"_cp1251;
+inline constexpr auto kNoAccess = "нет доступа на чтение и запись"_cp1251;
+inline constexpr auto kShort = "файл короче заголовка"_cp1251;
+inline constexpr auto kBadHeader = "неверный заголовок"_cp1251;
+inline constexpr auto kRecordSize = "в заголовке другой размер записи"_cp1251;
+inline constexpr auto kPartialRecord = "неполная последняя запись"_cp1251;
+// Format: the data file, the text's handle.
+inline constexpr auto kTextPastData = "%s: текст %d лежит за концом файла данных"_cp1251;
+inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая версия формата"_cp1251;
+// Format: the main file.
+inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
+inline constexpr auto kExists = "пакет уже есть"_cp1251;
+inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
+inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
+inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
+
+} // namespace zandor::messages

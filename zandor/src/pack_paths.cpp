@@ -1,0 +1,118 @@
+#include "pack_paths.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include <baslo/baslo.h>
+
+#include "messages.h"
+#include "report.h"
+
+namespace zandor {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Copies [from, to) into a buffer that has room for it.
+void CopyPart(char* out, const char* from, const char* to)
+{
+    std::memcpy(out, from, static_cast<size_t>(to - from));
+    out[to - from] = '\0';
+}
+
+bool IsPackExtension(const char* extension)
+{
+    if (strcasecmp(extension, ".$jn") == 0)
+        return true;
+    for (int nn = 0; nn <= 12; ++nn) {
+        char own[8];
+        std::snprintf(own, sizeof own, ".$%02d", nn);
+        if (std::strcmp(extension, own) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string NativePath(const char* enginePath)
+{
+    char native[4096];
+    return basloNormalizePath(enginePath, native, sizeof native) < 0 ? std::string() : std::string(native);
+}
+
+bool PackPaths::Split(const char* mainPath)
+{
+    if (!ZANDOR_CHECK(mainPath != nullptr))
+        return false;
+    if (std::strlen(mainPath) > kMaxPath) {
+        ZANDOR_DEFECT("%.255s...: %s", mainPath, messages::kPathTooLong.c_str());
+        return false;
+    }
+    std::strcpy(main, mainPath);
+    const char* rest = main;
+    if (rest[0] != '\0' && rest[1] == ':') {
+        CopyPart(drive, rest, rest + 2);
+        rest += 2;
+    } else {
+        drive[0] = '\0';
+    }
+    const char* base = rest;
+    for (const char* p = rest; *p; ++p) {
+        if (IsSeparator(*p))
+            base = p + 1;
+    }
+    CopyPart(folder, rest, base);
+    const char* dot = std::strrchr(base, '.');
+    const char* end = base + std::strlen(base);
+    CopyPart(name, base, dot ? dot : end);
+    CopyPart(extension, dot ? dot : end, end);
+    if (IsPackExtension(extension)) {
+        ZANDOR_DEFECT("%s: %s", main, messages::kPackFileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string PackPaths::Build(const char* ext) const
+{
+    return std::string(drive) + folder + name + "." + ext;
+}
+
+std::string PackPaths::Name(int id) const
+{
+    if (id == kMainFileId)
+        return main;
+    char ext[8];
+    std::snprintf(ext, sizeof ext, "$%02d", (id - 1) % 100);
+    return Build(ext);
+}
+
+std::string PackPaths::JournalName() const
+{
+    return Build("$jn");
+}
+
+std::string PackPaths::Native(int id) const
+{
+    return NativePath(Name(id).c_str());
+}
+
+std::string PackPaths::JournalNative() const
+{
+    return NativePath(JournalName().c_str());
+}
+
+std::string PackPaths::FolderNative() const
+{
+    const std::string mainNative = NativePath(main);
+    const std::size_t slash = mainNative.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : mainNative.substr(0, slash);
+}
+
+} // namespace zandor

@@ -1,0 +1,268 @@
+#include "zandor_pack.h"
+
+#include <cstring>
+#include <vector>
+
+#include <baslo/baslo.h>
+
+#include "messages.h"
+#include "name_texts.h"
+#include "report.h"
+#include "write_seam.h"
+
+using zandor::kMainFileId;
+using zandor::PackLock;
+using zandor::RecordFileId;
+namespace messages = zandor::messages;
+
+namespace {
+
+constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
+constexpr int kRecordSizes[ZandorPack::kRecordFiles] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128};
+
+bool FileExists(const std::string& path)
+{
+    return basloAccess(path.c_str(), 0) == 0;
+}
+
+} // namespace
+
+ZandorPack::ZandorPack()
+{
+    std::memset(&header, 0, sizeof header);
+    header.descr.version = kVersion;
+}
+
+ZandorPack::~ZandorPack()
+{
+    // A pack dropped without a close still leaves no journal behind.
+    journal.Close();
+    zandor::ReleaseNameText(nameToken);
+}
+
+int ZandorPack::LockMainFile()
+{
+    switch (lock.Acquire(paths.Native(kMainFileId))) {
+    case PackLock::kLocked:
+        return 1;
+    case PackLock::kInUse:
+        ZANDOR_DEFECT(messages::kInUse.c_str(), paths.Main());
+        return 0;
+    case PackLock::kMissing:
+    case PackLock::kFailed:
+        break;
+    }
+    ZANDOR_FAIL();
+    return 0;
+}
+
+int ZandorPack::AnyFileExists(bool extended)
+{
+    if (FileExists(paths.Name(kMainFileId)))
+        return 1;
+    for (int nn = 1; nn <= kHeapData; ++nn) {
+        if (FileExists(paths.Name(RecordFileId(nn))))
+            return 1;
+    }
+    return extended && (FileExists(paths.Name(RecordFileId(11))) || FileExists(paths.Name(RecordFileId(12))));
+}
+
+int ZandorPack::Exists()
+{
+    return AnyFileExists(false);
+}
+
+int ZandorPack::DeleteFiles(int mode)
+{
+    return DeleteFileSet(mode, false);
+}
+
+int ZandorPack::DeleteFileSet(int mode, bool extended)
+{
+    const bool mainExists = FileExists(paths.Name(kMainFileId));
+    if (mainExists && mode == 2)
+        ZANDOR_INTERNAL("no pack at the path of a new pack");
+    if (mainExists && (mode == 1 || mode == 2)) {
+        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kExists.c_str());
+        return 0;
+    }
+    // Never delete a pack from under its holder.
+    const bool ownLock = lock.Held();
+    if (!ownLock && mainExists && !LockMainFile())
+        return 0;
+    if (extended) {
+        zandor::SeamUnlink(paths.Native(RecordFileId(11)).c_str());
+        zandor::SeamUnlink(paths.Native(RecordFileId(12)).c_str());
+    }
+    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
+    for (int nn = 0; nn <= kHeapData; ++nn)
+        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
+    zandor::SeamUnlink(paths.JournalNative().c_str());
+    if (!ownLock)
+        lock.Release();
+    return Exists() ? 0 : 1;
+}
+
+// The files the access test looks at: the main file and $01 to $10.
+std::vector<int> ZandorPack::TestedFiles()
+{
+    std::vector<int> ids{kMainFileId};
+    for (int nn = 1; nn <= kHeapData; ++nn)
+        ids.push_back(RecordFileId(nn));
+    return ids;
+}
+
+void ZandorPack::ReportInaccessible()
+{
+    for (int id : TestedFiles()) {
+        const std::string file = paths.Name(id);
+        if (basloAccess(file.c_str(), 6) == 0)
+            continue;
+        const bool missing = basloAccess(file.c_str(), 0) != 0;
+        ZANDOR_DEFECT("%s: %s", file.c_str(), missing ? messages::kMissing.c_str() : messages::kNoAccess.c_str());
+        return;
+    }
+}
+
+int ZandorPack::IsAccessible()
+{
+    for (int id : TestedFiles()) {
+        if (basloAccess(paths.Name(id).c_str(), 6) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+int ZandorPack::CloseFiles()
+{
+    int ok = journal.Close() ? 1 : 0;
+    ok = main.Close() && ok;
+    for (XRecFile& file : records)
+        ok = file.Close() && ok;
+    ok = heap.Close() && ok;
+    return ok;
+}
+
+int ZandorPack::OpenRecordFile(XRecFile& file, int nn, int recSize)
+{
+    file.SetGuard(&journal, RecordFileId(nn));
+    return file.Open(paths.Name(RecordFileId(nn)).c_str(), recSize);
+}
+
+int ZandorPack::OpenFiles()
+{
+    if (!main.IsOpen() && !main.Open(paths.Main(), kOpenFlags)) {
+        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
+        return 0;
+    }
+    for (int nn = 0; nn < kRecordFiles; ++nn) {
+        if (!OpenRecordFile(records[nn], nn, kRecordSizes[nn]))
+            return 0;
+    }
+    heap.SetGuard(&journal, RecordFileId(kHeapIndex), RecordFileId(kHeapData));
+    return heap.Open(paths.Name(RecordFileId(kHeapIndex)).c_str(), paths.Name(RecordFileId(kHeapData)).c_str());
+}
+
+int ZandorPack::CreateFiles()
+{
+    // The new main file is locked before anything else is made, so that a
+    // second creator cannot build its pack into ours.
+    if (!main.Open(paths.Main(), kOpenFlags)) {
+        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
+        return 0;
+    }
+    return LockMainFile() && OpenFiles() && WriteHeader();
+}
+
+int ZandorPack::WriteHeader()
+{
+    tagZandorPackHeader disk = header;
+    disk.descr.name = 0;
+    if (!zandor::GuardedWrite(&journal, kMainFileId, main, 0, &disk, sizeof disk)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    return 1;
+}
+
+int ZandorPack::ReadHeader()
+{
+    if (!main.SeekTo(0) || !main.ReadExact(&header, sizeof header)) {
+        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kShort.c_str());
+        return 0;
+    }
+    // Callers get the root as a C string: a damaged one without its zero is
+    // cut at its last byte.
+    header.imageRoot[sizeof header.imageRoot - 1] = '\0';
+    return 1;
+}
+
+void ZandorPack::TakeName()
+{
+    std::strcpy(name, paths.Main());
+    if (nameToken == 0)
+        nameToken = zandor::RegisterNameText(name);
+    header.descr.name = nameToken;
+}
+
+int ZandorPack::Create(const char* path, int mode)
+{
+    if (!paths.Split(path) || !DeleteFiles(mode)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    if (!CreateFiles()) {
+        CloseFiles();
+        DeleteFiles(0);
+        ZANDOR_FAIL();
+        return 0;
+    }
+    TakeName();
+    open = 1;
+    journal.Activate();
+    return 1;
+}
+
+int ZandorPack::Clone(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int ZandorPack::Open(const char* path, int32_t)
+{
+    if (!paths.Split(path))
+        return 0;
+    if (!IsAccessible()) {
+        ReportInaccessible();
+        ZANDOR_FAIL();
+        return 0;
+    }
+    if (!LockMainFile() || !journal.Recover()) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    journal.Activate();
+    bool opened;
+    {
+        Commit commit(*this); // a missing $00 is made here
+        opened = OpenFiles() && ReadHeader();
+    }
+    if (!opened) {
+        CloseFiles();
+        ZANDOR_FAIL();
+        return 0;
+    }
+    if (header.descr.version != kVersion) {
+        ZANDOR_DEFECT("%s", messages::kVersion.c_str());
+        ZANDOR_FAIL();
+        return 0;
+    }
+    TakeName();
+    open = 1;
+    return 1;
+}
+
+int ZandorPack::Close()
+{
+    return CloseFiles();
+}

@@ -1,0 +1,272 @@
+// A writer process killed at random points, hundreds of times: after each
+// kill the pack opens, passes the checker, and holds what the last
+// acknowledged commit left, or what the commit in flight was making.
+//
+// The writer takes the pack's content from the checker, then reports each
+// commit on a pipe before it begins ("B" and its operations) and once it is
+// done ("E"). It dies by SIGKILL: from the test after a random delay, or
+// from the write seam just before or just after its n-th write, or with
+// that write torn. Now and then the first open after a kill is itself
+// killed during its rollback.
+//
+// ZANDOR_CRASH_SEED and ZANDOR_CRASH_ROUNDS repeat or lengthen a run.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <zandor/zandor.h>
+
+#include "fork_server.h"
+#include "pack_checker.h"
+#include "pack_model.h"
+#include "pack_writer.h"
+#include "write_seam.h"
+#include "zandor_pack2.h"
+#include "zandor_testing.h"
+
+namespace {
+
+using namespace zandor_testing;
+
+constexpr int kCommitsPerLife = 40;
+constexpr int kWritesPerLife = 300;
+
+enum class Death : uint32_t {
+    kBeforeWrite, // just before the n-th write
+    kAfterWrite,  // just after it
+    kTornWrite,   // with part of it written
+    kAfterCut,    // just after the n-th cut of a file's length: a commit done, not yet reported
+    kAfterDelay,  // at a random time after the pack opened
+    kRollback,    // an open, just before its n-th write
+};
+constexpr int kWriterDeaths = 5;
+
+struct Request {
+    Death death;
+    uint32_t seed;
+    uint64_t n;
+};
+
+// Stops the process at its n-th write, or cut, from now.
+class Killer final : public zandor::WriteSeam {
+public:
+    explicit Killer(const Request& request) : request(request), rng(request.seed) {}
+
+    int Allow(uint64_t, int length) override
+    {
+        cut = length == 0;
+        if (request.death == Death::kAfterCut ? !cut : ++writes != request.n)
+            return length;
+        if (request.death == Death::kTornWrite && length > 1)
+            return static_cast<int>(rng() % static_cast<uint32_t>(length));
+        if (request.death == Death::kBeforeWrite || request.death == Death::kRollback
+            || request.death == Death::kTornWrite)
+            ::raise(SIGKILL);
+        return length;
+    }
+    void Torn(uint64_t) override { ::raise(SIGKILL); }
+    void After(uint64_t) override
+    {
+        if (request.death == Death::kAfterWrite ? writes == request.n
+                                                 : request.death == Death::kAfterCut && cut && ++cuts == request.n)
+            ::raise(SIGKILL);
+    }
+
+private:
+    Request request;
+    std::mt19937 rng;
+    uint64_t writes = 0;
+    uint64_t cuts = 0;
+    bool cut = false; // the step under way
+};
+
+void Send(int fd, char tag, const std::string& payload = {})
+{
+    std::string message(1, tag);
+    const uint32_t length = static_cast<uint32_t>(payload.size());
+    message.append(reinterpret_cast<const char*>(&length), sizeof length);
+    message += payload;
+    for (size_t done = 0; done < message.size();) {
+        const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
+        if (n <= 0)
+            ::_exit(4);
+        done += static_cast<size_t>(n);
+    }
+}
+
+// The writer's life: exits 0 after its commits, 2 when the pack does not
+// open, 3 when an operation fails.
+[[noreturn]] void WriterLife(const std::string& path, const Request& request, int out)
+{
+    PackModel model = CheckPack(path).content;
+    Killer killer(request);
+    if (request.death != Death::kAfterDelay)
+        zandor::SetWriteSeam(&killer);
+    ZandorPack2 pack;
+    if (!pack.Open(path.c_str(), 0))
+        ::_exit(2);
+    Send(out, 'O');
+    std::mt19937 rng(request.seed);
+    PackWriter writer(pack);
+    for (int commit = 0; commit < kCommitsPerLife; ++commit) {
+        std::vector<Op> ops;
+        const int count = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < count; ++i) {
+            ops.push_back(RandomOp(model, rng));
+            Apply(model, ops.back());
+        }
+        Send(out, 'B', Encode(ops));
+        {
+            ZandorPack::Commit outer(pack); // each operation's own commit joins it
+            for (const Op& op : ops) {
+                if (!writer.Apply(op))
+                    ::_exit(3);
+            }
+        }
+        Send(out, 'E');
+    }
+    ::_exit(pack.Close() ? 0 : 5);
+}
+
+// An open of the pack killed at its n-th write, as a rollback may be.
+[[noreturn]] void KilledOpen(const std::string& path, const Request& request)
+{
+    Killer killer(request);
+    zandor::SetWriteSeam(&killer);
+    ::_exit(ZandorPackClose(ZandorPackOpen(path.c_str(), 0)) == 1 ? 0 : 1);
+}
+
+struct Life {
+    bool opened = false;
+    std::vector<std::vector<Op>> done; // acknowledged commits, in order
+    std::optional<std::vector<Op>> inFlight;
+};
+
+Life Parse(const std::string& report)
+{
+    Life life;
+    size_t at = 0;
+    while (report.size() - at >= 5) {
+        const char tag = report[at];
+        uint32_t length;
+        std::memcpy(&length, report.data() + at + 1, sizeof length);
+        if (report.size() - at - 5 < length)
+            break; // cut off by the kill
+        const std::string payload = report.substr(at + 5, length);
+        at += 5 + length;
+        if (tag == 'O') {
+            life.opened = true;
+        } else if (tag == 'B') {
+            life.inFlight = Decode(payload);
+        } else if (tag == 'E' && life.inFlight) {
+            life.done.push_back(*life.inFlight);
+            life.inFlight.reset();
+        }
+    }
+    return life;
+}
+
+std::string Encoded(const Request& request)
+{
+    return std::string(reinterpret_cast<const char*>(&request), sizeof request);
+}
+
+uint32_t FromEnvironment(const char* name, uint32_t fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+bool KilledBySigkill(int status)
+{
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
+{
+    const uint32_t seed = FromEnvironment("ZANDOR_CRASH_SEED", 20240611);
+    const int rounds = static_cast<int>(FromEnvironment("ZANDOR_CRASH_ROUNDS", 200));
+    SCOPED_TRACE("ZANDOR_CRASH_SEED=" + std::to_string(seed));
+    ScratchDir dir;
+    const std::string path = PackPath(dir.path());
+    ASSERT_EQ(ZandorPackClose(ZandorPackCreate(path.c_str(), 1)), 1);
+    ForkServer server([&path](const std::string& bytes, int out) {
+        basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+        Request request;
+        std::memcpy(&request, bytes.data(), sizeof request);
+        if (request.death == Death::kRollback)
+            KilledOpen(path, request);
+        WriterLife(path, request, out);
+    });
+
+    std::mt19937 rng(seed);
+    PackModel model;
+    int kills = 0;
+    int undone = 0;
+    int kept = 0;
+    int commits = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Death death = static_cast<Death>(round % kWriterDeaths);
+        const Request request{death, static_cast<uint32_t>(rng()),
+                              1 + rng() % (death == Death::kAfterCut ? kCommitsPerLife / 2 : kWritesPerLife)};
+        const auto delay = std::chrono::microseconds(rng() % 4000);
+        const auto result = server.Run(Encoded(request), [&](const std::string& report) {
+            return request.death == Death::kAfterDelay && !report.empty()
+                ? std::optional(ForkServer::Clock::now() + delay)
+                : std::nullopt;
+        });
+        ASSERT_TRUE(KilledBySigkill(result.status) || (WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0))
+            << "writer ended with status " << result.status;
+        kills += KilledBySigkill(result.status) ? 1 : 0;
+        const Life life = Parse(result.report);
+        commits += static_cast<int>(life.done.size());
+        for (const auto& ops : life.done) {
+            for (const Op& op : ops)
+                Apply(model, op);
+        }
+        PackModel ahead = model;
+        if (life.inFlight) {
+            for (const Op& op : *life.inFlight)
+                Apply(ahead, op);
+        }
+
+        if (round % 4 == 1)
+            server.Run(Encoded(Request{Death::kRollback, 0, 1 + rng() % 12}));
+        ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
+        ASSERT_NE(pack, nullptr);
+        ASSERT_EQ(ZandorPackClose(pack), 1);
+        ASSERT_EQ(FolderNames(dir.path()).size(), 14u) << "a pack's files and nothing else";
+
+        const CheckedPack found = CheckPack(path);
+        ASSERT_TRUE(found.violations.empty()) << found.violations.front();
+        if (found.content == model) {
+            undone += life.inFlight ? 1 : 0;
+        } else {
+            ASSERT_TRUE(life.inFlight && found.content == ahead)
+                << "neither the last commit nor the one in flight:\n" << Difference(found.content, model);
+            ++kept;
+            model = ahead;
+        }
+    }
+    // The fixture script's reader finds what every pack must hold too.
+    const ReadBack read = ReadWithScript(path);
+    EXPECT_TRUE(read.ok) << read.lines.front();
+    // The run reached what it is for: kills inside commits, both ways out.
+    EXPECT_GT(kills, rounds / 2);
+    EXPECT_GT(undone, 0);
+    EXPECT_GT(kept, 0);
+    std::printf("crash test: %d rounds, %d kills, %d commits done, in flight %d undone and %d kept\n", rounds, kills,
+                commits, undone, kept);
+}
+
+} // namespace

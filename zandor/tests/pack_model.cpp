@@ -1,0 +1,330 @@
+#include "pack_model.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace zandor_testing {
+
+namespace {
+
+void InsertBefore(std::vector<uint32_t>& chain, uint32_t h, uint32_t before)
+{
+    const auto at = before ? std::find(chain.begin(), chain.end(), before) : chain.end();
+    chain.insert(at, h);
+}
+
+void Erase(std::vector<uint32_t>& chain, uint32_t h)
+{
+    chain.erase(std::find(chain.begin(), chain.end(), h));
+}
+
+template <typename T>
+T Pick(const std::vector<T>& items, std::mt19937& rng)
+{
+    return items[std::uniform_int_distribution<size_t>(0, items.size() - 1)(rng)];
+}
+
+// A member to insert before, or 0 for the end; the end about half the time.
+uint32_t BeforeIn(const std::vector<uint32_t>& chain, std::mt19937& rng)
+{
+    return chain.empty() || rng() % 2 ? 0 : Pick(chain, rng);
+}
+
+std::string RandomText(std::mt19937& rng)
+{
+    // Now and then a long text, whose length fills the top bits of its entry.
+    const int length = rng() % 50 == 0 ? 2048 + static_cast<int>(rng() % 2048) : 1 + static_cast<int>(rng() % 60);
+    std::string text(static_cast<size_t>(length), ' ');
+    for (char& c : text)
+        c = static_cast<char>('a' + rng() % 26);
+    return text;
+}
+
+template <typename Key>
+std::vector<Key> Keys(const std::map<Key, PackModel::Value>& map)
+{
+    std::vector<Key> keys;
+    for (const auto& [key, _] : map)
+        keys.push_back(key);
+    return keys;
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+uint32_t Get32(const std::string& in, size_t& at)
+{
+    uint32_t value = 0;
+    if (at + sizeof value <= in.size())
+        std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+template <typename Map>
+void DescribeMap(std::ostringstream& out, const char* name, const Map& got, const Map& want)
+{
+    for (const auto& [key, value] : want) {
+        auto it = got.find(key);
+        if (it == got.end() || !(it->second == value))
+            out << name << "[" << key << "] differs\n";
+    }
+    for (const auto& [key, _] : got) {
+        if (!want.count(key))
+            out << name << "[" << key << "] is extra\n";
+    }
+}
+
+// The value record of `field` on `page`, 0 for none.
+uint32_t ValueOf(const PackModel& m, uint32_t page, uint32_t field)
+{
+    for (uint32_t v : m.valuesOfPage.at(page)) {
+        if (m.liveValues.at(v).field == static_cast<int16_t>(field))
+            return v;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Apply(PackModel& m, const Op& op)
+{
+    switch (op.kind) {
+    case Op::kAddDocType:
+        ++m.docTypes;
+        break;
+    case Op::kAddPageType:
+        m.fieldsOfType[++m.types];
+        break;
+    case Op::kAddField:
+        InsertBefore(m.fieldsOfType[op.a], ++m.fields, op.b);
+        break;
+    case Op::kAddDoc:
+        InsertBefore(m.docChain, ++m.docs, op.b);
+        m.pagesOfDoc[m.docs];
+        m.typeOfDoc[m.docs] = op.a;
+        break;
+    case Op::kAddPage: {
+        const uint32_t page = ++m.pages;
+        InsertBefore(m.pageChain, page, op.b);
+        m.typeOfPage[page] = op.a;
+        m.docOfPage[page] = op.c;
+        if (op.c)
+            m.pagesOfDoc[op.c].push_back(page);
+        m.valuesOfPage[page];
+        m.deletedPage[page] = false;
+        m.imageOfPage[page] = 0;
+        break;
+    }
+    case Op::kMovePage:
+        if (m.docOfPage[op.a])
+            Erase(m.pagesOfDoc[m.docOfPage[op.a]], op.a);
+        m.docOfPage[op.a] = op.c;
+        if (op.c)
+            InsertBefore(m.pagesOfDoc[op.c], op.a, op.b);
+        break;
+    case Op::kSetValue: {
+        if (const uint32_t v = ValueOf(m, op.a, op.c)) {
+            m.liveValues[v].text = op.text;
+            break;
+        }
+        uint32_t value;
+        if (m.freeValues.empty()) {
+            value = ++m.values;
+        } else {
+            value = m.freeValues.front();
+            m.freeValues.erase(m.freeValues.begin());
+        }
+        m.valuesOfPage[op.a].push_back(value);
+        m.liveValues[value] = {static_cast<int16_t>(op.c), op.text};
+        break;
+    }
+    case Op::kRemoveValue: {
+        const uint32_t v = ValueOf(m, op.a, op.c);
+        Erase(m.valuesOfPage[op.a], v);
+        m.liveValues.erase(v);
+        m.freeValues.push_back(v);
+        break;
+    }
+    case Op::kDeletePage:
+        m.deletedPage[op.a] = op.b == 0;
+        break;
+    case Op::kAddImage:
+        ++m.images;
+        break;
+    case Op::kSetPageImage:
+        m.imageOfPage[op.a] = op.b;
+        break;
+    case Op::kSetList:
+        m.suppressedList[op.a] = op.text;
+        break;
+    }
+}
+
+namespace {
+
+std::vector<uint32_t> FreeImages(const PackModel& m)
+{
+    std::vector<uint32_t> free;
+    for (uint32_t i = 1; i <= m.images; ++i) {
+        bool taken = false;
+        for (const auto& [page, image] : m.imageOfPage)
+            taken = taken || image == i;
+        if (!taken)
+            free.push_back(i);
+    }
+    return free;
+}
+
+std::string RandomName(std::mt19937& rng, size_t shortest, size_t longest)
+{
+    std::string text(shortest + rng() % (longest - shortest + 1), ' ');
+    for (char& c : text)
+        c = static_cast<char>('a' + rng() % 26);
+    return text;
+}
+
+} // namespace
+
+Op RandomOp(const PackModel& m, std::mt19937& rng)
+{
+    Op op;
+    const unsigned roll = rng() % 100;
+    if (roll < 2 || m.docTypes == 0) {
+        op.kind = Op::kAddDocType;
+    } else if (roll < 5 || m.types == 0) {
+        op.kind = Op::kAddPageType;
+    } else if (roll < 11 || m.fields == 0) {
+        op.kind = Op::kAddField;
+        op.a = 1 + rng() % m.types;
+        op.b = BeforeIn(m.fieldsOfType.at(op.a), rng);
+    } else if (roll < 16 || m.docs == 0) {
+        op.kind = Op::kAddDoc;
+        op.a = 1 + rng() % m.docTypes;
+        op.b = BeforeIn(m.docChain, rng);
+    } else if (roll < 26 || m.pages == 0) {
+        op.kind = Op::kAddPage;
+        op.a = 1 + rng() % m.types;
+        op.b = BeforeIn(m.pageChain, rng);
+        op.c = rng() % 3 ? 1 + rng() % m.docs : 0;
+    } else if (roll < 34) {
+        op.kind = Op::kMovePage;
+        op.a = 1 + rng() % m.pages;
+        op.c = rng() % 4 ? 1 + rng() % m.docs : 0;
+        if (op.c) {
+            std::vector<uint32_t> others = m.pagesOfDoc.at(op.c);
+            std::erase(others, op.a);
+            op.b = BeforeIn(others, rng);
+        }
+    } else if (roll < 37) {
+        op.kind = Op::kDeletePage;
+        op.a = 1 + rng() % m.pages;
+        op.b = rng() % 2;
+    } else if (roll < 39 || (roll < 42 && m.images == 0)) {
+        op.kind = Op::kAddImage;
+        op.text = RandomName(rng, 1, 39);
+    } else if (roll < 42) {
+        op.kind = Op::kSetPageImage;
+        op.a = 1 + rng() % m.pages;
+        const std::vector<uint32_t> free = FreeImages(m);
+        op.b = free.empty() || rng() % 4 == 0 ? 0 : Pick(free, rng);
+    } else if (roll < 45) {
+        op.kind = Op::kSetList;
+        op.a = 1 + rng() % m.pages;
+        op.text = RandomName(rng, 16, 60);
+    } else if (roll < 67 || m.liveValues.empty()) {
+        op.kind = Op::kSetValue;
+        op.a = 1 + rng() % m.pages;
+        op.c = 1 + rng() % m.fields;
+        op.text = RandomText(rng);
+    } else if (roll < 84) {
+        op.kind = Op::kRemoveValue;
+        const uint32_t v = Pick(Keys(m.liveValues), rng);
+        for (const auto& [page, chain] : m.valuesOfPage) {
+            if (std::find(chain.begin(), chain.end(), v) != chain.end())
+                op.a = page;
+        }
+        op.c = static_cast<uint32_t>(m.liveValues.at(v).field);
+    } else {
+        op.kind = Op::kSetValue;
+        const uint32_t v = Pick(Keys(m.liveValues), rng);
+        for (const auto& [page, chain] : m.valuesOfPage) {
+            if (std::find(chain.begin(), chain.end(), v) != chain.end())
+                op.a = page;
+        }
+        op.c = static_cast<uint32_t>(m.liveValues.at(v).field);
+        // Sometimes the same text again, sometimes a shorter one, which
+        // is written in place.
+        const std::string& old = m.liveValues.at(v).text;
+        const unsigned how = rng() % 4;
+        op.text = how == 0 ? old : how == 1 && old.size() > 1 ? old.substr(0, old.size() / 2) : RandomText(rng);
+    }
+    return op;
+}
+
+std::string Encode(const std::vector<Op>& ops)
+{
+    std::string out;
+    for (const Op& op : ops) {
+        out.push_back(static_cast<char>(op.kind));
+        Put32(out, op.a);
+        Put32(out, op.b);
+        Put32(out, op.c);
+        Put32(out, static_cast<uint32_t>(op.text.size()));
+        out += op.text;
+    }
+    return out;
+}
+
+std::vector<Op> Decode(const std::string& bytes)
+{
+    std::vector<Op> ops;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        Op op;
+        op.kind = static_cast<Op::Kind>(bytes[at++]);
+        op.a = Get32(bytes, at);
+        op.b = Get32(bytes, at);
+        op.c = Get32(bytes, at);
+        const uint32_t length = Get32(bytes, at);
+        op.text = bytes.substr(std::min(at, bytes.size()), length);
+        at += length;
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+std::string Difference(const PackModel& got, const PackModel& want)
+{
+    std::ostringstream out;
+    auto counts = [](const PackModel& m) {
+        std::ostringstream s;
+        s << m.docTypes << "/" << m.types << "/" << m.fields << "/" << m.docs << "/" << m.pages << "/" << m.values
+          << "/" << m.images;
+        return s.str();
+    };
+    if (counts(got) != counts(want))
+        out << "records (document types/page types/fields/docs/pages/values/images) " << counts(got) << " instead of " << counts(want) << "\n";
+    if (got.docChain != want.docChain)
+        out << "chain D differs\n";
+    if (got.pageChain != want.pageChain)
+        out << "chain P differs\n";
+    if (got.freeValues != want.freeValues)
+        out << "chain F differs\n";
+    DescribeMap(out, "T", got.fieldsOfType, want.fieldsOfType);
+    DescribeMap(out, "G", got.pagesOfDoc, want.pagesOfDoc);
+    DescribeMap(out, "V", got.valuesOfPage, want.valuesOfPage);
+    DescribeMap(out, "page type", got.typeOfPage, want.typeOfPage);
+    DescribeMap(out, "page document", got.docOfPage, want.docOfPage);
+    DescribeMap(out, "value", got.liveValues, want.liveValues);
+    DescribeMap(out, "document type", got.typeOfDoc, want.typeOfDoc);
+    DescribeMap(out, "page deleted", got.deletedPage, want.deletedPage);
+    DescribeMap(out, "page image", got.imageOfPage, want.imageOfPage);
+    DescribeMap(out, "suppressed list", got.suppressedList, want.suppressedList);
+    return out.str();
+}
+
+} // namespace zandor_testing

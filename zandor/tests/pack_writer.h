@@ -1,0 +1,21 @@
+#pragma once
+// The crash test's writer: carries out the model's operations on an open
+// pack through the pack's own operations, each of them a commit that joins
+// the caller's.
+
+#include "pack_model.h"
+#include "zandor_pack.h"
+
+namespace zandor_testing {
+
+class PackWriter {
+public:
+    explicit PackWriter(ZandorPack& pack) : pack(pack) {}
+    // false when an operation failed or gave another result than the model.
+    bool Apply(const Op& op);
+
+private:
+    ZandorPack& pack;
+};
+
+} // namespace zandor_testing

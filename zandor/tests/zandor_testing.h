@@ -1,0 +1,255 @@
+#pragma once
+// What the pack storage's tests share: catching reports, reading a folder
+// whole, and packs written by the independent fixture writer.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <array>
+#include <cstdio>
+
+#include <baslo/baslo.h>
+#include <engine_testing/scratch_dir.h>
+#include <zandor/zandor.h>
+
+namespace zandor_testing {
+
+using Bytes = std::vector<unsigned char>;
+using engine_testing::ScratchDir;
+
+// A whole file, read in one go (empty when it cannot be read).
+inline Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    Bytes bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// Console lines and assertion reports, caught while the object lives.
+class Reports {
+public:
+    Reports()
+    {
+        basloSetReportHandler(&OnReport, this);
+        basloSetConsoleHandler(&OnLine, this, BASLO_CONSOLE_HANDLER_ONLY);
+    }
+    ~Reports()
+    {
+        basloSetReportHandler(nullptr, nullptr);
+        basloSetConsoleHandler(nullptr, nullptr, 0);
+    }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+
+    // A console line holding every one of `parts`.
+    bool HasLine(std::initializer_list<std::string_view> parts) const
+    {
+        for (const std::string& line : lines) {
+            bool all = true;
+            for (std::string_view part : parts)
+                all = all && line.find(part) != std::string::npos;
+            if (all)
+                return true;
+        }
+        return false;
+    }
+    bool HasAssertion(std::string_view expression) const
+    {
+        for (const std::string& text : assertions) {
+            if (text == expression)
+                return true;
+        }
+        return false;
+    }
+    bool Empty() const { return lines.empty() && assertions.empty(); }
+    void Clear()
+    {
+        lines.clear();
+        assertions.clear();
+    }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> assertions;
+
+private:
+    static int OnReport(const BasloReport* report, void* self)
+    {
+        static_cast<Reports*>(self)->assertions.push_back(report->text);
+        return report->defaultAnswer;
+    }
+    static void OnLine(const char* line, void* self) { static_cast<Reports*>(self)->lines.push_back(line); }
+};
+
+// Every file of a folder (not its subfolders), by name.
+inline std::map<std::string, Bytes> FolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = readBytes(entry.path().string());
+    }
+    return files;
+}
+
+// The main file of the pack in `folder`.
+// The names of a folder's files.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+inline std::string PackPath(const std::filesystem::path& folder)
+{
+    return (folder / "pack.zandor").string();
+}
+
+// The file `suffix` ("$05", "zandor") of the pack in `folder`.
+inline std::string PackFile(const std::filesystem::path& folder, const std::string& suffix)
+{
+    return (folder / ("pack." + suffix)).string();
+}
+
+// Writes each of the fixture writer's `variants` into a folder of its name
+// under `dir` (see pack_fixture.py): one run of the writer for them all.
+inline void WriteFixtures(const ScratchDir& dir, const std::vector<std::string>& variants)
+{
+    std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' '"
+        + dir.path().string() + "'";
+    for (const std::string& variant : variants)
+        command += " " + variant;
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("fixture writer failed: " + command);
+}
+
+// The files of a pack made and closed at once, as the fixture writer makes
+// them.
+inline const std::map<std::string, Bytes>& EmptyPackFiles()
+{
+    static const std::map<std::string, Bytes> files = [] {
+        ScratchDir dir;
+        WriteFixtures(dir, {"empty"});
+        return FolderFiles(dir.path() / "empty");
+    }();
+    return files;
+}
+
+// What the fixture script's reader makes of the closed pack at `path`: its
+// lines, or a violation of what every pack must hold.
+struct ReadBack {
+    bool ok = false;
+    std::vector<std::string> lines;
+};
+
+inline ReadBack ReadWithScript(const std::string& path)
+{
+    const std::string command =
+        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' read '" + path + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string output;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, n);
+    ReadBack result;
+    result.ok = ::pclose(pipe) == 0;
+    for (size_t at = 0; at < output.size();) {
+        const size_t end = output.find('\n', at);
+        result.lines.push_back(output.substr(at, end - at));
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return result;
+}
+
+// Writes `value` (struct format `format`, "I" or "h") at `offset` of record
+// `record` of pack file `nn` of the closed pack at `path`, through the script.
+// `nn` -1 is the main file. A format such as "40s" takes `text`.
+inline void PatchWithScript(const std::string& path, int nn, int record, int offset, const char* format,
+                            int64_t value, const std::string& text = {})
+{
+    const std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' patch '"
+        + path + "' " + (nn < 0 ? std::string("main") : std::to_string(nn)) + " " + std::to_string(record) + " "
+        + std::to_string(offset) + " " + format + " " + (text.empty() ? std::to_string(value) : "'" + text + "'");
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("patch failed: " + command);
+}
+
+// A pack made in a scratch folder, open while the object lives.
+class ScratchPack {
+public:
+    ScratchPack() : path(PackPath(dir.path())), pack(ZandorPackCreate(path.c_str(), 1))
+    {
+        if (!pack)
+            throw std::runtime_error("cannot create " + path);
+    }
+    ~ScratchPack() { ZandorPackClose(pack); }
+    ScratchPack(const ScratchPack&) = delete;
+    ScratchPack& operator=(const ScratchPack&) = delete;
+
+    void Close()
+    {
+        ZandorPackClose(pack);
+        pack = nullptr;
+    }
+    void Reopen()
+    {
+        Close();
+        pack = ZandorPackOpen(path.c_str(), 0);
+        if (!pack)
+            throw std::runtime_error("cannot open " + path);
+    }
+    // Records in pack file $NN, as its length gives them.
+    int RecordCount(int nn, int size) const
+    {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "$%02d", nn);
+        return static_cast<int>((std::filesystem::file_size(PackFile(dir.path(), suffix)) - 16) / size);
+    }
+
+    ScratchDir dir;
+    std::string path;
+    ZandorPack* pack;
+};
+
+// A caller's description block: `name` and its zero, then bytes that are
+// not zero, so that a copy cut at the name's end shows.
+template <std::size_t N>
+std::array<unsigned char, N> Block(std::string_view name)
+{
+    std::array<unsigned char, N> block;
+    for (std::size_t i = 0; i < N; ++i)
+        block[i] = static_cast<unsigned char>(0x80 + i % 97);
+    std::memcpy(block.data(), name.data(), name.size());
+    block[name.size()] = 0;
+    return block;
+}
+
+inline uint32_t Le32(const Bytes& bytes, std::size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+inline int16_t Le16(const Bytes& bytes, std::size_t at)
+{
+    return static_cast<int16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+} // namespace zandor_testing
