@@ -59,6 +59,9 @@ int ExtractRectFromBitBmpToByteBmp(tagImageAccess* page, tagPoint16 topLeft, tag
         || rowWidth > bottomRight.x - topLeft.x + 1 || rowCount > bottomRight.y - topLeft.y + 1)
         return 0;
 
+    // The inverter inverts every byte but leaves the page's polarity flag
+    // as it was, so the zone bitmap holds white as set bits: a clear bit is
+    // a black byte, whichever polarity the page's lines have.
     tagImageAccess* straight = InvertImageAccess(page, 0);
     tagRecBmp zone{};
     const tagRect16 widened{topLeft.x, int16_t(top), bottomRight.x, int16_t(bottom)};

@@ -155,6 +155,25 @@ TEST(ByteRows, OnlyASkewedZoneIsWidenedAndTurned)
     EXPECT_EQ(ExtractRectFromBitBmpToByteBmp(nullptr, {0, 0}, {9, 9}, 11, 10, &skewed.rows, 0), 0);
 }
 
+// Below 512 pixels the rotation by the smallest skew, 1/1024 radian, moves
+// nothing and widens nothing: the zone must come back through the image
+// source exactly, whatever bit of its first byte it starts at.
+TEST(ByteRows, AZoneTurnedByNothingThroughTheImageSourceIsItsInk)
+{
+    PageSpec spec;
+    spec.kind = Kind::Ean8;
+    spec.payload = "5512345";
+    spec.rotationDegrees = -1;
+    const Page page = MakePage(spec);
+    for (const int16_t left : {13, 16, 21}) {
+        SCOPED_TRACE(left);
+        const tagRect16 zone{left, 9, int16_t(std::min(page.Width() - 1, left + 400)), int16_t(page.Height() - 5)};
+        Rows rows;
+        ASSERT_TRUE(Extract(page.Access(), zone, 1, rows));
+        ExpectInk(page, zone, rows);
+    }
+}
+
 // Columns where a row changes between white and black.
 std::vector<int> Edges(const uint8_t* row, int width)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bar_source.h"
+#include "common/image_access.h"
 #include "morvane/morvane.h"
 #include "skew_rotation.h"
 #include "turn_rows.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/image_access.h"
 #include "fotrex/raster_transfer.h"
 #include "morvane/morvane.h"
 #include "skew_rotation.h"

@@ -9,10 +9,14 @@
 
 #include <cstdint>
 
-#include "common/image_access.h"
 #include "fotrex/raster.h"
 #include "grulen/image_transfer.h"
 #include "morvane_export.h"
+
+// The barcode page reader's description of an image (common/image_access.h).
+// Only named here: the image source's users include other readers that call
+// their own record tagImageAccess.
+struct tagBarImageInfo;
 
 // The producer to read, by its negotiate (open), transfer (read) and close
 // entries, and the angle: value / 1024 radian. Non-zero when the entries
@@ -27,7 +31,8 @@ MORVANE_EXPORT int32_t MorvaneImageRead(void* buffer, int32_t length);
 // the skew: output pixel (x, y) takes the producer's pixel at
 // Point16Rotate((x, y), -skew), both counted from the top-left corner, so a
 // caller that passes minus a page's skew gets its bars upright. Pixels from
-// outside the producer's picture are set bits, the white of a zone bitmap.
+// outside the producer's picture are set bits: the recognizers turn zones
+// that hold white as set bits.
 // Non-zero when the entries can be read (open and read are required).
 MORVANE_EXPORT int16_t MorvaneInit(int skew, int16_t (*open)(tagBarImageInfo*), int16_t (*read)(uint8_t*, int32_t),
                                    int16_t (*close)());
