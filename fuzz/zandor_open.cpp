@@ -1,6 +1,8 @@
 // libFuzzer entry: a pack whose files come from the input, opened (a
 // journal left in it rolled back first), read record by record and text by
-// text, and closed.
+// text, walked through the pack's operations (types, fields, documents,
+// pages in every mode, values, images, lists), changed a little, and
+// closed.
 //
 // Input: any number of pieces {file (u8: 0 main, 1 + NN for $NN, 14 the
 // journal), length (u16, little-endian), bytes}; a file no piece gives is
@@ -8,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -84,6 +87,112 @@ void ReadEverything(ZandorPack2& pack)
         heap.Get(handle);
 }
 
+// Steps from 0 with `step` at most `count` + 1 times: a looping chain must
+// not hold the walk, whatever the library does.
+template <typename Step>
+std::vector<int32_t> Walk(int32_t count, Step step)
+{
+    std::vector<int32_t> seen;
+    for (int32_t h = step(0); h > 0 && static_cast<int32_t>(seen.size()) <= count; h = step(h))
+        seen.push_back(h);
+    return seen;
+}
+
+void WalkTypes(ZandorPack2& pack)
+{
+    uint8_t descr[1024];
+    const int32_t links = pack.Records(ZandorPack::kPageDocLinks).GetCount();
+    std::vector<int32_t> out(static_cast<size_t>(std::max(links, 0)) + 1);
+    for (int32_t t = 1; t <= pack.GetDocTypesCount(); ++t) {
+        pack.GetDocTypeDescr(t, descr);
+        pack.GetDocsCount(1, t);
+        pack.GetChildPageTypes(t, out.data());
+    }
+    const int32_t formTypes = pack.GetFormTypesCount();
+    std::vector<int32_t> forms(static_cast<size_t>(std::max(formTypes, 0)) + 1);
+    for (int32_t t = 1; t <= pack.GetPageTypesCount(); ++t) {
+        pack.GetPageTypeDescr(t, descr);
+        pack.GetPagesCount(2, t);
+        pack.GetFieldsCount(1, t);
+        pack.GetParentDocTypes(t, out.data());
+        pack.GetChildFormTypes(t, forms.data());
+        pack.GetPage2DocData(t, 1, descr);
+        const int32_t fields = pack.GetFieldsCount(0, 0);
+        Walk(fields, [&](int32_t f) { return pack.GetNextField(f, 1, t); });
+        Walk(fields, [&](int32_t f) { return pack.GetPrevField(f, 1, t); });
+    }
+    for (int32_t t = 1; t <= formTypes; ++t)
+        pack.GetParentPageType(t, descr);
+}
+
+void WalkPages(ZandorPack2& pack)
+{
+    uint8_t descr[64];
+    const int32_t pages = pack.Records(ZandorPack::kPages).GetCount();
+    const int32_t docs = pack.Records(ZandorPack::kDocs).GetCount();
+    const int32_t fields = std::min(pack.GetFieldsCount(0, 0), 64);
+    for (uint32_t options : {0u, 1u}) {
+        pack.SetOptions(options);
+        for (int32_t mode = 0; mode <= 2; ++mode) {
+            Walk(pages, [&](int32_t g) { return pack.GetNextPage(g, mode, 1); });
+            Walk(pages, [&](int32_t g) { return pack.GetPrevPage(g, mode, 1); });
+        }
+        for (int32_t d : Walk(docs, [&](int32_t d) { return pack.GetNextDoc(d, 0); })) {
+            pack.GetDocType(d);
+            pack.GetDocDescr(d, descr);
+            Walk(pages, [&](int32_t g) { return pack.GetNextPage(g, 3, d); });
+            Walk(pages, [&](int32_t g) { return pack.GetPrevPage(g, 3, d); });
+        }
+    }
+    uint8_t geometry[16];
+    for (int32_t g = 1; g <= std::min(pages, 64); ++g) {
+        pack.GetPageType(g);
+        pack.GetParentDoc(g);
+        pack.GetPageImage(g);
+        pack.GetPageDescr(g, descr);
+        pack.GetSuppressedList(g, nullptr);
+        for (int32_t f = 1; f <= fields; ++f)
+            pack.GetFieldValue(g, f, geometry);
+    }
+}
+
+void WalkImages(ZandorPack2& pack)
+{
+    uint8_t descr[32];
+    const int32_t images = pack.GetImagesCount(0, 0);
+    pack.GetImageRoot();
+    for (int32_t mode : {0, 1}) {
+        Walk(images, [&](int32_t i) { return pack.GetNextImage(i, mode, 0); });
+        Walk(images, [&](int32_t i) { return pack.GetPrevImage(i, mode, 0); });
+    }
+    for (int32_t i = 1; i <= std::min(images, 64); ++i) {
+        pack.GetImageName(i, 0);
+        pack.GetImageName(i, 1);
+        pack.GetImagePage(i);
+        pack.GetImageDescr(i, descr);
+    }
+}
+
+// A few changes on whatever the files hold.
+void Change(ZandorPack2& pack)
+{
+    const uint8_t descr[1024] = {'F'};
+    const int32_t page = pack.GetNextPage(0, 0, 0);
+    const int32_t field = pack.AddField(1, descr, 0);
+    pack.SetFieldValue(page, 1, "value", descr);
+    pack.SetFieldValue(page, 1, "a longer value", nullptr);
+    pack.SetFieldValue(page, field, "new", nullptr);
+    pack.SetFieldValue(page, 1, nullptr, nullptr);
+    pack.InsertPage2Doc(1, page, 0);
+    pack.InsertPage2Doc(0, page, 0);
+    pack.SetPageImage(page, 1);
+    pack.SetPageImage(page, 0);
+    pack.DeletePage(page, 0);
+    pack.SetSuppressedList(page, "a list of rules not to check", 28);
+    pack.CreateDoc(1, 1);
+    pack.CreatePage(1, 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -109,8 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::ofstream(Folder() / ("pack." + Suffix(file)), std::ios::binary) << bytes;
 
     ZandorPack2 pack;
-    if (pack.Open((Folder() / "pack.zandor").c_str(), 0))
+    if (pack.Open((Folder() / "pack.zandor").c_str(), 0)) {
         ReadEverything(pack);
+        WalkTypes(pack);
+        WalkPages(pack);
+        WalkImages(pack);
+        Change(pack);
+    }
     pack.Close();
     return 0;
 }

@@ -191,6 +191,9 @@ int ZandorPack::ReadHeader()
         ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kShort.c_str());
         return 0;
     }
+    // Callers get the root as a C string: a damaged one without its zero is
+    // cut at its last byte.
+    header.imageRoot[sizeof header.imageRoot - 1] = '\0';
     return 1;
 }
 

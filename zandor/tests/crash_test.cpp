@@ -126,9 +126,8 @@ void Send(int fd, char tag, const std::string& payload = {})
         }
         Send(out, 'B', Encode(ops));
         {
-            ZandorPack::Commit outer(pack);
+            ZandorPack::Commit outer(pack); // each operation's own commit joins it
             for (const Op& op : ops) {
-                ZandorPack::Commit inner(pack); // an operation's own commit joins the outer one
                 if (!writer.Apply(op))
                     ::_exit(3);
             }
@@ -259,6 +258,9 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
             model = ahead;
         }
     }
+    // The fixture script's reader finds what every pack must hold too.
+    const ReadBack read = ReadWithScript(path);
+    EXPECT_TRUE(read.ok) << read.lines.front();
     // The run reached what it is for: kills inside commits, both ways out.
     EXPECT_GT(kills, rounds / 2);
     EXPECT_GT(undone, 0);

@@ -30,7 +30,7 @@ public:
         }
         if (Le32(main, 16) != 1)
             Violation("version is not 1");
-        for (int nn : {1, 4, 5, 6, 7, 9})
+        for (int nn : {0, 1, 4, 5, 6, 7, 8, 9})
             files[nn] = Load(nn);
         data = readBytes(base + ".$10");
         if (!result.violations.empty())
@@ -38,6 +38,7 @@ public:
         CheckTypes();
         CheckDocsAndPages();
         CheckValues();
+        CheckPageExtras();
         return std::move(result);
     }
 
@@ -129,11 +130,20 @@ private:
         const RecordFile& types = files[1];
         const RecordFile& docs = files[5];
         const RecordFile& pages = files[6];
+        const RecordFile& docTypes = files[0];
+        m.docTypes = docTypes.count;
         m.docs = docs.count;
         m.pages = pages.count;
         m.docChain = Walk("D", docs, Le32(main, 1280), Le32(main, 1284), 8, 12);
         Counter("header document count", Le32(main, 1296), m.docChain.size());
         EveryRecordOnce("document", docs.count, m.docChain);
+        std::map<uint32_t, size_t> docsOfType;
+        for (uint32_t d = 1; d <= docs.count; ++d) {
+            m.typeOfDoc[d] = static_cast<uint32_t>(docs.I16(d, 4));
+            ++docsOfType[m.typeOfDoc[d]];
+        }
+        for (uint32_t t = 1; t <= docTypes.count; ++t)
+            Counter("document count of type " + std::to_string(t), docTypes.U32(t, 1024), docsOfType[t]);
         m.pageChain = Walk("P", pages, Le32(main, 1288), Le32(main, 1292), 20, 24);
         Counter("header page count", Le32(main, 1300), m.pageChain.size());
         EveryRecordOnce("page", pages.count, m.pageChain);
@@ -204,11 +214,43 @@ private:
         }
     }
 
-    // A live value's text: a handle of the heap with a lock on it.
+    // Marks, one-to-one page images and suppressed-rules lists.
+    void CheckPageExtras()
+    {
+        PackModel& m = result.content;
+        const RecordFile& pages = files[6];
+        const RecordFile& images = files[8];
+        m.images = images.count;
+        size_t marked = 0;
+        for (uint32_t p = 1; p <= pages.count; ++p) {
+            m.deletedPage[p] = (pages.U32(p, 40) & 1) != 0;
+            marked += m.deletedPage[p] ? 1 : 0;
+            const uint32_t image = pages.U32(p, 36);
+            m.imageOfPage[p] = image;
+            if (image != 0 && (image > images.count || images.U32(image, 36) != p))
+                Violation("image " + std::to_string(image) + " of page " + std::to_string(p) + " names another");
+            if (const uint32_t list = pages.U32(p, 104)) {
+                const size_t at = 16 + (p - 1) * pages.size + 52;
+                const std::string text = Text(files[9], list);
+                m.suppressedList[p] = std::string(pages.bytes.begin() + at, pages.bytes.begin() + at + 16)
+                    + (text.size() > 16 ? text.substr(16) : "");
+            }
+        }
+        Counter("header deleted pages", Le32(main, 1316), marked);
+        for (uint32_t i = 1; i <= images.count; ++i) {
+            const uint32_t page = images.U32(i, 36);
+            if (page != 0 && (page > pages.count || pages.U32(page, 36) != i))
+                Violation("page " + std::to_string(page) + " of image " + std::to_string(i) + " names another");
+        }
+    }
+
+    // A live text: a handle of the heap with a lock on it, or the empty text.
     std::string Text(const RecordFile& index, uint32_t handle)
     {
+        if (handle == 0xFFFFFFFF)
+            return {};
         if (handle == 0 || handle > index.count || (index.U32(handle, 0) & 0xFFFFF) == 0) {
-            Violation("value text " + std::to_string(handle) + " is no live text");
+            Violation("text " + std::to_string(handle) + " is no live text");
             return {};
         }
         const uint32_t length = index.U32(handle, 0) >> 20;

@@ -2,8 +2,9 @@
 // Reads a closed pack straight from its files, with offsets of its own
 // rather than the library's records, checks what must hold in every pack
 // (each chain the same both ways and consistent with its owner, the
-// counters in the header, documents and page types, every record in its
-// chains, every text inside the data file), and gives what it holds.
+// counters in the header, document types, documents and page types, every
+// record in its chains, the one-to-one page images, every text inside the
+// data file), and gives what it holds.
 
 #include <string>
 #include <vector>

@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
-"""Writes packs for the tests, independently of the library.
+"""Writes, patches and reads packs for the tests, independently of the library.
 
 The layout of the pack files and of the commit journal is transcribed here
 on its own, so that the library is checked against a second reading of the
 formats, and its CRC-32 against zlib's.
 
 usage: pack_fixture.py FOLDER VARIANT...
+       pack_fixture.py read PACK
+       pack_fixture.py patch PACK NN RECORD OFFSET FORMAT VALUE
 
 Every variant writes FOLDER/VARIANT/pack.zandor with its files. The damaged variants
 make a pack that must be refused; the journal variants leave a journal of an
 unfinished commit and write, under FOLDER/VARIANT/expected/, the files as the open
 must leave them.
+
+read checks what must hold in every closed pack (each chain the same walked both
+ways and ending at its owner's ends, every counter, every record in its chains,
+free values cleared, the one-to-one page images, live texts) and prints what the
+pack holds, one line per item (see dump()); a violation goes to stderr and the
+exit status is 1.
+
+patch packs VALUE (struct FORMAT, little-endian; a text for a FORMAT such as
+"40s") at OFFSET of record RECORD of file $NN, or of the main file for NN "main"
+(RECORD then ignored).
 """
 
 import os
@@ -130,6 +142,8 @@ def variant(name):
     elif name == "name-slot-garbage":
         files["zandor"] = main_header(name_slot=0xDEADBEEF)
         return files, None
+    elif name == "many-types":
+        return many_types(), None
     elif name.startswith("journal-"):
         return journal_variant(name)
     else:
@@ -181,14 +195,253 @@ def journal_variant(name):
     return files, expected
 
 
+def sparse_records(size, count):
+    """A record file of `count` zero records, written as a sparse file."""
+    return ("sparse", record_file(size), 16 + count * size)
+
+
+def many_types():
+    """32766 document types, page types and fields, all zeros: one short of
+    what 16-bit numbers hold."""
+    files = empty_pack()
+    for nn, size in ((0, 2048), (1, 2048), (4, 512)):
+        files["$%02d" % nn] = sparse_records(size, 32766)
+    return files
+
+
 def write(folder, files):
     os.makedirs(folder, exist_ok=True)
     for suffix, data in files.items():
         with open(os.path.join(folder, "pack." + suffix), "wb") as out:
-            out.write(data)
+            if isinstance(data, tuple):
+                _, head, length = data
+                out.write(head)
+                out.truncate(length)
+            else:
+                out.write(data)
+
+
+# ---- Reading ---------------------------------------------------------------
+
+class Violation(Exception):
+    pass
+
+
+class Records:
+    """The records of one record file."""
+
+    def __init__(self, path, size):
+        with open(path, "rb") as f:
+            data = f.read()
+        magic, check, stored, header = struct.unpack_from("<4sIII", data, 0)
+        if magic != b"XRF\0" or check != 12345 or stored != size or header != 16 or (len(data) - 16) % size:
+            raise Violation("%s: bad header or partial record" % path)
+        self.data, self.size = data, size
+        self.count = (len(data) - 16) // size
+
+    def record(self, n):
+        if not 1 <= n <= self.count:
+            raise Violation("record %d outside a file of %d" % (n, self.count))
+        at = 16 + (n - 1) * self.size
+        return self.data[at:at + self.size]
+
+    def u32(self, n, offset):
+        return struct.unpack_from("<I", self.record(n), offset)[0]
+
+    def i16(self, n, offset):
+        return struct.unpack_from("<h", self.record(n), offset)[0]
+
+
+def walk(name, records, first, last, nxt, prv):
+    """A chain's members, walked forward and backward: both ways must agree."""
+    forward, seen, before = [], set(), 0
+    h = first
+    while h:
+        if h in seen or not 1 <= h <= records.count:
+            raise Violation("%s: member %d met twice or outside the file" % (name, h))
+        if records.u32(h, prv) != before:
+            raise Violation("%s: %d does not point back at %d" % (name, h, before))
+        seen.add(h)
+        forward.append(h)
+        before, h = h, records.u32(h, nxt)
+    if before != last:
+        raise Violation("%s: ends at %d, owner says %d" % (name, before, last))
+    backward, h = [], last
+    while h and len(backward) <= len(forward):
+        backward.append(h)
+        h = records.u32(h, prv)
+    if backward != forward[::-1]:
+        raise Violation("%s: walked backward it differs" % name)
+    return forward
+
+
+def expect(name, stored, actual):
+    if stored != actual:
+        raise Violation("%s says %d, there are %d" % (name, stored, actual))
+
+
+def every_record_once(name, count, members):
+    for h in range(1, count + 1):
+        if members.count(h) != 1:
+            raise Violation("%s %d is in %d chains" % (name, h, members.count(h)))
+
+
+def cstring(data):
+    """A name in a fixed block: up to its zero, or the whole block."""
+    return data.split(b"\0", 1)[0]
+
+
+def numbers(items):
+    return ",".join(str(i) for i in items)
+
+
+def dump(pack):
+    """The lines that tell what the closed pack `pack` holds."""
+    base = pack[:pack.rfind(".")]
+    with open(pack, "rb") as f:
+        main = f.read()
+    if len(main) != 2048:
+        raise Violation("main file of %d bytes" % len(main))
+    u32 = lambda at: struct.unpack_from("<I", main, at)[0]
+    files = {nn: Records("%s.$%02d" % (base, nn), SIZES[nn]) for nn in range(10)}
+    with open(base + ".$10", "rb") as f:
+        heap = f.read()
+    doc_types, page_types, form_types, links, fields, docs, pages, values, images, index = (
+        files[nn] for nn in range(10))
+
+    def text(handle):
+        if handle == 0xFFFFFFFF:
+            return b""
+        if not 1 <= handle <= index.count:
+            raise Violation("text %d outside the heap index" % handle)
+        word, offset = struct.unpack("<II", index.record(handle))
+        if word & 0xFFFFF == 0:
+            raise Violation("text %d is released" % handle)
+        if offset + (word >> 20) > len(heap):
+            raise Violation("text %d lies past the data file" % handle)
+        return heap[offset:offset + (word >> 20)]
+
+    descr = bytearray(main[:1024])
+    descr[28:32] = b"\0" * 4
+    lines = ["descr " + descr.hex(), "root " + cstring(main[1024:1280]).hex()]
+
+    all_fields = []
+    lines.append("doctypes %d" % doc_types.count)
+    for t in range(1, doc_types.count + 1):
+        children = [links.u32(n, 516) for n in range(1, links.count + 1) if links.u32(n, 512) == t]
+        lines.append("doctype %d docs=%d children=%s" % (t, doc_types.u32(t, 1024), numbers(children)))
+    lines.append("pagetypes %d" % page_types.count)
+    for t in range(1, page_types.count + 1):
+        chain = walk("T of %d" % t, fields, page_types.u32(t, 1028), page_types.u32(t, 1032), 260, 264)
+        expect("field count of page type %d" % t, page_types.i16(t, 1036), len(chain))
+        for f in chain:
+            expect("page type of field %d" % f, fields.u32(f, 256), t)
+        all_fields += chain
+        lines.append("pagetype %d pages=%d T=%s" % (t, page_types.u32(t, 1024), numbers(chain)))
+    every_record_once("field", fields.count, all_fields)
+    lines.append("fields %d" % fields.count)
+    for f in range(1, fields.count + 1):
+        lines.append("field %d name=%s" % (f, cstring(fields.record(f)[:256]).hex()))
+    lines.append("formtypes %d" % form_types.count)
+    for f in range(1, form_types.count + 1):
+        lines.append("formtype %d parent=%d" % (f, form_types.u32(f, 1024)))
+
+    chain_d = walk("D", docs, u32(1280), u32(1284), 8, 12)
+    expect("header document count", u32(1296), len(chain_d))
+    every_record_once("document", docs.count, chain_d)
+    lines.append("D=" + numbers(chain_d))
+    in_docs = []
+    for d in range(1, docs.count + 1):
+        chain = walk("G of %d" % d, pages, docs.u32(d, 20), docs.u32(d, 24), 12, 16)
+        expect("page count of document %d" % d, docs.u32(d, 16), len(chain))
+        for p in chain:
+            expect("document of page %d" % p, pages.u32(p, 4), d)
+        in_docs += chain
+        lines.append("doc %d type=%d G=%s descr=%s" % (d, docs.i16(d, 4), numbers(chain), docs.record(d)[28:92].hex()))
+    for t in range(1, doc_types.count + 1):
+        expect("document count of type %d" % t, doc_types.u32(t, 1024),
+               sum(1 for d in range(1, docs.count + 1) if docs.i16(d, 4) == t))
+
+    chain_p = walk("P", pages, u32(1288), u32(1292), 20, 24)
+    expect("header page count", u32(1300), len(chain_p))
+    every_record_once("page", pages.count, chain_p)
+    lines.append("P=%s nodoc=%d deleted=%d" % (numbers(chain_p), u32(1304), u32(1316)))
+    no_doc = [p for p in range(1, pages.count + 1) if pages.u32(p, 4) == 0]
+    for p in no_doc:
+        if pages.u32(p, 12) or pages.u32(p, 16):
+            raise Violation("page %d without document has G links" % p)
+    every_record_once("page (G or none)", pages.count, in_docs + no_doc)
+    expect("header pages without document", u32(1304), len(no_doc))
+    expect("header deleted pages", u32(1316), sum(1 for p in range(1, pages.count + 1) if pages.u32(p, 40) & 1))
+    for t in range(1, page_types.count + 1):
+        expect("page count of type %d" % t, page_types.u32(t, 1024),
+               sum(1 for p in range(1, pages.count + 1) if pages.i16(p, 8) == t))
+
+    all_values = []
+    for p in range(1, pages.count + 1):
+        chain = walk("V of %d" % p, values, pages.u32(p, 28), pages.u32(p, 32), 26, 30)
+        found = []
+        for v in chain:
+            expect("page of value %d" % v, values.u32(v, 16), p)
+            record = values.record(v)
+            found.append((values.i16(v, 24), text(values.u32(v, 20)), record[:16]))
+        all_values += chain
+        head = pages.record(p)[52:68]
+        handle = pages.u32(p, 104)
+        # The inline head stands for the list's first 16 bytes; a stored
+        # list shorter than that is not handed out.
+        stored = text(handle) if handle else head
+        suppressed = (head + stored[16:]).hex() if len(stored) >= 16 else "none"
+        image = pages.u32(p, 36)
+        if image and (not 1 <= image <= images.count or images.u32(image, 36) != p):
+            raise Violation("image %d of page %d does not name it" % (image, p))
+        lines.append("page %d type=%d doc=%d flags=%d image=%d descr=%s suppressed=%s" % (
+            p, pages.i16(p, 8), pages.u32(p, 4), pages.u32(p, 40), image, pages.record(p)[40:104].hex(),
+            suppressed))
+        for field, value, geometry in sorted(found):
+            lines.append("value %d %d text=%s geometry=%s" % (p, field, value.hex(), geometry.hex()))
+    chain_f = walk("F", values, u32(1308), u32(1312), 26, 30)
+    for v in chain_f:
+        if values.u32(v, 16) or values.u32(v, 20) or values.i16(v, 24):
+            raise Violation("free value %d is not cleared" % v)
+    every_record_once("value", values.count, all_values + chain_f)
+    lines.append("free %d" % len(chain_f))
+
+    lines.append("images %d" % images.count)
+    for i in range(1, images.count + 1):
+        page = images.u32(i, 36)
+        if page and (not 1 <= page <= pages.count or pages.u32(page, 36) != i):
+            raise Violation("page %d of image %d does not name it" % (page, i))
+        record = images.record(i)
+        lines.append("image %d page=%d name=%s descr=%s" % (i, page, cstring(record[40:80]).hex(),
+                                                            record[4:36].hex()))
+    return lines
+
+
+def patch(pack, nn, record, offset, fmt, value):
+    base = pack[:pack.rfind(".")]
+    if nn == "main":
+        path, at = pack, int(offset, 0)
+    else:
+        path = "%s.$%02d" % (base, int(nn))
+        at = 16 + (int(record) - 1) * SIZES[int(nn)] + int(offset, 0)
+    with open(path, "r+b") as f:
+        f.seek(at)
+        f.write(struct.pack("<" + fmt, value.encode() if fmt.endswith("s") else int(value, 0)))
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "read":
+        try:
+            lines = dump(sys.argv[2])
+        except Violation as violation:
+            sys.stderr.write("violation: %s\n" % violation)
+            sys.exit(1)
+        sys.stdout.write("\n".join(lines) + "\n")
+        return
+    if len(sys.argv) == 8 and sys.argv[1] == "patch":
+        patch(*sys.argv[2:])
+        return
     if len(sys.argv) < 3:
         raise SystemExit(__doc__)
     for name in sys.argv[2:]:

@@ -78,12 +78,25 @@ void DescribeMap(std::ostringstream& out, const char* name, const Map& got, cons
     }
 }
 
+// The value record of `field` on `page`, 0 for none.
+uint32_t ValueOf(const PackModel& m, uint32_t page, uint32_t field)
+{
+    for (uint32_t v : m.valuesOfPage.at(page)) {
+        if (m.liveValues.at(v).field == static_cast<int16_t>(field))
+            return v;
+    }
+    return 0;
+}
+
 } // namespace
 
 void Apply(PackModel& m, const Op& op)
 {
     switch (op.kind) {
-    case Op::kAddType:
+    case Op::kAddDocType:
+        ++m.docTypes;
+        break;
+    case Op::kAddPageType:
         m.fieldsOfType[++m.types];
         break;
     case Op::kAddField:
@@ -92,6 +105,7 @@ void Apply(PackModel& m, const Op& op)
     case Op::kAddDoc:
         InsertBefore(m.docChain, ++m.docs, op.b);
         m.pagesOfDoc[m.docs];
+        m.typeOfDoc[m.docs] = op.a;
         break;
     case Op::kAddPage: {
         const uint32_t page = ++m.pages;
@@ -101,6 +115,8 @@ void Apply(PackModel& m, const Op& op)
         if (op.c)
             m.pagesOfDoc[op.c].push_back(page);
         m.valuesOfPage[page];
+        m.deletedPage[page] = false;
+        m.imageOfPage[page] = 0;
         break;
     }
     case Op::kMovePage:
@@ -110,7 +126,11 @@ void Apply(PackModel& m, const Op& op)
         if (op.c)
             InsertBefore(m.pagesOfDoc[op.c], op.a, op.b);
         break;
-    case Op::kAddValue: {
+    case Op::kSetValue: {
+        if (const uint32_t v = ValueOf(m, op.a, op.c)) {
+            m.liveValues[v].text = op.text;
+            break;
+        }
         uint32_t value;
         if (m.freeValues.empty()) {
             value = ++m.values;
@@ -118,45 +138,79 @@ void Apply(PackModel& m, const Op& op)
             value = m.freeValues.front();
             m.freeValues.erase(m.freeValues.begin());
         }
-        InsertBefore(m.valuesOfPage[op.a], value, op.b);
+        m.valuesOfPage[op.a].push_back(value);
         m.liveValues[value] = {static_cast<int16_t>(op.c), op.text};
         break;
     }
-    case Op::kRemoveValue:
-        for (auto& [page, chain] : m.valuesOfPage) {
-            if (std::find(chain.begin(), chain.end(), op.a) != chain.end()) {
-                Erase(chain, op.a);
-                break;
-            }
-        }
-        m.liveValues.erase(op.a);
-        m.freeValues.push_back(op.a);
+    case Op::kRemoveValue: {
+        const uint32_t v = ValueOf(m, op.a, op.c);
+        Erase(m.valuesOfPage[op.a], v);
+        m.liveValues.erase(v);
+        m.freeValues.push_back(v);
         break;
-    case Op::kSetText:
-        m.liveValues[op.a].text = op.text;
+    }
+    case Op::kDeletePage:
+        m.deletedPage[op.a] = op.b == 0;
+        break;
+    case Op::kAddImage:
+        ++m.images;
+        break;
+    case Op::kSetPageImage:
+        m.imageOfPage[op.a] = op.b;
+        break;
+    case Op::kSetList:
+        m.suppressedList[op.a] = op.text;
         break;
     }
 }
+
+namespace {
+
+std::vector<uint32_t> FreeImages(const PackModel& m)
+{
+    std::vector<uint32_t> free;
+    for (uint32_t i = 1; i <= m.images; ++i) {
+        bool taken = false;
+        for (const auto& [page, image] : m.imageOfPage)
+            taken = taken || image == i;
+        if (!taken)
+            free.push_back(i);
+    }
+    return free;
+}
+
+std::string RandomName(std::mt19937& rng, size_t shortest, size_t longest)
+{
+    std::string text(shortest + rng() % (longest - shortest + 1), ' ');
+    for (char& c : text)
+        c = static_cast<char>('a' + rng() % 26);
+    return text;
+}
+
+} // namespace
 
 Op RandomOp(const PackModel& m, std::mt19937& rng)
 {
     Op op;
     const unsigned roll = rng() % 100;
-    if (roll < 3 || m.types == 0) {
-        op.kind = Op::kAddType;
-    } else if (roll < 10 || m.fields == 0) {
+    if (roll < 2 || m.docTypes == 0) {
+        op.kind = Op::kAddDocType;
+    } else if (roll < 5 || m.types == 0) {
+        op.kind = Op::kAddPageType;
+    } else if (roll < 11 || m.fields == 0) {
         op.kind = Op::kAddField;
         op.a = 1 + rng() % m.types;
         op.b = BeforeIn(m.fieldsOfType.at(op.a), rng);
-    } else if (roll < 15 || m.docs == 0) {
+    } else if (roll < 16 || m.docs == 0) {
         op.kind = Op::kAddDoc;
+        op.a = 1 + rng() % m.docTypes;
         op.b = BeforeIn(m.docChain, rng);
-    } else if (roll < 27 || m.pages == 0) {
+    } else if (roll < 26 || m.pages == 0) {
         op.kind = Op::kAddPage;
         op.a = 1 + rng() % m.types;
         op.b = BeforeIn(m.pageChain, rng);
         op.c = rng() % 3 ? 1 + rng() % m.docs : 0;
-    } else if (roll < 37) {
+    } else if (roll < 34) {
         op.kind = Op::kMovePage;
         op.a = 1 + rng() % m.pages;
         op.c = rng() % 4 ? 1 + rng() % m.docs : 0;
@@ -165,21 +219,46 @@ Op RandomOp(const PackModel& m, std::mt19937& rng)
             std::erase(others, op.a);
             op.b = BeforeIn(others, rng);
         }
-    } else if (roll < 62 || m.liveValues.empty()) {
-        op.kind = Op::kAddValue;
+    } else if (roll < 37) {
+        op.kind = Op::kDeletePage;
         op.a = 1 + rng() % m.pages;
-        op.b = BeforeIn(m.valuesOfPage.at(op.a), rng);
+        op.b = rng() % 2;
+    } else if (roll < 39 || (roll < 42 && m.images == 0)) {
+        op.kind = Op::kAddImage;
+        op.text = RandomName(rng, 1, 39);
+    } else if (roll < 42) {
+        op.kind = Op::kSetPageImage;
+        op.a = 1 + rng() % m.pages;
+        const std::vector<uint32_t> free = FreeImages(m);
+        op.b = free.empty() || rng() % 4 == 0 ? 0 : Pick(free, rng);
+    } else if (roll < 45) {
+        op.kind = Op::kSetList;
+        op.a = 1 + rng() % m.pages;
+        op.text = RandomName(rng, 16, 60);
+    } else if (roll < 67 || m.liveValues.empty()) {
+        op.kind = Op::kSetValue;
+        op.a = 1 + rng() % m.pages;
         op.c = 1 + rng() % m.fields;
         op.text = RandomText(rng);
-    } else if (roll < 82) {
+    } else if (roll < 84) {
         op.kind = Op::kRemoveValue;
-        op.a = Pick(Keys(m.liveValues), rng);
+        const uint32_t v = Pick(Keys(m.liveValues), rng);
+        for (const auto& [page, chain] : m.valuesOfPage) {
+            if (std::find(chain.begin(), chain.end(), v) != chain.end())
+                op.a = page;
+        }
+        op.c = static_cast<uint32_t>(m.liveValues.at(v).field);
     } else {
-        op.kind = Op::kSetText;
-        op.a = Pick(Keys(m.liveValues), rng);
+        op.kind = Op::kSetValue;
+        const uint32_t v = Pick(Keys(m.liveValues), rng);
+        for (const auto& [page, chain] : m.valuesOfPage) {
+            if (std::find(chain.begin(), chain.end(), v) != chain.end())
+                op.a = page;
+        }
+        op.c = static_cast<uint32_t>(m.liveValues.at(v).field);
         // Sometimes the same text again, sometimes a shorter one, which
         // is written in place.
-        const std::string& old = m.liveValues.at(op.a).text;
+        const std::string& old = m.liveValues.at(v).text;
         const unsigned how = rng() % 4;
         op.text = how == 0 ? old : how == 1 && old.size() > 1 ? old.substr(0, old.size() / 2) : RandomText(rng);
     }
@@ -223,11 +302,12 @@ std::string Difference(const PackModel& got, const PackModel& want)
     std::ostringstream out;
     auto counts = [](const PackModel& m) {
         std::ostringstream s;
-        s << m.types << "/" << m.fields << "/" << m.docs << "/" << m.pages << "/" << m.values;
+        s << m.docTypes << "/" << m.types << "/" << m.fields << "/" << m.docs << "/" << m.pages << "/" << m.values
+          << "/" << m.images;
         return s.str();
     };
     if (counts(got) != counts(want))
-        out << "records (types/fields/docs/pages/values) " << counts(got) << " instead of " << counts(want) << "\n";
+        out << "records (document types/page types/fields/docs/pages/values/images) " << counts(got) << " instead of " << counts(want) << "\n";
     if (got.docChain != want.docChain)
         out << "chain D differs\n";
     if (got.pageChain != want.pageChain)
@@ -240,6 +320,10 @@ std::string Difference(const PackModel& got, const PackModel& want)
     DescribeMap(out, "page type", got.typeOfPage, want.typeOfPage);
     DescribeMap(out, "page document", got.docOfPage, want.docOfPage);
     DescribeMap(out, "value", got.liveValues, want.liveValues);
+    DescribeMap(out, "document type", got.typeOfDoc, want.typeOfDoc);
+    DescribeMap(out, "page deleted", got.deletedPage, want.deletedPage);
+    DescribeMap(out, "page image", got.imageOfPage, want.imageOfPage);
+    DescribeMap(out, "suppressed list", got.suppressedList, want.suppressedList);
     return out.str();
 }
 

@@ -13,8 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include <array>
+#include <cstdio>
+
 #include <baslo/baslo.h>
 #include <engine_testing/scratch_dir.h>
+#include <zandor/zandor.h>
 
 namespace zandor_testing {
 
@@ -142,6 +146,97 @@ inline const std::map<std::string, Bytes>& EmptyPackFiles()
         return FolderFiles(dir.path() / "empty");
     }();
     return files;
+}
+
+// What the fixture script's reader makes of the closed pack at `path`: its
+// lines, or a violation of what every pack must hold.
+struct ReadBack {
+    bool ok = false;
+    std::vector<std::string> lines;
+};
+
+inline ReadBack ReadWithScript(const std::string& path)
+{
+    const std::string command =
+        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' read '" + path + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string output;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, n);
+    ReadBack result;
+    result.ok = ::pclose(pipe) == 0;
+    for (size_t at = 0; at < output.size();) {
+        const size_t end = output.find('\n', at);
+        result.lines.push_back(output.substr(at, end - at));
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return result;
+}
+
+// Writes `value` (struct format `format`, "I" or "h") at `offset` of record
+// `record` of pack file `nn` of the closed pack at `path`, through the script.
+// `nn` -1 is the main file. A format such as "40s" takes `text`.
+inline void PatchWithScript(const std::string& path, int nn, int record, int offset, const char* format,
+                            int64_t value, const std::string& text = {})
+{
+    const std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' patch '"
+        + path + "' " + (nn < 0 ? std::string("main") : std::to_string(nn)) + " " + std::to_string(record) + " "
+        + std::to_string(offset) + " " + format + " " + (text.empty() ? std::to_string(value) : "'" + text + "'");
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("patch failed: " + command);
+}
+
+// A pack made in a scratch folder, open while the object lives.
+class ScratchPack {
+public:
+    ScratchPack() : path(PackPath(dir.path())), pack(ZandorPackCreate(path.c_str(), 1))
+    {
+        if (!pack)
+            throw std::runtime_error("cannot create " + path);
+    }
+    ~ScratchPack() { ZandorPackClose(pack); }
+    ScratchPack(const ScratchPack&) = delete;
+    ScratchPack& operator=(const ScratchPack&) = delete;
+
+    void Close()
+    {
+        ZandorPackClose(pack);
+        pack = nullptr;
+    }
+    void Reopen()
+    {
+        Close();
+        pack = ZandorPackOpen(path.c_str(), 0);
+        if (!pack)
+            throw std::runtime_error("cannot open " + path);
+    }
+    // Records in pack file $NN, as its length gives them.
+    int RecordCount(int nn, int size) const
+    {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "$%02d", nn);
+        return static_cast<int>((std::filesystem::file_size(PackFile(dir.path(), suffix)) - 16) / size);
+    }
+
+    ScratchDir dir;
+    std::string path;
+    ZandorPack* pack;
+};
+
+// A caller's description block: `name` and its zero, then bytes that are
+// not zero, so that a copy cut at the name's end shows.
+template <std::size_t N>
+std::array<unsigned char, N> Block(std::string_view name)
+{
+    std::array<unsigned char, N> block;
+    for (std::size_t i = 0; i < N; ++i)
+        block[i] = static_cast<unsigned char>(0x80 + i % 97);
+    std::memcpy(block.data(), name.data(), name.size());
+    block[name.size()] = 0;
+    return block;
 }
 
 inline uint32_t Le32(const Bytes& bytes, std::size_t at)
