@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::memcpy(bytes, data, size);
     auto* dib = reinterpret_cast<DibInfo*>(bytes);
     if (size >= 40) {
-        volatile int32_t sink = DibHdrWidth(dib) + DibHdrHeight(dib) + DibHdrColors(dib) + DibHdrPaletteBytes(dib);
+        volatile int64_t sink = int64_t(DibHdrWidth(dib)) + DibHdrHeight(dib) + DibHdrColors(dib) + DibHdrPaletteBytes(dib);
         (void)sink;
     }
 
