@@ -155,32 +155,151 @@ size_t LineBytes(int width)
 
 // ---- column pass ----------------------------------------------------------------
 
+// Columns are independent: the pass runs on strips of the rows this many
+// bytes wide, so that its working rows stay in cache.
+constexpr size_t kStripBytes = 256;
+
+// The backward runs h go into working storage, the forward runs g into the
+// destination rows themselves (g(i) needs only g(i - 1) and source row i,
+// which it replaces last), and the outputs then overwrite them in row
+// order: output i reads g only at rows i and below, which still hold it.
 template <typename Tag, typename T>
 bool ColumnPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
     using Op = ByteOp<Tag, kBits<T>>;
     const bool packed = PackedRows(PackedModule::kRectMorphology);
     const size_t line = LineBytes<T>(width);
-    const auto store = Scratch<uint8_t>(2 * line * static_cast<size_t>(height));
+    const size_t strip = std::min(line, kStripBytes);
+    const auto store = Scratch<uint8_t>(strip * static_cast<size_t>(height));
     if (!store)
         return false;
-    auto g = [&](int i) { return store.get() + static_cast<size_t>(i) * line; };
-    auto h = [&](int i) { return store.get() + (static_cast<size_t>(height) + static_cast<size_t>(i)) * line; };
-    BlockRuns(
-        height, n, [&](bool forward, int i) { std::memcpy(forward ? g(i) : h(i), Bytes(in, i), line); },
-        [&](int i, int from) { CombineBytes<Op>(g(i), g(from), Bytes(in, i), line, packed); },
-        [&](int i, int from) { CombineBytes<Op>(h(i), h(from), Bytes(in, i), line, packed); });
-    // Every source row has been read: the destination may be the source.
-    ClippedWindows(height, n, [&](int i, int first, int last) {
-        if (first < 0)
-            std::memcpy(Bytes(out, i), g(last), line);
-        else if (last < 0)
-            std::memcpy(Bytes(out, i), h(first), line);
-        else
-            CombineBytes<Op>(Bytes(out, i), h(first), g(last), line, packed);
-    });
+    const int64_t block = 2 * int64_t{n};
+    for (size_t left = 0; left < line; left += strip) {
+        const size_t bytes = std::min(strip, line - left);
+        auto x = [&](int i) { return Bytes(in, i) + left; };
+        auto g = [&](int i) { return Bytes(out, i) + left; };
+        auto h = [&](int i) { return store.get() + static_cast<size_t>(i) * strip; };
+        for (int64_t s = 0; s < height; s += block) {
+            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
+            std::memcpy(h(end - 1), x(end - 1), bytes);
+            for (int i = end - 2; i >= start; --i)
+                CombineBytes<Op>(h(i), h(i + 1), x(i), bytes, packed);
+        }
+        for (int64_t s = 0; s < height; s += block) {
+            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
+            if (g(start) != x(start))
+                std::memcpy(g(start), x(start), bytes);
+            for (int i = start + 1; i < end; ++i)
+                CombineBytes<Op>(g(i), g(i - 1), x(i), bytes, packed);
+        }
+        ClippedWindows(height, n, [&](int i, int first, int last) {
+            if (first < 0) {
+                if (last != i)
+                    std::memcpy(g(i), g(last), bytes);
+            } else if (last < 0) {
+                std::memcpy(g(i), h(first), bytes);
+            } else {
+                CombineBytes<Op>(g(i), h(first), g(last), bytes, packed);
+            }
+        });
+    }
     return true;
 }
+
+#if defined(__SSE2__)
+// Grey rows sixteen at a time: the band is turned so that one register holds
+// column x of its sixteen rows, the block scheme runs along the row on
+// whole registers, and the results are turned back. Sixteen rows cost what
+// one costs in the plain pass, and the band's working rows stay in cache.
+
+// Transposes 16 x 16 bytes in place: each round interleaves register i with
+// register i + 8, which rotates the bits of (row, column) by one; four
+// rounds swap them.
+void Transpose16(__m128i a[16])
+{
+    for (int round = 0; round < 4; ++round) {
+        __m128i b[16];
+        for (int i = 0; i < 8; ++i) {
+            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
+            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i)
+            a[i] = b[i];
+    }
+}
+
+// Columns of 16 rows into registers, and back.
+void LoadColumns(__m128i* columns, uint8_t* const* rows, int width)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i* block = columns + x;
+        for (int r = 0; r < 16; ++r)
+            block[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
+        Transpose16(block);
+    }
+    for (; x < width; ++x) {
+        alignas(16) uint8_t column[16];
+        for (int r = 0; r < 16; ++r)
+            column[r] = rows[r][x];
+        columns[x] = _mm_load_si128(reinterpret_cast<const __m128i*>(column));
+    }
+}
+
+void StoreColumns(uint8_t* const* rows, const __m128i* columns, int width)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i block[16];
+        for (int r = 0; r < 16; ++r)
+            block[r] = columns[x + r];
+        Transpose16(block);
+        for (int r = 0; r < 16; ++r)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + x), block[r]);
+    }
+    for (; x < width; ++x) {
+        alignas(16) uint8_t column[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(column), columns[x]);
+        for (int r = 0; r < 16; ++r)
+            rows[r][x] = column[r];
+    }
+}
+
+// The rows of whole bands of 16; the number of rows done.
+template <typename Tag>
+int GreyBands(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int width, int height, int n)
+{
+    using Op = ByteOp<Tag, false>;
+    const int bands = height / 16;
+    if (bands == 0)
+        return 0;
+    const auto store = Scratch<__m128i>(4 * static_cast<size_t>(width));
+    if (!store)
+        return 0;
+    __m128i* const x = store.get();
+    __m128i* const g = x + width;
+    __m128i* const h = g + width;
+    __m128i* const o = h + width;
+    for (int band = 0; band < bands; ++band) {
+        uint8_t* from[16];
+        uint8_t* to[16];
+        for (int r = 0; r < 16; ++r) {
+            from[r] = Bytes(in, 16 * band + r);
+            to[r] = Bytes(out, 16 * band + r);
+        }
+        LoadColumns(x, from, width);
+        BlockRuns(
+            width, n, [&](bool forward, int i) { (forward ? g : h)[i] = x[i]; },
+            [&](int i, int prev) { g[i] = Op::Apply(g[prev], x[i]); },
+            [&](int i, int next) { h[i] = Op::Apply(h[next], x[i]); });
+        ClippedWindows(width, n, [&](int i, int first, int last) {
+            o[i] = first < 0 ? g[last] : last < 0 ? h[first] : Op::Apply(h[first], g[last]);
+        });
+        StoreColumns(to, o, width);
+    }
+    return 16 * bands;
+}
+#endif
 
 // ---- grey and colour row pass -----------------------------------------------------
 
@@ -196,7 +315,13 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
         return false;
     uint8_t* const g = store.get();
     uint8_t* const h = g + line;
-    ForEachRowInMemoryOrder(height, in.Step(), [&](int y) {
+    int done = 0;
+#if defined(__SSE2__)
+    if constexpr (kPixel == 1)
+        if (packed)
+            done = GreyBands<Tag>(out, in, width, height, n);
+#endif
+    for (int y = done; y < height; ++y) {
         const uint8_t* x = Bytes(in, y);
         auto fold = [&](uint8_t* run, int i, int from) {
             for (size_t k = 0; k < kPixel; ++k)
@@ -219,7 +344,7 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
                 for (size_t k = 0; k < kPixel; ++k)
                     to[i * kPixel + k] = Op::Apply(h[first * kPixel + k], g[last * kPixel + k]);
         });
-    });
+    }
     return true;
 }
 

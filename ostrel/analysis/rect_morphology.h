@@ -17,7 +17,8 @@
 // - 1-bit: false unless the zone width is a multiple of 8 and both views
 //   start on a byte boundary.
 // Only the destination's pixels under the source's width and height are
-// written. The destination may be the source. When dy > 0 the column pass
+// written. The destination may be the source (the same view, not another
+// one over overlapping rows). When dy > 0 the column pass
 // runs first; should the row pass then fail for lack of memory, the
 // destination holds the column pass's result.
 //

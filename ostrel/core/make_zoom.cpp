@@ -10,8 +10,8 @@
 #include "ostrel/ostrel.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -87,6 +87,66 @@ void SharpenStrokes(DibInfo& from, DibInfo& to)
     }
 }
 
+// ---- counting eight bytes at a time ----------------------------------------------
+
+constexpr uint64_t k55 = 0x5555555555555555u;
+constexpr uint64_t k33 = 0x3333333333333333u;
+constexpr uint64_t k0F = 0x0F0F0F0F0F0F0F0Fu;
+
+uint64_t LoadWord(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8); // byte k of the row in bits 8k .. 8k + 7
+    return v;
+}
+
+// Black (clear) pixels of each half byte of 8 bytes, as 4-bit lanes.
+uint64_t BlackPerHalfByte(uint64_t v)
+{
+    v = ~v;
+    v -= (v >> 1) & k55;
+    return (v & k33) + ((v >> 2) & k33);
+}
+
+// Adds the black pixels of the first 8 `words` bytes of rows top .. bottom - 1
+// into the cells: kx 4 (two cells a byte), 8 or 16. Counts gather in byte
+// lanes, emptied before they can pass 255.
+template <int Kx>
+void CountWords(const Bmp<BitPixel>& page, int top, int bottom, int words, uint32_t* cells,
+                std::vector<uint64_t>& lanes)
+{
+    constexpr int kPerWord = Kx == 4 ? 2 : 1;
+    constexpr int kRowsPerEmptying = 31; // at most 8 a lane a row
+    lanes.assign(static_cast<size_t>(words) * kPerWord, 0);
+    for (int y0 = top; y0 < bottom; y0 += kRowsPerEmptying) {
+        const int y1 = std::min(bottom, y0 + kRowsPerEmptying);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = page.ConstRow(y);
+            for (int w = 0; w < words; ++w) {
+                const uint64_t n = BlackPerHalfByte(LoadWord(row + 8 * w));
+                if constexpr (Kx == 4) {
+                    lanes[2 * static_cast<size_t>(w)] += (n >> 4) & k0F; // the left half of each byte
+                    lanes[2 * static_cast<size_t>(w) + 1] += n & k0F;
+                } else {
+                    lanes[static_cast<size_t>(w)] += (n + (n >> 4)) & k0F;
+                }
+            }
+        }
+        for (int w = 0; w < words; ++w)
+            for (int k = 0; k < 8; ++k) {
+                const size_t p = 8 * static_cast<size_t>(w) + static_cast<size_t>(k);
+                const int shift = 8 * k;
+                if constexpr (Kx == 4) {
+                    cells[2 * p] += (lanes[2 * static_cast<size_t>(w)] >> shift) & 255;
+                    cells[2 * p + 1] += (lanes[2 * static_cast<size_t>(w) + 1] >> shift) & 255;
+                } else {
+                    cells[Kx == 16 ? p / 2 : p] += (lanes[static_cast<size_t>(w)] >> shift) & 255;
+                }
+            }
+        std::fill(lanes.begin(), lanes.end(), 0);
+    }
+}
+
 } // namespace
 
 tagPoint32 RotatePointSmall(tagPoint32 point, int a)
@@ -118,12 +178,20 @@ DibInfo* DibMakeZoom8(DibInfo* dib, int kx, int ky)
     }
     Counts counts(*view);
     const Bmp<BitPixel> page(dib);
-    const int bytes = CeilDiv(page.Width(), 8), shift = kx == 16 ? 1 : 0;
-    for (int y = 0; y < page.Height(); ++y) {
-        const uint8_t* row = page.ConstRow(y);
-        uint32_t* cells = counts.Row(y / ky);
-        for (int p = 0; p < bytes; ++p)
-            cells[p >> shift] += 8 - static_cast<uint32_t>(std::popcount(row[p]));
+    const int bytes = CeilDiv(page.Width(), 8), shift = kx == 16 ? 1 : 0, words = bytes / 8;
+    std::vector<uint64_t> lanes;
+    for (int j = 0; j < counts.height; ++j) {
+        const int top = j * ky, bottom = static_cast<int>(std::min<int64_t>(page.Height(), int64_t{top} + ky));
+        uint32_t* cells = counts.Row(j);
+        if (kx == 8)
+            CountWords<8>(page, top, bottom, words, cells, lanes);
+        else
+            CountWords<16>(page, top, bottom, words, cells, lanes);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = page.ConstRow(y);
+            for (int p = 8 * words; p < bytes; ++p)
+                cells[p >> shift] += 8u - kBitCount[row[p]];
+        }
     }
     MapLevels(counts, *view, kx, ky);
     return view;
@@ -155,11 +223,21 @@ DibInfo* DibMakeZoom(DibInfo* dib, int kx, int ky)
         cells[static_cast<size_t>(i)] = BitCell(c, e);
         widths[static_cast<size_t>(i)] = static_cast<uint32_t>(e - c);
     }
-    for (int y = 0; y < page.Height(); ++y) {
-        const uint8_t* row = page.ConstRow(y);
-        uint32_t* black = counts.Row(y / ky);
-        for (size_t i = 0; i < cells.size(); ++i)
-            black[i] += widths[i] - cells[i].Whites(row);
+    // Cells of 4 take whole bytes eight at a time; the bytes past the last
+    // whole one hold padding, which only the cells count that skip it.
+    const int words = kx == 4 ? width / 64 : 0;
+    const size_t counted = 16 * static_cast<size_t>(words);
+    std::vector<uint64_t> lanes;
+    for (int j = 0; j < counts.height; ++j) {
+        const int top = j * ky, bottom = static_cast<int>(std::min<int64_t>(page.Height(), int64_t{top} + ky));
+        uint32_t* black = counts.Row(j);
+        if (words > 0)
+            CountWords<4>(page, top, bottom, words, black, lanes);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = page.ConstRow(y);
+            for (size_t i = counted; i < cells.size(); ++i)
+                black[i] += widths[i] - cells[i].Whites(row);
+        }
     }
     MapLevels(counts, *view, kx, ky);
     return view;

@@ -133,6 +133,16 @@ TEST(MakeZoom, CountsOnRandomPages)
             EXPECT_TRUE(Levels(eight.get(), BlackCounts(*page, kx, ky, true), kx, ky));
         }
     }
+    // Tall cells, whose counts pass what a byte holds before the band ends.
+    for (const auto& [kx, ky] : {std::pair{4, 40}, std::pair{8, 32}, std::pair{16, 16}, std::pair{3, 85}}) {
+        DibPtr page = RandomDib(random, 203, 100, 1, false);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 203; ++x)
+                if (x < 150 || RandomInt(random, 0, 3) != 0)
+                    SetPixel(*page, x, y, 0); // mostly black
+        const View view(DibMakeZoom(page.get(), kx, ky));
+        EXPECT_TRUE(Levels(view.get(), BlackCounts(*page, kx, ky, kx % 8 == 0), kx, ky)) << kx << " x " << ky;
+    }
     // A white page 20 wide, padding bits 0: its third cell of 8 holds the 4
     // padding bits as black.
     DibPtr white = Page(20, 1, false);
