@@ -196,6 +196,30 @@ bool RealSize(double cx, double cy, int width, int height, int mode, int& count,
     return count >= 1 && rows >= 1;
 }
 
+// 2 x 2 on whole bytes: the packed steps, then the cells left by the rules.
+bool BwPairs(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, const std::vector<BitCell>& cells, int count,
+             int rows, int mode)
+{
+    for (int j = 0; j < rows; ++j) {
+        const uint8_t* r0 = in.ConstRow(2 * j);
+        const uint8_t* r1 = in.ConstRow(2 * j + 1);
+        uint8_t* to = out.Row(j);
+        const int done = BwRow2x2Packed(to, r0, r1, count, mode);
+        std::memset(to + done / 8, mode == 2 ? 0 : 0xFF, BitBytes(0, count) - static_cast<size_t>(done / 8));
+        for (int i = done; i < count; ++i) {
+            const BitCell& cell = cells[static_cast<size_t>(i)];
+            const bool white = mode == 1   ? cell.AllWhite(r0) && cell.AllWhite(r1)
+                               : mode == 2 ? cell.AnyWhite(r0) || cell.AnyWhite(r1)
+                                           : cell.Whites(r0) + cell.Whites(r1) >= 2;
+            if (white)
+                BitSet(to, i);
+            else
+                BitClear(to, i);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool BwDownscale(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int kx, int ky, int mode)
@@ -209,6 +233,8 @@ bool BwDownscale(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int kx, int 
         return true;
     const int offset = in.BitOffset();
     const std::vector<BitCell> cells = BitCells(offset, count, kx);
+    if (kx == 2 && ky == 2 && offset == 0 && out.BitOffset() == 0 && PackedDownscaleBuilt() && PackedRowsNow())
+        return BwPairs(out, in, cells, count, rows, mode);
     if (mode == 3) {
         const uint64_t half = (uint64_t{static_cast<uint32_t>(kx)} * static_cast<uint32_t>(ky) + 1) / 2;
         return BitCounts(in, cells, rows, EvenBands(rows, ky), [&](int j, const uint32_t* whites) {

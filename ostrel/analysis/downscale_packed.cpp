@@ -6,6 +6,7 @@
 
 #include "analysis/downscale_packed.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -42,6 +43,11 @@ bool GreyDownscalePacked(const Bmp<unsigned char>&, const Bmp<unsigned char>&, P
 bool RgbDownscalePacked(const Bmp<Rgb<unsigned char>>&, const Bmp<Rgb<unsigned char>>&, PackedPair, int)
 {
     return false;
+}
+
+int BwRow2x2Packed(uint8_t*, const uint8_t*, const uint8_t*, int, int)
+{
+    return 0;
 }
 
 #else
@@ -267,6 +273,44 @@ void Colour8x1(uint8_t* to, const uint8_t* const* rows, int width)
             to[3 * x + k] = Exact<Mode>(rows, 1, 24 * static_cast<size_t>(x) + k, 8, 3);
 }
 
+
+// ---- 1-bit 2 x 2 ----------------------------------------------------------------------
+
+// Bit i of a byte (source byte i of a step) moved to the nibble that its
+// cells take in the output: source byte 2k fills the high half of output
+// byte k, source byte 2k + 1 its low half.
+constexpr std::array<uint32_t, 256> kNibbleSpread = [] {
+    std::array<uint32_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (int i = 0; i < 8; ++i)
+            if (v >> i & 1u)
+                table[v] |= 1u << (8 * (i / 2) + (i % 2 == 0 ? 4 : 0));
+    return table;
+}();
+
+uint64_t Spread(int mask)
+{
+    return kNibbleSpread[static_cast<unsigned>(mask) & 255u] | uint64_t{kNibbleSpread[static_cast<unsigned>(mask) >> 8]} << 32;
+}
+
+// Each pixel pair of the two rows as the odd bit (7, 5, 3, 1) of its byte:
+// white by the mode's rule over the pair's four pixels.
+__m128i PairCells(__m128i x, __m128i y, int mode)
+{
+    if (mode == 1) {
+        const __m128i z = _mm_and_si128(x, y);
+        return _mm_and_si128(z, _mm_slli_epi16(z, 1));
+    }
+    if (mode == 2) {
+        const __m128i z = _mm_or_si128(x, y);
+        return _mm_or_si128(z, _mm_slli_epi16(z, 1));
+    }
+    // At least two of four: both of one row, or one of each.
+    const __m128i x1 = _mm_slli_epi16(x, 1), y1 = _mm_slli_epi16(y, 1);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(x, x1), _mm_and_si128(y, y1)),
+                        _mm_and_si128(_mm_or_si128(x, x1), _mm_or_si128(y, y1)));
+}
+
 // ---- the reductions ------------------------------------------------------------------
 
 using RowForm = void (*)(uint8_t* to, const uint8_t* const* rows, int width);
@@ -366,6 +410,22 @@ bool RgbDownscalePacked(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsign
                         int mode)
 {
     return Reduce<Rgb<unsigned char>, 3>(out, in, pair, mode);
+}
+
+int BwRow2x2Packed(uint8_t* out, const uint8_t* r0, const uint8_t* r1, int count, int mode)
+{
+    const int steps = count / 64;
+    for (int s = 0; s < steps; ++s) {
+        const __m128i cells = PairCells(Load16(r0 + 16 * s), Load16(r1 + 16 * s), mode);
+        // The top bit of each byte after shifts of 0, 2, 4, 6: its four cells
+        // from the left.
+        const uint64_t bits = Spread(_mm_movemask_epi8(cells)) << 3
+                              | Spread(_mm_movemask_epi8(_mm_slli_epi16(cells, 2))) << 2
+                              | Spread(_mm_movemask_epi8(_mm_slli_epi16(cells, 4))) << 1
+                              | Spread(_mm_movemask_epi8(_mm_slli_epi16(cells, 6)));
+        std::memcpy(out + 8 * s, &bits, 8);
+    }
+    return 64 * steps;
 }
 
 #endif

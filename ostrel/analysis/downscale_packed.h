@@ -38,3 +38,9 @@ bool PackedDownscaleBuilt();
 bool GreyDownscalePacked(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, PackedPair pair, int mode);
 bool RgbDownscalePacked(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, PackedPair pair,
                         int mode);
+
+// 1-bit 2 x 2 reduction, modes 1 to 3, of the rows r0 and r1 (zone and
+// output both starting on a byte boundary) into `out`: 64 cells a step, in
+// whole output bytes, as long as whole steps fit in `count`. The number of
+// cells done (a multiple of 64; 0 without the packed forms).
+int BwRow2x2Packed(uint8_t* out, const uint8_t* r0, const uint8_t* r1, int count, int mode);

@@ -147,6 +147,43 @@ void CountWords(const Bmp<BitPixel>& page, int top, int bottom, int words, uint3
     }
 }
 
+// Cells of 4 x ky with ky <= 31: a band's counts never leave their byte
+// lanes, which go straight to levels through a table.
+void CountFours(const Bmp<BitPixel>& page, DibInfo& view, int ky, int words, const std::vector<BitCell>& cells,
+                const std::vector<uint32_t>& widths)
+{
+    const int n = 4 * ky, step = 256 / n;
+    uint8_t level[256] = {};
+    for (int c = 0; c <= n; ++c)
+        level[c] = static_cast<uint8_t>(c == n ? 0 : 255 - c * step);
+    const Bmp<unsigned char> out(&view);
+    std::vector<uint64_t> lanes(2 * static_cast<size_t>(words));
+    for (int j = 0; j < out.Height(); ++j) {
+        const int top = j * ky, bottom = std::min(page.Height(), top + ky);
+        std::fill(lanes.begin(), lanes.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = page.ConstRow(y);
+            for (int w = 0; w < words; ++w) {
+                const uint64_t half = BlackPerHalfByte(LoadWord(row + 8 * w));
+                lanes[2 * static_cast<size_t>(w)] += (half >> 4) & k0F;
+                lanes[2 * static_cast<size_t>(w) + 1] += half & k0F;
+            }
+        }
+        unsigned char* to = out.Row(j);
+        for (int w = 0; w < words; ++w)
+            for (int k = 0; k < 8; ++k) {
+                to[16 * w + 2 * k] = level[(lanes[2 * static_cast<size_t>(w)] >> (8 * k)) & 255];
+                to[16 * w + 2 * k + 1] = level[(lanes[2 * static_cast<size_t>(w) + 1] >> (8 * k)) & 255];
+            }
+        for (size_t i = 16 * static_cast<size_t>(words); i < cells.size(); ++i) {
+            uint32_t black = 0;
+            for (int y = top; y < bottom; ++y)
+                black += widths[i] - cells[i].Whites(page.ConstRow(y));
+            to[i] = level[black];
+        }
+    }
+}
+
 } // namespace
 
 tagPoint32 RotatePointSmall(tagPoint32 point, int a)
@@ -213,12 +250,11 @@ DibInfo* DibMakeZoom(DibInfo* dib, int kx, int ky)
         LogFailure(kModule, kZoomCreateLine);
         return nullptr;
     }
-    Counts counts(*view);
     const Bmp<BitPixel> page(dib);
     const int width = page.Width();
-    std::vector<BitCell> cells(static_cast<size_t>(counts.width));
+    std::vector<BitCell> cells(static_cast<size_t>(view->Width()));
     std::vector<uint32_t> widths(cells.size());
-    for (int i = 0; i < counts.width; ++i) {
+    for (int i = 0; i < view->Width(); ++i) {
         const int c = i * kx, e = static_cast<int>(std::min<int64_t>(width, int64_t{c} + kx));
         cells[static_cast<size_t>(i)] = BitCell(c, e);
         widths[static_cast<size_t>(i)] = static_cast<uint32_t>(e - c);
@@ -226,6 +262,11 @@ DibInfo* DibMakeZoom(DibInfo* dib, int kx, int ky)
     // Cells of 4 take whole bytes eight at a time; the bytes past the last
     // whole one hold padding, which only the cells count that skip it.
     const int words = kx == 4 ? width / 64 : 0;
+    if (words > 0 && ky <= 31) {
+        CountFours(page, *view, ky, words, cells, widths);
+        return view;
+    }
+    Counts counts(*view);
     const size_t counted = 16 * static_cast<size_t>(words);
     std::vector<uint64_t> lanes;
     for (int j = 0; j < counts.height; ++j) {

@@ -273,6 +273,35 @@ TEST(Downscale, BitRulesFromTheZoneEdge)
     }
 }
 
+// 2 x 2 on zones that start on a byte: whole steps of 64 cells and the rest.
+TEST(Downscale, BitPairsOnWholeBytes)
+{
+    Random random(22);
+    for (const int width : {2, 127, 128, 129, 300, 520}) {
+        for (int mode = 1; mode <= 3; ++mode) {
+            DibPtr in = RandomDib(random, width + 16, 7, 1, mode == 2);
+            const tagRect32 zone(8, 1, 8 + width - 1, 6);
+            const ZoneBytes bytes = Read(*in, zone);
+            const int count = width / 2;
+            DibPtr out = RandomDib(random, count + 20, 4, 1, false);
+            DibPtr want = CloneDib(*out);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < (count + 7) / 8 * 8; ++x) {
+                    bool white = mode != 2;
+                    if (x < count) {
+                        const CellStats s = Stats(bytes, 2 * x, 2 * y, 2, 2, 0);
+                        white = mode == 1 ? s.sum == 4 : mode == 2 ? s.sum > 0 : s.sum >= 2;
+                    }
+                    SetPixel(*want, x, y, white ? 1 : 0);
+                }
+            Bmp<BitPixel> from(in.get());
+            from.SetZone(&zone);
+            ExpectTwins(*out, *want, true,
+                        [&](DibInfo& d) { return BwDownscale(Bmp<BitPixel>(&d), from, 2, 2, mode); });
+        }
+    }
+}
+
 // One-row or one-cell fixtures: (source levels by rows, factors, mode,
 // expected output row).
 TEST(Downscale, PlainCases)

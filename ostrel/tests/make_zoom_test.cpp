@@ -134,7 +134,7 @@ TEST(MakeZoom, CountsOnRandomPages)
         }
     }
     // Tall cells, whose counts pass what a byte holds before the band ends.
-    for (const auto& [kx, ky] : {std::pair{4, 40}, std::pair{8, 32}, std::pair{16, 16}, std::pair{3, 85}}) {
+    for (const auto& [kx, ky] : {std::pair{4, 40}, std::pair{4, 31}, std::pair{8, 32}, std::pair{16, 16}, std::pair{3, 85}}) {
         DibPtr page = RandomDib(random, 203, 100, 1, false);
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 203; ++x)
