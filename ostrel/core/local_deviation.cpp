@@ -1,7 +1,7 @@
 // Local deviation and the global level fit. Window sums come from integral
 // images, four look-ups a window whatever its size; a page of any size is
 // summed in 64 bits (a 32-bit sum of values overflows on an A4 page at
-// 300 dpi).
+// 300 dpi). The local rule keeps only the integral rows its windows reach.
 
 #include "core/local_deviation.h"
 
@@ -27,22 +27,27 @@ public:
     }
 
     T& At(int64_t y, int64_t x) { return sums_[static_cast<size_t>(y) * stride_ + static_cast<size_t>(x)]; }
+    const T* Row(int64_t y) const { return sums_.data() + static_cast<size_t>(y) * stride_; }
 
     // Fills row y + 1 from row y and the pixel values of image row y.
     template <typename Value>
     void AddRow(int y, int width, Value&& value)
     {
+        const T* above = Row(y);
+        T* row = &At(y + 1, 0);
         T run{};
         for (int x = 0; x < width; ++x) {
             run += value(x);
-            At(y + 1, x + 1) = At(y, x + 1) + run;
+            row[x + 1] = above[x + 1] + run;
         }
     }
 
     // The sum over rows r0..r1 - 1 and columns c0..c1 - 1.
-    T Window(int64_t r0, int64_t r1, int64_t c0, int64_t c1)
+    T Window(int64_t r0, int64_t r1, int64_t c0, int64_t c1) const
     {
-        return At(r1, c1) - At(r0, c1) - At(r1, c0) + At(r0, c0);
+        const T* top = Row(r0);
+        const T* bottom = Row(r1);
+        return bottom[c1] - top[c1] - bottom[c0] + top[c0];
     }
 
 private:
@@ -59,6 +64,50 @@ Span Cut(int64_t first, int64_t last, int size)
 {
     return {std::max<int64_t>(first, 0), std::min<int64_t>(last, size)};
 }
+
+// The integral rows of values and squared values that the windows of
+// half-size a need at once, rows r - 2a - 1 .. r, built row by row down the
+// image and kept in a ring: memory grows with the window, not the page.
+class RollingIntegral {
+public:
+    struct Sums {
+        uint64_t values;
+        uint64_t squares;
+    };
+
+    RollingIntegral(int width, int height, int a)
+        : stride_(static_cast<size_t>(width) + 1),
+          slots_(static_cast<int>(std::min<int64_t>(2 * int64_t{a} + 2, int64_t{height} + 1))),
+          rows_(stride_ * static_cast<size_t>(slots_), Sums{0, 0})
+    {
+    }
+
+    // Integral row r, built.
+    const Sums* Row(int64_t r) const { return &rows_[static_cast<size_t>(r % slots_) * stride_]; }
+
+    // Builds the integral rows up to `last` from the source rows above it.
+    void BuildTo(const Bmp<unsigned char>& source, int last)
+    {
+        for (; built_ < last; ++built_) {
+            const Sums* above = Row(built_);
+            Sums* row = &rows_[static_cast<size_t>((built_ + 1) % slots_) * stride_];
+            const unsigned char* pixels = source.ConstRow(built_);
+            uint64_t values = 0, squares = 0;
+            row[0] = Sums{0, 0};
+            for (size_t x = 0; x + 1 < stride_; ++x) {
+                values += pixels[x];
+                squares += uint64_t{pixels[x]} * pixels[x];
+                row[x + 1] = Sums{above[x + 1].values + values, above[x + 1].squares + squares};
+            }
+        }
+    }
+
+private:
+    size_t stride_;
+    int slots_;
+    std::vector<Sums> rows_; // row 0 of the ring starts as integral row 0, all zero
+    int built_ = 0;          // integral rows 0..built_ stand
+};
 
 // The white pixels of a 1-bit view, counted over windows.
 class WhiteCounts {
@@ -113,26 +162,27 @@ bool GreyLocalDeviationToBw(const Bmp<BitPixel>& target, const Bmp<unsigned char
     if (target.Width() <= 0 || target.Height() <= 0 || target.Width() != width || target.Height() != height
         || a < 0)
         return false;
-    Integral<uint64_t> sums(width, height), squares(width, height);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = source.ConstRow(y);
-        sums.AddRow(y, width, [&](int x) { return uint64_t{row[x]}; });
-        squares.AddRow(y, width, [&](int x) { return uint64_t{row[x]} * row[x]; });
-    }
+    RollingIntegral sums(width, height, a);
     FillRowsWhite(target);
+    std::vector<Span> columnSpans(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columnSpans[x] = Cut(int64_t{x} - a, int64_t{x} + a + 1, width);
     const double k2 = k * k;
     for (int y = 0; y < height; ++y) {
         const Span rows = Cut(int64_t{y} - a, int64_t{y} + a + 1, height);
+        sums.BuildTo(source, static_cast<int>(rows.last));
+        const RollingIntegral::Sums *top = sums.Row(rows.first), *bottom = sums.Row(rows.last);
         const unsigned char* row = source.ConstRow(y);
         for (int x = 0; x < width; ++x) {
-            const Span columns = Cut(int64_t{x} - a, int64_t{x} + a + 1, width);
-            const double n = static_cast<double>((rows.last - rows.first) * (columns.last - columns.first));
-            const double m = static_cast<double>(sums.Window(rows.first, rows.last, columns.first, columns.last)) / n;
+            const int64_t c0 = columnSpans[x].first, c1 = columnSpans[x].last;
+            const double n = static_cast<double>((rows.last - rows.first) * (c1 - c0));
+            const uint64_t sum = bottom[c1].values - top[c1].values - bottom[c0].values + top[c0].values;
+            const double m = static_cast<double>(sum) / n;
             const double v = row[x];
             if (v > m)
                 continue;
-            const double var =
-                static_cast<double>(squares.Window(rows.first, rows.last, columns.first, columns.last)) / n - m * m;
+            const uint64_t square = bottom[c1].squares - top[c1].squares - bottom[c0].squares + top[c0].squares;
+            const double var = static_cast<double>(square) / n - m * m;
             if (var > 0 && k2 * var <= (m - v) * (m - v))
                 SetBlack(target, x, y);
         }
