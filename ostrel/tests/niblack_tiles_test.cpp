@@ -165,10 +165,17 @@ DibPtr RgbReference(const DibInfo& colour, const Params& p, const DibInfo& like)
 }
 
 // Patches of different brightness with noise and specks: windows differ,
-// and tiles both above and below their window's mean.
-DibPtr PatchyImage(Random& random, int width, int height, int bits)
+// and tiles both above and below their window's mean. A faint image varies
+// by a level or two, so variances near 0 and 1 decide.
+DibPtr PatchyImage(Random& random, int width, int height, int bits, bool faint = false)
 {
     DibPtr dib = MakeDib(width, height, bits);
+    if (faint) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                SetPixel(*dib, x, y, 0x808080u + static_cast<uint32_t>(RandomInt(random, 0, 2) * 0x010101));
+        return dib;
+    }
     const int patch = RandomInt(random, 3, 9);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -203,10 +210,10 @@ TEST(GreyNiblackTiles, EqualsTheReference)
     Random random(5010);
     int round = 0;
     for (const Params& p : kParams)
-        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}}) {
+        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
             SCOPED_TRACE(testing::Message() << width << " x " << height << ", p " << p.p1 << " " << p.p2 << " "
                                             << p.p3 << ", wide " << p.wide << ", polarity " << p.polarity);
-            DibPtr grey = PatchyImage(random, width, height, 8);
+            DibPtr grey = PatchyImage(random, width, height, 8, width == 16);
             DibPtr bw = WhiteTarget(random, width + round++ % 2, height);
             DibPtr want = GreyReference(*grey, p, *bw);
             ASSERT_TRUE(GreyNiblackTiles(Bmp<unsigned char>(grey.get()), Bmp<BitPixel>(bw.get()), p.p1, p.p2, p.p3, 2,
@@ -220,11 +227,11 @@ TEST(RgbNiblackTiles, EqualsTheReference)
     Random random(5011);
     int round = 0;
     for (const Params& p : kParams)
-        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}}) {
+        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
             SCOPED_TRACE(testing::Message() << width << " x " << height << ", p " << p.p1 << " " << p.p2 << " "
                                             << p.p3 << ", per channel " << p.perChannel << ", wide " << p.wide
                                             << ", polarity " << p.polarity);
-            DibPtr colour = PatchyImage(random, width, height, 24);
+            DibPtr colour = PatchyImage(random, width, height, 24, width == 16);
             DibPtr bw = WhiteTarget(random, width, height + round++ % 2);
             DibPtr want = RgbReference(*colour, p, *bw);
             ASSERT_TRUE(RgbNiblackTiles(Bmp<Rgb<unsigned char>>(colour.get()), Bmp<BitPixel>(bw.get()), p.p1, p.p2,
