@@ -6,8 +6,10 @@
 // whole periods, each summing every row (column) twice; only the rest is
 // walked. Sums are 64-bit, the decision 64-bit where its bounds allow and
 // 128-bit beyond. The packed path (SSE2, taken by the module's load-time
-// flag) moves the column sums and builds the row prefix; the decision is
-// the same integer rule on both paths.
+// flag) moves the column sums and builds the row prefix. The decision is
+// the same integer rule on every path: where the processor has AVX2 and
+// every value of the rule stays below 2^53, four pixels a step in doubles,
+// which then hold each integer exactly.
 
 #include "core/window_contrast.h"
 
@@ -15,12 +17,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 #include <new>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -35,43 +39,52 @@ constexpr int64_t kLargestWindow = int64_t{1} << 40;
 
 // ---- column sums ----------------------------------------------------------------
 
-void AddRowPlain(Sums* columns, const uint8_t* row, int width, bool subtract)
+void AddRowPlain(Sums* columns, const uint8_t* row, int width)
 {
     for (int x = 0; x < width; ++x) {
-        const uint64_t v = row[x];
-        if (subtract) {
-            columns[x].sum -= v;
-            columns[x].squares -= v * v;
-        } else {
-            columns[x].sum += v;
-            columns[x].squares += v * v;
-        }
+        columns[x].sum += row[x];
+        columns[x].squares += uint64_t{row[x]} * row[x];
+    }
+}
+
+// Moves the column sums down a row: adds row `in`, takes row `out` away
+// (as wrapping differences: the sums themselves never go below 0).
+void MoveRowPlain(Sums* columns, const uint8_t* in, const uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        columns[x].sum += uint64_t{in[x]} - out[x];
+        columns[x].squares += uint64_t{in[x]} * in[x] - uint64_t{out[x]} * out[x];
     }
 }
 
 #if defined(__SSE2__)
-// Eight pixels a step: each value and its square (at most 65025, so 16 bits
-// hold it) widened into one 128-bit pair {v, v^2} and added to or
-// subtracted from its column.
-int AddRowPacked(Sums* columns, const uint8_t* row, int width, bool subtract)
+// 32-bit lanes as 64-bit lanes, their sign extended: the low or high two.
+__m128i WidenLow(__m128i v) { return _mm_unpacklo_epi32(v, _mm_srai_epi32(v, 31)); }
+__m128i WidenHigh(__m128i v) { return _mm_unpackhi_epi32(v, _mm_srai_epi32(v, 31)); }
+
+// Eight pixels a step: the differences of the values (16 bits, signed) and
+// of their squares (32 bits, signed) as 64-bit pairs {dv, dq} added to
+// their columns.
+int MoveRowPacked(Sums* columns, const uint8_t* in, const uint8_t* out, int width)
 {
     const __m128i zero = _mm_setzero_si128();
     const int blocks = width / 8;
     for (int k = 0; k < blocks; ++k) {
-        const __m128i v16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 8 * k)), zero);
-        const __m128i sq16 = _mm_mullo_epi16(v16, v16);
-        const __m128i halves[2][2] = {{_mm_unpacklo_epi16(v16, zero), _mm_unpacklo_epi16(sq16, zero)},
-                                      {_mm_unpackhi_epi16(v16, zero), _mm_unpackhi_epi16(sq16, zero)}};
+        const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k)), zero);
+        const __m128i u = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + 8 * k)), zero);
+        const __m128i dv = _mm_sub_epi16(v, u);
+        const __m128i vv = _mm_mullo_epi16(v, v), uu = _mm_mullo_epi16(u, u); // at most 65025: unsigned 16 bits
+        const __m128i dvs[2] = {_mm_srai_epi32(_mm_unpacklo_epi16(dv, dv), 16), _mm_srai_epi32(_mm_unpackhi_epi16(dv, dv), 16)};
+        const __m128i dqs[2] = {_mm_sub_epi32(_mm_unpacklo_epi16(vv, zero), _mm_unpacklo_epi16(uu, zero)),
+                                _mm_sub_epi32(_mm_unpackhi_epi16(vv, zero), _mm_unpackhi_epi16(uu, zero))};
         auto* to = reinterpret_cast<__m128i*>(columns + 8 * k);
         for (int h = 0; h < 2; ++h) {
-            const __m128i pairs01 = _mm_unpacklo_epi32(halves[h][0], halves[h][1]); // v0 q0 v1 q1
-            const __m128i pairs23 = _mm_unpackhi_epi32(halves[h][0], halves[h][1]);
-            const __m128i pairs[4] = {_mm_unpacklo_epi32(pairs01, zero), _mm_unpackhi_epi32(pairs01, zero),
-                                      _mm_unpacklo_epi32(pairs23, zero), _mm_unpackhi_epi32(pairs23, zero)};
+            const __m128i pairs01 = _mm_unpacklo_epi32(dvs[h], dqs[h]); // dv0 dq0 dv1 dq1
+            const __m128i pairs23 = _mm_unpackhi_epi32(dvs[h], dqs[h]);
+            const __m128i pairs[4] = {WidenLow(pairs01), WidenHigh(pairs01), WidenLow(pairs23), WidenHigh(pairs23)};
             for (int p = 0; p < 4; ++p) {
                 __m128i* column = to + 4 * h + p;
-                const __m128i now = _mm_load_si128(column);
-                _mm_store_si128(column, subtract ? _mm_sub_epi64(now, pairs[p]) : _mm_add_epi64(now, pairs[p]));
+                _mm_store_si128(column, _mm_add_epi64(_mm_load_si128(column), pairs[p]));
             }
         }
     }
@@ -79,16 +92,16 @@ int AddRowPacked(Sums* columns, const uint8_t* row, int width, bool subtract)
 }
 #endif
 
-void AddRow(Sums* columns, const uint8_t* row, int width, bool subtract, bool packed)
+void MoveRow(Sums* columns, const uint8_t* in, const uint8_t* out, int width, bool packed)
 {
     int done = 0;
 #if defined(__SSE2__)
     if (packed)
-        done = AddRowPacked(columns, row, width, subtract);
+        done = MoveRowPacked(columns, in, out, width);
 #else
     (void)packed;
 #endif
-    AddRowPlain(columns + done, row + done, width - done, subtract);
+    MoveRowPlain(columns + done, in + done, out + done, width - done);
 }
 
 // ---- window sums along a row ------------------------------------------------------
@@ -198,15 +211,70 @@ bool Fits64(int64_t n, int32_t t, double floor)
     return largest < 0x1p62 && floor < 0x1p54;
 }
 
+// Whether every sum, product and difference of the rule stays below 2^53,
+// so that doubles hold each exactly and decide as the integers do.
+bool ExactInDoubles(int64_t n, int32_t t, double floor)
+{
+    const double largest = static_cast<double>(n) * static_cast<double>(n) * 65025.0
+                           * std::max(256.0, std::fabs(static_cast<double>(t)));
+    return largest < 0x1p52 && floor < 0x1p44;
+}
+
+#if defined(__SSE2__)
+// Doubles of four 64-bit integers below 2^52: the integer set into the
+// mantissa of 2^52, less 2^52.
+__attribute__((target("avx2"))) inline __m256d ExactDoubles(__m256i v)
+{
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);
+    return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, magic)), _mm256_set1_pd(0x1p52));
+}
+
+// The integer rule four pixels a step, in doubles that hold every value
+// exactly (ExactInDoubles). The number of pixels done.
+__attribute__((target("avx2"))) int RuleRowAvx2(uint8_t* target, const uint8_t* source, const Sums* windows, int width,
+                                                double n, double floor, double gain)
+{
+    const __m256d vn = _mm256_set1_pd(n), vfloor = _mm256_set1_pd(floor), vgain = _mm256_set1_pd(gain);
+    const __m256d zero = _mm256_setzero_pd(), scale = _mm256_set1_pd(256.0);
+    const int blocks = width / 4;
+    for (int k = 0; k < blocks; ++k) {
+        const auto* pairs = reinterpret_cast<const __m256i*>(windows + 4 * k);
+        const __m256i a = _mm256_loadu_si256(pairs), b = _mm256_loadu_si256(pairs + 1); // s0 q0 s1 q1, s2 q2 s3 q3
+        const __m256i sums = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
+        const __m256i squares = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
+        const __m256d s = ExactDoubles(sums), q = ExactDoubles(squares);
+        int32_t four;
+        std::memcpy(&four, source + 4 * k, 4);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+        const __m256d d = _mm256_max_pd(_mm256_sub_pd(s, _mm256_mul_pd(vn, v)), zero);
+        const __m256d var = _mm256_max_pd(_mm256_sub_pd(_mm256_mul_pd(vn, q), _mm256_mul_pd(s, s)), vfloor);
+        const __m256d less = _mm256_cmp_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), vgain), _mm256_mul_pd(scale, var),
+                                           _CMP_LT_OQ);
+        const int bits = _mm256_movemask_pd(less);
+        for (int i = 0; i < 4; ++i)
+            target[4 * k + i] = (bits >> i & 1) ? 255 : 0;
+    }
+    return 4 * blocks;
+}
+#endif
+
 template <typename Wide>
 struct Rule {
     Wide n;
     Wide floor; // F
     Wide gain;  // t
+    bool doubles = false; // the AVX2 rows, exact in doubles
 
     void Row(uint8_t* target, const uint8_t* source, const Sums* windows, int width) const
     {
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Wide, int64_t>)
+            if (doubles)
+                x = RuleRowAvx2(target, source, windows, width, static_cast<double>(n), static_cast<double>(floor),
+                                static_cast<double>(gain));
+#endif
+        for (; x < width; ++x) {
             const Wide s = static_cast<Wide>(windows[x].sum), q = static_cast<Wide>(windows[x].squares);
             const Wide d = std::max<Wide>(s - n * source[x], 0);
             const Wide var = std::max<Wide>(n * q - s * s, floor);
@@ -256,20 +324,20 @@ bool Contrast(const Bmp<unsigned char>& target, const Bmp<unsigned char>& source
     const int64_t periods = b / period, rest = b % period;
     if (periods > 0) {
         for (int y = 0; y < height; ++y)
-            AddRow(columns.data(), source.ConstRow(y), width, false, packed);
+            AddRowPlain(columns.data(), source.ConstRow(y), width);
         for (Sums& c : columns) {
             c.sum *= static_cast<uint64_t>(2 * periods);
             c.squares *= static_cast<uint64_t>(2 * periods);
         }
     }
     for (int64_t i = -hb; i < -hb + rest; ++i)
-        AddRow(columns.data(), source.ConstRow(MirrorIndex(i, height)), width, false, packed);
+        AddRowPlain(columns.data(), source.ConstRow(MirrorIndex(i, height)), width);
 
     for (int y = 0; y < height; ++y) {
         RowWindowSums(windows.data(), prefix.data(), columns.data(), w, width, packed);
         rule.Row(target.Row(y), source.ConstRow(y), windows.data(), width);
-        AddRow(columns.data(), source.ConstRow(MirrorIndex(int64_t{y} + hb2, height)), width, false, packed);
-        AddRow(columns.data(), source.ConstRow(MirrorIndex(int64_t{y} - hb, height)), width, true, packed);
+        MoveRow(columns.data(), source.ConstRow(MirrorIndex(int64_t{y} + hb2, height)),
+                source.ConstRow(MirrorIndex(int64_t{y} - hb, height)), width, packed);
     }
     return true;
 }
@@ -297,8 +365,11 @@ bool GreyWindowContrast(const Bmp<unsigned char>& target, const Bmp<unsigned cha
     const int64_t n = int64_t{a} * b;
     const double floor = FloorOf(g1, n);
     const int32_t gain = GainOf(g2);
-    if (Fits64(n, gain, floor))
-        return Contrast(target, source, a, b, Rule<int64_t>{n, static_cast<int64_t>(floor), gain});
+    if (Fits64(n, gain, floor)) {
+        const bool doubles = ExactInDoubles(n, gain, floor) && PackedRows(PackedModule::kWindowSums)
+                             && PackedTierNow() == PackedTier::kAvx2;
+        return Contrast(target, source, a, b, Rule<int64_t>{n, static_cast<int64_t>(floor), gain, doubles});
+    }
     using Int128 = __int128;
     return Contrast(target, source, a, b, Rule<Int128>{n, static_cast<Int128>(floor), gain});
 }
