@@ -58,6 +58,9 @@ const Inputs& Page()
             for (int x = 0; x < in->width; ++x)
                 pixSetPixel(in->pixGrey, x, y, line[x]);
         }
+        // OpenCV's first filter call sets itself up; keep that out of the runs.
+        cv::boxFilter(in->cvGrey, in->cvMean, CV_32F, cv::Size(3, 3));
+        cv::sqrBoxFilter(in->cvGrey, in->cvSquares, CV_32F, cv::Size(3, 3));
         return in;
     }();
     return *inputs;

@@ -229,6 +229,21 @@ __attribute__((target("avx2"))) inline __m256d ExactDoubles(__m256i v)
     return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, magic)), _mm256_set1_pd(0x1p52));
 }
 
+// The four target bytes of a comparison mask whose lanes hold the pixels
+// 0, 2, 1, 3 (the order in which the window pairs unpack).
+struct MaskBytes {
+    uint32_t bytes[16];
+    constexpr MaskBytes() : bytes{}
+    {
+        const int pixelOfLane[4] = {0, 2, 1, 3};
+        for (int mask = 0; mask < 16; ++mask)
+            for (int lane = 0; lane < 4; ++lane)
+                if (mask >> lane & 1)
+                    bytes[mask] |= 0xFFu << 8 * pixelOfLane[lane];
+    }
+};
+constexpr MaskBytes kMaskBytes;
+
 // The integer rule four pixels a step, in doubles that hold every value
 // exactly (ExactInDoubles). The number of pixels done.
 __attribute__((target("avx2"))) int RuleRowAvx2(uint8_t* target, const uint8_t* source, const Sums* windows, int width,
@@ -240,19 +255,17 @@ __attribute__((target("avx2"))) int RuleRowAvx2(uint8_t* target, const uint8_t* 
     for (int k = 0; k < blocks; ++k) {
         const auto* pairs = reinterpret_cast<const __m256i*>(windows + 4 * k);
         const __m256i a = _mm256_loadu_si256(pairs), b = _mm256_loadu_si256(pairs + 1); // s0 q0 s1 q1, s2 q2 s3 q3
-        const __m256i sums = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
-        const __m256i squares = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
-        const __m256d s = ExactDoubles(sums), q = ExactDoubles(squares);
-        int32_t four;
+        const __m256d s = ExactDoubles(_mm256_unpacklo_epi64(a, b));                   // s0 s2 s1 s3
+        const __m256d q = ExactDoubles(_mm256_unpackhi_epi64(a, b));
+        uint32_t four;
         std::memcpy(&four, source + 4 * k, 4);
-        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+        const uint32_t lanes = (four & 0xFF0000FFu) | (four >> 8 & 0xFF00u) | (four << 8 & 0xFF0000u); // v0 v2 v1 v3
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(lanes))));
         const __m256d d = _mm256_max_pd(_mm256_sub_pd(s, _mm256_mul_pd(vn, v)), zero);
         const __m256d var = _mm256_max_pd(_mm256_sub_pd(_mm256_mul_pd(vn, q), _mm256_mul_pd(s, s)), vfloor);
         const __m256d less = _mm256_cmp_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), vgain), _mm256_mul_pd(scale, var),
                                            _CMP_LT_OQ);
-        const int bits = _mm256_movemask_pd(less);
-        for (int i = 0; i < 4; ++i)
-            target[4 * k + i] = (bits >> i & 1) ? 255 : 0;
+        std::memcpy(target + 4 * k, &kMaskBytes.bytes[_mm256_movemask_pd(less)], 4);
     }
     return 4 * blocks;
 }
