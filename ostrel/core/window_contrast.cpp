@@ -18,9 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
-#include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
