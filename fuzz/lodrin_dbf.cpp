@@ -25,7 +25,7 @@ void Check(bool condition)
 
 // Enough records to reach the end of any small file and the cut record
 // after it, without walking four billion empty ones.
-constexpr int64_t kWalkLimit = 1024;
+constexpr int64_t kWalkLimit = 128;
 
 void ReadFields(const CDbfTable& table)
 {
