@@ -54,16 +54,18 @@ bool Inside(const fs::path& path, const fs::path& root)
     return !rootParts.empty() && p != path.end();
 }
 
-// Whether a target may be written: inside the home folder or the folder
-// "..\VOCS" beside it, wherever its links lead.
-bool TargetAllowed(const std::string& target)
+// The target as it will be written, its links resolved: "" unless it lies
+// inside the home folder or the folder "..\VOCS" beside it.
+std::string AllowedTarget(const std::string& target)
 {
     const char* home = basloGetHomeDirectory();
     if (!home || target.empty())
-        return false;
+        return {};
     const fs::path resolved = Resolved(target);
-    return !resolved.empty()
-        && (Inside(resolved, Resolved(home)) || Inside(resolved, Resolved(SystemPath("../VOCS"))));
+    if (resolved.empty()
+        || !(Inside(resolved, Resolved(home)) || Inside(resolved, Resolved(SystemPath("../VOCS")))))
+        return {};
+    return resolved.string();
 }
 
 bool SameLength(const std::string& a, const std::string& b)
@@ -133,8 +135,8 @@ int32_t CVocSyncList::SyncFile(const char* target, const char* source)
         return 0;
     if (std::strcmp(target, source) == 0)
         return 1;
-    const std::string to = SystemPath(target);
-    if (!TargetAllowed(to))
+    const std::string to = AllowedTarget(SystemPath(target));
+    if (to.empty())
         return 0;
     const std::string from = SystemPath(source);
     const bool haveTarget = basloCheckFile(to.c_str()) != 0;

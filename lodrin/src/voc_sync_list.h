@@ -24,8 +24,8 @@ public:
     // Copies the message into `buffer` (`size` bytes) and gives the code.
     int32_t GetResult(char* buffer, int size) const;
 
-    // Synchronises every row. 1 when all went well; else 0, and the result
-    // holds the last failure: -10 no list, -11 a row of fewer than two
+    // Synchronises every row. -10 when there is no list; 1 when all went
+    // well; else 0, and the result holds the last failure: -11 a row of fewer than two
     // fields (or a line over 64 KiB), -12 a row that could not be brought
     // up to date. Rows after a failure are still done.
     int32_t Run();
