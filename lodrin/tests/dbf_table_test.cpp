@@ -282,6 +282,16 @@ TEST_F(DbfTable, BrokenFilesAreRefusedOrReadWithinBounds)
     ASSERT_EQ(table.GoTo(999999), 0);
     EXPECT_EQ(Field(table, 1), "");
     EXPECT_EQ(table.GoTo(1000001), -1);
+
+    // Records beyond 2 GiB are reached: wide records, many of them.
+    const std::string widePath = PathOf("wide.dbf");
+    const std::vector<std::array<uint8_t, 32>> wide(256, Descriptor("W", 'C', 255, 0));
+    WriteFile(widePath, TableBytes(wide, {}, 40000, 32 + 256 * 32 + 1, 1 + 256 * 255));
+    CDbfTable far;
+    ASSERT_EQ(far.Open(widePath.c_str()), 0);
+    ASSERT_EQ(far.GoTo(40000), 0);
+    EXPECT_EQ(far.Tell(), int64_t{32 + 256 * 32 + 1} + int64_t{39999} * (1 + 256 * 255)) << "nothing lies there to read";
+    EXPECT_EQ(Field(far, 256), "");
 }
 
 TEST_F(DbfTable, CreatingOverAFileReplacesItWhole)
