@@ -213,8 +213,9 @@ TEST_F(VelkorXmlPage, ASmallFileIsReadWithLittleMemory)
     engine_testing::HeapPeak heap;
     QString error;
     ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
-    if (heap.measured())
+    if (heap.measured()) {
         EXPECT_LT(heap.bytes(), std::size_t{1} << 20);
+    }
     EXPECT_EQ(page->name.text(), QStringLiteral("Петров"));
 }
 
@@ -299,6 +300,9 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
         {"a byte Windows-1251 lacks", declaration + "cp1251\"?>" + wrap("\x98"), nullptr, "кодировке «cp1251»"},
         {"a lone surrogate in UTF-16", lone, nullptr, "кодировке «UTF-16LE»"},
         {"an encoding not read here", declaration + "koi8-r\"?>" + wrap("x"), nullptr, "«koi8-r» не поддерживается"},
+        // "encoding" ending another name declares nothing: the file is UTF-8.
+        {"an encoding named only inside another name", "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251),
+         nullptr, "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

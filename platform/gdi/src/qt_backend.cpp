@@ -3,8 +3,11 @@
 #include "qt_dib.h"
 #include "qt_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include <QPaintEngine>
 
 namespace gdi {
 namespace {
@@ -187,6 +190,27 @@ void QtBackend::drawText(POINT topLeft, std::string_view text, const GdiFont& fo
         painter_->restore();
 }
 
+// A picture painted 1:1 onto pixels goes through a band of rows at a time:
+// the copy stays in the cache and no page-sized block is made for it. Other
+// devices keep the picture whole (a PDF would get one image per band).
+bool QtBackend::drawsInBands(const QRect& target, const QRect& part) const
+{
+    return target.size() == part.size() && painter_->paintEngine()->type() == QPaintEngine::Raster &&
+           painter_->worldTransform().type() <= QTransform::TxTranslate;
+}
+
+void QtBackend::drawDibInBands(const DibView& dib, const RECT& source, QPoint at)
+{
+    constexpr int32_t kBandRows = 64;
+    for (int32_t top = source.top; top < source.bottom; top += kBandRows) {
+        const int32_t bottom = std::min(top + kBandRows, source.bottom);
+        if (!DibRowsToImage(dib, top, bottom, band_))
+            return;
+        painter_->drawImage(QPoint(at.x(), at.y() + top - source.top), band_,
+                            QRect(source.left, 0, source.right - source.left, bottom - top));
+    }
+}
+
 void QtBackend::drawDib(const DibView& dib, const RECT& source, const RECT& destination, bool mirrorX,
                         bool mirrorY, int stretchMode)
 {
@@ -198,6 +222,10 @@ void QtBackend::drawDib(const DibView& dib, const RECT& source, const RECT& dest
     // Where Qt can read the bits as they are, it draws from them directly;
     // otherwise the rows go into an image kept for the next picture too.
     QImage direct = mirrorX || mirrorY ? QImage() : DibRowsAsImage(dib, source.top, source.bottom);
+    if (direct.isNull() && !mirrorX && !mirrorY && drawsInBands(target, part)) {
+        drawDibInBands(dib, source, target.topLeft());
+        return;
+    }
     if (direct.isNull() && !DibRowsToImage(dib, source.top, source.bottom, rows_))
         return;
     const QImage* image = direct.isNull() ? &rows_ : &direct;

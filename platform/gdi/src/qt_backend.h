@@ -57,6 +57,8 @@ public:
                  bool mirrorY, int stretchMode) override;
 
 private:
+    bool drawsInBands(const QRect& target, const QRect& part) const;
+    void drawDibInBands(const DibView& dib, const RECT& source, QPoint at);
     const QtFont& realize(const GdiFont& font);
     // Sets the painter up for a raster operation; false when nothing is to be painted.
     bool beginRop(int rop2, COLORREF& color);
@@ -70,6 +72,8 @@ private:
     // The rows of the last bitmap that could not be drawn from its own bits:
     // a page-sized picture drawn again reuses the block.
     QImage rows_;
+    // The rows of a picture painted 1:1 onto pixels, a band at a time.
+    QImage band_;
 };
 
 } // namespace gdi

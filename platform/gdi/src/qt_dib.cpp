@@ -29,6 +29,14 @@ QList<QRgb> colorTable(const DibView& dib)
     return table;
 }
 
+// The format of a copy: 24-bit rows are widened to 32 bits on the way,
+// since Qt paints those as they are, where it would convert a 24-bit image
+// into a fresh block on every paint.
+QImage::Format copyFormatFor(uint16_t bitCount)
+{
+    return bitCount == 24 ? QImage::Format_RGB32 : formatFor(bitCount);
+}
+
 void copyRow(const DibView& dib, const uint8_t* source, uchar* target)
 {
     const size_t width = static_cast<size_t>(dib.width);
@@ -44,6 +52,12 @@ void copyRow(const DibView& dib, const uint8_t* source, uchar* target)
             std::memcpy(target + 2 * x, &pixel, 2);
         }
         return;
+    case 24: {
+        auto* pixels = reinterpret_cast<QRgb*>(target);
+        for (size_t x = 0; x < width; ++x, source += 3)
+            pixels[x] = 0xFF000000u | uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
+        return;
+    }
     case 32:
         // The fourth byte of a DIB pixel is unused; Qt reads it as opaque alpha.
         for (size_t x = 0; x < width; ++x) {
@@ -66,7 +80,7 @@ bool DibRowsToImage(const DibView& dib, int32_t top, int32_t bottom, QImage& ima
     if (top < 0 || bottom > dib.height || top >= bottom || !dib.row(top) || !dib.row(bottom - 1))
         return false;
     const QSize size(dib.width, bottom - top);
-    const QImage::Format format = formatFor(dib.bitCount);
+    const QImage::Format format = copyFormatFor(dib.bitCount);
     if (image.size() != size || image.format() != format)
         image = QImage(size, format);
     if (image.isNull())

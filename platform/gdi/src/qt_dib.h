@@ -8,10 +8,10 @@
 namespace gdi {
 
 // The rows [top, bottom) of the picture, counted from its top, at full width
-// and in top-down order, copied into `image`, whose memory is used again when
-// it has the size and format already (a fresh block of a page's size costs
-// more than the copy). False, `image` untouched, when any of the rows was not
-// handed over.
+// and in top-down order, copied into `image` (24-bit rows widened to 32 bits),
+// whose memory is used again when it has the size and format already (a fresh
+// block of a page's size costs more than the copy). False when any of the rows
+// was not handed over.
 bool DibRowsToImage(const DibView& dib, int32_t top, int32_t bottom, QImage& image);
 
 // The same rows as an image over the bitmap's own bits, without a copy: for a

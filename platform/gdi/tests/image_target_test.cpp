@@ -262,6 +262,56 @@ TEST(ImageTarget, BitmapsOfEveryDepthKeepTheirColoursAndRowOrder)
     }
 }
 
+// A bottom-up picture painted 1:1 goes through in bands of rows: every row
+// must land in its place across the bands' seams, for a part of the picture
+// too, at a depth kept as it is and at one Qt is handed converted.
+TEST(ImageTarget, TallBottomUpBitmapsPaintedOneToOneKeepEveryRow)
+{
+    constexpr int kWidth = 7, kHeight = 300;
+    const auto colourAt = [](int x, int y) -> uint32_t { return uint32_t(x * 30) << 16 | (y % 256) << 8 | (y / 256 * 100 + 7); };
+    const auto greyAt = [](int x, int y) -> uint32_t { return (x * 11 + y) % 256 * 0x010101u; };
+    std::vector<uint8_t> colourRows, greyRows;
+    std::vector<uint32_t> greys;
+    for (uint32_t i = 0; i < 256; ++i)
+        greys.push_back(i * 0x010101u);
+    for (int memoryRow = 0; memoryRow < kHeight; ++memoryRow) {
+        const int y = kHeight - 1 - memoryRow;
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t rgb = colourAt(x, y);
+            colourRows.insert(colourRows.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)});
+            greyRows.push_back(uint8_t(greyAt(x, y)));
+        }
+        colourRows.resize(colourRows.size() + 3); // rows of 21 bytes padded to 24
+        greyRows.push_back(0);                    // rows of 7 bytes padded to 8
+    }
+    const PackedDib colour = makeDib(kWidth, kHeight, 24, {}, colourRows);
+    const PackedDib grey = makeDib(kWidth, kHeight, 8, greys, greyRows);
+
+    const QImage page = paintPage([&](CDC& dc) {
+        EXPECT_EQ(dc.SetDIBitsToDevice(100, 50, kWidth, kHeight, 0, 0, 0, kHeight, colour.bits(), colour.info(),
+                                       DIB_RGB_COLORS),
+                  kHeight);
+        EXPECT_EQ(dc.SetDIBitsToDevice(200, 50, kWidth, kHeight, 0, 0, 0, kHeight, grey.bits(), grey.info(),
+                                       DIB_RGB_COLORS),
+                  kHeight);
+        // Rows 10 to 289 from the top and columns 1 to 5; a bottom-up source counts from its bottom.
+        EXPECT_EQ(dc.StretchDIBits(300, 60, 5, 280, 1, 10, 5, 280, colour.bits(), colour.info(), DIB_RGB_COLORS,
+                                   SRCCOPY),
+                  280);
+    });
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_EQ(at(page, 100 + x, 50 + y), colourAt(x, y)) << x << "," << y;
+            ASSERT_EQ(at(page, 200 + x, 50 + y), greyAt(x, y)) << x << "," << y;
+        }
+    for (int y = 10; y < 290; ++y)
+        for (int x = 1; x < 6; ++x)
+            ASSERT_EQ(at(page, 299 + x, 50 + y), colourAt(x, y)) << x << "," << y;
+    EXPECT_EQ(at(page, 299, 60), 0xFFFFFFu);
+    EXPECT_EQ(at(page, 300, 59), 0xFFFFFFu);
+    EXPECT_EQ(at(page, 300, 340), 0xFFFFFFu);
+}
+
 TEST(ImageTarget, CoreHeaderBitmapsReadThreeByteColours)
 {
     std::vector<uint8_t> bytes;
