@@ -208,6 +208,16 @@ TEST(AnnotAttributes, TextFieldFillTakesNameFontAlignmentAndPlace)
         EXPECT_EQ(filled.field_flags, c.fieldFlags) << c.format;
     }
 
+    // An ID and a caption that fill their slots have no terminator: the
+    // record's next bytes stay out.
+    tagKorvatText* full = page.text("ABCDEFGHIJKLMNOP", rectOf(0, 0, 100, 50));
+    std::memset(full->field.caption, 'c', sizeof full->field.caption);
+    full->field.bits = 'z';
+    ATextAttributes bounded;
+    bounded.Fill(&page.context, &full->head);
+    EXPECT_EQ(bounded.name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(bounded.tooltip, std::string(64, 'c'));
+
     ATextAttributes blank;
     page.context.Mode = 0;
     blank.Fill(&page.context, &page.text("                ", rectOf(0, 0, 100, 50))->head);
