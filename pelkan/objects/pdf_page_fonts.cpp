@@ -25,7 +25,9 @@ int32_t fontCounter = 1;
 // The mark's font number lies past the fields the form model names.
 constexpr std::size_t kMarkFontOffset = 333;
 
-LOGFONTA defaultLogFont()
+} // namespace
+
+LOGFONTA DefaultLogFont()
 {
     LOGFONTA font{};
     font.lfHeight = 11;
@@ -39,7 +41,7 @@ LOGFONTA defaultLogFont()
     return font;
 }
 
-int32_t fontNumberOf(const tagKorvatAtom& atom)
+int32_t FormFontNumber(const tagKorvatAtom& atom)
 {
     switch (atom.tp) {
     case FT_TEXT:
@@ -55,6 +57,8 @@ int32_t fontNumberOf(const tagKorvatAtom& atom)
         return 0;
     }
 }
+
+namespace {
 
 // Push buttons are the marks that draw text; check boxes use ZapfDingbats.
 bool usesFormFont(const tagKorvatAtom& atom)
@@ -101,12 +105,12 @@ CPdfReference referenceTo(int number)
 void CollectFormFonts(CPdfConvContext* context, std::map<std::string, tagPdfFontEntry>& fonts)
 {
     if (context->PageIndex == 0)
-        fonts[kDefaultFontKey].font = defaultLogFont();
+        fonts[kDefaultFontKey].font = DefaultLogFont();
     const KorvatHandle form = context->FormHandle;
     for (const uint32_t kind : {FT_TEXT, FT_LABEL, FT_MARK}) {
         for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, static_cast<int>(kind)); atom;
              atom = KorvatGetNextAtom(form)) {
-            const int32_t number = fontNumberOf(*atom);
+            const int32_t number = FormFontNumber(*atom);
             if (!usesFormFont(*atom) || number <= 0)
                 continue;
             // A record the form lacks stays all zeros: a font without a face.

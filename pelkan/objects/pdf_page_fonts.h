@@ -20,6 +20,7 @@
 #include "objects/pdf_numbered_object.h"
 
 class CPdfConvContext;
+struct tagKorvatAtom;
 
 // A font that the form asks for; the number is not used.
 struct tagPdfFontEntry {
@@ -29,6 +30,13 @@ struct tagPdfFontEntry {
 
 // The key of the form's default font, which the first page always has.
 inline constexpr char kDefaultFontKey[] = "Times New RomanCyr";
+
+// The form's default font: Times New Roman, Cyrillic, 11 points.
+LOGFONTA DefaultLogFont();
+
+// The font number of a text field, label or mark (a mark keeps its own past
+// the fields the form model names); 0 for other atoms.
+int32_t FormFontNumber(const tagKorvatAtom& atom);
 
 // Font key -> font of every font that the form's text fields, labels and push
 // buttons use, deleted atoms left out; on the first page also the default

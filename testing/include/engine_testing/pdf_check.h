@@ -135,8 +135,11 @@ inline void readPypdfDump(PdfCheck& check, const std::string& dump)
             check.pages = std::stoi(parts[1]);
         else if (parts[0] == "info" && parts.size() == 3)
             check.info[fromHex(parts[1])] = fromHex(parts[2]);
-        else if (parts[0] == "field" && parts.size() == 4)
+        else if (parts[0] == "field" && parts.size() >= 2 && parts.size() <= 4) {
+            // A field without a type or a value ends in tabs, which lines() trims.
+            parts.resize(4);
             check.fields[fromHex(parts[1])] = {fromHex(parts[2]), fromHex(parts[3])};
+        }
         else if (parts[0] == "finding" && parts.size() == 2)
             check.findings.push_back({"pypdf", fromHex(parts[1])});
         else
