@@ -46,11 +46,12 @@ protected:
     // those of its dependency file when `gpdPath` is not empty.
     void AppendFormRules(ARuleMaker& maker, KorvatHandle form, const std::string& gpdPath);
 
+    ARuleList rules;
+
 private:
     int32_t FindFromCursor();
     bool AllFiltersAccept(const ARule& rule) const;
 
-    ARuleList rules;
     std::size_t cursor = 0;
     std::vector<std::unique_ptr<AFilter>> filters;
 };
