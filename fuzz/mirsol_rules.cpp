@@ -1,7 +1,9 @@
 // libFuzzer entry: the input's first line is a submit target, the rest a
 // form's dependency file, and the input's first bytes a text field's record.
 // Every rule made of them is written as a script, which must keep its texts
-// inside their literals: no line feed, no "<", ">" or "&" may reach it.
+// inside their literals: no line feed, no "<", ">" or "&" may reach it. The
+// rules are then compiled into a form's and a document's event handlers,
+// whose programs hold no line feed, "<" or ">" and no "&" but in "&&".
 
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include <baslo/baslo.h>
 #include <korvat/korvat.h>
 
+#include "access/rules_access.h"
+#include "compile/handler_strategies.h"
 #include "rules/arule_maker.h"
 #include "rules/arule_script.h"
 #include "rules/target_url.h"
@@ -48,6 +52,28 @@ void CheckScripts(const ARuleList& rules)
             if (script->Text().find_first_of("\n<>&") != std::string::npos)
                 std::abort();
         }
+    }
+}
+
+// An access over rules made elsewhere.
+class ListAccess : public CKorvatRulesAccess {
+public:
+    explicit ListAccess(ARuleList list) { rules = std::move(list); }
+};
+
+void CheckHandlers(const ARuleList& rules)
+{
+    ListAccess access(rules);
+    CKorvatCompileStrategy single;
+    CKorvatCompileStrategy_MultyPage pages;
+    for (ICompileStrategy* strategy : {static_cast<ICompileStrategy*>(&single), static_cast<ICompileStrategy*>(&pages)}) {
+        strategy->Compile(&access);
+        std::string program;
+        strategy->AppendAll(&program);
+        for (std::size_t at; (at = program.find("&&")) != std::string::npos;)
+            program.erase(at, 2);
+        if (program.find_first_of("\n<>&") != std::string::npos)
+            std::abort();
     }
 }
 
@@ -99,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         maker.MakeDataLen(g_form, &field.head);
     }
     CheckScripts(rules);
+    CheckHandlers(rules);
     return 0;
 }
