@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include <zandor/zandor.h>
 
@@ -30,7 +32,7 @@ intptr_t AsNumber(T result)
 TEST(PackCalls, NullHandleAnswersAtOnceAndQuietly)
 {
     unsigned char buffer[1024] = {};
-    int32_t numbers[4] = {};
+    uint32_t numbers[4] = {};
     uint32_t length = 0;
     int32_t signedLength = 0;
     ZandorPack* const none = nullptr;
@@ -147,6 +149,59 @@ List Walk(const std::function<int32_t(int32_t)>& next, const std::function<int32
     return forward;
 }
 
+// The links and frames as the calls give them, in the fixture script's
+// lines: links by page and by image, the unlinked images in ascending
+// order, every frame, and the frames of each field on each page.
+void DumpLinksAndFrames(ZandorPack* pack, uint32_t pages, uint32_t images, uint32_t fields,
+                        std::vector<std::string>& lines)
+{
+    for (uint32_t g = 1; g <= pages; ++g) {
+        const List linked = Walk([&](int32_t i) { return ZandorGetNextImage(pack, i, 10, g); },
+                                 [&](int32_t i) { return ZandorGetPrevImage(pack, i, 10, g); });
+        EXPECT_EQ(ZandorGetImagesCount(pack, 10, g), static_cast<int32_t>(linked.size()));
+        lines.push_back("links page " + std::to_string(g) + " images=" + Numbers(linked));
+    }
+    for (uint32_t i = 1; i <= images; ++i) {
+        const List linked = Walk([&](int32_t g) { return ZandorGetNextPage(pack, g, 10, i); },
+                                 [&](int32_t g) { return ZandorGetPrevPage(pack, g, 10, i); });
+        EXPECT_EQ(ZandorGetPagesCount(pack, 10, i), static_cast<int32_t>(linked.size()));
+        lines.push_back("links image " + std::to_string(i) + " pages=" + Numbers(linked));
+    }
+    List unlinked = Walk([&](int32_t i) { return ZandorGetNextImage(pack, i, 1, 0); },
+                         [&](int32_t i) { return ZandorGetPrevImage(pack, i, 1, 0); });
+    EXPECT_EQ(ZandorGetImagesCount(pack, 1, 0), static_cast<int32_t>(unlinked.size()));
+    std::sort(unlinked.begin(), unlinked.end());
+    lines.push_back("unlinked=" + Numbers(unlinked));
+
+    std::map<uint32_t, std::string> frames;
+    for (uint32_t i = 1; i <= images; ++i) {
+        tagZandorFrameQuery query{2, 2, 0, 0, i};
+        const int32_t count = ZandorGetFramesCount(pack, &query);
+        int32_t seen = 0;
+        unsigned char data[16];
+        for (uint32_t n = ZandorGetNextFrame(pack, 0, &query, data); n != 0 && seen <= count;
+             n = ZandorGetNextFrame(pack, n, &query, data), ++seen) {
+            EXPECT_EQ(query.image, i);
+            frames[n] = "frame " + std::to_string(n) + " image=" + std::to_string(i)
+                + " field=" + std::to_string(query.field) + " data=" + Hex(data, sizeof data);
+        }
+        EXPECT_EQ(seen, count) << "frames of image " << i;
+    }
+    for (const auto& [n, line] : frames)
+        lines.push_back(line);
+    for (uint32_t g = 1; g <= pages; ++g) {
+        for (uint32_t f = 1; f <= fields; ++f) {
+            tagZandorFrameQuery query{2, 5, g, f, 0};
+            const List found = Walk([&](int32_t n) { return ZandorGetNextFrame(pack, n, &query, nullptr); },
+                                    [&](int32_t n) { return ZandorGetPrevFrame(pack, n, &query, nullptr); });
+            EXPECT_EQ(ZandorGetFramesCount(pack, &query), static_cast<int32_t>(found.size()));
+            if (!found.empty())
+                lines.push_back("frames page " + std::to_string(g) + " field " + std::to_string(f) + " = "
+                                + Numbers(found));
+        }
+    }
+}
+
 // What the calls answer about the open pack, in the lines of the fixture
 // script's reader. `freeValues` is the number of removed values whose
 // records no new value took, which no call tells.
@@ -162,7 +217,7 @@ std::vector<std::string> DumpThroughCalls(ZandorPack* pack, int freeValues)
     const int32_t docTypes = ZandorGetDocTypesCount(pack);
     lines.push_back("doctypes " + std::to_string(docTypes));
     for (int32_t t = 1; t <= docTypes; ++t) {
-        int32_t children[64];
+        uint32_t children[64];
         const int32_t n = ZandorGetChildPageTypes(pack, t, children);
         lines.push_back("doctype " + std::to_string(t) + " docs=" + std::to_string(ZandorGetDocsCount(pack, 1, t))
                         + " children=" + Numbers(List(children, children + n)));
@@ -235,6 +290,8 @@ std::vector<std::string> DumpThroughCalls(ZandorPack* pack, int freeValues)
         lines.push_back("image " + std::to_string(i) + " page=" + std::to_string(ZandorGetImagePage(pack, i))
                         + " name=" + Hex(ZandorGetImageName(pack, i, 1)) + " descr=" + Hex(image, sizeof image));
     }
+    DumpLinksAndFrames(pack, static_cast<uint32_t>(pages.size()), static_cast<uint32_t>(images),
+                       static_cast<uint32_t>(fields), lines);
     return lines;
 }
 
@@ -304,6 +361,16 @@ void BuildEverything(ZandorPack* pack, Values& values)
     for (const auto& [page, undelete] : {std::pair{3, 0}, {4, 0}, {4, 1}, {6, 0}})
         ASSERT_EQ(ZandorDeletePage(pack, page, undelete), 1);
 
+    // Images first: a value's rectangle is framed on its page's image.
+    ASSERT_EQ(ZandorSetImageRoot(pack, "C:\\scans"), 1);
+    for (const char* name : {"a.tif", "b.tif", "c.tif"})
+        ASSERT_GT(ZandorRegisterImage(pack, name), 0);
+    ASSERT_EQ(ZandorSetImageDescr(pack, 1, Block<32>("first scan").data()), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 1, 1), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 2, 2), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 2, 3), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 5, 2), 1);
+
     const auto g1 = Block<16>("g1");
     const auto g2 = Block<16>("g2");
     values.Set(1, 1, "Ivanov", g1.data());
@@ -321,15 +388,6 @@ void BuildEverything(ZandorPack* pack, Values& values)
     values.Set(1, 2, "Ivan again");
     values.Set(6, 4, nullptr);
     values.Set(1, 3, nullptr);
-
-    ASSERT_EQ(ZandorSetImageRoot(pack, "C:\\scans"), 1);
-    for (const char* name : {"a.tif", "b.tif", "c.tif"})
-        ASSERT_GT(ZandorRegisterImage(pack, name), 0);
-    ASSERT_EQ(ZandorSetImageDescr(pack, 1, Block<32>("first scan").data()), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 1, 1), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 2, 2), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 2, 3), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 5, 2), 1);
 
     ASSERT_EQ(ZandorSetGpdSuppressedList(pack, 1, "SUPPRESSED-RULES-LIST", 21), 1);
     ASSERT_EQ(ZandorSetGpdSuppressedList(pack, 5, "short", 5), 1);
@@ -457,7 +515,8 @@ TEST(PackCalls, NamesAreReadWithinTheirBlocks)
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 1)), std::string(40, 'N'));
     EXPECT_EQ(std::string(ZandorGetImageRoot(pack)), std::string(255, 'R'));
-    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 0)), std::string(255, 'R') + "\\" + std::string(40, 'N'));
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 2)), std::string(40, 'N'));
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 0)), "") << "no such file";
     ZandorPackClose(pack);
 }
 
