@@ -339,6 +339,12 @@ private:
                 return false;
             if (page == 0)
                 continue;
+            // The image before the values, so that their rectangles are
+            // framed on it.
+            if (copyImages)
+                CopyPageImage(g, page);
+            if (Failed())
+                return false;
             for (const auto& [from, to] : SharedFields(type->first, type->second)) {
                 uint8_t geometry[16];
                 const char* text = ZandorGetFieldValue(src, g, from, geometry);
@@ -349,10 +355,6 @@ private:
                 if (Failed())
                     return false;
             }
-            if (copyImages)
-                CopyPageImage(g, page);
-            if (Failed())
-                return false;
         }
         return true;
     }

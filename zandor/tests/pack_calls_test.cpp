@@ -35,6 +35,7 @@ TEST(PackCalls, NullHandleAnswersAtOnceAndQuietly)
     uint32_t numbers[4] = {};
     uint32_t length = 0;
     int32_t signedLength = 0;
+    tagZandorFrameQuery query{2, 2, 0, 0, 1};
     ZandorPack* const none = nullptr;
     const std::pair<const char*, std::function<intptr_t()>> calls[] = {
 #define CALL(expected, call) {#call, [&] { return AsNumber(call) - intptr_t{expected}; }}
@@ -101,6 +102,21 @@ TEST(PackCalls, NullHandleAnswersAtOnceAndQuietly)
         CALL(0, ZandorSetGpdSuppressedList(none, 1, buffer, 16)),
         CALL(-1, ZandorSetOptions(none, 1)),
         CALL(-1, ZandorGetOptions(none)),
+        CALL(1, ZandorPackClose(none)),
+        CALL(0, ZandorUnlink(none, 0)),
+        CALL(0, ZandorPackClone(0, 0, 0)),
+        CALL(0, ZandorAppend(none, none, 0)),
+        CALL(0, ZandorLinkPage2Image(none, 1, 1)),
+        CALL(0, ZandorUnlinkPage2Image(none, 1, 1)),
+        CALL(-1, ZandorGetFramesCount(none, &query)),
+        CALL(-1, ZandorGetFramesCount(none, nullptr)),
+        CALL(0, ZandorGetNextFrame(none, 0, &query, buffer)),
+        CALL(0, ZandorGetPrevFrame(none, 0, &query, buffer)),
+        CALL(0xFFFFFFFF, ZandorGetNextFrame(none, 0, nullptr, buffer)),
+        CALL(0xFFFFFFFF, ZandorGetPrevFrame(none, 0, nullptr, buffer)),
+        CALL(0, ZandorSetFrame(none, 1, buffer)),
+        CALL(0, ZandorDeleteFrame(none, 1)),
+        CALL(0, ZandorAddFieldFrame(none, 1, buffer)),
 #undef CALL
     };
     Reports reports;
@@ -419,6 +435,37 @@ TEST(PackCalls, BuiltThroughTheCallsAndReadByTheScript)
         "doctype 1 docs=2 children=1,2", "free 1",
     };
     for (const std::string& line : expected)
+        EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
+}
+
+// A pack that a merge filled reads the same through the calls and through
+// the script: types matched by case, new fields, pages made again, the
+// link and frame files.
+TEST(PackCalls, MergedPackIsReadAlikeByTheScript)
+{
+    ScratchPack source;
+    Values values(source.pack);
+    BuildEverything(source.pack, values);
+    if (HasFatalFailure())
+        return;
+    ScratchPack destination;
+    ASSERT_EQ(ZandorAddPageType(destination.pack, Block<1024>("FRONT").data()), 1u);
+    ASSERT_GT(ZandorAddField(destination.pack, 1, Block<256>("NAME").data(), 0), 0u);
+    ASSERT_GT(ZandorCreatePage(destination.pack, 1, 0), 0u);
+    ASSERT_EQ(ZandorRegisterImage(destination.pack, "d.tif"), 1u);
+    ASSERT_EQ(ZandorSetPageImage(destination.pack, 1, 1), 1);
+    ASSERT_EQ(ZandorSetFieldValue(destination.pack, 1, 1, "own", Block<16>("r").data()), 1);
+    std::vector<std::string> calls;
+    {
+        Reports reports;
+        ASSERT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+        calls = DumpThroughCalls(destination.pack, 0);
+    }
+    destination.Close();
+    const ReadBack read = ReadWithScript(destination.path);
+    ASSERT_TRUE(read.ok) << read.lines.front();
+    EXPECT_EQ(read.lines, calls);
+    for (const std::string& line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
         EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
 }
 
