@@ -50,3 +50,18 @@ function(engine_test name)
     PROPERTIES ENVIRONMENT "ENGINE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Clang before release 15 cannot use libstdc++'s std::source_location (it lacks
+# the builtin the library asks for); cmake/clang14 completes the header then.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -std=c++20)
+  check_cxx_source_compiles([=[
+    #include <source_location>
+    int main() { return static_cast<int>(std::source_location::current().line()); }
+  ]=] ENGINE_HAS_SOURCE_LOCATION)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT ENGINE_HAS_SOURCE_LOCATION)
+    include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/clang14)
+  endif()
+endif()

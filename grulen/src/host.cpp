@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,19 +59,40 @@ bool ensureFolder(const std::string& folder)
     return basloCheckDirectory(folder.c_str(), 1) != 0;
 }
 
+namespace {
+
+// A folder of this process's own (mode 0700) in the system's temporary
+// folder, made on first use and removed at exit when nothing was left in
+// it; "" when none can be made. A fixed name there could be taken, or read,
+// by another user.
+const std::string& privateTempFolder()
+{
+    // Never destroyed: the exit handler still reads it.
+    static const std::string* folder = [] {
+        std::error_code ec;
+        const auto systemTemp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = (ec ? std::string("/tmp") : systemTemp.string()) + "/grulen-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return new std::string();
+        std::atexit([] { ::rmdir(privateTempFolder().c_str()); });
+        return new std::string(pattern + "/");
+    }();
+    return *folder;
+}
+
+} // namespace
+
 // The engine's scratch files live with its other data rather than at a fixed
 // drive path that may not exist or may be shared with other programs.
 std::string scratchFile(const char* name)
 {
     std::string folder = homeDirectory();
-    if (!folder.empty()) {
-        folder += "tmp/"; // the home folder ends with its separator
-        ensureFolder(folder);
-    } else {
-        std::error_code ec;
-        const auto systemTemp = std::filesystem::temp_directory_path(ec);
-        folder = (ec ? std::string("/tmp") : systemTemp.string()) + "/";
+    if (folder.empty()) {
+        folder = privateTempFolder();
+        return folder.empty() ? std::string() : folder + name;
     }
+    folder += "tmp/"; // the home folder ends with its separator
+    ensureFolder(folder);
     return folder + name;
 }
 

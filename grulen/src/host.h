@@ -43,8 +43,8 @@ std::string homeDirectory();
 bool ensureFolder(const std::string& folder);
 
 // Where the library's scratch file of that name goes: the "tmp/" folder of
-// the engine's home (made when missing), or without a home the system's
-// temporary folder.
+// the engine's home (made when missing), or without a home a folder of the
+// process's own in the system's temporary folder; "" when there is neither.
 std::string scratchFile(const char* name);
 
 // True when the name leads to something that exists.

@@ -121,6 +121,24 @@ TEST_F(Console, NoNameMeansTheHomeTmpFolder)
     EXPECT_EQ(fileText(expected), "\nx=5\n");
 }
 
+// Without a home, the log goes to a folder of the process's own, which no
+// other user can have made beforehand or can read.
+TEST_F(Console, WithoutAHomeTheFileIsInAPrivateTemporaryFolder)
+{
+    setenv("BASLO_HOME", scratch.file("no such folder").c_str(), 1);
+    const std::filesystem::path log = SetConsoleFile(nullptr);
+    ASSERT_EQ(log.filename(), "BlackBox.txt");
+    const std::filesystem::path folder = log.parent_path();
+    EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(folder.filename().string().rfind("grulen-", 0), 0u) << folder;
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    consoleWithoutHandler("x=%s", "5");
+    EXPECT_EQ(fileText(log.string()), "\nx=5\n");
+    SetConsoleFile("");
+    std::filesystem::remove(log); // the folder serves the process to its end
+}
+
 TEST_F(Console, AnEmptyNameSwitchesTheFileOff)
 {
     const std::string log = scratch.file("log.txt");

@@ -107,6 +107,20 @@ TEST_F(DebugDump, ByDefaultTheDumpGoesToTheHomeScratchFolder)
     EXPECT_FALSE(std::filesystem::exists("dump.tmp")) << "nothing in the current folder";
 }
 
+TEST_F(DebugDump, WithoutAHomeTheDumpGoesToAPrivateTemporaryFolder)
+{
+    setenv("BASLO_HOME", scratch.file("no such folder").c_str(), 1);
+    ChkDumpSetFile(nullptr);
+    const std::filesystem::path dump = ChkDumpGetFile();
+    ASSERT_EQ(dump.filename(), "dump.tmp");
+    EXPECT_EQ(dump.parent_path().parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(dump.parent_path().filename().string().rfind("grulen-", 0), 0u) << dump;
+    EXPECT_EQ(check(four), 0);
+    EXPECT_EQ(engine_testing::readBytes(dump.string()), four);
+    ChkDumpSetFile(nullptr);
+    std::filesystem::remove(dump);
+}
+
 TEST_F(DebugDump, ANullBufferIsRefused)
 {
     unsigned short diffs = 9;

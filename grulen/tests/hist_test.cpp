@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "refusing_blocks.h"
@@ -169,6 +170,28 @@ TEST_F(HistTest, LowPassKeepsLevelLinesAndPeaksInPlace)
     short top = 0, bottom = 0;
     smooth.GetGlobalMaxMin(top, bottom);
     EXPECT_EQ(top, 100);
+}
+
+// One pass pinned level by level: the values come from a separate
+// transcription of the pass (mirror padding of 16, cut-off at 8 cycles, the
+// filter forwards and backwards in single precision, the dip lifted to 0), so
+// a change to the padding, the cut-off or the coefficients shows here.
+TEST_F(HistTest, OneLowPassIsPinnedLevelByLevel)
+{
+    Levels src(40, 0);
+    const std::pair<int, int32_t> given[] = {{4, 900}, {5, 3000}, {6, 200}, {25, 300}, {26, 4100}, {27, 20}};
+    for (int i = 7; i < 17; ++i)
+        src[i] = 50;
+    for (int i = 17; i < 25; ++i)
+        src[i] = 7000;
+    for (auto [level, count] : given)
+        src[level] = count;
+    THist in = histOf(src), out(40);
+    ASSERT_EQ(out.OneStepSmoothing(in, HCONV_LOWPASS), 1);
+    EXPECT_THAT(levelsOf(out),
+                ElementsAreArray({501,  488,  631,  1212, 2030, 2341, 1793, 964,  531,  558,  765,  901,  791,  379,
+                                  0,    546,  2714, 5731, 7842, 8350, 8080, 7971, 8067, 7631, 6131, 4094, 2393, 1254,
+                                  623,  475,  587,  701,  732,  714,  694,  687,  690,  693,  695,  696}));
 }
 
 TEST_F(HistTest, LowPassLiftsADipSoTheLowestLevelIsZero)

@@ -131,6 +131,14 @@ int16_t FormContainer::CheckTables() const
     if (!totalsMatch)
         return ER_STRUCTURE;
 
+    // Whatever reads an atom by its kind (values, walks, property texts)
+    // takes the record for that kind's: a record must carry its section's kind.
+    for (uint32_t kind : kAtomKinds) {
+        for (int i = 0, n = SectionCount(kind); i < n; ++i)
+            if (AtomAt(kind, i)->tp != kind)
+                return ER_STRUCTURE;
+    }
+
     const tagKorvatHAtom* entries = handles.GetData();
     if (!std::all_of(entries, entries + handles.GetCurCnt(), [](const tagKorvatHAtom& h) { return IsAtomKind(h.tp); }))
         return ER_STRUCTURE;

@@ -52,6 +52,102 @@ int FormMemStack::PushZS(const char* text, int length, int* offset)
     return 1;
 }
 
+int FormMemStack::PushBytes(const void* bytes, int length)
+{
+    if (!HH_CHECK(length >= 0) || !Reserve(length))
+        return 0;
+    if (length > 0) {
+        if (bytes)
+            std::memcpy(At(BytesUsed), bytes, static_cast<size_t>(length));
+        else
+            std::memset(At(BytesUsed), 0, static_cast<size_t>(length));
+    }
+    BytesUsed += length;
+    return 1;
+}
+
+int FormMemStack::PushTag(const void* tag, int length)
+{
+    return PushBytes(tag, length);
+}
+
+void* FormMemStack::PopTag(int length)
+{
+    const int taglen = length;
+    if (!HH_CHECK(taglen >= 0) || !HH_CHECK(BytesUsed >= taglen))
+        return nullptr;
+    BytesUsed -= taglen;
+    return At(BytesUsed);
+}
+
+void FormMemStack::PopTag(void* tag, int length)
+{
+    void* ptag = tag;
+    HH_CHECK(ptag);
+    const void* popped = PopTag(length);
+    if (ptag && popped && length > 0)
+        std::memcpy(ptag, popped, static_cast<size_t>(length));
+}
+
+int FormMemStack::PushWord32(uint32_t value)
+{
+    return PushBytes(&value, sizeof value);
+}
+
+int FormMemStack::PushWord16(uint16_t value)
+{
+    return PushBytes(&value, sizeof value);
+}
+
+int FormMemStack::PushWord8(uint8_t value)
+{
+    return PushBytes(&value, sizeof value);
+}
+
+namespace {
+
+// The names the reports give the word sizes.
+using Word32 = uint32_t;
+using Word16 = uint16_t;
+using Word8 = uint8_t;
+
+bool CanPopWord(std::size_t BytesUsed, std::size_t size)
+{
+    switch (size) {
+    case 4: return HH_CHECK(BytesUsed >= sizeof(Word32));
+    case 2: return HH_CHECK(BytesUsed >= sizeof(Word16));
+    default: return HH_CHECK(BytesUsed >= sizeof(Word8));
+    }
+}
+
+} // namespace
+
+template <typename Word>
+Word FormMemStack::PopWord()
+{
+    Word value = 0;
+    if (!CanPopWord(static_cast<std::size_t>(BytesUsed), sizeof value))
+        return 0;
+    BytesUsed -= static_cast<int>(sizeof value);
+    std::memcpy(&value, At(BytesUsed), sizeof value);
+    return value;
+}
+
+uint32_t FormMemStack::PopWord32()
+{
+    return PopWord<uint32_t>();
+}
+
+uint16_t FormMemStack::PopWord16()
+{
+    return PopWord<uint16_t>();
+}
+
+uint8_t FormMemStack::PopWord8()
+{
+    return PopWord<uint8_t>();
+}
+
 void FormMemStack::Release(int offset)
 {
     if (HH_CHECK(offset >= 0 && offset <= BytesUsed))

@@ -20,6 +20,23 @@ public:
     // offset of the first byte goes to `offset`. 0 when memory runs out,
     // nothing pushed.
     int PushZS(const char* text, int length, int* offset);
+    // Pushes `length` bytes of `tag` (zeros for NULL). 1, or 0 when memory
+    // runs out, nothing pushed.
+    int PushTag(const void* tag, int length);
+    // Pops `length` bytes: a pointer to them, readable until the next push;
+    // NULL, with a report and nothing popped, when fewer are in use.
+    void* PopTag(int length);
+    // Pops `length` bytes into `tag` (nothing is copied for a NULL tag, which
+    // is reported).
+    void PopTag(void* tag, int length);
+    // Words in memory order. A pop with fewer bytes in use is reported and
+    // gives 0, nothing popped.
+    int PushWord32(uint32_t value);
+    int PushWord16(uint16_t value);
+    int PushWord8(uint8_t value);
+    uint32_t PopWord32();
+    uint16_t PopWord16();
+    uint8_t PopWord8();
     // Gives back everything from `offset` on.
     void Release(int offset);
     // Frees the store.
@@ -43,6 +60,9 @@ public:
 private:
     // Room for `k` more bytes: at least double the capacity.
     int Reserve(int k);
+    int PushBytes(const void* bytes, int length);
+    template <typename Word>
+    Word PopWord();
 
     XPool pool;
     int BytesUsed = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include <engine_testing/heap_peak.h>
 #include <gtest/gtest.h>
 
 #include "form_container.h"
@@ -75,6 +76,12 @@ const BrokenCase kCases[] = {
     {"string entries block of 12 bytes", [](FormBytes& p, Bytes&) { p.blocks[kStrEntries].resize(12); },
      korvat::ER_STRUCTURE},
     {"entries without texts", [](FormBytes& p, Bytes&) { p.blocks[kStrTexts].clear(); }, korvat::ER_STRUCTURE},
+    // Values, walks and property texts take a record for its kind's: a mark
+    // saying it is a text field would be written 551 bytes past its end.
+    {"mark record of the text-field kind",
+     [](FormBytes& p, Bytes&) { Put<uint32_t>(p.blocks[kMarks], 0, FT_TEXT); }, korvat::ER_STRUCTURE},
+    {"line record of no kind", [](FormBytes& p, Bytes&) { Put<uint32_t>(p.blocks[kLines], 0, 0); },
+     korvat::ER_STRUCTURE},
     {"handle of an unknown kind", [](FormBytes& p, Bytes&) { Put<uint32_t>(p.blocks[kHandles], 8, 7); },
      korvat::ER_STRUCTURE},
     {"link masks not square", [](FormBytes& p, Bytes&) { p.blocks[kTransMasks].resize(48); },
@@ -98,8 +105,11 @@ TEST_P(BrokenFile, IsRefusedWithItsCode)
     engine_testing::writeBytes(path, file);
 
     ConsoleRecorder console;
+    engine_testing::HeapPeak heap;
     FormContainer form;
     EXPECT_EQ(form.LoadFile(path.c_str()), 0);
+    if (heap.measured())
+        EXPECT_LT(heap.bytes(), std::size_t{64} << 20);
     EXPECT_EQ(form.TakeError(), GetParam().code);
     EXPECT_EQ(form.TakeError(), korvat::ER_NONE);
     EXPECT_FALSE(console.lines().empty()); // every refusal leaves a trace

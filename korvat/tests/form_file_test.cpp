@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,12 @@ void AddRandomRecords(FormContainer& form, int count, std::mt19937& random)
             bytes[b] = static_cast<unsigned char>(random());
         if constexpr (korvat::WithRunTimeSlot<Record>)
             korvat::ClearRunTimeSlot(record);
+        // An atom's kind word must name its section, or the form is refused.
+        if constexpr (requires { record.head.tp; }) {
+            for (uint32_t kind : korvat::kAtomKinds)
+                if (korvat::WithAtomType(kind, false, []<typename R>(R*) { return std::is_same_v<R, Record>; }))
+                    record.head.tp = kind;
+        }
         ASSERT_EQ(form.Section<Record>().Push(&record), 1);
     }
 }

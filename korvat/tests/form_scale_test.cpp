@@ -91,7 +91,8 @@ TEST(FormScale, HalvingTheResolutionHalvesEveryCoordinate)
     EXPECT_EQ(form.Info()->xDpi, 150);
     EXPECT_EQ(form.Info()->yDpi, 150);
     EXPECT_TRUE(form.IsModified());
-    const std::string warning = ("Предупреждение: масштаб описания формы изменен с 300, 300 до 150, 150 dpi (x, y)"_cp1251).c_str();
+    constexpr auto kWarning = "Предупреждение: масштаб описания формы изменен с 300, 300 до 150, 150 dpi (x, y)"_cp1251;
+    const std::string warning = kWarning.c_str();
     EXPECT_EQ(reports.console, std::vector<std::string>{warning});
 
     EXPECT_TRUE(SameRect(line->head.rect, {50, 50, 150, 100}));

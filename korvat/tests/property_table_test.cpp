@@ -286,7 +286,8 @@ TEST_F(Properties, StringOfTheFormListsItsOwnProperties)
 
 TEST_F(Properties, ALabelRoundTripsItsText)
 {
-    const std::string proba(std::string_view("Проба"_cp1251));
+    constexpr auto kProba = "Проба"_cp1251;
+    const std::string proba(kProba.view());
     const std::string text = "str=\"" + proba + "\" halign=1 zz=5 q=\"a\\\"b\"";
     ASSERT_EQ(Set(&label->head, text), 1);
     EXPECT_EQ(std::string(KorvatGetAtomText(form, &label->head)), proba);

@@ -60,6 +60,8 @@ public:
     // Takes ownership of a heap object.
     void Append(IPdfObject* object);
 
+    std::size_t GetCount() const { return elements_.size(); }
+
 private:
     std::vector<IPdfObject*> elements_;
 };

@@ -1,6 +1,7 @@
 #include "objects/pdf_page.h"
 
 #include "objects/pdf_name.h"
+#include "objects/pdf_numbers.h"
 
 void CPdfPageObj::Create(const CPdfArray& mediaBox, const CPdfReference& parent, const CPdfDictionary& resources,
                          const CPdfReference& contents, const CPdfReference& annots,
@@ -18,4 +19,10 @@ void CPdfPageObj::Create(const CPdfArray& mediaBox, const CPdfReference& parent,
     for (const auto& [event, number] : *additionalActions)
         actions.Add(CPdfName(event), CPdfReference(number, 0, "R"));
     Add(CPdfName("AA"), actions);
+}
+
+void CPdfPageTreeObj::Fill()
+{
+    Add(CPdfName("Count"), CPdfInteger(static_cast<int32_t>(kids_.GetCount())));
+    Add(CPdfName("Kids"), kids_);
 }

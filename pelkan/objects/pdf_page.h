@@ -33,6 +33,8 @@ public:
 
     void AddKid(CPdfReference page) { kids_.Add(page); }
     const CPdfArray& GetKids() const { return kids_; }
+    // Once every page is in: /Count, then /Kids.
+    void Fill();
 
 private:
     CPdfArray kids_;

@@ -147,7 +147,8 @@ int Sevrin_PrintForm(CDC* dc, int type, unsigned flags)
     const FormHandle form = SlotForm(type);
     if (flags & PRN_START_DOC) {
         using namespace common::literals;
-        const std::string name = std::string("Форма"_cp1251.view()) + std::to_string(state.documentCounter);
+        constexpr auto kDocument = "Форма"_cp1251;
+        const std::string name = std::string(kDocument.view()) + std::to_string(state.documentCounter);
         DOCINFOA info{20, name.c_str(), nullptr, nullptr, 0};
         dc->StartDoc(&info);
         ++state.documentCounter;

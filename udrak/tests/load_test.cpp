@@ -4,6 +4,7 @@
 #include "image_files.h"
 #include "udrak_support.h"
 
+#include <engine_testing/heap_peak.h>
 #include <engine_testing/scratch_dir.h>
 #include <grulen/grulen_object.h>
 #include <imagekit/format.h>
@@ -170,6 +171,29 @@ TEST(UdrakLoad, AFileThatCannotBeReadEmptiesTheImage)
     EXPECT_EQ(UdrakLoadImage(image.get(), nullptr), 0);
     EXPECT_EQ(UdrakIsEmpty(image.get()), 1);
     EXPECT_EQ(UdrakLoadImage(nullptr, dir.file("pic.bmp").c_str()), 0);
+}
+
+// A 1.8 KB RLE8 bitmap may claim 65535 x 11000 pixels: it is refused from its
+// header, with a console line, before anything is allocated for it.
+TEST(UdrakLoad, AHeaderAskingForMoreThanAnyPageIsRefusedWithAConsoleLine)
+{
+    engine_testing::ScratchDir dir;
+    auto bytes = image_files::BmpBytes(image_files::Make(4, 4, 8, image_files::GreyRamp(8), 300, Ramp), true);
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<uint8_t>(65535u >> (8 * i));
+        bytes[22 + i] = static_cast<uint8_t>(11000u >> (8 * i));
+    }
+    ASSERT_TRUE(image_files::WriteFile(dir.file("huge.bmp"), bytes));
+    Image image = NewImage();
+
+    ConsoleLines console;
+    engine_testing::HeapPeak heap;
+    EXPECT_EQ(UdrakLoadImage(image.get(), dir.file("huge.bmp").c_str()), 0);
+    const std::size_t peak = heap.bytes();
+    EXPECT_EQ(UdrakIsEmpty(image.get()), 1);
+    EXPECT_EQ(console.reports(), 1);
+    if (heap.measured())
+        EXPECT_LT(peak, std::size_t{64} << 20);
 }
 
 TEST(UdrakLoad, ClearsAStaleSharedErrorCode)

@@ -124,7 +124,17 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // In pieces: one read of the largest size would take that much memory
+    // for any file.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     if (bytes.size() > kMaxFileBytes)
         return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
 

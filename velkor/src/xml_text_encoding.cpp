@@ -57,7 +57,11 @@ std::optional<std::string_view> declaredEncoding(std::string_view b)
     if (!startsWith(b, "<?xml") || b.size() < 6 || !std::isspace(static_cast<unsigned char>(b[5])))
         return std::nullopt;
     const std::string_view declaration = b.substr(0, b.find("?>"));
+    // Only the pseudo-attribute itself: "encoding" ending another name
+    // (versio\xFF\xFFencoding=...) names nothing.
     std::size_t at = declaration.find("encoding");
+    while (at != std::string_view::npos && !std::isspace(static_cast<unsigned char>(declaration[at - 1])))
+        at = declaration.find("encoding", at + 1);
     if (at == std::string_view::npos)
         return std::nullopt;
     at += 8;

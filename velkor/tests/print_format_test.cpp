@@ -10,13 +10,20 @@ namespace {
 using namespace common::literals;
 using velkor::TakeLeadingWords;
 
+// Not constexpr on purpose: Clang 14 crashes on a Windows-1251 literal that
+// builds a std::string directly in an initializer.
+std::string Text(std::string_view cp1251)
+{
+    return std::string(cp1251);
+}
+
 TEST(VelkorPrintFormat, MonthGenitiveTwelveNamesAndNothingOutside)
 {
     const std::string expected[] = {
-        std::string("января"_cp1251),  std::string("февраля"_cp1251), std::string("марта"_cp1251),
-        std::string("апреля"_cp1251),  std::string("мая"_cp1251),     std::string("июня"_cp1251),
-        std::string("июля"_cp1251),    std::string("августа"_cp1251), std::string("сентября"_cp1251),
-        std::string("октября"_cp1251), std::string("ноября"_cp1251),  std::string("декабря"_cp1251),
+        Text("января"_cp1251),  Text("февраля"_cp1251), Text("марта"_cp1251),
+        Text("апреля"_cp1251),  Text("мая"_cp1251),     Text("июня"_cp1251),
+        Text("июля"_cp1251),    Text("августа"_cp1251), Text("сентября"_cp1251),
+        Text("октября"_cp1251), Text("ноября"_cp1251),  Text("декабря"_cp1251),
     };
     for (int month = 1; month <= 12; ++month)
         EXPECT_EQ(velkor::GetMonthGenitive(month), expected[month - 1]) << month;
@@ -34,14 +41,14 @@ TEST(VelkorPrintFormat, TakeLeadingWordsFillsCellsWithWholeWords)
         std::string lead;
         std::string rest;
     };
-    const std::string yes = std::string("ДА"_cp1251);
+    const std::string yes = Text("ДА"_cp1251);
     const Case cases[] = {
-        {"worked example", std::string("ДА работал в школе с 1990"_cp1251), 16,
-         std::string(" ДА работал в"_cp1251), std::string("школе с 1990"_cp1251)},
+        {"worked example", Text("ДА работал в школе с 1990"_cp1251), 16,
+         Text(" ДА работал в"_cp1251), Text("школе с 1990"_cp1251)},
         {"exactly the width goes whole, no leading space", "abcd efg", 8, "abcd efg", ""},
         {"one more makes the split run", "abcd efgh", 8, " abcd", "efgh"},
-        {"a no answer fits a cell of four", std::string("НЕТ "_cp1251), 4, std::string("НЕТ "_cp1251), ""},
-        {"a no answer fits a wider cell", std::string("НЕТ "_cp1251), 10, std::string("НЕТ "_cp1251), ""},
+        {"a no answer fits a cell of four", Text("НЕТ "_cp1251), 4, Text("НЕТ "_cp1251), ""},
+        {"a no answer fits a wider cell", Text("НЕТ "_cp1251), 10, Text("НЕТ "_cp1251), ""},
         {"first word of maxLen-1 fits with its space", "abcdefg hij", 8, " abcdefg", "hij"},
         {"first word of maxLen does not", "abcdefgh ij", 8, "", "abcdefgh ij"},
         {"surplus spaces stay in front of the rest", "AA  BB  CC", 6, " AA BB", "  CC"},
@@ -79,7 +86,7 @@ TEST(VelkorPrintFormat, WholeAndSplitDates)
 
     const velkor::DateParts four = velkor::SplitDate(date);
     EXPECT_EQ(four.day, "05");
-    EXPECT_EQ(four.month, std::string("марта"_cp1251));
+    EXPECT_EQ(four.month, Text("марта"_cp1251));
     EXPECT_EQ(four.year, "2008");
     EXPECT_EQ(velkor::SplitDate(date, velkor::YearDigits::Two).year, "08");
     EXPECT_EQ(velkor::SplitDate(QDate(2000, 1, 9), velkor::YearDigits::Two).year, "00");
@@ -97,9 +104,9 @@ TEST(VelkorPrintFormat, AnUnsetDateGivesEmptyTextsEverywhere)
 
 TEST(VelkorPrintFormat, YesCarriesTheExplanationNoStandsAlone)
 {
-    const std::string why = std::string("работал"_cp1251);
-    EXPECT_EQ(velkor::YesNoAnswer(true, why), std::string("ДА работал"_cp1251));
-    EXPECT_EQ(velkor::YesNoAnswer(true, ""), std::string("ДА "_cp1251));
+    const std::string why = Text("работал"_cp1251);
+    EXPECT_EQ(velkor::YesNoAnswer(true, why), Text("ДА работал"_cp1251));
+    EXPECT_EQ(velkor::YesNoAnswer(true, ""), Text("ДА "_cp1251));
     EXPECT_EQ(velkor::YesNoAnswer(false, why), "\xCD\xC5\xD2 ");
     EXPECT_EQ(velkor::MarkValue(true), "1");
     EXPECT_EQ(velkor::MarkValue(false), "0");

@@ -2,6 +2,7 @@
 
 #include "test_page.h"
 
+#include "engine_testing/heap_peak.h"
 #include "engine_testing/scratch_dir.h"
 
 #include <QDir>
@@ -202,6 +203,35 @@ TEST_F(VelkorXmlPage, DatesInTheFileAreReadExactlyAndOthersSwitchTheDateOff)
     ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
     EXPECT_EQ(page->born.date(), QDate(2008, 3, 5));
     EXPECT_EQ(page->issued.date(), QDate());
+}
+
+// A data file of a few forms is a few kilobytes: reading one takes about
+// that much, not the largest size a data file may have.
+TEST_F(VelkorXmlPage, ASmallFileIsReadWithLittleMemory)
+{
+    writeText(path.toStdString(), "<root><TEST-1><m_text1>Петров</m_text1></TEST-1></root>");
+    engine_testing::HeapPeak heap;
+    QString error;
+    ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+    if (heap.measured())
+        EXPECT_LT(heap.bytes(), std::size_t{1} << 20);
+    EXPECT_EQ(page->name.text(), QStringLiteral("Петров"));
+}
+
+// The parser takes "encoding='ISO-8859-1'" even from inside another
+// attribute's name; saved in UTF-8 under the same declaration, such a file
+// would give every value back garbled. It is refused and left as it was.
+TEST_F(VelkorXmlPage, ADeclarationHidingItsEncodingIsRefused)
+{
+    const std::string content = "<?xml version='1.0' versio\xFF\xFF" "encoding='ISO-8859-1'?>"
+                                "<root><TEST-1><m_text1>\xE9</m_text1></TEST-1></root>";
+    writeText(path.toStdString(), content);
+    fillIn();
+    QString error;
+    EXPECT_FALSE(page->SaveToXml(path, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileText(path.toStdString()), content);
+    EXPECT_FALSE(page->LoadFromXml(path, error));
 }
 
 // A field is read from the first page element that holds it, in file order,

@@ -7,6 +7,11 @@
 //
 // The bytes are made by the compiler. A character that Windows-1251 cannot
 // hold, or a literal that is not UTF-8, stops the build.
+//
+// Clang 14 (the fuzz build) crashes when it prints such a literal in a note
+// about a failed constant evaluation, which it does for the initializer of a
+// const std::string: name the literal first (constexpr auto k = "..."_cp1251;)
+// and build the string from the name.
 
 #include "common/cp1251_table.h"
 #include "common/utf8.h"

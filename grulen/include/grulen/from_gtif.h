@@ -39,6 +39,11 @@ public:
     // All return 1, or 0 with ER_WRONGCALL for a request that is not inside
     // the image (nothing read), ER_NOTREADY for a reader that is not ready,
     // or the read error of the file.
+    //
+    // Rows and columns are 16-bit signed numbers here, as everywhere in the
+    // engine's geometry: of a file up to 65535 rows or columns wide (which
+    // ToGTif writes and GetParams reports) these calls reach only the first
+    // 32768; a request beyond them is refused like any outside the image.
 
 private:
     uint32_t stripOffset = 0;

@@ -65,6 +65,9 @@ TEST(Rect16, InflateStopsAtTheRangeEnds)
         const tagRect16 r = Rect16Inflate(c.r, c.d);
         EXPECT_TRUE(same(r, c.expected)) << "d " << c.d << ": " << r.left << "," << r.top << "," << r.right << ","
                                          << r.bottom;
+        tagRect16 inPlace = c.r;
+        Rect16Inflate(&inPlace, c.d);
+        EXPECT_TRUE(same(inPlace, c.expected)) << "in place, d " << c.d;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <engine_testing/scratch_dir.h>
 
+#include "baslo/baslo.h"
 #include "hh/xpool.h"
 #include "report_recorder.h"
 #include "scoped_block_limit.h"
@@ -134,6 +135,22 @@ TEST(XPool, CreateKeepsAPoolOfTheSameSize)
     }
     EXPECT_FALSE(pool.IsBad());
     EXPECT_EQ(pool.GetSize(), 0);
+}
+
+// Clear forgets the block: it is the new owner's to free (the sanitizers
+// would report a second free, or a leak, if the pool still held it).
+TEST(XPool, ClearHandsTheBlockOverWithoutFreeingIt)
+{
+    XPool pool(16);
+    uint8_t* block = pool.GetData();
+    ASSERT_NE(block, nullptr);
+    pool.Clear();
+    EXPECT_EQ(pool.GetData(), nullptr);
+    EXPECT_EQ(pool.GetSize(), 0);
+    EXPECT_EQ(pool.GetVolume(), 0);
+    EXPECT_FALSE(pool.IsBad());
+    block[15] = 1; // still ours to use
+    basloFree(block);
 }
 
 TEST(XPool, SetSizeGrowsUpwardOnlyAndKeepsTheBytes)

@@ -96,7 +96,7 @@ struct tagKorvatText {
     char savedValue[KORVAT_SAVED_VALUE_LEN];
     uint8_t reserved589[3];
     char dflt_value[48];
-    char pattern[16];     // date pattern for the rules compiler
+    char pattern[16];     // format text: a date format or "/pattern/"; no NUL when full
     char format[64];
     tagKorvatTextStyle style;
     int16_t minLines;
@@ -110,11 +110,13 @@ struct tagKorvatText {
     uint8_t reserved909[7];
     int16_t subtype;      // 0 ICR, 1 OCR, 2 NDX, 5 barcode of all values
     uint32_t userType;    // FTT_
-    uint8_t reserved922[4];
-    uint8_t valueKind;    // for the rules compiler; 2 marks a date
-    uint8_t valueKind2;
+    uint32_t conversion;  // 1 upper, 2 lower, 3 title case, 4 Roman digits, 5 phone, 6 date; 0 none
+    uint8_t valueKind;    // range kind, read signed: 1 or 3 number, 2 date
+    uint8_t valueKind2;   // range bounds, read signed: 0x01 lower set, 0x02 upper set
     int16_t cellWidth;    // subtype-0 cell width, 1/2000 inch; 0 means 400
-    uint8_t reserved930[12];
+    int32_t rangeLow;     // lower bound of a number range
+    int32_t rangeHigh;    // upper bound of a number range
+    uint8_t reserved938[4];
     int16_t hMeasure;     // scaled with the horizontal resolution
     uint8_t reserved944[4];
     uint32_t dbType;      // DB_
@@ -200,11 +202,13 @@ static_assert(offsetof(tagKorvatText, vocBits) == 908);
 static_assert(offsetof(tagKorvatText, reserved909) == 909);
 static_assert(offsetof(tagKorvatText, subtype) == 916);
 static_assert(offsetof(tagKorvatText, userType) == 918);
-static_assert(offsetof(tagKorvatText, reserved922) == 922);
+static_assert(offsetof(tagKorvatText, conversion) == 922);
 static_assert(offsetof(tagKorvatText, valueKind) == 926);
 static_assert(offsetof(tagKorvatText, valueKind2) == 927);
 static_assert(offsetof(tagKorvatText, cellWidth) == 928);
-static_assert(offsetof(tagKorvatText, reserved930) == 930);
+static_assert(offsetof(tagKorvatText, rangeLow) == 930);
+static_assert(offsetof(tagKorvatText, rangeHigh) == 934);
+static_assert(offsetof(tagKorvatText, reserved938) == 938);
 static_assert(offsetof(tagKorvatText, hMeasure) == 942);
 static_assert(offsetof(tagKorvatText, reserved944) == 944);
 static_assert(offsetof(tagKorvatText, dbType) == 948);

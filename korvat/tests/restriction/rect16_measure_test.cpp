@@ -31,6 +31,10 @@ TEST(Rect16Measure, WidthHeightCentre)
         const tagPoint16 centre = Rect16Center(c.r);
         EXPECT_EQ(centre.x, c.cx);
         EXPECT_EQ(centre.y, c.cy);
+        tagPoint16 out{-9, -9};
+        Rect16Center(&c.r, &out);
+        EXPECT_EQ(out.x, c.cx) << "through pointers";
+        EXPECT_EQ(out.y, c.cy) << "through pointers";
     }
 }
 

@@ -64,8 +64,10 @@ public:
     // functionName from baseName: a standard function keeps its name; an
     // author's function of a check, filling or convert rule is emitted as
     // formId + "_" + "usrChk_"/"usrFil_"/"usrCnv_" + baseName (the first of
-    // check, fill, convert that the kind has). A user rule of none of these
-    // kinds has no name of its own: functionName is emptied.
+    // check, fill, convert that the kind has), where the form ID's bytes
+    // that cannot stand in an identifier, and a leading digit, are written
+    // "$" and two hex digits ("ZP-12" gives "ZP$2D12"). A user rule of none
+    // of these kinds has no name of its own: functionName is emptied.
     void BuildFunctionName();
     // functionName, or baseName when it is empty: the name scripts call.
     void GetFunctionName(std::string& out) const;

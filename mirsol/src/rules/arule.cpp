@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "rules/script_names.h"
+
 namespace {
 
 // The prefix of an author's function by the first kind the rule has.
@@ -37,7 +39,9 @@ void ARule::BuildFunctionName()
     // Without a kind there is no script file to emit the function from; a
     // name left over from the previous rule would call that rule's function.
     const char* prefix = UserPrefix(kind);
-    functionName = prefix ? formId + "_" + prefix + baseName : std::string();
+    // The form ID may hold bytes no identifier can (a "-", a "."): its part
+    // of the name is escaped, or the call would break the whole script.
+    functionName = prefix ? FormIdPart(formId) + "_" + prefix + baseName : std::string();
 }
 
 void ARule::GetFunctionName(std::string& out) const

@@ -1,15 +1,21 @@
 #pragma once
-// The base of the rule makers: the rule record being filled, the form it
-// belongs to, and the standard logic names of dependency records with the
-// script functions they stand for.
+// The rule makers: the rule record being filled, the form it belongs to, the
+// standard logic names of dependency records with the script functions they
+// stand for, and the makers that turn a form's field atoms and dependency
+// records into rules.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <korvat/korvat.h>
 
+#include "gpd/gpd_file.h"
 #include "mirsol/arule.h"
+
+// The rules of a form, in the order they were made.
+using ARuleList = std::vector<ARule>;
 
 // One standard logic name, the function it calls and the map it goes to.
 struct StdLogicName {
@@ -34,6 +40,32 @@ public:
     void ResetRule();
     void GetFormId(std::string& out) const;
 
+    // The rule of one dependency record of `file` appended to `list`: the
+    // number appended, 0 or 1. Relies on ResetRule before the call.
+    virtual int MakeFromDependency(const CGpdFile* file, const tagGpdRecord* record, ARuleList* list);
+    // The rules of one field atom appended to `list`, in the order of the
+    // makers below (MakeDataLen aside): the number appended, 0 to 9.
+    virtual int MakeFromField(KorvatHandle form, const tagKorvatAtom* atom, ARuleList* list);
+
+    // The makers of field rules. Each fills the working rule and returns
+    // non-zero when it made one; 0 leaves no rule (the record may have been
+    // cleared all the same).
+    int MakeConvert(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeNotEmpty(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeMinNumOfLines(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeMaxNumOfLines(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeMinFieldLength(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeMaxFieldLength(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeAlpha(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeDateFormat(KorvatHandle form, const tagKorvatAtom* atom);
+    // Hands a date range on to MakeRangeDate.
+    int MakeRangeNumber(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeRangeDate(KorvatHandle form, const tagKorvatAtom* atom);
+    int MakeButton(KorvatHandle form, const tagKorvatAtom* atom);
+    // A length check over both character counts; MakeFromField does not
+    // call it.
+    int MakeDataLen(KorvatHandle form, const tagKorvatAtom* atom);
+
     // The function of a dependency record's Id: its logic name is the Id up
     // to the first "(". A standard name (the convert map first, then the
     // check map; exact and case-sensitive) gives its function as baseName;
@@ -45,6 +77,18 @@ public:
     std::map<std::string, std::string> StdCheckFunctions;
     std::map<std::string, std::string> StdConvertFunctions;
 };
+
+// The rule maker of a set of pages. Its rules are made exactly as a single
+// form's; the pages' field names are qualified where the rules are written.
+class ARuleMaker_MultyPage : public ARuleMaker {};
+
+// The identifier of a field atom: its ID text (16 characters at most) with
+// every space removed.
+std::string FieldIdentifier(std::string_view id);
+
+// An alphabet as the allowed-characters check takes it: a regular expression
+// character class for a string literal, its backslashes already doubled.
+std::string EscapeAlphabet(std::string_view alphabet);
 
 // The form ID of a form (its info record's page ID, which fills its 16
 // bytes without a NUL when it is that long); empty for a handle that names

@@ -40,6 +40,13 @@ DibPtr MakeDib(int width, int height, int bits, int xPelsPerMeter, int yPelsPerM
     return DibPtr(dib);
 }
 
+DibPtr CloneDib(const DibInfo& dib)
+{
+    DibPtr copy = MakeDib(dib.biWidth, dib.biHeight, dib.biBitCount);
+    std::memcpy(copy.get(), &dib, LayoutBytesOf(dib));
+    return copy;
+}
+
 uint64_t LineBytesOf(const DibInfo& dib)
 {
     return (uint64_t(uint32_t(dib.biWidth)) * dib.biBitCount * dib.biPlanes + 31) / 32 * 4;

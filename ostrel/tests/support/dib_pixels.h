@@ -23,6 +23,9 @@ using DibPtr = std::unique_ptr<DibInfo, DibDeleter>;
 // negative height stores the top row first.
 DibPtr MakeDib(int width, int height, int bits, int xPelsPerMeter = 0, int yPelsPerMeter = 0);
 
+// A copy of a bitmap's header, palette and pixel bytes in a block of its own.
+DibPtr CloneDib(const DibInfo& dib);
+
 // Sizes of a bitmap's layout as read from its header.
 uint64_t LineBytesOf(const DibInfo& dib);
 uint64_t BitsOffsetOf(const DibInfo& dib); // from the block's first byte

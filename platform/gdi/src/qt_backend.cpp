@@ -71,6 +71,8 @@ bool QtBackend::startPage()
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pictures keep their edges: a PDF stores them deflated, not as JPEG.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
     return true;
 }
 
@@ -190,18 +192,23 @@ void QtBackend::drawDib(const DibView& dib, const RECT& source, const RECT& dest
 {
     if (!painter_)
         return;
-    QImage image = DibRowsToImage(dib, source.top, source.bottom);
-    if (image.isNull())
-        return;
-    QRect part(source.left, 0, source.right - source.left, source.bottom - source.top);
-    if (mirrorX || mirrorY) {
-        image = image.copy(part).mirrored(mirrorX, mirrorY);
-        part = image.rect();
-    }
     const QRect target(destination.left, destination.top, destination.right - destination.left,
                        destination.bottom - destination.top);
+    QRect part(source.left, 0, source.right - source.left, source.bottom - source.top);
+    // Where Qt can read the bits as they are, it draws from them directly;
+    // otherwise the rows go into an image kept for the next picture too.
+    QImage direct = mirrorX || mirrorY ? QImage() : DibRowsAsImage(dib, source.top, source.bottom);
+    if (direct.isNull() && !DibRowsToImage(dib, source.top, source.bottom, rows_))
+        return;
+    const QImage* image = direct.isNull() ? &rows_ : &direct;
+    QImage mirrored;
+    if (mirrorX || mirrorY) {
+        mirrored = image->copy(part).mirrored(mirrorX, mirrorY);
+        image = &mirrored;
+        part = mirrored.rect();
+    }
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, stretchMode == HALFTONE);
-    painter_->drawImage(target, image, part);
+    painter_->drawImage(target, *image, part);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 

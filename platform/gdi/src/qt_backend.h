@@ -4,6 +4,7 @@
 #include "gdi/backend.h"
 #include "qt_font.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QString>
 
@@ -66,6 +67,9 @@ private:
     // Keyed by the LOGFONT's bytes: a caller that makes a font per field
     // makes the same few fonts over and over.
     std::unordered_map<std::string, QtFont> fonts_;
+    // The rows of the last bitmap that could not be drawn from its own bits:
+    // a page-sized picture drawn again reuses the block.
+    QImage rows_;
 };
 
 } // namespace gdi

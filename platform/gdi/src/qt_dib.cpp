@@ -1,5 +1,6 @@
 #include "qt_dib.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace gdi {
@@ -60,21 +61,39 @@ void copyRow(const DibView& dib, const uint8_t* source, uchar* target)
 
 } // namespace
 
-QImage DibRowsToImage(const DibView& dib, int32_t top, int32_t bottom)
+bool DibRowsToImage(const DibView& dib, int32_t top, int32_t bottom, QImage& image)
 {
-    if (top < 0 || bottom > dib.height || top >= bottom)
-        return {};
-    QImage image(dib.width, bottom - top, formatFor(dib.bitCount));
+    if (top < 0 || bottom > dib.height || top >= bottom || !dib.row(top) || !dib.row(bottom - 1))
+        return false;
+    const QSize size(dib.width, bottom - top);
+    const QImage::Format format = formatFor(dib.bitCount);
+    if (image.size() != size || image.format() != format)
+        image = QImage(size, format);
     if (image.isNull())
-        return {};
+        return false;
     if (dib.bitCount <= 8)
         image.setColorTable(colorTable(dib));
     for (int32_t row = top; row < bottom; ++row) {
         const uint8_t* source = dib.row(row);
         if (!source)
-            return {};
+            return false;
         copyRow(dib, source, image.scanLine(row - top));
     }
+    return true;
+}
+
+QImage DibRowsAsImage(const DibView& dib, int32_t top, int32_t bottom)
+{
+    const bool readable = dib.bitCount == 1 || dib.bitCount == 8 || dib.bitCount == 24 || dib.bitCount == 32;
+    if (!readable || !dib.topDown || top < 0 || bottom > dib.height || top >= bottom)
+        return {};
+    const uint8_t* first = dib.row(top);
+    if (!first || !dib.row(bottom - 1) || reinterpret_cast<uintptr_t>(first) % 4 != 0)
+        return {};
+    // A 32-bit pixel's fourth byte is unused in a DIB; Qt's RGB32 ignores it too.
+    QImage image(first, dib.width, bottom - top, qsizetype(dib.stride), formatFor(dib.bitCount));
+    if (!image.isNull() && dib.bitCount <= 8)
+        image.setColorTable(colorTable(dib));
     return image;
 }
 

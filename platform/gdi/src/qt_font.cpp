@@ -61,7 +61,13 @@ QtFont RealizeFont(const LOGFONTA& logFont, int dpiY)
             font.setStretch(std::clamp(int(std::lround(logFont.lfWidth * 100.0 / natural)), 1, 4000));
     }
     const QFontMetricsF metrics(font);
-    const FontMetrics vertical{int32_t(std::lround(metrics.ascent())), int32_t(std::lround(metrics.descent()))};
+    FontMetrics vertical{int32_t(std::lround(metrics.ascent())), int32_t(std::lround(metrics.descent()))};
+    // A positive height is the cell: ascent and descent each rounded could
+    // miss it by a pixel, so the ascent takes what the descent leaves.
+    if (logFont.lfHeight > 0) {
+        vertical.descent = std::clamp<int32_t>(vertical.descent, 0, int32_t(logFont.lfHeight) / 2);
+        vertical.ascent = int32_t(logFont.lfHeight) - vertical.descent;
+    }
     return {font, metrics, vertical};
 }
 

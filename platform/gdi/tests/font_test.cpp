@@ -58,11 +58,15 @@ TEST(Fonts, NegativeHeightIsTheCharacterHeight)
 
 TEST(Fonts, PositiveHeightIsTheCellHeight)
 {
-    for (const LONG cell : {20, 55, 120}) {
-        const gdi::QtFont font = gdi::RealizeFont(logFont("Times New Roman", cell), 300);
-        EXPECT_NEAR(font.vertical.height(), cell, 1) << cell;
-        EXPECT_LT(font.font.pixelSize(), cell);
-    }
+    // Ascent and descent each rounded could fall a pixel short of the cell.
+    for (const char* face : {"Times New Roman", "Arial", "Courier New"})
+        for (const LONG cell : {1, 2, 7, 20, 29, 33, 55, 120, 301}) {
+            const gdi::QtFont font = gdi::RealizeFont(logFont(face, cell), 300);
+            EXPECT_EQ(font.vertical.height(), cell) << face << " " << cell;
+            EXPECT_GE(font.vertical.ascent, font.vertical.descent) << face << " " << cell;
+            if (cell >= 7) // the em is the smaller part of the cell
+                EXPECT_LT(font.font.pixelSize(), cell) << face << " " << cell;
+        }
 }
 
 TEST(Fonts, ZeroHeightIsTwelvePoints)

@@ -293,6 +293,8 @@ TEST(ImageTarget, SourceRectanglesCountFromTheBitmapOrigin)
         EXPECT_EQ(dc.SetDIBitsToDevice(300, 100, 16, 16, 0, 0, 8, 8, topHalf, dib.info(), DIB_RGB_COLORS), 8);
         // A negative destination width mirrors: the black quarter moves right.
         EXPECT_EQ(dc.StretchDIBits(416, 100, -16, 16, 0, 0, 16, 16, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 16);
+        // A negative destination height mirrors the rows: the black quarter moves down.
+        EXPECT_EQ(dc.StretchDIBits(500, 116, 16, -16, 0, 0, 16, 16, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 16);
     });
     EXPECT_EQ(countBlack(page, QRect(90, 90, 30, 30)), 64);
     EXPECT_EQ(countBlack(page, QRect(190, 90, 30, 30)), 256);
@@ -300,6 +302,8 @@ TEST(ImageTarget, SourceRectanglesCountFromTheBitmapOrigin)
     EXPECT_TRUE(isBlack(page, 300, 100) && isWhite(page, 308, 100));
     EXPECT_EQ(countBlack(page, QRect(390, 90, 40, 30)), 64);
     EXPECT_TRUE(isBlack(page, 415, 100) && isBlack(page, 408, 107) && isWhite(page, 407, 100));
+    EXPECT_EQ(countBlack(page, QRect(490, 90, 40, 40)), 64);
+    EXPECT_TRUE(isBlack(page, 500, 115) && isBlack(page, 507, 108) && isWhite(page, 500, 107) && isWhite(page, 508, 115));
 }
 
 TEST(ImageTarget, UnsupportedBitmapCallsPaintNothing)

@@ -3,6 +3,7 @@
 
 #include "gdi/targets.h"
 #include "probe_page.h"
+#include "test_bitmaps.h"
 
 #include "engine_testing/poppler.h"
 #include "engine_testing/scratch_dir.h"
@@ -77,6 +78,52 @@ TEST(PdfTarget, EachStartPageIsAPageAndTheNameIsTheTitle)
         EXPECT_TRUE(isBlack(image, 150, 100 * page + 25)) << page;
         EXPECT_TRUE(isWhite(image, 150, 100 * (page % 3 + 1) + 25)) << page;
     }
+}
+
+// Colour pictures go into the file without loss: the picture poppler takes
+// out of the page is the bitmap, pixel for pixel, edges included.
+TEST(PdfTarget, ColourBitmapsAreStoredLosslessly)
+{
+    const std::optional<std::string> pdfimages = findTool("pdfimages");
+    if (!pdfimages)
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+    constexpr int kSide = 32;
+    const auto colourAt = [](int x, int y) -> uint32_t {
+        static const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0x102030};
+        return colours[(x / 4 + 3 * (y / 4)) % 7];
+    };
+    std::vector<uint8_t> rows;
+    for (int memoryRow = 0; memoryRow < kSide; ++memoryRow)
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t rgb = colourAt(x, kSide - 1 - memoryRow);
+            rows.insert(rows.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)});
+        }
+    const PackedDib dib = makeDib(kSide, kSide, 24, {}, rows);
+
+    engine_testing::ScratchDir scratch;
+    const std::string path = scratch.file("picture.pdf");
+    std::unique_ptr<CDC> dc = startPdf(path);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartPage(), 0);
+    ASSERT_EQ(dc->StretchDIBits(300, 200, kSide, kSide, 0, 0, kSide, kSide, dib.bits(), dib.info(),
+                                DIB_RGB_COLORS, SRCCOPY),
+              kSide);
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    const std::optional<std::string> list = runCommand("'" + *pdfimages + "' -list '" + path + "'");
+    ASSERT_TRUE(list);
+    // "image" is a deflated or plain stream; JPEG would say "jpeg".
+    EXPECT_TRUE(std::regex_search(*list, std::regex(R"(\n\s*1\s+0\s+image\s+32\s+32\s+rgb\s+3\s+8\s+image\s)")))
+        << *list;
+
+    const std::string prefix = scratch.file("taken");
+    ASSERT_TRUE(runCommand("'" + *pdfimages + "' -png '" + path + "' '" + prefix + "'"));
+    const QImage taken(QString::fromStdString(prefix + "-000.png"));
+    ASSERT_EQ(taken.size(), QSize(kSide, kSide));
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            ASSERT_EQ(taken.pixel(x, y) & 0xFFFFFF, colourAt(x, y)) << x << "," << y;
 }
 
 TEST(PdfTarget, TheFileIsReplacedOnlyByAFinishedDocument)

@@ -3,6 +3,7 @@
 #include "dib.h"
 #include "dib_records.h"
 #include "kit_error.h"
+#include "pixels.h"
 
 #include <array>
 
@@ -33,20 +34,30 @@ Result<DibLayout> bmpLayout(Bytes data)
     return parseDib(data.subspan(sizeof(BitmapFileHeader)), relative, kBmp);
 }
 
-Result<PageHeader> bmpHeader(Bytes data, int, const Limits&)
+// The page a layout describes, refused as decoding would refuse it.
+Result<PageHeader> checkedHeader(const DibLayout& layout, FormatNumber plainFormat, const Limits& limits,
+                                 const char* module)
 {
-    auto layout = bmpLayout(data);
-    if (!layout)
-        return layout.error();
-    return dibPageHeader(layout.value(), format::Bmp);
+    PageHeader page = dibPageHeader(layout, plainFormat);
+    if (auto size = checkSize(layout.width, layout.height, page.image.bitsPerPixel, limits, module); !size)
+        return size.error();
+    return page;
 }
 
-Result<Image> bmpDecode(Bytes data, int, const Limits& limits)
+Result<PageHeader> bmpHeader(Bytes data, int, const Limits& limits)
 {
     auto layout = bmpLayout(data);
     if (!layout)
         return layout.error();
-    return decodeDib(data.subspan(sizeof(BitmapFileHeader)), layout.value(), limits, kBmp);
+    return checkedHeader(layout.value(), format::Bmp, limits, kBmp);
+}
+
+Result<Image> bmpDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+{
+    auto layout = bmpLayout(data);
+    if (!layout)
+        return layout.error();
+    return decodeDib(data.subspan(sizeof(BitmapFileHeader)), layout.value(), limits, kBmp, store);
 }
 
 Result<std::vector<uint8_t>> bmpEncode(const Image& image, uint16_t subtype)
@@ -84,20 +95,20 @@ bool dibMatches(Bytes data)
            (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
-Result<PageHeader> dibHeader(Bytes data, int, const Limits&)
+Result<PageHeader> dibHeader(Bytes data, int, const Limits& limits)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)
         return layout.error();
-    return dibPageHeader(layout.value(), format::Dib);
+    return checkedHeader(layout.value(), format::Dib, limits, kDib);
 }
 
-Result<Image> dibDecode(Bytes data, int, const Limits& limits)
+Result<Image> dibDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)
         return layout.error();
-    return decodeDib(data, layout.value(), limits, kDib);
+    return decodeDib(data, layout.value(), limits, kDib, store);
 }
 
 constexpr std::array<uint16_t, 2> kBmpSubtypes{0, subtypeOf(format::BmpRle)};

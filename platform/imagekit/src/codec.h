@@ -28,7 +28,8 @@ struct Codec {
     Result<int> (*pageCount)(Bytes data, const Limits& limits);
     // The page is known to exist when these are called.
     Result<PageHeader> (*header)(Bytes data, int page, const Limits& limits);
-    Result<Image> (*decode)(Bytes data, int page, const Limits& limits);
+    // With a store the page is decoded into it (see PixelStore).
+    Result<Image> (*decode)(Bytes data, int page, const Limits& limits, PixelStore* store);
     // nullptr: read only. The subtype is one of writeSubtypes.
     Result<std::vector<uint8_t>> (*encode)(const Image& image, uint16_t subtype);
     std::span<const uint16_t> writeSubtypes;

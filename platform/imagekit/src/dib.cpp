@@ -208,22 +208,24 @@ void convertRow(Bytes src, const DibLayout& layout, std::span<uint8_t> dst)
     }
 }
 
-Status decodeUncompressed(Bytes pixels, const DibLayout& layout, Image& image, const char* module)
+// Bytes the stored rows take; the last row's padding is often missing, its
+// pixels must not be.
+uint64_t storedBytes(const DibLayout& layout)
+{
+    const uint64_t stride = rowStride(layout.width, layout.bits);
+    const uint64_t lastRow = (static_cast<uint64_t>(layout.width) * layout.bits + 7) / 8;
+    return stride * static_cast<uint64_t>(layout.height - 1) + lastRow;
+}
+
+// The caller has checked that `pixels` holds storedBytes(layout).
+void decodeUncompressed(Bytes pixels, const DibLayout& layout, Image& image)
 {
     const std::size_t stride = rowStride(layout.width, layout.bits);
-    const std::size_t lastRow = (static_cast<std::size_t>(layout.width) * layout.bits + 7) / 8;
-    // The last row's padding is often missing; its pixels must not be.
-    const std::size_t needed = stride * (layout.height - 1) + lastRow;
-    if (pixels.size() < needed)
-        return makeError(ErrorCode::Truncated, module,
-                         "pixels cut off: " + std::to_string(pixels.size()) + " of " + std::to_string(needed) +
-                             " bytes");
     for (int32_t r = 0; r < layout.height; ++r) {
         const int32_t y = layout.topDown ? r : layout.height - 1 - r;
         const std::size_t available = std::min(stride, pixels.size() - stride * r);
         convertRow(pixels.subspan(stride * r, available), layout, image.row(y));
     }
-    return {};
 }
 
 // RLE8 and RLE4 into one index per pixel, rows as stored (bottom first
@@ -281,20 +283,25 @@ Status decodeRle(Bytes stream, const DibLayout& layout, std::vector<uint8_t>& in
 
 } // namespace
 
-Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module)
+Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module,
+                        PixelStore* store)
 {
     const PageHeader page = dibPageHeader(layout, format::Bmp);
     if (auto size = checkSize(layout.width, layout.height, page.image.bitsPerPixel, limits, module); !size)
         return size.error();
-    auto made = Image::create(page.image, limits);
+    const Bytes pixels = layout.pixelOffset < data.size() ? data.subspan(layout.pixelOffset) : Bytes{};
+    const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
+    if (!rle) {
+        if (auto stored = checkStored(storedBytes(layout), pixels.size(), module); !stored)
+            return stored.error();
+    }
+    auto made = Image::create(page.image, limits, store);
     if (!made)
         return made;
     Image& image = made.value();
-    const Bytes pixels = layout.pixelOffset < data.size() ? data.subspan(layout.pixelOffset) : Bytes{};
 
-    if (layout.compression != kBiRle8 && layout.compression != kBiRle4) {
-        if (auto ok = decodeUncompressed(pixels, layout, image, module); !ok)
-            return ok.error();
+    if (!rle) {
+        decodeUncompressed(pixels, layout, image);
         return made;
     }
     const uint64_t count = static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height);

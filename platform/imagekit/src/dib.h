@@ -32,7 +32,8 @@ struct DibLayout {
 Result<DibLayout> parseDib(Bytes data, std::optional<uint32_t> offBits, const char* module);
 
 PageHeader dibPageHeader(const DibLayout& layout, FormatNumber plainFormat);
-Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module);
+Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limits, const char* module,
+                        PixelStore* store = nullptr);
 
 // The info header, colour table and rows of `image`, bottom row first;
 // `rle` chooses RLE8 for 8-bit and RLE4 for 4-bit images.

@@ -215,7 +215,7 @@ Result<PageHeader> gifHeader(Bytes data, int page, const Limits& limits)
     return headerOf(*frame, indexedDepth(frame->colours.size()));
 }
 
-Result<Image> gifDecode(Bytes data, int page, const Limits& limits)
+Result<Image> gifDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
 {
     Stream stream{data};
     auto gif = open(stream);
@@ -247,7 +247,7 @@ Result<Image> gifDecode(Bytes data, int page, const Limits& limits)
     }
     // The colour map sets the depth; a pixel naming no colour of the map is masked into it.
     const int depth = indexedDepth(f.colours.size());
-    auto made = Image::create(headerOf(f, depth).image, limits);
+    auto made = Image::create(headerOf(f, depth).image, limits, store);
     if (!made)
         return made;
     for (int32_t y = 0; y < f.screenHeight; ++y)

@@ -51,7 +51,7 @@ Result<Image> Image::create(int32_t width, int32_t height, int bitsPerPixel, con
     return create(header, limits);
 }
 
-Result<Image> Image::create(const ImageHeader& header, const Limits& limits)
+Result<Image> Image::create(const ImageHeader& header, const Limits& limits, PixelStore* store)
 {
     if (header.width < 1 || header.height < 1)
         return makeError(ErrorCode::InvalidArgument, "image",
@@ -64,6 +64,19 @@ Result<Image> Image::create(const ImageHeader& header, const Limits& limits)
                          "a palette of " + std::to_string(header.palette.size()) + " entries for " +
                              std::to_string(header.bitsPerPixel) + " bits per pixel");
     Image image;
+    if (store) {
+        std::ptrdiff_t step = 0;
+        uint8_t* rows = store->rows(header, step);
+        const auto stride = static_cast<std::ptrdiff_t>(header.stride());
+        if (!rows)
+            return makeError(ErrorCode::Stopped, "image", "the store refused the page");
+        if (step < stride && step > -stride)
+            return makeError(ErrorCode::InvalidArgument, "image", "stored rows overlap");
+        image.stored_ = rows;
+        image.step_ = step;
+        image.header_ = header;
+        return image;
+    }
     try {
         image.pixels_.assign(header.stride() * static_cast<std::size_t>(header.height), 0);
     } catch (const std::bad_alloc&) {
@@ -71,6 +84,22 @@ Result<Image> Image::create(const ImageHeader& header, const Limits& limits)
     }
     image.header_ = header;
     return image;
+}
+
+Image::Image(const Image& other) : header_(other.header_), pixels_(other.pixels_)
+{
+    if (!other.stored_)
+        return;
+    pixels_.resize(stride() * static_cast<std::size_t>(height()));
+    for (int32_t y = 0; y < height(); ++y)
+        std::copy_n(other.row(y).data(), stride(), pixels_.data() + static_cast<std::size_t>(y) * stride());
+}
+
+Image& Image::operator=(const Image& other)
+{
+    if (this != &other)
+        *this = Image(other);
+    return *this;
 }
 
 void Image::setResolution(uint16_t xDpi, uint16_t yDpi)
@@ -81,11 +110,15 @@ void Image::setResolution(uint16_t xDpi, uint16_t yDpi)
 
 std::span<uint8_t> Image::row(int32_t y)
 {
+    if (stored_)
+        return {stored_ + static_cast<std::ptrdiff_t>(y) * step_, stride()};
     return std::span<uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * stride(), stride());
 }
 
 std::span<const uint8_t> Image::row(int32_t y) const
 {
+    if (stored_)
+        return {stored_ + static_cast<std::ptrdiff_t>(y) * step_, stride()};
     return std::span<const uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * stride(), stride());
 }
 

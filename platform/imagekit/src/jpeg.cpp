@@ -207,7 +207,7 @@ Result<PageHeader> jpegHeader(Bytes data, int, const Limits& limits)
     return headerOf(decoder, limits);
 }
 
-Result<Image> jpegDecode(Bytes data, int, const Limits& limits)
+Result<Image> jpegDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     Decoder decoder(data, limits);
     auto page = headerOf(decoder, limits);
@@ -218,7 +218,7 @@ Result<Image> jpegDecode(Bytes data, int, const Limits& limits)
     cinfo.out_color_space = in == JCS_GRAYSCALE             ? JCS_GRAYSCALE
                             : (in == JCS_CMYK || in == JCS_YCCK) ? JCS_CMYK
                                                                  : JCS_EXT_BGR;
-    auto made = Image::create(page->image, limits);
+    auto made = Image::create(page->image, limits, store);
     if (!made)
         return made;
     std::vector<uint8_t> cmykLine(decoder.cmyk() ? 4 * static_cast<std::size_t>(cinfo.image_width) : 0);

@@ -188,7 +188,7 @@ void assembleRow(const uint8_t* line, const PcxLayout& l, std::span<uint8_t> row
     }
 }
 
-Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding)
+Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding, PixelStore* store)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -205,7 +205,7 @@ Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding)
     const std::size_t rest = data.size() - end;
     if (l.depth == 8 && rest > 0 && rest < kTrailingPalette)
         return makeError(ErrorCode::Truncated, kPcx, "palette cut off");
-    auto made = Image::create(headerOf(data, l, encoding).image, limits);
+    auto made = Image::create(headerOf(data, l, encoding).image, limits, store);
     if (!made)
         return made;
     for (int32_t y = 0; y < l.height; ++y)
@@ -221,7 +221,10 @@ Result<PageHeader> pcxHeader(Bytes data, int, const Limits& limits)
     return headerOf(data, *layout, format::Pcx);
 }
 
-Result<Image> pcxDecode(Bytes data, int, const Limits& limits) { return decodePcx(data, limits, format::Pcx); }
+Result<Image> pcxDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+{
+    return decodePcx(data, limits, format::Pcx, store);
+}
 
 // Runs never cross a plane line: that is what every reader expects.
 void encodeRuns(Bytes line, ByteWriter& out)
@@ -363,12 +366,12 @@ Result<PageHeader> dcxHeader(Bytes data, int page, const Limits& limits)
     return headerOf(*bytes, *layout, format::Dcx);
 }
 
-Result<Image> dcxDecode(Bytes data, int page, const Limits& limits)
+Result<Image> dcxDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
 {
     auto bytes = dcxPage(data, page);
     if (!bytes)
         return bytes.error();
-    return decodePcx(*bytes, limits, format::Dcx);
+    return decodePcx(*bytes, limits, format::Dcx, store);
 }
 
 Result<std::vector<uint8_t>> dcxEncode(const Image& image, uint16_t)

@@ -15,17 +15,37 @@ Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& 
     if (width < 1 || height < 1)
         return makeError(ErrorCode::Corrupt, module,
                          "image size " + std::to_string(width) + " x " + std::to_string(height));
+    const std::string size = "image size " + std::to_string(width) + " x " + std::to_string(height);
     if (width > limits.maxWidth || height > limits.maxHeight)
-        return makeError(ErrorCode::TooLarge, module,
-                         "image size " + std::to_string(width) + " x " + std::to_string(height));
-    return checkBytes(rowStride(static_cast<int32_t>(width), bitsPerPixel) * static_cast<uint64_t>(height),
-                      limits, module);
+        return makeError(ErrorCode::TooLarge, module, size);
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > limits.maxPixels)
+        return makeError(ErrorCode::TooLarge, module, size + ": more pixels than the largest page");
+    const uint64_t stride = rowStride(static_cast<int32_t>(width), bitsPerPixel);
+    if (auto row = checkRowBytes(stride, limits, module); !row)
+        return row;
+    return checkBytes(stride * static_cast<uint64_t>(height), limits, module);
 }
 
 Status checkBytes(uint64_t bytes, const Limits& limits, const char* module)
 {
     if (bytes > limits.maxImageBytes)
         return makeError(ErrorCode::TooLarge, module, std::to_string(bytes) + " bytes of pixels");
+    return {};
+}
+
+Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module)
+{
+    if (bytes > limits.maxRowBytes)
+        return makeError(ErrorCode::TooLarge, module, "rows of " + std::to_string(bytes) + " bytes");
+    return {};
+}
+
+Status checkStored(uint64_t needed, uint64_t available, const char* module)
+{
+    if (needed > available)
+        return makeError(ErrorCode::Truncated, module,
+                         "pixels cut off: " + std::to_string(available) + " of " + std::to_string(needed) +
+                             " bytes");
     return {};
 }
 

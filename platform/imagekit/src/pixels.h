@@ -12,10 +12,16 @@
 namespace imagekit::detail {
 
 // Checks a page a file asks for against the limits before anything is
-// allocated for it: positive sizes, a kit depth, stride x height in bounds.
+// allocated for it: positive sizes, a kit depth, the sides, the pixel count,
+// the row and stride x height in bounds.
 Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& limits, const char* module);
 // Checks a codec's own working buffer (an RGBA page, an index plane).
 Status checkBytes(uint64_t bytes, const Limits& limits, const char* module);
+// Checks one working row of a codec (a 16-bit or alpha row, a tile's row).
+Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module);
+// Uncompressed pixels cannot be more than the bytes that hold them: checks
+// what a header asks for against what the file has, before allocating.
+Status checkStored(uint64_t needed, uint64_t available, const char* module);
 
 // `entries` cut or padded with black to 2^bits entries (none for 24 bits).
 std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel);

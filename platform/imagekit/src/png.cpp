@@ -64,6 +64,25 @@ void flushData(png_structp) {}
 
 bool pngMatches(Bytes data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
 
+// Deflate turns no byte into more than 1032: the pixel bytes a page needs
+// must be reachable from the compressed bytes its IDAT chunks hold.
+constexpr uint64_t kDeflateMostPerByte = 1032;
+
+uint64_t idatBytes(Bytes data)
+{
+    uint64_t total = 0;
+    for (std::size_t at = 8; at + 8 <= data.size();) {
+        const uint32_t length = uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 |
+                                uint32_t{data[at + 2]} << 8 | data[at + 3];
+        if (std::memcmp(data.data() + at + 4, "IDAT", 4) == 0)
+            total += std::min<uint64_t>(length, data.size() - at - 8);
+        else if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0)
+            break;
+        at += std::min<uint64_t>(uint64_t{length} + 12, data.size() - at);
+    }
+    return total;
+}
+
 uint16_t dpiOf(png_structp png, png_infop info, bool x)
 {
     png_uint_32 resX = 0, resY = 0;
@@ -119,6 +138,8 @@ public:
     }
 
     std::size_t rowBytes() const { return rowBytes_; }
+    // A row as the file stores it, before the filter byte.
+    uint64_t storedRowBytes() const { return storedRowBytes_; }
     Road road() const { return road_; }
     const PageHeader& page() const { return page_; }
     std::string message() const { return state_.error.empty() ? "decoding stopped" : state_.error; }
@@ -136,6 +157,7 @@ private:
         h.xDpi = dpiOf(png_, info_, true);
         h.yDpi = dpiOf(png_, info_, false);
         page_.encoding = format::Png;
+        storedRowBytes_ = (uint64_t{width} * static_cast<uint64_t>(bitDepth * png_get_channels(png_, info_)) + 7) / 8;
 
         png_set_strip_16(png_);
         png_set_interlace_handling(png_);
@@ -187,6 +209,7 @@ private:
     PageHeader page_;
     Road road_ = Road::Packed;
     std::size_t rowBytes_ = 0;
+    uint64_t storedRowBytes_ = 0;
 };
 
 uint8_t overWhite(unsigned v, unsigned a) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); }
@@ -221,7 +244,7 @@ Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
     return reader.page();
 }
 
-Result<Image> pngDecode(Bytes data, int, const Limits& limits)
+Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     Reader reader(data, limits);
     if (!reader.readInfo())
@@ -229,10 +252,16 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits)
     const ImageHeader& h = reader.page().image;
     if (auto size = checkSize(h.width, h.height, h.bitsPerPixel, limits, kModule); !size)
         return size.error();
+    if (auto row = checkRowBytes(reader.rowBytes(), limits, kModule); !row)
+        return row.error();
+    const uint64_t inflated = reader.storedRowBytes() * static_cast<uint64_t>(h.height);
+    if (auto stored = checkStored(inflated, idatBytes(data) * kDeflateMostPerByte + kDeflateMostPerByte, kModule);
+        !stored)
+        return stored.error();
     if (auto size = checkBytes(uint64_t{reader.rowBytes()} * static_cast<uint64_t>(h.height), limits, kModule);
         !size)
         return size.error();
-    auto made = Image::create(h, limits);
+    auto made = Image::create(h, limits, store);
     if (!made)
         return made;
     std::vector<uint8_t> buffer(reader.rowBytes() * static_cast<std::size_t>(h.height));

@@ -4,6 +4,8 @@
 
 #include <imagekit/read.h>
 
+#include <algorithm>
+
 namespace imagekit {
 
 using namespace detail;
@@ -65,7 +67,7 @@ Result<Image> decodePage(Bytes data, int page, const Limits& limits)
         return codec.error();
     if (auto ok = checkPage(*codec.value(), data, page, limits); !ok)
         return ok.error();
-    return codec.value()->decode(data, page, limits);
+    return codec.value()->decode(data, page, limits, nullptr);
 }
 
 Status streamPage(Bytes data, int page, RowOrder order, RowSink& sink, const Limits& limits)
@@ -81,7 +83,7 @@ Status streamPage(Bytes data, int page, RowOrder order, RowSink& sink, const Lim
         return header.error();
     if (!sink.header(header->image))
         return makeError(ErrorCode::Stopped, kModule, "the sink refused the header");
-    auto image = codec.value()->decode(data, page, limits);
+    auto image = codec.value()->decode(data, page, limits, nullptr);
     if (!image)
         return image.error();
     if (image->header() != header->image)
@@ -93,6 +95,29 @@ Status streamPage(Bytes data, int page, RowOrder order, RowSink& sink, const Lim
             return makeError(ErrorCode::Stopped, kModule, "the sink stopped at row " + std::to_string(y));
     }
     return {};
+}
+
+// The page decoded into the store: a codec that made the page elsewhere
+// (none does today) has its rows copied over.
+Result<FileInfo> decodeInto(Bytes data, int page, PixelStore& store, const Limits& limits)
+{
+    auto info = infoOf(data, limits);
+    if (!info)
+        return info;
+    const Codec* codec = codecForContent(data);
+    if (auto ok = checkPage(*codec, data, page, limits); !ok)
+        return ok.error();
+    auto image = codec->decode(data, page, limits, &store);
+    if (!image)
+        return image.error();
+    if (!image->inStore()) {
+        auto copy = Image::create(image->header(), limits, &store);
+        if (!copy)
+            return copy.error();
+        for (int32_t y = 0; y < image->height(); ++y)
+            std::copy_n(image->row(y).data(), image->stride(), copy->row(y).data());
+    }
+    return info;
 }
 
 } // namespace
@@ -145,6 +170,14 @@ Status readPage(const std::string& path, int page, RowOrder order, RowSink& sink
     if (!bytes)
         return recorded(Status(bytes.error()));
     return recorded(streamPage(bytes.value(), page, order, sink, limits));
+}
+
+Result<FileInfo> loadPageInto(const std::string& path, int page, PixelStore& store, const Limits& limits)
+{
+    auto bytes = readWholeFile(path, limits.maxFileBytes);
+    if (!bytes)
+        return recorded(Result<FileInfo>(bytes.error()));
+    return recorded(decodeInto(bytes.value(), page, store, limits));
 }
 
 } // namespace imagekit

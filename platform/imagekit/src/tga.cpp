@@ -182,7 +182,7 @@ Status unpackPixels(Bytes data, const TgaLayout& l, std::size_t pixelBytes, std:
     return {};
 }
 
-Result<Image> tgaDecode(Bytes data, int, const Limits& limits)
+Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -193,10 +193,15 @@ Result<Image> tgaDecode(Bytes data, int, const Limits& limits)
     const uint64_t total = uint64_t{h.width} * h.height * pixelBytes;
     if (auto size = checkBytes(total, limits, kModule); !size)
         return size.error();
+    if (!(h.imageType & kRle)) {
+        const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
+        if (auto stored = checkStored(total, available, kModule); !stored)
+            return stored.error();
+    }
     std::vector<uint8_t> stored(static_cast<std::size_t>(total));
     if (auto ok = unpackPixels(data, l, pixelBytes, stored); !ok)
         return ok.error();
-    auto made = Image::create(headerOf(l).image, limits);
+    auto made = Image::create(headerOf(l).image, limits, store);
     if (!made)
         return made;
     const bool topFirst = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;

@@ -143,6 +143,7 @@ public:
     Tiff& operator=(const Tiff&) = delete;
 
     TIFF* get() const { return tif_.get(); }
+    uint64_t size() const { return stream_.size(); }
     // libtiff carries on past some cut structures (a lost colour map turns a
     // palette page grey); a short read anywhere fails the call instead.
     bool cut() const { return stream_.shortRead; }
@@ -200,6 +201,7 @@ enum class Road {
 
 struct Directory {
     uint32_t width = 0, height = 0;
+    uint32_t tileWidth = 0, tileLength = 0; // 0 for a page in strips
     uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
     uint16_t compression = COMPRESSION_NONE, sampleFormat = SAMPLEFORMAT_UINT;
     Road road = Road::Rgba;
@@ -248,6 +250,46 @@ std::vector<Rgb> colourMap(TIFF* tif, uint16_t bits)
     return colours;
 }
 
+// Bytes of one row as the directory stores it: a scanline, or a row of
+// tiles side by side; 0 when libtiff finds the layout unsound.
+uint64_t storedRowBytes(TIFF* tif, const Directory& d)
+{
+    if (d.tileWidth == 0)
+        return TIFFScanlineSize64(tif);
+    const uint64_t across = (uint64_t{d.width} + d.tileWidth - 1) / d.tileWidth;
+    return across * TIFFTileRowSize64(tif);
+}
+
+// Bytes all of the page's pixels take when stored uncompressed; 0 when
+// libtiff finds the layout unsound.
+uint64_t uncompressedBytes(TIFF* tif, const Directory& d)
+{
+    if (d.tileWidth != 0)
+        return TIFFTileSize64(tif) * TIFFNumberOfTiles(tif); // edge tiles are stored whole
+    const uint64_t planes = d.planar == PLANARCONFIG_SEPARATE ? d.samples : 1;
+    return TIFFVStripSize64(tif, d.height) * planes;
+}
+
+// The row as stored against the limits, before anything is allocated.
+Status checkStoredRow(Tiff& tiff, const Directory& d, const Limits& limits)
+{
+    const uint64_t row = storedRowBytes(tiff.get(), d);
+    if (row == 0)
+        return tiff.failure(ErrorCode::Corrupt, "row size");
+    return checkRowBytes(row, limits, kModule);
+}
+
+// Uncompressed pixels against the bytes the file holds.
+Status checkUncompressed(Tiff& tiff, const Directory& d)
+{
+    if (d.compression != COMPRESSION_NONE)
+        return {};
+    const uint64_t needed = uncompressedBytes(tiff.get(), d);
+    if (needed == 0)
+        return tiff.failure(ErrorCode::Corrupt, "pixel size");
+    return checkStored(needed, tiff.size(), kModule);
+}
+
 Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
 {
     TIFF* tif = tiff.get();
@@ -265,8 +307,14 @@ Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
         d.photometric = d.samples >= 3 ? PHOTOMETRIC_RGB : d.bits == 1 ? PHOTOMETRIC_MINISWHITE
                                                                        : PHOTOMETRIC_MINISBLACK;
 
-    const bool plain = !TIFFIsTiled(tif) && d.sampleFormat == SAMPLEFORMAT_UINT &&
-                       d.compression != COMPRESSION_OJPEG;
+    if (TIFFIsTiled(tif) && (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &d.tileWidth) ||
+                             !TIFFGetField(tif, TIFFTAG_TILELENGTH, &d.tileLength) || d.tileWidth == 0 ||
+                             d.tileLength == 0))
+        return tiff.failure(ErrorCode::Corrupt, "no tile size");
+    // Tiles are put side by side into whole rows, which needs each tile's
+    // row to end on a byte (as the 16-pixel multiples of the format do).
+    const bool tilesJoin = (uint64_t{d.tileWidth} * d.bits * d.samples) % 8 == 0;
+    const bool plain = tilesJoin && d.sampleFormat == SAMPLEFORMAT_UINT && d.compression != COMPRESSION_OJPEG;
     const bool grey = d.photometric == PHOTOMETRIC_MINISBLACK || d.photometric == PHOTOMETRIC_MINISWHITE;
     int depth = 24;
     std::vector<Rgb> palette;
@@ -291,6 +339,8 @@ Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
     }
     if (auto size = checkSize(d.width, d.height, depth, limits, kModule); !size)
         return size.error();
+    if (auto row = checkStoredRow(tiff, d, limits); !row)
+        return row.error();
 
     float xRes = 0, yRes = 0;
     uint16_t unit = RESUNIT_INCH;
@@ -351,19 +401,57 @@ void convertScanline(const Directory& d, std::span<const uint8_t> line, std::spa
     }
 }
 
+// Bytes of a stored row that convertScanline reads.
+uint64_t convertedBytes(const Directory& d)
+{
+    return d.road == Road::Rgb8     ? uint64_t{d.width} * d.samples
+           : d.road == Road::Grey16 ? uint64_t{d.width} * 2
+                                    : (uint64_t{d.width} * d.bits + 7) / 8;
+}
+
 Status readScanlines(Tiff& tiff, const Directory& d, Image& image)
 {
     const tmsize_t lineSize = TIFFScanlineSize(tiff.get());
-    const uint64_t needed = d.road == Road::Rgb8 ? uint64_t{d.width} * d.samples
-                            : d.road == Road::Grey16 ? uint64_t{d.width} * 2
-                                                     : (uint64_t{d.width} * d.bits + 7) / 8;
-    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < needed)
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < convertedBytes(d))
         return tiff.failure(ErrorCode::Corrupt, "scanline size");
     std::vector<uint8_t> line(static_cast<std::size_t>(lineSize));
     for (uint32_t y = 0; y < d.height; ++y) {
         if (TIFFReadScanline(tiff.get(), line.data(), y, 0) < 0)
             return tiff.failure(ErrorCode::Corrupt, "row " + std::to_string(y) + " unreadable");
         convertScanline(d, line, image.row(static_cast<int32_t>(y)));
+    }
+    return {};
+}
+
+// Each row of tiles is gathered into whole rows, which then go the way of
+// scanlines.
+Status readTiles(Tiff& tiff, const Directory& d, Image& image, const Limits& limits)
+{
+    TIFF* tif = tiff.get();
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    const tmsize_t tileRow = TIFFTileRowSize(tif);
+    const uint32_t across = static_cast<uint32_t>((uint64_t{d.width} + d.tileWidth - 1) / d.tileWidth);
+    const uint64_t lineBytes = uint64_t{across} * static_cast<uint64_t>(tileRow);
+    if (tileSize <= 0 || tileRow <= 0 || uint64_t(tileRow) * d.tileLength > uint64_t(tileSize) ||
+        lineBytes < convertedBytes(d))
+        return tiff.failure(ErrorCode::Corrupt, "tile size");
+    const uint64_t rows = std::min(d.tileLength, d.height);
+    if (auto size = checkBytes(lineBytes * rows + static_cast<uint64_t>(tileSize), limits, kModule); !size)
+        return size;
+    std::vector<uint8_t> tile(static_cast<std::size_t>(tileSize));
+    std::vector<uint8_t> band(static_cast<std::size_t>(lineBytes * rows));
+    for (uint32_t top = 0; top < d.height; top += d.tileLength) {
+        const uint32_t bandRows = std::min(d.tileLength, d.height - top);
+        for (uint32_t t = 0; t < across; ++t) {
+            if (TIFFReadTile(tif, tile.data(), t * d.tileWidth, top, 0, 0) < 0)
+                return tiff.failure(ErrorCode::Corrupt, "tile at row " + std::to_string(top) + " unreadable");
+            for (uint32_t r = 0; r < bandRows; ++r)
+                std::memcpy(band.data() + r * lineBytes + t * static_cast<uint64_t>(tileRow),
+                            tile.data() + r * static_cast<uint64_t>(tileRow), static_cast<std::size_t>(tileRow));
+        }
+        for (uint32_t r = 0; r < bandRows; ++r)
+            convertScanline(d, std::span<const uint8_t>(band).subspan(r * lineBytes, lineBytes),
+                            image.row(static_cast<int32_t>(top + r)));
     }
     return {};
 }
@@ -390,7 +478,7 @@ Status readRgba(Tiff& tiff, const Directory& d, Image& image, const Limits& limi
     return {};
 }
 
-Result<Image> tiffDecode(Bytes data, int page, const Limits& limits)
+Result<Image> tiffDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
 {
     Tiff tiff(data, nullptr, limits);
     if (!tiff)
@@ -398,11 +486,14 @@ Result<Image> tiffDecode(Bytes data, int page, const Limits& limits)
     auto directory = readDirectory(tiff, page, limits);
     if (!directory)
         return directory.error();
-    auto made = Image::create(directory->page.image, limits);
+    if (auto stored = checkUncompressed(tiff, *directory); !stored)
+        return stored.error();
+    auto made = Image::create(directory->page.image, limits, store);
     if (!made)
         return made;
     const Status read = directory->road == Road::Rgba ? readRgba(tiff, *directory, *made, limits)
-                                                      : readScanlines(tiff, *directory, *made);
+                        : directory->tileWidth != 0 ? readTiles(tiff, *directory, *made, limits)
+                                                    : readScanlines(tiff, *directory, *made);
     if (!read)
         return read.error();
     if (tiff.cut())

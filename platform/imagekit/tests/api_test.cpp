@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace imagekit_test {
 namespace {
 
@@ -141,6 +143,71 @@ TEST(ImagekitApi, ReadPageHandsRowsInEitherOrderAndStopsWhenAsked)
     CollectingSink refusing(-1, false);
     EXPECT_EQ(readPage(dir.file("p.bmp"), 0, RowOrder::TopFirst, refusing).code(), ErrorCode::Stopped);
     EXPECT_TRUE(refusing.order.empty());
+}
+
+// Rows kept bottom first, zeroed as a new bitmap's, with a guard byte after
+// each: the kit must write every row where the store says, and only there.
+class BottomUpStore final : public PixelStore {
+public:
+    uint8_t* rows(const ImageHeader& header, std::ptrdiff_t& step) override
+    {
+        ++calls;
+        if (refuse)
+            return nullptr;
+        header_ = header;
+        pitch = header.stride() + 1;
+        memory.assign(pitch * static_cast<std::size_t>(header.height), 0); // zeroed, as a new bitmap
+        for (int32_t y = 0; y < header.height; ++y)
+            memory[pitch * static_cast<std::size_t>(y) + header.stride()] = 0xA5;
+        step = -static_cast<std::ptrdiff_t>(pitch);
+        return memory.data() + pitch * static_cast<std::size_t>(header.height - 1);
+    }
+    std::span<const uint8_t> row(int32_t y) const
+    {
+        return {memory.data() + pitch * static_cast<std::size_t>(header_.height - 1 - y), header_.stride()};
+    }
+    uint8_t guard(int32_t y) const { return row(y).data()[header_.stride()]; }
+
+    bool refuse = false;
+    int calls = 0;
+    std::vector<uint8_t> memory;
+    std::size_t pitch = 0;
+    ImageHeader header_;
+};
+
+TEST(ImagekitApi, LoadPageIntoDecodesEveryFormatIntoTheStoresRows)
+{
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        FormatNumber format;
+        int bits;
+    } cases[] = {{"p.bmp", format::Bmp, 8},   {"p.rle", format::BmpRle, 4}, {"g4.tif", format::TiffG4, 1},
+                 {"l.tif", format::TiffLzw, 24}, {"p.png", format::Png, 8},   {"p.gif", format::Gif, 8},
+                 {"p.pcx", format::Pcx, 4},   {"p.tga", format::Tga, 24},   {"p.jpg", format::Jpeg, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveImage(dir.file(c.name), patternImage(19, 7, c.bits), c.format).ok());
+        const auto expected = loadImage(dir.file(c.name));
+        ASSERT_TRUE(expected.ok());
+        BottomUpStore store;
+        const auto info = loadPageInto(dir.file(c.name), 0, store);
+        ASSERT_TRUE(info.ok()) << info.error().message;
+        EXPECT_EQ(store.calls, 1);
+        EXPECT_EQ(store.header_, expected->header());
+        EXPECT_EQ(info->firstPage, expected->header());
+        EXPECT_EQ(info->pageCount, 1);
+        for (int32_t y = 0; y < expected->height(); ++y) {
+            EXPECT_TRUE(std::ranges::equal(store.row(y), expected->row(y))) << "row " << y;
+            EXPECT_EQ(store.guard(y), 0xA5) << "row " << y;
+        }
+    }
+    BottomUpStore refusing;
+    refusing.refuse = true;
+    EXPECT_EQ(loadPageInto(dir.file("p.bmp"), 0, refusing).code(), ErrorCode::Stopped);
+    EXPECT_EQ(loadPageInto(dir.file("p.bmp"), 1, refusing).code(), ErrorCode::NoSuchPage);
+    EXPECT_EQ(refusing.calls, 1) << "a page that is not there is not asked for";
+    clearErrors();
 }
 
 class PatternSource : public RowSource {

@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 
 namespace imagekit_test {
 namespace {
@@ -202,6 +203,60 @@ TEST(ImagekitTiffWrite, JpegCodingTakesGreyAndColour)
         ASSERT_TRUE(back.ok()) << back.error().message;
         EXPECT_EQ(back->bitsPerPixel(), bits == 8 ? 8 : 24);
         EXPECT_EQ(back->width(), 32);
+    }
+}
+
+// A page of 45 x 40 pixels: three tiles across, the last two thirds empty,
+// and three bands of tiles down, the last cut short.
+Image tilingPattern(int bits)
+{
+    auto made = Image::create(45, 40, bits);
+    EXPECT_TRUE(made.ok());
+    Image image = std::move(made.value());
+    for (int y = 0; y < image.height(); ++y) {
+        auto row = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (bits == 1)
+                row[x / 8] = static_cast<uint8_t>(row[x / 8] | (((x + 2 * y) % 5 == 0) << (7 - x % 8)));
+            else if (bits == 8)
+                row[x] = static_cast<uint8_t>(x * 5 + y * 3);
+            else
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = static_cast<uint8_t>(x * (c + 3) + y * (7 - c));
+        }
+    }
+    return image;
+}
+
+TEST(ImagekitTiffRead, TiledPagesReadAtTheirOwnDepthPixelForPixel)
+{
+    TiffFixtures f;
+    for (int bits : {1, 8, 24}) {
+        const Image page = tilingPattern(bits);
+        const std::string strips = "strips" + std::to_string(bits) + ".tif";
+        ASSERT_TRUE(saveImage(f.path(strips), page, format::Tiff).ok());
+        for (const char* coding : {"", " -c lzw"}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits" + coding);
+            const std::string tiled = f.tiffcp(std::string("-t -w 16 -l 16") + coding, {strips}, "tiled.tif");
+            ASSERT_NE(toolOutput("tiffinfo " + quoted(tiled)).find("Tile Width: 16"), std::string::npos);
+            auto read = loadImage(tiled);
+            ASSERT_TRUE(read.ok()) << read.error().message;
+            EXPECT_EQ(read->bitsPerPixel(), bits);
+            ASSERT_EQ(read->width(), page.width());
+            ASSERT_EQ(read->height(), page.height());
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    ASSERT_EQ(colourAt(*read, x, y), colourAt(page, x, y)) << x << "," << y;
+        }
+    }
+    // The baseline fixtures tiled read as their strips do.
+    for (const char* name : {"bilevel.tif", "grey8.tif", "rgb.tif", "palette4.tif"}) {
+        SCOPED_TRACE(name);
+        auto strips = loadImage(f.path(name));
+        auto tiled = loadImage(f.tiffcp("-t -w 16 -l 16", {name}, "tiled.tif"));
+        ASSERT_TRUE(strips.ok() && tiled.ok());
+        EXPECT_EQ(tiled->header(), strips->header());
+        EXPECT_TRUE(std::ranges::equal(tiled->pixels(), strips->pixels()));
     }
 }
 

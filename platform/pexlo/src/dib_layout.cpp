@@ -15,6 +15,8 @@ bool DibShapeAllowed(const DibShape& shape)
         return false;
     if (shape.width < 1 || shape.height < 1 || shape.width > limits.maxWidth || shape.height > limits.maxHeight)
         return false;
+    if (static_cast<uint64_t>(shape.width) * static_cast<uint64_t>(shape.height) > limits.maxPixels)
+        return false;
     return uint64_t{DibRowBytes(shape.width, bits)} * static_cast<uint64_t>(shape.height) <= limits.maxImageBytes;
 }
 

@@ -29,21 +29,17 @@ std::string NormalPath(const char* path)
     return out;
 }
 
-// Builds the bitmap as the kit decodes the page.
-class DibSink final : public imagekit::RowSink {
+// The bitmap's own block, made for the page, is where the kit decodes it:
+// each pixel is written once, into the rows the bitmap keeps bottom first.
+class DibStore final : public imagekit::PixelStore {
 public:
-    bool header(const imagekit::ImageHeader& header) override
+    uint8_t* rows(const imagekit::ImageHeader& header, std::ptrdiff_t& step) override
     {
-        return dib.Set(pexlo::CreateDib({header.width, header.height, header.bitsPerPixel, header.xDpi, header.yDpi},
-                                        pexlo::ToRgbQuads(header.palette)));
-    }
-    bool row(int32_t y, std::span<const uint8_t> bytes) override
-    {
-        uint8_t* line = dib.GetLine(y);
-        if (!line)
-            return false;
-        std::memcpy(line, bytes.data(), std::min<std::size_t>(bytes.size(), dib.GetByteWidth()));
-        return true;
+        if (!dib.Set(pexlo::CreateDib({header.width, header.height, header.bitsPerPixel, header.xDpi, header.yDpi},
+                                      pexlo::ToRgbQuads(header.palette))))
+            return nullptr;
+        step = -static_cast<std::ptrdiff_t>(dib.GetByteWidth());
+        return dib.GetLine(0);
     }
 
     XDibAPI dib;
@@ -101,17 +97,15 @@ bool XDibIO::ReadFile(const char* path, int page)
     const std::string file = NormalPath(path);
     if (file.empty())
         return Fail(MakeError(imagekit::ErrorCode::InvalidArgument, "no path, or one too long"));
-    const auto info = imagekit::readFileInfo(file);
+    if (page < 0)
+        return Fail(MakeError(imagekit::ErrorCode::NoSuchPage, "no such page"));
+    DibStore store;
+    const auto info = imagekit::loadPageInto(file, page, store);
     if (!info)
         return Fail(info.error());
-    if (page < 0 || page >= info->pageCount)
-        return Fail(MakeError(imagekit::ErrorCode::NoSuchPage, "no such page"));
-    DibSink sink;
-    if (const auto read = imagekit::readPage(file, page, imagekit::RowOrder::BottomFirst, sink); !read)
-        return Fail(read.error());
-    info_ = tImageFileInfo{info->format, info->encoding, info->pageCount, page, sink.dib.GetWidth(),
-                           sink.dib.GetHeight(), static_cast<uint16_t>(sink.dib.GetBitsPerPixel()), 0};
-    dib_.Swap(sink.dib);
+    info_ = tImageFileInfo{info->format, info->encoding, info->pageCount, page, store.dib.GetWidth(),
+                           store.dib.GetHeight(), static_cast<uint16_t>(store.dib.GetBitsPerPixel()), 0};
+    dib_.Swap(store.dib);
     return true;
 }
 

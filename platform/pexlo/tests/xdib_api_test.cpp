@@ -85,15 +85,16 @@ TEST(PexloCreateDib, RefusesShapesBeyondTheCapsBeforeAllocating)
     };
     const Case cases[] = {
         {{1, 1, 1}, true},
-        {{65535, 1, 24}, true},
-        {{65536, 1, 1}, false},   // side cap
-        {{1, 65536, 1}, false},
+        {{32767, 1, 24}, true},
+        {{32768, 1, 1}, false},   // side cap: the engine's rectangles are 16-bit
+        {{1, 32768, 1}, false},
         {{0, 5, 8}, false},
         {{5, -1, 8}, false},
         {{5, 5, 2}, false},       // depth the library does not hold
         {{5, 5, 32}, false},
-        {{65535, 65535, 24}, false},  // 12 GB of rows: byte cap
-        {{40000, 40000, 1}, true},    // 200 MB of rows
+        {{19866, 28087, 1}, true},    // A0 at 600 dpi, the largest page: 70 MB of rows
+        {{19867, 28087, 1}, false},   // a column more: pixel cap
+        {{19866, 28087, 24}, false},  // 1.7 GB of rows: byte cap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shape.width << "x" << c.shape.height << "x" << c.shape.bitsPerPixel);

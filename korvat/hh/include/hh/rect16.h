@@ -47,6 +47,13 @@ inline tagPoint16 Rect16Center(const tagRect16& r)
                       static_cast<int16_t>((int32_t{r.top} + r.bottom) >> 1)};
 }
 
+// The centre of *r into *c, for callers that hand both over by address.
+inline void Rect16Center(const tagRect16* r, tagPoint16* c)
+{
+    if (r && c)
+        *c = Rect16Center(*r);
+}
+
 // Keeps a measure such as a width in a 16-bit slot. A value beyond the range
 // stops at its end instead of wrapping: a width of 40000 must not read back
 // as a negative one.
@@ -66,6 +73,14 @@ inline tagRect16 Rect16Inflate(const tagRect16& r, int32_t d)
 {
     return tagRect16{Saturate16(int64_t{r.left} - d), Saturate16(int64_t{r.top} - d),
                      Saturate16(int64_t{r.right} + d), Saturate16(int64_t{r.bottom} + d)};
+}
+
+// *r grown by margin on every side, in place, its edges held to the 16-bit
+// range as above.
+inline void Rect16Inflate(tagRect16* r, int margin)
+{
+    if (r)
+        *r = Rect16Inflate(*r, margin);
 }
 
 // 1 when the two rectangles share a point; touching edges count.

@@ -20,6 +20,14 @@ public:
     // success; 0 when memory runs out or n is negative, the pool then empty.
     int Create(int n);
     void Destroy();
+    // Forgets the block without freeing it: for a pool whose bytes now
+    // belong to someone else, or whose members were never set.
+    void Clear()
+    {
+        data = nullptr;
+        size = 0;
+        Volume = 0;
+    }
 
     // Sets the bytes in use to n, keeping the first bytes. Grows the
     // allocation only upward; 0 frees it. 0 when memory runs out, nothing

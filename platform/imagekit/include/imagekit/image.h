@@ -40,12 +40,22 @@ static_assert(sizeof(Rgb) == 4, "an Rgb is a Windows RGBQUAD");
 
 constexpr Rgb rgb(uint8_t red, uint8_t green, uint8_t blue) { return Rgb{blue, green, red, 0}; }
 
-// Caps checked before any allocation that a file's header asks for. The
-// defaults let a 1200-dpi A4 page in colour through and stop a 40-byte file
-// from asking for gigabytes.
+// The largest real page these libraries meet: A0 (841 x 1189 mm) at 600 dpi.
+inline constexpr int32_t kLargestPageShortSide = 19866;
+inline constexpr int32_t kLargestPageLongSide = 28087;
+// The engine's rectangles are 16-bit: no side of an image may go beyond this.
+inline constexpr int32_t kMaxImageSide = 32767;
+
+// Caps checked before any allocation that a file's header asks for, so that
+// a file of a few bytes cannot make a reader take gigabytes or seconds. The
+// defaults let the largest real page through (in colour up to the byte cap).
 struct Limits {
-    int32_t maxWidth = 65535;
-    int32_t maxHeight = 65535;
+    int32_t maxWidth = kMaxImageSide;
+    int32_t maxHeight = kMaxImageSide;
+    uint64_t maxPixels = uint64_t{kLargestPageShortSide} * kLargestPageLongSide;
+    // Any one row a reader keeps: the decoded row, or a codec's working row
+    // (16-bit RGBA at the most) along the largest page's long side.
+    uint64_t maxRowBytes = uint64_t{kLargestPageLongSide} * 8;
     uint64_t maxImageBytes = uint64_t{768} << 20; // stride x height of the decoded page
     uint64_t maxFileBytes = uint64_t{512} << 20;  // a file is read whole before decoding
 };
@@ -84,10 +94,31 @@ IMAGEKIT_EXPORT bool isGreyRamp(std::span<const Rgb> palette);
 // True when every entry has red == green == blue.
 IMAGEKIT_EXPORT bool isGreyPalette(std::span<const Rgb> palette);
 
+// Memory of the caller's into which a page is decoded, so that the pixels
+// are written once, into the place that keeps them (a bitmap's block, say),
+// instead of into an image of their own and then copied.
+class PixelStore {
+public:
+    // Called once the page's header is known, before any pixel is written.
+    // Gives row 0 (the top row) and sets `step` to the signed distance in
+    // bytes from one row to the next (negative for rows kept bottom first);
+    // each row must hold header.stride() bytes. nullptr refuses the page.
+    virtual uint8_t* rows(const ImageHeader& header, std::ptrdiff_t& step) = 0;
+
+protected:
+    ~PixelStore() = default;
+};
+
 class IMAGEKIT_EXPORT Image {
 public:
     // An empty image: no pixels, width and height 0.
     Image() = default;
+    // A copy always owns its rows; a moved image keeps where they are.
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
+    ~Image() = default;
 
     // A zero-filled image with the grey palette of its depth (black and
     // white for 1 bit, 16 or 256 greys), resolution 0. Fails with
@@ -96,10 +127,15 @@ public:
     static Result<Image> create(int32_t width, int32_t height, int bitsPerPixel, const Limits& limits = {});
 
     // A zero-filled image of the header's size, depth, palette and resolution.
-    // The palette must have the depth's exact number of entries.
-    static Result<Image> create(const ImageHeader& header, const Limits& limits = {});
+    // The palette must have the depth's exact number of entries. With a
+    // store, the rows are the store's memory, taken as it comes: the image
+    // then only points at them, and the store must outlive it.
+    static Result<Image> create(const ImageHeader& header, const Limits& limits = {},
+                                PixelStore* store = nullptr);
 
-    bool empty() const { return pixels_.empty(); }
+    bool empty() const { return pixels_.empty() && !stored_; }
+    // True when the rows are a store's memory.
+    bool inStore() const { return stored_ != nullptr; }
     int32_t width() const { return header_.width; }
     int32_t height() const { return header_.height; }
     int bitsPerPixel() const { return header_.bitsPerPixel; }
@@ -117,13 +153,16 @@ public:
     std::span<uint8_t> row(int32_t y);
     std::span<const uint8_t> row(int32_t y) const;
 
-    // All rows, top first, height() x stride() bytes.
+    // All rows, top first, height() x stride() bytes, of an image that owns
+    // them; empty for one whose rows are a store's.
     std::span<uint8_t> pixels() { return pixels_; }
     std::span<const uint8_t> pixels() const { return pixels_; }
 
 private:
     ImageHeader header_;
     std::vector<uint8_t> pixels_;
+    uint8_t* stored_ = nullptr; // row 0 in a store, or nullptr
+    std::ptrdiff_t step_ = 0;   // from one stored row to the next
 };
 
 } // namespace imagekit

@@ -10,9 +10,10 @@
 //   colour table; 2 bits as 4; 16, 24, 32 bits (masks honoured) as 24;
 //   uncompressed, RLE8, RLE4; 12-, 40-, 52-, 56-, 64-, 108-, 124-byte headers;
 //   rows stored top-down or bottom-up.
-// - TIFF: every page; bilevel, grey, palette at 1, 2, 4, 8 bits keep their
-//   values (min-is-white as a falling palette), 16-bit grey as 8, RGB as 24,
-//   anything else libtiff can render (YCbCr, CMYK, tiles, planes) as 24.
+// - TIFF: every page, in strips or tiles; bilevel, grey, palette at 1, 2, 4,
+//   8 bits keep their values (min-is-white as a falling palette), 16-bit grey
+//   as 8, RGB as 24, anything else libtiff can render (YCbCr, CMYK, planes)
+//   as 24.
 // - JPEG: grey as 8-bit grey, colour and CMYK as 24.
 // - PNG: palette and grey images keep their depth (2 bits as 4), 16-bit
 //   samples become 8, colour becomes 24; transparency is shown over white.
@@ -75,6 +76,14 @@ public:
     // stops the read; readPage then fails with Stopped.
     virtual bool row(int32_t y, std::span<const uint8_t> bytes) = 0;
 };
+
+// Decodes one page straight into the store's memory (see PixelStore): the
+// pixels are written once, where the caller keeps them; bytes the page does
+// not set (row padding, pixels a file skips) keep what the store gave. The
+// file is read once; the result describes it as readFileInfo does. On a
+// failure the store's memory may hold part of the page.
+IMAGEKIT_EXPORT Result<FileInfo> loadPageInto(const std::string& path, int page, PixelStore& store,
+                                              const Limits& limits = {});
 
 // Reads one page through a RowSink: the header first, then every row. The
 // kit may decode the whole page before the first row, within Limits. A sink

@@ -1,0 +1,58 @@
+#pragma once
+// What the fuzz targets share: a quiet console, and a file of the run's own
+// for parsers that read a path.
+
+#include <baslo/baslo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fuzz {
+
+// Console lines and assertion reports are dropped: a fuzzer meets millions
+// of refused inputs, and each refusal writes a line.
+inline void quietConsole()
+{
+    static const bool done = [] {
+        basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+        basloSetReportHandler([](const BasloReport* report, void*) {
+            return report->kind == BASLO_REPORT_MESSAGE_BOX ? report->defaultAnswer : 0;
+        }, nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+// A folder of the run's own under the temporary folder, removed at exit.
+inline const std::filesystem::path& runFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::error_code ignored;
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "engine-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        std::atexit([] {
+            std::error_code ignoredAtExit;
+            std::filesystem::remove_all(runFolder(), ignoredAtExit);
+        });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+// Writes the input to "input<suffix>" in the run's folder and gives its path.
+inline std::string writeInput(const uint8_t* data, std::size_t size, const char* suffix)
+{
+    const std::string path = (runFolder() / (std::string("input") + suffix)).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || (size && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
+        std::abort();
+    return path;
+}
+
+} // namespace fuzz

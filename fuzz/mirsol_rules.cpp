@@ -1,0 +1,105 @@
+// libFuzzer entry: the input's first line is a submit target, the rest a
+// form's dependency file, and the input's first bytes a text field's record.
+// Every rule made of them is written as a script, which must keep its texts
+// inside their literals: no line feed, no "<", ">" or "&" may reach it.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <baslo/baslo.h>
+#include <korvat/korvat.h>
+
+#include "rules/arule_maker.h"
+#include "rules/arule_script.h"
+#include "rules/target_url.h"
+
+namespace {
+
+std::string g_folder;
+std::string g_input;
+KorvatHandle g_form = 0;
+
+void CleanUp()
+{
+    KorvatClose(&g_form);
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+void Quiet(const char*, void*) {}
+
+void CheckScripts(const ARuleList& rules)
+{
+    ARuleScript single;
+    ARuleScript_MultyPage pages;
+    for (const ARule& rule : rules) {
+        for (ARuleScript* script : {&single, static_cast<ARuleScript*>(&pages)}) {
+            script->Build(&rule);
+            if (script->Text().find_first_of("\n<>&") != std::string::npos)
+                std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/tmp/mirsol-rules-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern))
+        std::abort();
+    g_folder = pattern;
+    g_input = g_folder + "/ZP12.gpd";
+    g_form = KorvatNew();
+    if (!g_form)
+        std::abort();
+    std::atexit(CleanUp);
+    basloSetConsoleHandler(Quiet, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    const std::string target(input.substr(0, lineEnd));
+    const std::string_view file = input.substr(std::min(lineEnd + 1, input.size()));
+
+    std::string address;
+    if (MakeTargetUrl(target.c_str(), address, kDefaultTargetPath) && address.size() > kTargetUrlMax)
+        std::abort();
+
+    FILE* out = std::fopen(g_input.c_str(), "wb");
+    if (!out || (!file.empty() && std::fwrite(file.data(), 1, file.size(), out) != file.size()) ||
+        std::fclose(out) != 0)
+        std::abort();
+    CGpdFile gpd;
+    gpd.Load(g_input.c_str());
+    ARuleMaker maker;
+    maker.SetForm(g_form);
+    ARuleList rules;
+    for (int i = 0; i < gpd.GetRecordCount(); ++i) {
+        maker.ResetRule();
+        maker.MakeFromDependency(&gpd, gpd.GetRecord(i), &rules);
+    }
+
+    // The same bytes as a text field's record, and as a button's.
+    tagKorvatText field{};
+    std::memcpy(&field, data, std::min(size, sizeof field));
+    for (const uint32_t kind : {FT_TEXT, FT_MARK}) {
+        field.head.tp = kind;
+        maker.MakeFromField(g_form, &field.head, &rules);
+        maker.MakeDataLen(g_form, &field.head);
+    }
+    CheckScripts(rules);
+    return 0;
+}

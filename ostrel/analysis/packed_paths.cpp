@@ -1,0 +1,73 @@
+#include "analysis/packed_paths.h"
+
+#include "analysis/cpu_features.h"
+
+#include <algorithm>
+
+namespace {
+
+// Static initialisers: set before any export can run.
+const bool kPixelOpFlag = CpuHasMmx();
+const bool kRectMorphologyFlag = CpuHasMmx();
+const bool kWindowSumsFlag = CpuHasMmx();
+
+// The limit of LimitPackedPaths; one caller at a time, as everywhere in the
+// library.
+PackedTier limit = PackedTier::kAvx2;
+
+bool Flag(PackedModule module)
+{
+    switch (module) {
+    case PackedModule::kPixelOp:
+        return kPixelOpFlag;
+    case PackedModule::kRectMorphology:
+        return kRectMorphologyFlag;
+    case PackedModule::kWindowSums:
+        return kWindowSumsFlag;
+    }
+    return false;
+}
+
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool PackedRows(PackedModule module)
+{
+    return limit != PackedTier::kPlain && Flag(module);
+}
+
+bool PackedRowsNow()
+{
+    return limit != PackedTier::kPlain && CpuHasMmx();
+}
+
+PackedTier PackedTierNow()
+{
+    return std::min(limit, ProcessorTier());
+}
+
+PackedTier ProcessorTier()
+{
+    if (!CpuHasMmx())
+        return PackedTier::kPlain;
+    return CpuHasAvx2() ? PackedTier::kAvx2 : PackedTier::kSse2;
+}
+
+LimitPackedPaths::LimitPackedPaths(PackedTier widest) : previous_(limit)
+{
+    limit = std::min(limit, widest);
+}
+
+LimitPackedPaths::~LimitPackedPaths()
+{
+    limit = previous_;
+}

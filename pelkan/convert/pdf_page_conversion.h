@@ -1,0 +1,41 @@
+#pragma once
+// One form becomes one page. The page composite holds every object the page
+// writes, keyed by object number: the page dictionary, the content stream,
+// the fonts first used on it, and what the page's drawing and fields add.
+//
+// Numbers run, in this order: page dictionary, content stream, standard
+// fonts and page fonts (each when made), then whatever the drawing and the
+// fields make, and last the annotation array.
+
+#include <korvat/korvat.h>
+
+#include "objects/pdf_composite.h"
+
+class CPdfConvContext;
+
+// The page's size in form pixels, into extent.right and extent.bottom: the
+// right and bottom of the form's own rectangle when both are set, else the
+// furthest right and bottom of the atoms that are not deleted, plus a
+// quarter inch each way when `margin` is set.
+void GetPageExtent(KorvatHandle form, tagRect32& extent, bool margin);
+
+class CPdfPage : public CPdfCompositObject {
+public:
+    explicit CPdfPage(int number) : CPdfCompositObject(number) {}
+
+    // The page members of the context for a new page: transform, page box,
+    // the font embedding flag; the page's pictures and font keys emptied.
+    int Setup(CPdfConvContext* context);
+
+    // Builds the page of context->FormHandle, advancing context->NextNumber
+    // past every object it adds; PageIndex is raised at the end.
+    void Convert(CPdfConvContext* context);
+
+private:
+    // Builds `object` at the context's next number, advances the number past
+    // it and keeps it among the page's objects.
+    template <typename Object>
+    Object* AddNumbered(CPdfConvContext* context, Object* object);
+    template <typename Composite>
+    void AddFontComposite(CPdfConvContext* context);
+};

@@ -1,0 +1,76 @@
+#include "convert/pdf_resource_dictionary.h"
+
+#include <algorithm>
+#include <array>
+
+#include "objects/pdf_array.h"
+#include "objects/pdf_name.h"
+#include "objects/pdf_reference.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kColorSpaceNames = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "Pattern"};
+constexpr std::array<const char*, 5> kProcSetNames = {"PDF", "Text", "ImageB", "ImageC", "ImageI"};
+
+// Codes run from 1 to the size of their name table.
+void addCode(std::vector<int>& codes, int code, std::size_t last)
+{
+    if (code < 1 || static_cast<std::size_t>(code) > last)
+        return;
+    if (std::find(codes.begin(), codes.end(), code) == codes.end())
+        codes.push_back(code);
+}
+
+template <std::size_t N>
+CPdfArray namesOf(const std::vector<int>& codes, const std::array<const char*, N>& names)
+{
+    CPdfArray array;
+    for (const int code : codes)
+        array.Add(CPdfName(names[code - 1]));
+    return array;
+}
+
+CPdfDictionary referencesOf(const std::map<std::string, int>& entries)
+{
+    CPdfDictionary dictionary;
+    for (const auto& [name, number] : entries)
+        dictionary.Add(CPdfName(name), CPdfReference(number, 0, "R"));
+    return dictionary;
+}
+
+} // namespace
+
+void CPdfResorceDictionary::AddColorSpace(int code)
+{
+    addCode(colorSpaces_, code, kColorSpaceNames.size());
+}
+
+void CPdfResorceDictionary::AddProcSet(int code)
+{
+    addCode(procSets_, code, kProcSetNames.size());
+}
+
+void CPdfResorceDictionary::AddFont(const std::string& name, int number)
+{
+    fonts_.emplace(name, number);
+}
+
+void CPdfResorceDictionary::AddXObject(const std::string& name, int number)
+{
+    xObjects_.emplace(name, number);
+}
+
+void CPdfResorceDictionary::Fill()
+{
+    if (!colorSpaces_.empty()) {
+        CPdfDictionary spaces;
+        spaces.Add(CPdfName("CSVorn"), namesOf(colorSpaces_, kColorSpaceNames));
+        Add(CPdfName("ColorSpace"), spaces);
+    }
+    if (!procSets_.empty())
+        Add(CPdfName("ProcSet"), namesOf(procSets_, kProcSetNames));
+    if (!fonts_.empty())
+        Add(CPdfName("Font"), referencesOf(fonts_));
+    if (!xObjects_.empty())
+        Add(CPdfName("XObject"), referencesOf(xObjects_));
+}
