@@ -339,4 +339,107 @@ TEST(PackFrames, MissingLinkAndFrameFilesAreMadeAgain)
     EXPECT_TRUE(read.ok) << read.lines.front();
 }
 
+// What the calls answer about links, frames, values and pages.
+std::string State(ZandorPack* pack)
+{
+    std::string state = "pages " + std::to_string(ZandorGetPagesCount(pack, 0, 0)) + " images "
+        + std::to_string(ZandorGetImagesCount(pack, 0, 0)) + " unlinked " + std::to_string(ZandorGetImagesCount(pack, 1, 0));
+    for (uint32_t g = 1; g <= 4; ++g) {
+        state += " | page " + std::to_string(g) + " image " + std::to_string(ZandorGetPageImage(pack, g)) + " links";
+        for (uint32_t i : ImagesOfPage(pack, g))
+            state += " " + std::to_string(i);
+        for (uint32_t f = 1; f <= 3; ++f) {
+            const char* text = ZandorGetFieldValue(pack, g, f, nullptr);
+            state += text ? std::string(" ") + text : " -";
+        }
+    }
+    for (uint32_t i = 1; i <= 4; ++i) {
+        state += " | frames of " + std::to_string(i);
+        for (uint32_t n : Frames(pack, {2, 2, 0, 0, i}))
+            state += " " + std::to_string(n);
+    }
+    return state;
+}
+
+// A call whose write fails at any point returns its failure value and
+// leaves the pack, in memory and on disk, as it was; the next call works.
+TEST(PackWriteFailures, ACallWhoseWriteFailsIsUndoneWhole)
+{
+    const auto rect = Block<16>("\x01\x00\x02");
+    const FrameData data = DataOn(2, 7);
+    struct Case {
+        const char* name;
+        std::function<int64_t(ZandorPack*)> call;
+        int64_t failure;
+    };
+    const Case cases[] = {
+        {"link", [](ZandorPack* p) { return ZandorLinkPage2Image(p, 3, 4); }, 0},
+        {"page image", [](ZandorPack* p) { return ZandorSetPageImage(p, 2, 4); }, 0},
+        {"no page image", [](ZandorPack* p) { return ZandorSetPageImage(p, 1, 0); }, 0},
+        {"value with a rectangle",
+         [&](ZandorPack* p) { return ZandorSetFieldValue(p, 1, 3, "a value of some length", rect.data()); }, 0},
+        {"frame", [&](ZandorPack* p) { return int64_t{ZandorAddFieldFrame(p, 2, data.data())}; }, 0},
+        {"new page", [](ZandorPack* p) { return int64_t{ZandorCreatePage(p, 1, 1)}; }, 0},
+        {"new image", [](ZandorPack* p) { return int64_t{ZandorRegisterImage(p, "e.tif")}; }, 0},
+    };
+    for (const Case& c : cases) {
+        int fired = 0;
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", write " + std::to_string(n));
+            ScratchPack p;
+            Populate(p.pack);
+            ASSERT_EQ(ZandorSetPageImage(p.pack, 1, 1), 1);
+            ASSERT_EQ(ZandorLinkPage2Image(p.pack, 1, 2), 1);
+            ASSERT_EQ(ZandorSetFieldValue(p.pack, 1, 1, "Ivanov", rect.data()), 1);
+            const std::string before = State(p.pack);
+            TornWrite seam(n);
+            int64_t result;
+            {
+                Reports reports;
+                zandor::SetWriteSeam(&seam);
+                result = c.call(p.pack);
+                zandor::SetWriteSeam(nullptr);
+            }
+            if (!seam.Tore()) {
+                EXPECT_NE(result, c.failure);
+                if (!seam.Reached())
+                    break;
+                continue;
+            }
+            ++fired;
+            EXPECT_EQ(result, c.failure);
+            EXPECT_EQ(State(p.pack), before);
+            EXPECT_NE(c.call(p.pack), c.failure) << "the call again, without a failure";
+            p.Reopen();
+            EXPECT_NE(State(p.pack), before) << "the second call was kept";
+        }
+        EXPECT_GT(fired, 0) << c.name;
+    }
+}
+
+// A rebuild of a missing file that fails leaves the file missing, to be
+// made again by the next open, never a short file taken as whole.
+TEST(PackFrames, AFailedRebuildLeavesTheFileMissing)
+{
+    ScratchPack p;
+    Populate(p.pack);
+    ASSERT_EQ(ZandorSetPageImage(p.pack, 1, 3), 1);
+    ASSERT_EQ(ZandorSetFieldValue(p.pack, 1, 2, "x", Block<16>("r").data()), 1);
+    p.Close();
+    const std::string frames = PackFile(p.dir.path(), "$12");
+    std::filesystem::remove(frames);
+    TornWrite seam(1);
+    {
+        Reports reports;
+        zandor::SetWriteSeam(&seam);
+        EXPECT_EQ(ZandorPackOpen(p.path.c_str(), nullptr), nullptr);
+        zandor::SetWriteSeam(nullptr);
+    }
+    EXPECT_TRUE(seam.Tore());
+    EXPECT_FALSE(std::filesystem::exists(frames));
+    EXPECT_EQ(FolderNames(p.dir.path()).size(), 13u) << "no temporary file left";
+    p.Reopen();
+    EXPECT_EQ(Frames(p.pack, {2, 2, 0, 0, 3}), (List{1}));
+}
+
 } // namespace

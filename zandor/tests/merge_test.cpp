@@ -13,7 +13,6 @@
 
 #include <zandor/zandor.h>
 
-#include "write_seam.h"
 #include "zandor_testing.h"
 
 namespace {
@@ -307,19 +306,6 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
     }
 }
 
-// Fails the destination's n-th write from now, once.
-class FailingWrite final : public zandor::WriteSeam {
-public:
-    explicit FailingWrite(uint64_t n) : n(n) {}
-    int Allow(uint64_t, int length) override { return ++seen == n ? length / 2 : length; }
-    void Torn(uint64_t) override {}
-    void After(uint64_t) override {}
-    bool Fired() const { return seen >= n; }
-
-private:
-    uint64_t n;
-    uint64_t seen = 0;
-};
 
 // A write that fails anywhere in the merge undoes it whole: 0, the
 // destination's files as before, no image file left, the pack usable.
@@ -339,7 +325,7 @@ TEST(PackMerge, AFailedWriteUndoesTheWholeMerge)
         destination.Reopen(); // its files as they stand, on disk
         const Names types = TypesOf(destination.pack);
         const Names pages = PagesOf(destination.pack);
-        FailingWrite seam(n);
+        TornWrite seam(n);
         int32_t merged;
         {
             Reports reports;
@@ -347,9 +333,11 @@ TEST(PackMerge, AFailedWriteUndoesTheWholeMerge)
             merged = ZandorAppend(destination.pack, source.pack, 0);
             zandor::SetWriteSeam(nullptr);
         }
-        if (!seam.Fired()) {
+        if (!seam.Tore()) {
             EXPECT_EQ(merged, 1);
-            break;
+            if (!seam.Reached())
+                break;
+            continue;
         }
         ++fired;
         EXPECT_EQ(merged, 0);
