@@ -15,6 +15,8 @@
 
 #include "zandor_testing.h"
 
+extern "C" int zandorTestOpensFromC(const char* path);
+
 namespace {
 
 using namespace zandor_testing;
@@ -465,8 +467,23 @@ TEST(PackCalls, MergedPackIsReadAlikeByTheScript)
     const ReadBack read = ReadWithScript(destination.path);
     ASSERT_TRUE(read.ok) << read.lines.front();
     EXPECT_EQ(read.lines, calls);
-    for (const std::string& line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
+    for (const char* line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
         EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
+}
+
+// As the printing library opens a pack: from C, with a zeroed buffer for
+// the ignored word. A path without a pack gives NULL and makes no file.
+TEST(PackCalls, OpenFromCAndOpenOfNothing)
+{
+    ScratchPack p;
+    p.Close();
+    EXPECT_EQ(zandorTestOpensFromC(p.path.c_str()), 1);
+    ScratchDir empty;
+    {
+        Reports reports;
+        EXPECT_EQ(zandorTestOpensFromC(PackPath(empty.path()).c_str()), 0);
+    }
+    EXPECT_TRUE(FolderNames(empty.path()).empty());
 }
 
 TEST(PackCalls, NumbersBeyondSixteenBitsAreRefused)
