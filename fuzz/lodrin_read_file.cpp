@@ -17,6 +17,7 @@
 #include <lodrin/voc_search.h>
 
 #include "voc_key.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ void CheckWords(CVocSearch& list, size_t lines)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/lodrin-read-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern))
-        std::abort();
-    g_folder = pattern;
+    g_folder = MakeScratchFolder("lodrin-read-fuzz");
     g_input = g_folder + "/list.di2";
     g_output = g_folder + "/written.di2";
     std::atexit(RemoveFolder);

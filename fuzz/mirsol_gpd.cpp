@@ -15,6 +15,7 @@
 #include <baslo/baslo.h>
 
 #include "gpd/gpd_file.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ void Walk(CGpdFile& gpd)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/mirsol-gpd-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern))
-        std::abort();
-    g_folder = pattern;
+    g_folder = MakeScratchFolder("mirsol-gpd-fuzz");
     g_input = g_folder + "/ZP12.gpd";
     g_output = g_folder + "/saved.gpd";
     std::atexit(RemoveFolder);

@@ -21,6 +21,7 @@
 #include "rules/arule_maker.h"
 #include "rules/arule_script.h"
 #include "rules/target_url.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ void CheckScripts(const ARuleList& rules)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/mirsol-rules-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern))
-        std::abort();
-    g_folder = pattern;
+    g_folder = MakeScratchFolder("mirsol-rules-fuzz");
     g_input = g_folder + "/ZP12.gpd";
     g_form = KorvatNew();
     if (!g_form)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <baslo/baslo.h>
@@ -69,8 +70,8 @@ void ThroughTextFunctions(std::string line)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/mirsol-text-fuzz-XXXXXX";
-    const int fd = ::mkstemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirsol-text-fuzz-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         std::abort();
     ::close(fd);

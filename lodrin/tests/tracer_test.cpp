@@ -11,6 +11,7 @@
 #include <string>
 
 #include <lodrin/lodrin.h>
+#include <lodrin/lodrin_std.h>
 
 #include "dmelk.h"
 #include "lodrin_testing.h"
@@ -180,6 +181,25 @@ TEST_F(LodrinTracer, TimeStampsAndSnapshots)
     EXPECT_EQ(LDMelk_CreateSnap(), 11);
     EXPECT_EQ(LDMelk_DestroySnap(), 12);
     EXPECT_TRUE(Calls().ends_with("snap create\nsnap destroy\n"));
+}
+
+TEST_F(LodrinTracer, TheStandardSetStartsTheTracerAndEndsItAtTheLastClose)
+{
+    Fixture("../VOCS/std/month.di1", "jan\r\nfeb\r\n");
+    switchOn_("LodrinVocs");
+    ASSERT_EQ(LodrinOpenVoc(), 1);
+    EXPECT_NE(Calls().find("init 0 0\n"), std::string::npos);
+    EXPECT_NE(Calls().find(W("node LodrinVocs|Словари (Lodrin.dll)|(null)\nnode LodrinRegVoc|Регистрация|LodrinVocs\n")),
+              std::string::npos);
+    // The size is that of the text as read, CR LF taken as LF.
+    EXPECT_NE(Printed().find(W("Загрузка словаря (XTR) '..\\VOCS\\std\\month.di1' '#month' ...ok размер - 8\n")),
+              std::string::npos)
+        << Printed();
+    // A missing file prints the start of its message and no more.
+    EXPECT_NE(Printed().find(W("Загрузка словаря (XTR) '..\\VOCS\\std\\oblasti.di1' '#oblasti' ...З")),
+              std::string::npos);
+    LodrinCloseAllVoc();
+    EXPECT_TRUE(Calls().ends_with("done\n"));
 }
 
 // Run with the tracer in the current folder and "." on the search path.

@@ -170,7 +170,7 @@ int ImgOwner::ApplySource(short value)
     return Replace([this, value](TGrey2xx& fresh) {
         exportWhole(*image_);
         MorvaneInit(value, ExportImageOpen, ExportImageRead, ExportImageClose);
-        return GcntFromPalkorCallbacks(&fresh, MorvaneImageOpen, MorvaneImageClose, MorvaneImageRead) != 0;
+        return GcntFromPalkorCallbacks(&fresh, MorvaneImageOpen, [] { MorvaneImageClose(); }, MorvaneImageRead) != 0;
     });
 }
 

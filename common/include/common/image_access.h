@@ -4,6 +4,10 @@
 // the source can, at a given line. The barcode library, the line extractor
 // and the image source all speak it.
 //
+// The recognizers' polarity is a set bit black. A source whose lines hold
+// the other one, such as a packed bitmap (a set bit white), says so with
+// bInvert.
+//
 // The functions carry no context: one page is read at a time.
 
 #include <cstddef>
@@ -19,7 +23,7 @@ struct tagBarImageInfo {
     uint16_t wBitShift;    // bit position of the first pixel within the first byte
     uint16_t wDpiX;        // resolution in dots per inch
     uint16_t wDpiY;
-    uint8_t bInvert;       // non-zero: invert the lines to get black as a clear bit
+    uint8_t bInvert;       // non-zero: invert the lines to get black as a set bit
     uint8_t bSpare;        // 0
     uint16_t wOriginX;     // page position of the first pixel of the first line
     uint16_t wOriginY;

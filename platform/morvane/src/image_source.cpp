@@ -1,5 +1,6 @@
 // The image source's reading methods over the producer MorvaneInit named.
 
+#include "bar_source.h"
 #include "fotrex/raster_transfer.h"
 #include "grulen/error_codes.h"
 #include "morvane/morvane.h"
@@ -68,9 +69,10 @@ int32_t MorvaneImageRead(void* buffer, int32_t length)
     return source().server.Transfer(buffer, length);
 }
 
-void MorvaneImageClose()
+int16_t MorvaneImageClose()
 {
     Source& s = source();
     s.server.Stop();
     s.turned.Clear();
+    return morvane::CloseBarSource();
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "morvane/morvane.h"
+#include "turn_rows.h"
 
 namespace morvane {
 
@@ -9,17 +10,11 @@ void RotateRows(const uint8_t* source, uint32_t sourceStride, uint8_t* target, u
 {
     const double angle = -double(value) / 1024.0;
     const double c = std::cos(angle), s = std::sin(angle);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = target + size_t(y) * targetStride;
-        for (int32_t x = 0; x < width; ++x) {
-            const double fx = std::floor(x * c - y * s + 0.5);
-            const double fy = std::floor(x * s + y * c + 0.5);
-            uint32_t pixel = white;
-            if (fx >= 0 && fy >= 0 && fx < width && fy < height)
-                pixel = fotrex::GetPixel(source + size_t(fy) * sourceStride, int32_t(fx), bits);
-            fotrex::SetPixel(row, x, bits, pixel);
-        }
-    }
+    TurnRows(source, sourceStride, 0, target, targetStride, width, height, bits, white,
+             [c, s](int32_t x, int32_t y, int64_t& sx, int64_t& sy) {
+                 sx = int64_t(std::floor(x * c - y * s + 0.5));
+                 sy = int64_t(std::floor(x * s + y * c + 0.5));
+             });
 }
 
 fotrex::GreyRaster RotateRaster(const fotrex::GreyRaster& source, int32_t value)

@@ -1,0 +1,321 @@
+// Downscaling by the plain rules: each source row is added into per-column
+// accumulators, and an output row is written when its band is complete.
+
+#include "analysis/downscale.h"
+
+#include "analysis/bit_cell.h"
+#include "analysis/downscale_packed.h"
+#include "analysis/packed_paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+template <typename U>
+std::unique_ptr<U[]> Scratch(size_t count)
+{
+    return std::unique_ptr<U[]>(new (std::nothrow) U[count == 0 ? 1 : count]());
+}
+
+// ---- 1-bit cells --------------------------------------------------------------
+
+// (whites 255 + n / 2) / n, the white fraction as a grey level.
+uint8_t WhiteLevel(uint64_t whites, uint64_t n)
+{
+    return static_cast<uint8_t>((whites * 255 + n / 2) / n);
+}
+
+// Whole-factor cells from the zone's left edge; `edges` (count + 1 of them)
+// give real-factor cells.
+std::vector<BitCell> BitCells(int offset, int count, int kx)
+{
+    std::vector<BitCell> cells(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        cells[static_cast<size_t>(i)] = BitCell(offset + i * kx, offset + i * kx + kx);
+    return cells;
+}
+
+// Bytes of a 1-bit row from the byte of its first pixel through that of
+// pixel `end` - 1, pixels counted from the row's bit offset.
+size_t BitBytes(int offset, int end)
+{
+    return static_cast<size_t>(offset + end + 7) / 8;
+}
+
+template <typename Sink>
+bool BitCounts(const Bmp<BitPixel>& in, const std::vector<BitCell>& cells, int rows,
+               const std::vector<int>& bandStarts, Sink&& sink)
+{
+    const auto whites = Scratch<uint32_t>(cells.size());
+    if (!whites)
+        return false;
+    for (int j = 0; j < rows; ++j) {
+        std::fill_n(whites.get(), cells.size(), 0u);
+        for (int y = bandStarts[static_cast<size_t>(j)]; y < bandStarts[static_cast<size_t>(j) + 1]; ++y) {
+            const uint8_t* row = in.ConstRow(y);
+            for (size_t i = 0; i < cells.size(); ++i)
+                whites[i] += cells[i].Whites(row);
+        }
+        sink(j, whites.get());
+    }
+    return true;
+}
+
+// Edges 0, k, 2k, .. of `count` cells of k.
+std::vector<int> EvenBands(int count, int k)
+{
+    std::vector<int> starts(static_cast<size_t>(count) + 1);
+    for (int j = 0; j <= count; ++j)
+        starts[static_cast<size_t>(j)] = j * k;
+    return starts;
+}
+
+// Writes output bits 0 .. count - 1 of a 1-bit row: its bytes reset to
+// `fill`, then each bit set or cleared by `white`.
+template <typename White>
+void WriteBits(const Bmp<BitPixel>& out, int j, int count, uint8_t fill, White&& white)
+{
+    uint8_t* row = out.Row(j);
+    const int offset = out.BitOffset();
+    std::memset(row, fill, BitBytes(offset, count));
+    for (int i = 0; i < count; ++i) {
+        if (white(i))
+            BitSet(row, offset + i);
+        else
+            BitClear(row, offset + i);
+    }
+}
+
+// ---- grey and colour --------------------------------------------------------------
+
+// The grey rules over cells between column and band edges, for pixels of C
+// bytes reduced byte by byte.
+template <int C, typename OutRow, typename InRow>
+bool GreyCells(OutRow&& outRow, InRow&& inRow, int count, int rows, const std::vector<int>& columnEdges,
+               const std::vector<int>& bandStarts, int mode)
+{
+    const size_t cells = static_cast<size_t>(count) * C;
+    const int columns = columnEdges.back();
+    const auto sums = Scratch<uint64_t>(cells);
+    const auto lows = Scratch<uint8_t>(cells);
+    const auto highs = Scratch<uint8_t>(cells);
+    const auto cellOf = Scratch<int>(static_cast<size_t>(columns));
+    if (!sums || !lows || !highs || !cellOf)
+        return false;
+    for (int i = 0; i < count; ++i)
+        for (int x = columnEdges[static_cast<size_t>(i)]; x < columnEdges[static_cast<size_t>(i) + 1]; ++x)
+            cellOf[static_cast<size_t>(x)] = i;
+    for (int j = 0; j < rows; ++j) {
+        std::fill_n(sums.get(), cells, 0);
+        std::fill_n(lows.get(), cells, 255);
+        std::fill_n(highs.get(), cells, 0);
+        const int top = bandStarts[static_cast<size_t>(j)], bottom = bandStarts[static_cast<size_t>(j) + 1];
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = inRow(y);
+            for (int x = 0; x < columns; ++x) {
+                const size_t cell = static_cast<size_t>(cellOf[static_cast<size_t>(x)]) * C;
+                for (int k = 0; k < C; ++k) {
+                    const uint8_t v = row[static_cast<size_t>(x) * C + k];
+                    sums[cell + k] += v;
+                    lows[cell + k] = std::min(lows[cell + k], v);
+                    highs[cell + k] = std::max(highs[cell + k], v);
+                }
+            }
+        }
+        uint8_t* to = outRow(j);
+        for (int i = 0; i < count; ++i) {
+            const uint64_t n = static_cast<uint64_t>(columnEdges[static_cast<size_t>(i) + 1]
+                                                     - columnEdges[static_cast<size_t>(i)])
+                               * static_cast<uint64_t>(bottom - top);
+            for (int k = 0; k < C; ++k) {
+                const size_t cell = static_cast<size_t>(i) * C + k;
+                const int mean = static_cast<int>((sums[cell] + n / 2) / n);
+                const int lo = lows[cell], hi = highs[cell];
+                int v = mean;
+                if (mode == 1)
+                    v = lo;
+                else if (mode == 2)
+                    v = hi;
+                else if (mode == 3)
+                    v = mean - lo < hi - mean ? lo : hi;
+                to[cell] = static_cast<uint8_t>(v);
+            }
+        }
+    }
+    return true;
+}
+
+template <typename T>
+constexpr int kChannels = sizeof(T);
+
+template <typename T>
+bool WholeGrey(const Bmp<T>& out, const Bmp<T>& in, int kx, int ky, int mode)
+{
+    if (kx < 1 || ky < 1 || mode < 0 || mode > 3)
+        return false;
+    const int count = in.Width() / kx, rows = in.Height() / ky;
+    if (out.Width() < count || out.Height() < rows)
+        return false;
+    if (count == 0 || rows == 0)
+        return true;
+    PackedPair pair;
+    if (PackedDownscaleBuilt() && PackedRowsNow() && PackedPairOf(kx, ky, pair)) {
+        if constexpr (kChannels<T> == 1)
+            return GreyDownscalePacked(out, in, pair, mode);
+        else
+            return RgbDownscalePacked(out, in, pair, mode);
+    }
+    return GreyCells<kChannels<T>>([&](int j) { return reinterpret_cast<uint8_t*>(out.Row(j)); },
+                                   [&](int y) { return reinterpret_cast<const uint8_t*>(in.ConstRow(y)); }, count,
+                                   rows, EvenBands(count, kx), EvenBands(rows, ky), mode);
+}
+
+// ---- real factors -----------------------------------------------------------------
+
+// Cell edges trunc(c i + 0.5) for i = 0..count, c >= 1, within `extent`.
+std::vector<int> RealEdges(int count, double c, int extent)
+{
+    std::vector<int> edges(static_cast<size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        edges[static_cast<size_t>(i)] = std::min(extent, static_cast<int>(c * i + 0.5));
+    return edges;
+}
+
+// The output size for real factors, or false.
+bool RealSize(double cx, double cy, int width, int height, int mode, int& count, int& rows)
+{
+    if (mode != 0 || !(cx >= 1.0) || !(cy >= 1.0))
+        return false;
+    count = static_cast<int>(width / cx);
+    rows = static_cast<int>(height / cy);
+    return count >= 1 && rows >= 1;
+}
+
+// 2 x 2 on whole bytes: the packed steps, then the cells left by the rules.
+bool BwPairs(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, const std::vector<BitCell>& cells, int count,
+             int rows, int mode)
+{
+    for (int j = 0; j < rows; ++j) {
+        const uint8_t* r0 = in.ConstRow(2 * j);
+        const uint8_t* r1 = in.ConstRow(2 * j + 1);
+        uint8_t* to = out.Row(j);
+        const int done = BwRow2x2Packed(to, r0, r1, count, mode);
+        std::memset(to + done / 8, mode == 2 ? 0 : 0xFF, BitBytes(0, count) - static_cast<size_t>(done / 8));
+        for (int i = done; i < count; ++i) {
+            const BitCell& cell = cells[static_cast<size_t>(i)];
+            const bool white = mode == 1   ? cell.AllWhite(r0) && cell.AllWhite(r1)
+                               : mode == 2 ? cell.AnyWhite(r0) || cell.AnyWhite(r1)
+                                           : cell.Whites(r0) + cell.Whites(r1) >= 2;
+            if (white)
+                BitSet(to, i);
+            else
+                BitClear(to, i);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool BwDownscale(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int kx, int ky, int mode)
+{
+    if (kx < 1 || ky < 1 || mode < 1 || mode > 3)
+        return false;
+    const int count = in.Width() / kx, rows = in.Height() / ky;
+    if (out.Width() < count || out.Height() < rows)
+        return false;
+    if (count == 0 || rows == 0)
+        return true;
+    const int offset = in.BitOffset();
+    const std::vector<BitCell> cells = BitCells(offset, count, kx);
+    if (kx == 2 && ky == 2 && offset == 0 && out.BitOffset() == 0 && PackedDownscaleBuilt() && PackedRowsNow())
+        return BwPairs(out, in, cells, count, rows, mode);
+    if (mode == 3) {
+        const uint64_t half = (uint64_t{static_cast<uint32_t>(kx)} * static_cast<uint32_t>(ky) + 1) / 2;
+        return BitCounts(in, cells, rows, EvenBands(rows, ky), [&](int j, const uint32_t* whites) {
+            WriteBits(out, j, count, 0xFF, [&](int i) { return whites[i] >= half; });
+        });
+    }
+    // Modes 1 and 2 fold the band into one row first.
+    const size_t bytes = BitBytes(offset, count * kx);
+    const auto band = Scratch<uint8_t>(bytes);
+    if (!band)
+        return false;
+    for (int j = 0; j < rows; ++j) {
+        std::memset(band.get(), mode == 1 ? 0xFF : 0, bytes);
+        for (int y = j * ky; y < j * ky + ky; ++y) {
+            const uint8_t* row = in.ConstRow(y);
+            for (size_t b = 0; b < bytes; ++b)
+                band[b] = mode == 1 ? band[b] & row[b] : band[b] | row[b];
+        }
+        WriteBits(out, j, count, mode == 1 ? 0xFF : 0, [&](int i) {
+            const BitCell& cell = cells[static_cast<size_t>(i)];
+            return mode == 1 ? cell.AllWhite(band.get()) : cell.AnyWhite(band.get());
+        });
+    }
+    return true;
+}
+
+bool BwDownscaleToGrey(const Bmp<unsigned char>& out, const Bmp<BitPixel>& in, int kx, int ky, int mode)
+{
+    if (kx < 1 || ky < 1 || mode != 0)
+        return false;
+    const int count = in.Width() / kx, rows = in.Height() / ky;
+    if (out.Width() < count || out.Height() < rows)
+        return false;
+    if (count == 0 || rows == 0)
+        return true;
+    const uint64_t n = uint64_t{static_cast<uint32_t>(kx)} * static_cast<uint32_t>(ky);
+    return BitCounts(in, BitCells(in.BitOffset(), count, kx), rows, EvenBands(rows, ky),
+                     [&](int j, const uint32_t* whites) {
+                         unsigned char* to = out.Row(j);
+                         for (int i = 0; i < count; ++i)
+                             to[i] = WhiteLevel(whites[i], n);
+                     });
+}
+
+bool GreyDownscale(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int kx, int ky, int mode)
+{
+    return WholeGrey(out, in, kx, ky, mode);
+}
+
+bool RgbDownscale(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int kx, int ky, int mode)
+{
+    return WholeGrey(out, in, kx, ky, mode);
+}
+
+bool BwDownscaleToGreyReal(const Bmp<unsigned char>& out, const Bmp<BitPixel>& in, double cx, double cy, int mode)
+{
+    int count = 0, rows = 0;
+    if (!RealSize(cx, cy, in.Width(), in.Height(), mode, count, rows))
+        return false;
+    if (out.Width() < count || out.Height() < rows)
+        return false;
+    const std::vector<int> columns = RealEdges(count, cx, in.Width()), bands = RealEdges(rows, cy, in.Height());
+    std::vector<BitCell> cells(static_cast<size_t>(count));
+    const int offset = in.BitOffset();
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = BitCell(offset + columns[i], offset + columns[i + 1]);
+    return BitCounts(in, cells, rows, bands, [&](int j, const uint32_t* whites) {
+        const uint64_t height = static_cast<uint64_t>(bands[static_cast<size_t>(j) + 1] - bands[static_cast<size_t>(j)]);
+        unsigned char* to = out.Row(j);
+        for (size_t i = 0; i < cells.size(); ++i)
+            to[i] = WhiteLevel(whites[i], static_cast<uint64_t>(columns[i + 1] - columns[i]) * height);
+    });
+}
+
+bool GreyDownscaleReal(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, double cx, double cy, int mode)
+{
+    int count = 0, rows = 0;
+    if (!RealSize(cx, cy, in.Width(), in.Height(), mode, count, rows))
+        return false;
+    if (out.Width() < count || out.Height() < rows)
+        return false;
+    return GreyCells<1>([&](int j) { return out.Row(j); }, [&](int y) { return in.ConstRow(y); }, count, rows,
+                        RealEdges(count, cx, in.Width()), RealEdges(rows, cy, in.Height()), 0);
+}

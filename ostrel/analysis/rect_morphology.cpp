@@ -1,0 +1,533 @@
+// Rectangle morphology, separable: a pass down the columns with radius dy,
+// then a pass along the rows with radius dx.
+//
+// The column pass and the grey and colour row passes cut their line of
+// elements (rows, or pixels) into blocks of 2n and keep, per element, the
+// running result from its block's start (g) and to its block's end (h). A
+// window of 2n + 1 elements then meets at most two blocks, and its result is
+// op(h at its first element, g at its last): three operations an element
+// whatever n is. Windows clipped by the ends of the line are read the same
+// way, which also serves lines shorter than 2n.
+//
+// The 1-bit row pass counts white pixels instead: a running count along the
+// row, padded at both ends so that pixels outside count as neutral, gives the
+// count of every window by one subtraction; a pixel stays white after erosion
+// when its whole window is white, after dilation when any of it is.
+
+#include "analysis/rect_morphology.h"
+
+#include "analysis/bit_tables.h"
+#include "analysis/packed_paths.h"
+#include "core/row_order.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+constexpr bool kSse2Build = true;
+#else
+constexpr bool kSse2Build = false;
+#endif
+
+template <typename T>
+constexpr bool kBits = std::is_same_v<T, BitPixel>;
+
+template <typename Tag>
+constexpr bool kErode = std::is_same_v<Tag, TplErode>;
+
+// The operation on one byte: minimum or maximum for grey and colour bytes,
+// AND or OR for bytes of eight 1-bit pixels.
+template <typename Tag, bool Bits>
+struct ByteOp {
+    static uint8_t Apply(uint8_t a, uint8_t b)
+    {
+        if constexpr (Bits)
+            return kErode<Tag> ? static_cast<uint8_t>(a & b) : static_cast<uint8_t>(a | b);
+        else
+            return kErode<Tag> ? std::min(a, b) : std::max(a, b);
+    }
+#if defined(__SSE2__)
+    static __m128i Apply(__m128i a, __m128i b)
+    {
+        if constexpr (Bits)
+            return kErode<Tag> ? _mm_and_si128(a, b) : _mm_or_si128(a, b);
+        else
+            return kErode<Tag> ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b);
+    }
+#endif
+};
+
+// out = op(a, b) over `bytes` bytes. Blocks are loaded before they are
+// stored, so out may be a or b.
+template <typename Op>
+void CombineBytes(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes, bool packed)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (packed)
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Op::Apply(va, vb));
+        }
+#else
+    (void)packed;
+#endif
+    for (; i < bytes; ++i)
+        out[i] = Op::Apply(a[i], b[i]);
+}
+
+// Working storage that may be refused.
+template <typename U>
+std::unique_ptr<U[]> Scratch(size_t count)
+{
+    return std::unique_ptr<U[]>(new (std::nothrow) U[count == 0 ? 1 : count]);
+}
+
+// For every element i of a line of `count` with radius n (1 <= n <= count):
+// emit(i, first, last) with the window's result op(h(first), g(last)), or
+// g(last) alone when first < 0, or h(first) alone when last < 0. Without
+// `whole`, the windows that lie inside the line are left to the caller.
+template <bool Whole = true, typename Emit>
+void ClippedWindows(int count, int n, Emit&& emit)
+{
+    const int64_t block = 2 * int64_t{n};
+    const int last = count - 1;
+    // Windows that start at element 0 lie in the first block.
+    for (int i = 0; i < std::min(n, count); ++i)
+        emit(i, -1, std::min(last, i + n));
+    // Whole windows: 2n + 1 elements always reach into the next block.
+    if constexpr (Whole)
+        for (int i = n; i < count - n; ++i)
+            emit(i, i - n, i + n);
+    // Windows cut by the end: h alone when they start in the last block.
+    for (int i = std::max(n, count - n); i < count; ++i) {
+        const int first = i - n;
+        if (first / block == last / block)
+            emit(i, first, -1);
+        else
+            emit(i, first, last);
+    }
+}
+
+// Forward (g) and backward (h) running results over the blocks of 2n
+// elements, through `fold` (to, from, element) writing op(from, element).
+template <typename Copy, typename FoldG, typename FoldH>
+void BlockRuns(int count, int n, Copy&& copy, FoldG&& foldG, FoldH&& foldH)
+{
+    const int64_t block = 2 * int64_t{n};
+    for (int64_t s = 0; s < count; s += block) {
+        const int e = static_cast<int>(std::min<int64_t>(count, s + block));
+        const int start = static_cast<int>(s);
+        copy(true, start);
+        for (int i = start + 1; i < e; ++i)
+            foldG(i, i - 1);
+        copy(false, e - 1);
+        for (int i = e - 2; i >= start; --i)
+            foldH(i, i + 1);
+    }
+}
+
+template <typename T>
+uint8_t* Bytes(const Bmp<T>& view, int y)
+{
+    return reinterpret_cast<uint8_t*>(view.Row(y));
+}
+
+// Bytes of a zone row of `width` pixels.
+template <typename T>
+size_t LineBytes(int width)
+{
+    if constexpr (kBits<T>)
+        return static_cast<size_t>(width) / 8;
+    else
+        return static_cast<size_t>(width) * sizeof(T);
+}
+
+// ---- column pass ----------------------------------------------------------------
+
+// Columns are independent: the pass runs on strips of the rows this many
+// bytes wide, so that its working rows stay in cache.
+constexpr size_t kStripBytes = 256;
+
+// The backward runs h go into working storage, the forward runs g into the
+// destination rows themselves (g(i) needs only g(i - 1) and source row i,
+// which it replaces last), and the outputs then overwrite them in row
+// order: output i reads g only at rows i and below, which still hold it.
+template <typename Tag, typename T>
+bool ColumnPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+{
+    using Op = ByteOp<Tag, kBits<T>>;
+    const bool packed = PackedRows(PackedModule::kRectMorphology);
+    const size_t line = LineBytes<T>(width);
+    const size_t strip = std::min(line, kStripBytes);
+    const auto store = Scratch<uint8_t>(strip * static_cast<size_t>(height));
+    if (!store)
+        return false;
+    const int64_t block = 2 * int64_t{n};
+    for (size_t left = 0; left < line; left += strip) {
+        const size_t bytes = std::min(strip, line - left);
+        auto x = [&](int i) { return Bytes(in, i) + left; };
+        auto g = [&](int i) { return Bytes(out, i) + left; };
+        auto h = [&](int i) { return store.get() + static_cast<size_t>(i) * strip; };
+        for (int64_t s = 0; s < height; s += block) {
+            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
+            std::memcpy(h(end - 1), x(end - 1), bytes);
+            for (int i = end - 2; i >= start; --i)
+                CombineBytes<Op>(h(i), h(i + 1), x(i), bytes, packed);
+        }
+        for (int64_t s = 0; s < height; s += block) {
+            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
+            if (g(start) != x(start))
+                std::memcpy(g(start), x(start), bytes);
+            for (int i = start + 1; i < end; ++i)
+                CombineBytes<Op>(g(i), g(i - 1), x(i), bytes, packed);
+        }
+        ClippedWindows(height, n, [&](int i, int first, int last) {
+            if (first < 0) {
+                if (last != i)
+                    std::memcpy(g(i), g(last), bytes);
+            } else if (last < 0) {
+                std::memcpy(g(i), h(first), bytes);
+            } else {
+                CombineBytes<Op>(g(i), h(first), g(last), bytes, packed);
+            }
+        });
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+// Grey rows sixteen at a time: the band is turned so that one register holds
+// column x of its sixteen rows, the block scheme runs along the row on
+// whole registers, and the results are turned back. Sixteen rows cost what
+// one costs in the plain pass, and the band's working rows stay in cache.
+
+// Transposes 16 x 16 bytes in place: each round interleaves register i with
+// register i + 8, which rotates the bits of (row, column) by one; four
+// rounds swap them.
+void Transpose16(__m128i a[16])
+{
+    for (int round = 0; round < 4; ++round) {
+        __m128i b[16];
+        for (int i = 0; i < 8; ++i) {
+            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
+            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i)
+            a[i] = b[i];
+    }
+}
+
+// Columns of 16 rows into registers, and back.
+void LoadColumns(__m128i* columns, uint8_t* const* rows, int width)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i* block = columns + x;
+        for (int r = 0; r < 16; ++r)
+            block[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
+        Transpose16(block);
+    }
+    for (; x < width; ++x) {
+        alignas(16) uint8_t column[16];
+        for (int r = 0; r < 16; ++r)
+            column[r] = rows[r][x];
+        columns[x] = _mm_load_si128(reinterpret_cast<const __m128i*>(column));
+    }
+}
+
+void StoreColumns(uint8_t* const* rows, const __m128i* columns, int width)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i block[16];
+        for (int r = 0; r < 16; ++r)
+            block[r] = columns[x + r];
+        Transpose16(block);
+        for (int r = 0; r < 16; ++r)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + x), block[r]);
+    }
+    for (; x < width; ++x) {
+        alignas(16) uint8_t column[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(column), columns[x]);
+        for (int r = 0; r < 16; ++r)
+            rows[r][x] = column[r];
+    }
+}
+
+// The rows of whole bands of 16; the number of rows done.
+template <typename Tag>
+int GreyBands(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int width, int height, int n)
+{
+    using Op = ByteOp<Tag, false>;
+    const int bands = height / 16;
+    if (bands == 0)
+        return 0;
+    const auto store = Scratch<__m128i>(4 * static_cast<size_t>(width));
+    if (!store)
+        return 0;
+    __m128i* const x = store.get();
+    __m128i* const g = x + width;
+    __m128i* const h = g + width;
+    __m128i* const o = h + width;
+    for (int band = 0; band < bands; ++band) {
+        uint8_t* from[16];
+        uint8_t* to[16];
+        for (int r = 0; r < 16; ++r) {
+            from[r] = Bytes(in, 16 * band + r);
+            to[r] = Bytes(out, 16 * band + r);
+        }
+        LoadColumns(x, from, width);
+        BlockRuns(
+            width, n, [&](bool forward, int i) { (forward ? g : h)[i] = x[i]; },
+            [&](int i, int prev) { g[i] = Op::Apply(g[prev], x[i]); },
+            [&](int i, int next) { h[i] = Op::Apply(h[next], x[i]); });
+        ClippedWindows(width, n, [&](int i, int first, int last) {
+            o[i] = first < 0 ? g[last] : last < 0 ? h[first] : Op::Apply(h[first], g[last]);
+        });
+        StoreColumns(to, o, width);
+    }
+    return 16 * bands;
+}
+#endif
+
+// ---- grey and colour row pass -----------------------------------------------------
+
+template <typename Tag, typename T>
+bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+{
+    using Op = ByteOp<Tag, false>;
+    constexpr size_t kPixel = sizeof(T);
+    const bool packed = PackedRows(PackedModule::kRectMorphology);
+    const size_t line = LineBytes<T>(width);
+    const auto store = Scratch<uint8_t>(2 * line);
+    if (!store)
+        return false;
+    uint8_t* const g = store.get();
+    uint8_t* const h = g + line;
+    int done = 0;
+#if defined(__SSE2__)
+    if constexpr (kPixel == 1)
+        if (packed)
+            done = GreyBands<Tag>(out, in, width, height, n);
+#endif
+    for (int y = done; y < height; ++y) {
+        const uint8_t* x = Bytes(in, y);
+        auto fold = [&](uint8_t* run, int i, int from) {
+            for (size_t k = 0; k < kPixel; ++k)
+                run[i * kPixel + k] = Op::Apply(run[from * kPixel + k], x[i * kPixel + k]);
+        };
+        BlockRuns(
+            width, n,
+            [&](bool forward, int i) { std::memcpy((forward ? g : h) + i * kPixel, x + i * kPixel, kPixel); },
+            [&](int i, int from) { fold(g, i, from); }, [&](int i, int from) { fold(h, i, from); });
+        uint8_t* to = Bytes(out, y);
+        // The whole windows in one run: output i is op(h(i - n), g(i + n)).
+        if (width > 2 * n)
+            CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, packed);
+        ClippedWindows<false>(width, n, [&](int i, int first, int last) {
+            if (first < 0)
+                std::memcpy(to + i * kPixel, g + last * kPixel, kPixel);
+            else if (last < 0)
+                std::memcpy(to + i * kPixel, h + first * kPixel, kPixel);
+            else
+                for (size_t k = 0; k < kPixel; ++k)
+                    to[i * kPixel + k] = Op::Apply(h[first * kPixel + k], g[last * kPixel + k]);
+        });
+    }
+    return true;
+}
+
+// ---- 1-bit row pass ----------------------------------------------------------------
+
+// The window counts of one row into q[0 .. width + 2n]: q[0] = 0, then n
+// padding counts, the running white count of the row, n padding counts.
+// Outside pixels count white for erosion (the padding climbs by one a
+// pixel) and black for dilation (it stays). Window x counts q[x + 2n + 1] -
+// q[x], which the count type holds exactly when it can hold 2n + 1.
+template <typename Tag, typename Count>
+void RunningCounts(Count* q, const uint8_t* row, int width, int n, bool packed)
+{
+    constexpr Count kClimb = kErode<Tag> ? 1 : 0;
+    q[0] = 0;
+    Count running = 0;
+    for (int k = 1; k <= n; ++k)
+        q[k] = running = static_cast<Count>(running + kClimb);
+    Count* counts = q + n + 1;
+    const int bytes = width / 8;
+    const bool table = packed && kSse2Build && std::is_same_v<Count, uint8_t>;
+    if constexpr (std::is_same_v<Count, uint8_t>) {
+#if defined(__SSE2__)
+        if (table) {
+            for (int j = 0; j < bytes; ++j) {
+                const auto& entry = kPrefixCount[row[j]];
+                const __m128i add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(entry.data()));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + 8 * j),
+                                 _mm_add_epi8(add, _mm_set1_epi8(static_cast<char>(running))));
+                running = static_cast<uint8_t>(running + entry[8]);
+            }
+        }
+#endif
+    }
+    if (!table)
+        for (int x = 0; x < width; ++x)
+            counts[x] = running = static_cast<Count>(running + (BitTest(row, x) ? 1 : 0));
+    for (int k = 1; k <= n; ++k)
+        counts[width - 1 + k] = running = static_cast<Count>(running + kClimb);
+}
+
+// Writes the row's bytes: 255, with the bits of windows below the threshold
+// (2n + 1 whites for erosion, one for dilation) cleared.
+template <typename Tag, typename Count>
+void ThresholdCounts(uint8_t* to, const Count* q, int width, int n, bool packed)
+{
+    const Count below = kErode<Tag> ? static_cast<Count>(2 * n + 1) : 1;
+    const Count* high = q + 2 * n + 1;
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Count, uint8_t>) {
+        if (packed) {
+            // A window count c is below the threshold when c - (threshold - 1),
+            // saturating, is 0.
+            const __m128i floor = _mm_set1_epi8(static_cast<char>(below - 1));
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 16 <= width; x += 16) {
+                const __m128i c = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high + x)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x)));
+                const unsigned black = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(c, floor), zero)));
+                to[x / 8] = static_cast<uint8_t>(~kReversedBits[black & 0xFF]);
+                to[x / 8 + 1] = static_cast<uint8_t>(~kReversedBits[black >> 8]);
+            }
+        }
+    }
+#else
+    (void)packed;
+#endif
+    std::memset(to + x / 8, 0xFF, static_cast<size_t>(width - x) / 8);
+    for (; x < width; ++x)
+        if (static_cast<Count>(high[x] - q[x]) < below)
+            BitClear(to, x);
+}
+
+template <typename Tag, typename Count>
+bool BitRowPassWith(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int width, int height, int n)
+{
+    const bool packed = std::is_same_v<Count, uint8_t> && PackedRows(PackedModule::kRectMorphology);
+    const auto q = Scratch<Count>(static_cast<size_t>(width) + 2 * static_cast<size_t>(n) + 1);
+    if (!q)
+        return false;
+    ForEachRowInMemoryOrder(height, in.Step(), [&](int y) {
+        RunningCounts<Tag>(q.get(), Bytes(in, y), width, n, packed);
+        ThresholdCounts<Tag>(Bytes(out, y), q.get(), width, n, packed);
+    });
+    return true;
+}
+
+// Byte counts hold windows up to 255 pixels; wider ones count in 32 bits.
+template <typename Tag>
+bool BitRowPass(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int width, int height, int n)
+{
+    if (2 * n + 1 <= 255)
+        return BitRowPassWith<Tag, uint8_t>(out, in, width, height, n);
+    return BitRowPassWith<Tag, uint32_t>(out, in, width, height, n);
+}
+
+// ---- the operations ----------------------------------------------------------------
+
+template <typename Tag, typename T>
+bool BmpMorph(const Bmp<T>& out, const Bmp<T>& in, int dx, int dy)
+{
+    if (dx < 0 || dy < 0 || (dx == 0 && dy == 0))
+        return false;
+    const int width = in.Width(), height = in.Height();
+    if (out.Width() < width || out.Height() < height)
+        return false;
+    if constexpr (kBits<T>)
+        if (width % 8 != 0 || in.BitOffset() != 0 || out.BitOffset() != 0)
+            return false;
+    if (width <= 0 || height <= 0)
+        return true;
+    // A window wider than the zone covers all of it, as one of its width does.
+    dx = std::min(dx, width);
+    dy = std::min(dy, height);
+    if (dy > 0 && !ColumnPass<Tag>(out, in, width, height, dy))
+        return false;
+    if (dx == 0)
+        return true;
+    const Bmp<T>& from = dy > 0 ? out : in;
+    if constexpr (kBits<T>)
+        return BitRowPass<Tag>(out, from, width, height, dx);
+    else
+        return PixelRowPass<Tag>(out, from, width, height, dx);
+}
+
+template <typename First, typename Second, typename T>
+bool Compose(const Bmp<T>& out, const Bmp<T>& in, int dx, int dy)
+{
+    return BmpMorph<First>(out, in, dx, dy) && BmpMorph<Second>(out, out, dx, dy);
+}
+
+} // namespace
+
+bool BmpErode(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int dx, int dy)
+{
+    return BmpMorph<TplErode>(out, in, dx, dy);
+}
+bool BmpErode(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int dx, int dy)
+{
+    return BmpMorph<TplErode>(out, in, dx, dy);
+}
+bool BmpErode(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int dx, int dy)
+{
+    return BmpMorph<TplErode>(out, in, dx, dy);
+}
+
+bool BmpDilate(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int dx, int dy)
+{
+    return BmpMorph<TplDilate>(out, in, dx, dy);
+}
+bool BmpDilate(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int dx, int dy)
+{
+    return BmpMorph<TplDilate>(out, in, dx, dy);
+}
+bool BmpDilate(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int dx, int dy)
+{
+    return BmpMorph<TplDilate>(out, in, dx, dy);
+}
+
+bool BmpOpen(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int dx, int dy)
+{
+    return Compose<TplErode, TplDilate>(out, in, dx, dy);
+}
+bool BmpOpen(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int dx, int dy)
+{
+    return Compose<TplErode, TplDilate>(out, in, dx, dy);
+}
+bool BmpOpen(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int dx, int dy)
+{
+    return Compose<TplErode, TplDilate>(out, in, dx, dy);
+}
+
+bool BmpClose(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int dx, int dy)
+{
+    return Compose<TplDilate, TplErode>(out, in, dx, dy);
+}
+bool BmpClose(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int dx, int dy)
+{
+    return Compose<TplDilate, TplErode>(out, in, dx, dy);
+}
+bool BmpClose(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int dx, int dy)
+{
+    return Compose<TplDilate, TplErode>(out, in, dx, dy);
+}

@@ -1,0 +1,130 @@
+// Otsu levels from a table of between-class terms, one per class of grey
+// values (i, j], built once per call: every two- and three-class split is
+// then a sum of table entries.
+
+#include "core/otsu.h"
+
+#include "core/bw_rows.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Histogram = std::array<uint32_t, 256>;
+
+Histogram CountLevels(const Bmp<unsigned char>& view)
+{
+    Histogram counts{};
+    for (int y = 0; y < view.Height(); ++y) {
+        const unsigned char* row = view.ConstRow(y);
+        for (int x = 0; x < view.Width(); ++x)
+            ++counts[row[x]];
+    }
+    return counts;
+}
+
+// T[i][j], i < j: the between-class term of the class (i, j] against the
+// overall mean, w * (mean - mu)^2 with w the class's pixel count; 0 for an
+// empty class. Entries with i >= j are never read.
+class OtsuClassTable {
+public:
+    explicit OtsuClassTable(const Histogram& counts) : terms_(256 * 256, 0.0)
+    {
+        std::array<double, 256> c0{}, c1{};
+        double n = 0, moment = 0;
+        for (int i = 0; i < 256; ++i) {
+            n += counts[i];
+            moment += static_cast<double>(i) * counts[i];
+            c0[i] = n;
+            c1[i] = moment;
+        }
+        const double mu = c1[255] / c0[255];
+        for (int i = 0; i < 256; ++i)
+            for (int j = i + 1; j < 256; ++j) {
+                const double w = c0[j] - c0[i];
+                if (w > 0) {
+                    const double offset = (c1[j] - c1[i]) / w - mu;
+                    terms_[i * 256 + j] = w * (offset * offset);
+                }
+            }
+    }
+
+    double operator()(int i, int j) const { return terms_[i * 256 + j]; }
+
+private:
+    std::vector<double> terms_;
+};
+
+void SearchTwoClasses(const OtsuClassTable& t, int* levels)
+{
+    double best = 0;
+    for (int level = 1; level <= 253; ++level) {
+        const double x = t(0, level) + t(level, 255);
+        if (x > best) {
+            best = x;
+            levels[0] = level;
+        }
+    }
+}
+
+void SearchThreeClasses(const OtsuClassTable& t, int* levels)
+{
+    double best = 0;
+    for (int upper = 2; upper <= 253; ++upper)
+        for (int lower = 1; lower <= upper - 2; ++lower) {
+            const double x = (t(0, lower) + t(lower, upper)) + t(upper, 255);
+            if (x > best) {
+                best = x;
+                levels[0] = lower;
+                levels[1] = upper;
+            }
+        }
+}
+
+} // namespace
+
+bool GreyOtsuLevels(int* levels, const Bmp<unsigned char>& view, int classes, bool trim)
+{
+    if (classes != 2 && classes != 3)
+        return false;
+    Histogram counts = CountLevels(view);
+    if (trim)
+        counts[0] = counts[1] = counts[254] = counts[255] = 0;
+    uint64_t total = 0;
+    for (const uint32_t count : counts)
+        total += count;
+    if (total == 0)
+        return true;
+    const OtsuClassTable table(counts);
+    if (classes == 2)
+        SearchTwoClasses(table, levels);
+    else
+        SearchThreeClasses(table, levels);
+    return true;
+}
+
+bool GreyOtsuBinarize(const Bmp<BitPixel>& target, const Bmp<unsigned char>& source, int classes,
+                      int firstClass, int lastClass, bool invert, bool trim)
+{
+    if (classes < 2 || classes > 3 || firstClass < 0 || firstClass >= classes || lastClass < 0
+        || lastClass >= classes)
+        return false;
+    if (source.Width() < target.Width() || source.Height() < target.Height())
+        return false;
+    int levels[2] = {0, 0}; // a level the search does not find counts as 0
+    GreyOtsuLevels(levels, source, classes, trim);
+    const int low = firstClass > 0 ? levels[firstClass - 1] : 0;
+    const int high = lastClass < classes - 1 ? levels[lastClass] : 255;
+    FillRowsWhite(target);
+    for (int y = 0; y < target.Height(); ++y) {
+        const unsigned char* row = source.ConstRow(y);
+        for (int x = 0; x < target.Width(); ++x) {
+            const bool inBand = low <= row[x] && row[x] < high;
+            if (inBand != invert)
+                SetBlack(target, x, y);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Skew rotation of 16-bit points and rectangles. A skew is a small angle in
+// 1/1024 radian; a positive one turns the x axis towards the y axis. The
+// recognizers move between page coordinates and deskewed (ideal) ones with
+// this fixed-point rotation, and the image source turns its pictures by it.
+//
+// Every result is stored back in 16 bits and wraps like a 16-bit integer.
+
+#include <hh/geometry16.h>
+
+// p rotated by s / 1024 radian about the origin, with cos taken as
+// 1 - t^2 / 2 and sin as t, each term rounded on its own.
+tagPoint16* Point16Rotate(tagPoint16* p, int s);
+
+// r moved so that its centre (Rect16Center) is rotated about the origin; its
+// size is kept.
+tagRect16* Rect16RotateCentre(tagRect16* r, int s);
+
+tagRect16* Rect16AddPoint(tagRect16* r, const tagPoint16* d);
+tagRect16* Rect16SubPoint(tagRect16* r, const tagPoint16* d);
+tagPoint16* Point16Add(tagPoint16* p, const tagPoint16* d);
+tagPoint16* Point16Sub(tagPoint16* p, const tagPoint16* d);
+
+// (left, top) of r.
+tagPoint16 Rect16TopLeft(const tagRect16* r);
+
+// The page area that was cut out and deskewed, the margins by which the cut
+// was then trimmed, and the skew it was cut with. Only the (left, top) of
+// the area and of the margins take part in the mappings.
+struct CropFrame {
+    tagRect16 area;
+    tagRect16 margins;
+    int skew;
+};
+
+tagRect16* Rect16PageToCrop(tagRect16* r, const CropFrame* f);
+tagRect16* Rect16CropToPage(tagRect16* r, const CropFrame* f);
+tagPoint16* Point16PageToCrop(tagPoint16* p, const CropFrame* f);
+tagPoint16* Point16CropToPage(tagPoint16* p, const CropFrame* f);
