@@ -1,12 +1,12 @@
 // libFuzzer entry: a pack whose files come from the input, opened (a
 // journal left in it rolled back first), read record by record and text by
 // text, walked through the pack's operations (types, fields, documents,
-// pages in every mode, values, images, lists), changed a little, and
-// closed.
+// pages in every mode, values, images, lists, page-image links, frame
+// queries), merged into a new pack, changed a little, and closed.
 //
 // Input: any number of pieces {file (u8: 0 main, 1 + NN for $NN, 14 the
-// journal), length (u16, little-endian), bytes}; a file no piece gives is
-// that of an empty pack.
+// journal, 15 and 16 no $11 and no $12), length (u16, little-endian),
+// bytes}; a file no piece gives is that of an empty pack.
 
 #include <unistd.h>
 
@@ -21,6 +21,8 @@
 #include <vector>
 
 #include <baslo/baslo.h>
+
+#include <zandor/zandor.h>
 
 #include "zandor_pack2.h"
 
@@ -173,6 +175,54 @@ void WalkImages(ZandorPack2& pack)
     }
 }
 
+// The links of every page and image both ways, and frame queries of every
+// selection on them.
+void WalkLinksAndFrames(ZandorPack2& pack)
+{
+    const int32_t pages = std::min(pack.Records(ZandorPack::kPages).GetCount(), 64);
+    const int32_t images = std::min(pack.Records(ZandorPack::kImages).GetCount(), 64);
+    const int32_t links = pack.Links().GetCount();
+    const int32_t frames = pack.Frames().GetCount();
+    const int32_t fields = std::min(pack.GetFieldsCount(0, 0), 64);
+    uint8_t data[16];
+    for (uint32_t options : {0u, 1u}) {
+        pack.SetOptions(options);
+        for (int32_t g = 0; g <= pages; ++g) {
+            pack.GetImagesCount(10, g);
+            Walk(links, [&](int32_t i) { return pack.GetNextImage(i, 10, g); });
+            Walk(links, [&](int32_t i) { return pack.GetPrevImage(i, 10, g); });
+        }
+        for (int32_t i = 0; i <= images; ++i) {
+            pack.GetPagesCount(10, i);
+            Walk(links, [&](int32_t g) { return pack.GetNextPage(g, 10, i); });
+            Walk(links, [&](int32_t g) { return pack.GetPrevPage(g, 10, i); });
+        }
+    }
+    for (uint32_t flags = 0; flags <= 7; ++flags) {
+        for (int32_t k = 0; k <= std::max({pages, images, fields}); ++k) {
+            const uint32_t h = static_cast<uint32_t>(k);
+            tagZandorFrameQuery query{2, flags, h, h % static_cast<uint32_t>(fields + 1), h};
+            pack.GetFramesCount(&query);
+            Walk(frames, [&](int32_t n) { return pack.GetNextFrame(n, &query, data); });
+            Walk(frames, [&](int32_t n) { return pack.GetPrevFrame(n, &query, nullptr); });
+        }
+    }
+}
+
+// What the merge reads of the pack, into a new one.
+void MergeInto(ZandorPack2& source)
+{
+    const fs::path folder = Folder() / "merged";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    ZandorPack* destination = ZandorPackCreate((folder / "pack.zandor").c_str(), 0);
+    if (!destination)
+        return;
+    ZandorSetImageRoot(destination, folder.c_str());
+    ZandorAppend(destination, &source, 0);
+    ZandorPackClose(destination);
+}
+
 // A few changes on whatever the files hold.
 void Change(ZandorPack2& pack)
 {
@@ -187,6 +237,13 @@ void Change(ZandorPack2& pack)
     pack.InsertPage2Doc(0, page, 0);
     pack.SetPageImage(page, 1);
     pack.SetPageImage(page, 0);
+    pack.LinkPage2Image(page, 1);
+    pack.LinkPage2Image(page, 2);
+    pack.SetFieldValue(page, 1, "framed", descr);
+    pack.UnlinkPage2Image(page, 1);
+    const uint8_t frame[16] = {1};
+    pack.SetFrame(pack.AddFieldFrame(1, frame), frame);
+    pack.DeleteFrame(1);
     pack.DeletePage(page, 0);
     pack.SetSuppressedList(page, "a list of rules not to check", 28);
     pack.CreateDoc(1, 1);
@@ -206,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     std::map<int, std::string> files = EmptyPack();
     for (std::size_t at = 0; size - at >= 3;) {
-        const int file = data[at] % 15;
+        const int file = data[at] % 17;
         const std::size_t length = std::min<std::size_t>(data[at + 1] | data[at + 2] << 8, size - at - 3);
         files[file].assign(reinterpret_cast<const char*>(data + at + 3), length);
         at += 3 + length;
@@ -214,6 +271,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(Folder(), error))
         fs::remove(entry.path(), error);
+    for (int missing : {15, 16}) {
+        if (files.count(missing)) {
+            files.erase(missing);
+            files.erase(missing - 3);
+        }
+    }
     for (const auto& [file, bytes] : files)
         std::ofstream(Folder() / ("pack." + Suffix(file)), std::ios::binary) << bytes;
 
@@ -223,6 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         WalkTypes(pack);
         WalkPages(pack);
         WalkImages(pack);
+        WalkLinksAndFrames(pack);
+        MergeInto(pack);
         Change(pack);
     }
     pack.Close();

@@ -231,13 +231,25 @@ bool Journal::BeforeWrite(int id, XFile& file, int32_t offset, int32_t length)
         ZANDOR_INTERNAL("a write to an open pack belongs to a commit");
         return false;
     }
-    if (!ZANDOR_CHECK(id >= 0 && id < kPackFileCount) || !ZANDOR_CHECK(offset >= 0 && length >= 0))
+    // After a failed write the commit only waits for its rollback.
+    if (failed || broken)
         return false;
-    if (!started && !StartCommit())
-        return false;
-    const int64_t existed = lengths[id] == kAbsent ? 0 : lengths[id];
-    const int64_t end = std::min<int64_t>(int64_t{offset} + length, existed);
-    return offset >= end || SaveOld(id, file, offset, static_cast<int32_t>(end));
+    const bool covered = ZANDOR_CHECK(id >= 0 && id < kPackFileCount) && ZANDOR_CHECK(offset >= 0 && length >= 0)
+        && (started || StartCommit());
+    if (covered) {
+        const int64_t existed = lengths[id] == kAbsent ? 0 : lengths[id];
+        const int64_t end = std::min<int64_t>(int64_t{offset} + length, existed);
+        if (offset >= end || SaveOld(id, file, offset, static_cast<int32_t>(end)))
+            return true;
+    }
+    failed = true;
+    return false;
+}
+
+void Journal::WriteFailed(int)
+{
+    if (active && depth > 0)
+        failed = true;
 }
 
 bool Journal::StartCommit()
@@ -327,17 +339,59 @@ bool Journal::WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t l
     return true;
 }
 
-void Journal::End()
+Journal::Outcome Journal::End()
 {
-    if (!ZANDOR_CHECK(depth > 0) || --depth > 0 || !started)
-        return;
+    if (!ZANDOR_CHECK(depth > 0) || --depth > 0)
+        return Outcome::kDone;
+    if (failed) {
+        failed = false;
+        if (RollBack())
+            return Outcome::kRolledBack;
+        broken = true;
+        ForgetCommit();
+        return Outcome::kRollbackFailed;
+    }
+    if (!started)
+        return Outcome::kDone;
     // The commit point. Should the cut fail, the next commit's header still
     // retires this commit's entries through the sequence.
     if (!SeamTruncate(fd, 0))
         ZANDOR_FAIL();
+    ForgetCommit();
+    return Outcome::kDone;
+}
+
+void Journal::ForgetCommit()
+{
     started = false;
     for (auto& kept : saved)
         kept.clear();
+}
+
+// Undoes the failed commit from its own journal, as an open after a kill
+// would, and retires the journal. A commit whose first write never began
+// has nothing to undo.
+bool Journal::RollBack()
+{
+    if (!started)
+        return true;
+    std::vector<uint8_t> journal;
+    tagJournalHeader header{};
+    bool ok = ReadWhole(fd, journal) && journal.size() >= sizeof header;
+    if (ok) {
+        std::memcpy(&header, journal.data(), sizeof header);
+        ok = std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.crc == HeaderCrc(header)
+            && header.sequence == sequence;
+    }
+    ok = ok && Undo(header, ReadEntries(journal, header.sequence));
+    if (!ok) {
+        ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kRollbackFailed.c_str());
+        return false;
+    }
+    if (!SeamTruncate(fd, 0))
+        ZANDOR_FAIL();
+    ForgetCommit();
+    return true;
 }
 
 bool Journal::Close()
@@ -355,14 +409,16 @@ bool Journal::Close()
     }
     if (fd >= 0) {
         // The cut journal goes to disk before its name goes, so that a power
-        // loss cannot bring back entries of a commit already done.
+        // loss cannot bring back entries of a commit already done. A journal
+        // whose rollback failed stays for the next open.
         ok = ::fsync(fd) == 0 && ok;
         ::close(fd);
         fd = -1;
-        ok = RemoveJournalFile() && ok;
+        ok = broken ? false : RemoveJournalFile() && ok;
     }
     active = false;
     written = false;
+    broken = false;
     return ok;
 }
 

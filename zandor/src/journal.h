@@ -74,12 +74,24 @@ public:
     void Activate();
     bool IsActive() const { return active; }
 
+    // How the outermost End left the commit.
+    enum class Outcome {
+        kDone,          // committed, or nothing was written
+        kRolledBack,    // a write failed; the files are as the commit found them
+        kRollbackFailed // a write failed and so did the rollback: the journal stays
+    };
+
     // A commit; nested ones join the outermost, which ends it.
     void Begin() { ++depth; }
-    void End();
+    Outcome End();
     int Depth() const { return depth; }
+    // A write of the commit under way failed: it will be rolled back.
+    bool Failed() const { return failed; }
+    // A rollback failed: the pack takes no more writes until it is opened again.
+    bool Broken() const { return broken; }
 
     bool BeforeWrite(int id, XFile& file, int32_t offset, int32_t length) override;
+    void WriteFailed(int id) override;
 
     // The clean close: when anything was written, the pack's files and
     // folder go to disk; then the journal is deleted. Leaves the journal
@@ -92,6 +104,8 @@ private:
     bool WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t length);
     bool RemoveJournalFile();
     bool Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries);
+    bool RollBack();
+    void ForgetCommit();
     const std::string& NativeFile(int id);
     const std::string& NativeJournal();
 
@@ -103,6 +117,8 @@ private:
     bool written = false;
     int depth = 0;
     bool started = false;
+    bool failed = false;
+    bool broken = false;
     uint32_t sequence = 0;
     uint32_t lengths[kPackFileCount] = {};
     int64_t journalEnd = 0;

@@ -24,5 +24,9 @@ inline constexpr auto kExists = "пакет уже есть"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
+inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
+// Format: the image file.
+inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован"_cp1251;
+inline constexpr auto kRollbackFailed = "откат не удался, пакет откатится при следующем открытии"_cp1251;
 
 } // namespace zandor::messages

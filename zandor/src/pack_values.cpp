@@ -178,14 +178,14 @@ int ZandorPack::ReplaceValue(int32_t v, tagZandorValue& value, int32_t field, co
         std::memcpy(&value.rect, geometry, kGeometry);
     if (!WriteRecord(kValues, v, value))
         return 0;
-    // The field notes the value record last replaced; a failure here is
-    // reported and leaves the value replaced.
+    // The field notes the value record last replaced; a failed check here is
+    // reported and leaves the value replaced, a failed write undoes the call.
     tagZandorField fieldRecord;
     if (ReadRecord(kFields, field, fieldRecord) && fieldRecord.hValue != static_cast<uint32_t>(v)) {
         fieldRecord.hValue = static_cast<uint32_t>(v);
         WriteRecord(kFields, field, fieldRecord);
     }
-    return 2;
+    return CommitFailed() ? 0 : 2;
 }
 
 // Releases the value's text and moves its record, geometry kept, from its

@@ -10,9 +10,11 @@ int GuardedWrite(WriteGuard* guard, int id, XFile& file, int32_t offset, const v
 {
     if (guard && !guard->BeforeWrite(id, file, offset, n))
         return 0;
-    if (!file.SeekTo(offset))
-        return 0;
-    return SeamWrite(file, bytes, n);
+    if (file.SeekTo(offset) && SeamWrite(file, bytes, n))
+        return 1;
+    if (guard)
+        guard->WriteFailed(id);
+    return 0;
 }
 
 } // namespace zandor

@@ -24,13 +24,17 @@ public:
     // `file`: false refuses the write. The guard may move the file's
     // position.
     virtual bool BeforeWrite(int id, XFile& file, int32_t offset, int32_t length) = 0;
+    // After a write that the guard allowed did not land whole (a short
+    // write, a full disk, a failed seek).
+    virtual void WriteFailed(int id) = 0;
 
 protected:
     ~WriteGuard() = default;
 };
 
 // The guard's consent (none needed without a guard), a seek to `offset`, and
-// the write: 1 only when all `n` bytes lie at `offset`.
+// the write: 1 only when all `n` bytes lie at `offset`; otherwise the guard
+// hears of the failure.
 int GuardedWrite(WriteGuard* guard, int id, XFile& file, int32_t offset, const void* bytes, int n);
 
 } // namespace zandor

@@ -266,3 +266,41 @@ int ZandorPack::Close()
 {
     return CloseFiles();
 }
+
+void ZandorPack::BeginCommit()
+{
+    if (journal.Depth() == 0)
+        std::memcpy(committedName, name, sizeof name);
+    journal.Begin();
+}
+
+void ZandorPack::EndCommit()
+{
+    switch (journal.End()) {
+    case zandor::Journal::Outcome::kDone:
+        return;
+    case zandor::Journal::Outcome::kRolledBack:
+        if (!open || Reload())
+            return;
+        break;
+    case zandor::Journal::Outcome::kRollbackFailed:
+        break;
+    }
+    // Memory and files may disagree now: the pack takes no further calls,
+    // and its next open finishes the rollback.
+    open = 0;
+    ZANDOR_FAIL();
+}
+
+int ZandorPack::Reload()
+{
+    valueCache.clear();
+    std::memcpy(name, committedName, sizeof name);
+    for (XRecFile& file : records)
+        file.Close();
+    heap.Close();
+    if (!OpenFiles() || !ReadHeader())
+        return 0;
+    header.descr.name = nameToken;
+    return 1;
+}

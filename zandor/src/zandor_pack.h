@@ -211,17 +211,22 @@ public:
     int SetSuppressedList(int32_t page, const void* bytes, int32_t length);
 
     // A commit on this pack: every write to an open pack happens inside one.
-    // Scopes nest; the outermost one ends the commit.
+    // Scopes nest; the outermost one ends the commit. When one of its writes
+    // failed, the end rolls the files back and reloads the header, the
+    // caches and the tables from them.
     class Commit {
     public:
-        explicit Commit(ZandorPack& pack) : journal(pack.journal) { journal.Begin(); }
-        ~Commit() { journal.End(); }
+        explicit Commit(ZandorPack& pack) : pack(pack) { pack.BeginCommit(); }
+        ~Commit() { pack.EndCommit(); }
         Commit(const Commit&) = delete;
         Commit& operator=(const Commit&) = delete;
 
     private:
-        zandor::Journal& journal;
+        ZandorPack& pack;
     };
+    // A write of the commit under way failed: whatever the commit does from
+    // here on is rolled back at its end.
+    bool CommitFailed() const { return journal.Failed(); }
 
     bool IsOpen() const { return open != 0; }
     // The header in memory; write it with WriteHeader after each change.
@@ -250,11 +255,22 @@ protected:
 
     // 1 while open; otherwise reports at the caller's line.
     bool RequireOpen(Where where = Where::current());
+    // Records of file `nn`; -1, reported at the caller's line, when closed.
+    int32_t CountOf(int nn, Where where = Where::current());
     // Whole records of file `nn`, reported at the caller's line. 1/0.
     template <typename Record>
     int ReadRecord(int nn, int32_t h, Record& record, Where where = Where::current());
     template <typename Record>
     int WriteRecord(int nn, int32_t h, const Record& record, Where where = Where::current());
+    // The same on any record file of the pack.
+    template <typename Record>
+    static int ReadRecordOf(XRecFile& file, int32_t h, Record& record, Where where = Where::current());
+    template <typename Record>
+    static int WriteRecordOf(XRecFile& file, int32_t h, const Record& record, Where where = Where::current());
+
+    // After a rollback: what the pack holds in memory, read again from its
+    // files. The extended pack adds its own files and tables. 1/0.
+    virtual int Reload();
 
     int DeleteFileSet(int mode, bool extended);
     int AnyFileExists(bool extended);
@@ -272,7 +288,6 @@ private:
     };
 
     int32_t AppendRecord(int nn, const void* record);
-    int32_t CountOf(int nn, Where where = Where::current());
     int ReadBytes(int nn, int32_t h, int offset, int size, void* buffer, Where where = Where::current());
     int WriteBytes(int nn, int32_t h, int offset, int size, const void* bytes, Where where = Where::current());
     int32_t AddShortType(int nn, const void* record);
@@ -288,6 +303,9 @@ private:
     int RemoveValue(int32_t v, tagZandorValue& value);
     int ReleasePageImage(tagZandorPage& page, int32_t h);
 
+    void BeginCommit();
+    void EndCommit();
+
     int LockMainFile();
     int CreateFiles();
     int OpenFiles();
@@ -300,6 +318,8 @@ private:
     uint32_t options = 0;
     tagZandorPackHeader header;
     char name[256] = {};
+    // The name text as the commit under way found it.
+    char committedName[256] = {};
     uint32_t nameToken = 0;
     XFile main;
     XRecFile records[kRecordFiles];
@@ -311,9 +331,9 @@ private:
 };
 
 template <typename Record>
-int ZandorPack::ReadRecord(int nn, int32_t h, Record& record, Where where)
+int ZandorPack::ReadRecordOf(XRecFile& file, int32_t h, Record& record, Where where)
 {
-    if (records[nn].GetRecSize() != static_cast<int>(sizeof record) || !records[nn].Read(&record, h)) {
+    if (file.GetRecSize() != static_cast<int>(sizeof record) || !file.Read(&record, h)) {
         hhReportFailureAt(where);
         return 0;
     }
@@ -321,11 +341,23 @@ int ZandorPack::ReadRecord(int nn, int32_t h, Record& record, Where where)
 }
 
 template <typename Record>
-int ZandorPack::WriteRecord(int nn, int32_t h, const Record& record, Where where)
+int ZandorPack::WriteRecordOf(XRecFile& file, int32_t h, const Record& record, Where where)
 {
-    if (records[nn].GetRecSize() != static_cast<int>(sizeof record) || !records[nn].Write(&record, h)) {
+    if (file.GetRecSize() != static_cast<int>(sizeof record) || !file.Write(&record, h)) {
         hhReportFailureAt(where);
         return 0;
     }
     return 1;
+}
+
+template <typename Record>
+int ZandorPack::ReadRecord(int nn, int32_t h, Record& record, Where where)
+{
+    return ReadRecordOf(records[nn], h, record, where);
+}
+
+template <typename Record>
+int ZandorPack::WriteRecord(int nn, int32_t h, const Record& record, Where where)
+{
+    return WriteRecordOf(records[nn], h, record, where);
 }

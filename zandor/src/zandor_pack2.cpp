@@ -1,16 +1,46 @@
+// The extended pack's files: $11 and $12 beside the base pack's, made with a
+// new pack, opened (made again when missing) with an open one, and read
+// again after a rollback.
+
 #include "zandor_pack2.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <common/replace_file.h>
+
+#include "messages.h"
 #include "report.h"
+#include "write_seam.h"
+
+using zandor::RecordFileId;
 
 namespace {
 
-constexpr int kLinkSize = 32;
-constexpr int kFrameSize = 64;
+constexpr int kLinkSize = sizeof(tagZandorLink);
+constexpr int kFrameSize = sizeof(tagZandorFrame);
+constexpr uint8_t kFrameValid = 2;
+
+bool FileExists(const std::string& nativePath)
+{
+    std::error_code error;
+    return std::filesystem::exists(nativePath, error);
+}
 
 } // namespace
 
 int ZandorPack2::DeleteFiles(int mode)
 {
+    pageLinks.Clear();
+    imageLinks.Clear();
+    liveImageLinks.Clear();
+    unlinked.Clear();
+    imageFrames.Clear();
+    fieldFrames.Clear();
+    ForgetQuery();
     return DeleteFileSet(mode, true);
 }
 
@@ -28,21 +58,25 @@ int ZandorPack2::CloseFiles()
     return linksClosed && framesClosed;
 }
 
-int ZandorPack2::OpenExtendedFiles()
+int ZandorPack2::OpenExtendedFiles(bool rebuildLinks, bool rebuildFrames)
 {
+    if (rebuildLinks && !RebuildFile(kLinkFile, RebuiltLinks(), kLinkSize))
+        return 0;
+    if (rebuildFrames && !RebuildFile(kFrameFile, RebuiltFrames(), kFrameSize))
+        return 0;
     bool opened;
     {
-        Commit commit(*this); // missing files are made here
+        Commit commit(*this); // a new pack's files are made here
         opened = OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize);
     }
-    return opened ? 1 : 0;
+    return opened && BuildLinkTables() && BuildFrameTables();
 }
 
 int ZandorPack2::Create(const char* path, int mode)
 {
     if (!ZandorPack::Create(path, mode))
         return 0;
-    if (!OpenExtendedFiles()) {
+    if (!OpenExtendedFiles(false, false)) {
         CloseFiles();
         DeleteFiles(0);
         ZANDOR_FAIL();
@@ -55,10 +89,146 @@ int ZandorPack2::Open(const char* path, int32_t unused)
 {
     if (!ZandorPack::Open(path, unused))
         return 0;
-    if (!OpenExtendedFiles()) {
+    RemoveTemporaryFiles();
+    const bool linksMissing = !FileExists(paths.Native(RecordFileId(kLinkFile)));
+    const bool framesMissing = !FileExists(paths.Native(RecordFileId(kFrameFile)));
+    if (!OpenExtendedFiles(linksMissing, framesMissing)) {
         CloseFiles();
         ZANDOR_FAIL();
         return 0;
     }
     return 1;
+}
+
+int ZandorPack2::Reload()
+{
+    if (!ZandorPack::Reload())
+        return 0;
+    links.Close();
+    frames.Close();
+    return OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize)
+        && BuildLinkTables() && BuildFrameTables();
+}
+
+// What a rebuild killed before its rename left: files of its own beside
+// the pack, which no reader takes for $11 or $12. The pack's lock keeps
+// every other rebuild away meanwhile.
+void ZandorPack2::RemoveTemporaryFiles()
+{
+    for (int nn : {kLinkFile, kFrameFile}) {
+        const std::filesystem::path file = paths.Native(RecordFileId(nn));
+        const std::string prefix = file.filename().string() + ".tmp";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                zandor::SeamUnlink(entry.path().c_str());
+        }
+    }
+}
+
+// Writes the record file $NN whole under a name of its own and then renames
+// it into place, so that a process killed meanwhile leaves the file
+// missing, to be made again, rather than short.
+int ZandorPack2::RebuildFile(int nn, const std::string& records, int recSize)
+{
+    const zandor::tagXRecFileHeader header{{'X', 'R', 'F', '\0'}, XRecFile::kCheck, static_cast<uint32_t>(recSize),
+                                           XRecFile::kHeaderSize};
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += records;
+    common::FileReplacement replacement(paths.Native(RecordFileId(nn)));
+    if (replacement.error() == 0 && zandor::SeamWriteAt(replacement.fd(), bytes.data(), bytes.size(), 0)
+        && replacement.commit() == 0)
+        return 1;
+    replacement.abandon();
+    ZANDOR_DEFECT("%s: %s", paths.Name(RecordFileId(nn)).c_str(), zandor::messages::kCannotRebuild.c_str());
+    return 0;
+}
+
+namespace {
+
+// The pages of chain P, each once, up to the end or the first page that
+// cannot be read.
+template <typename Visit>
+void ForEachPage(ZandorPack2& pack, Visit visit)
+{
+    std::set<int32_t> seen;
+    for (int32_t g = pack.ZandorPack::GetNextPage(0, 0, 0); g != 0 && seen.insert(g).second;
+         g = pack.ZandorPack::GetNextPage(g, 0, 0)) {
+        if (!visit(g))
+            return;
+    }
+}
+
+} // namespace
+
+// A link for each page in chain P order that has a one-to-one image; the
+// first image that is not ends the rebuild.
+std::string ZandorPack2::RebuiltLinks()
+{
+    std::string records;
+    ForEachPage(*this, [&](int32_t g) {
+        tagZandorPage page;
+        if (!ReadRecord(kPages, g, page))
+            return false;
+        if (page.hImage == 0)
+            return true;
+        if (!Readable(kImages, static_cast<int32_t>(page.hImage))) {
+            ZANDOR_FAIL();
+            return false;
+        }
+        tagZandorLink link{};
+        link.hImage = page.hImage;
+        link.hPage = static_cast<uint32_t>(g);
+        records.append(reinterpret_cast<const char*>(&link), sizeof link);
+        return true;
+    });
+    return records;
+}
+
+// For each page in chain P order that has a one-to-one image, a frame on
+// that image for each of its values, by ascending field number, with the
+// value's rectangle. A page without page type, or an image that is not,
+// ends the rebuild.
+std::string ZandorPack2::RebuiltFrames()
+{
+    std::string records;
+    const int32_t fieldCount = CountOf(kFields);
+    const int32_t valueCount = CountOf(kValues);
+    ForEachPage(*this, [&](int32_t g) {
+        tagZandorPage page;
+        if (!ReadRecord(kPages, g, page))
+            return false;
+        if (page.hImage == 0)
+            return true;
+        if (!ZANDOR_CHECK(page.pageType != 0))
+            return false;
+        // The fields that have a value here, found along chain V.
+        std::set<int32_t> fields;
+        int32_t steps = 0;
+        for (uint32_t v = page.hFirstValue; v != 0 && steps++ < valueCount;) {
+            tagZandorValue value;
+            if (!ReadRecord(kValues, static_cast<int32_t>(v), value))
+                break;
+            if (value.field >= 1 && value.field <= fieldCount)
+                fields.insert(value.field);
+            v = value.hNext;
+        }
+        for (int32_t f : fields) {
+            uint8_t geometry[sizeof(tagZandorValueRect)];
+            if (!GetFieldValue(g, f, geometry))
+                continue;
+            if (!Readable(kImages, static_cast<int32_t>(page.hImage))) {
+                ZANDOR_FAIL();
+                return false;
+            }
+            tagZandorFrame frame{};
+            frame.flags = kFrameValid;
+            frame.data.hImage = page.hImage;
+            std::memcpy(frame.data.user, geometry, 8);
+            frame.field = static_cast<uint32_t>(f);
+            records.append(reinterpret_cast<const char*>(&frame), sizeof frame);
+        }
+        return true;
+    });
+    return records;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -158,41 +160,37 @@ TEST(PackImages, NamesAndRoots)
     const std::string name39(39, 'n');
     {
         Reports reports;
-        EXPECT_EQ(ZandorRegisterImage(p.pack, (name39 + "n").c_str()), 0) << "40 characters";
-        EXPECT_EQ(ZandorRegisterImage(p.pack, nullptr), 0);
+        EXPECT_EQ(ZandorRegisterImage(p.pack, (name39 + "n").c_str()), 0u) << "40 characters";
+        EXPECT_EQ(ZandorRegisterImage(p.pack, nullptr), 0u);
         EXPECT_EQ(reports.lines.size(), 2u);
     }
-    ASSERT_EQ(ZandorRegisterImage(p.pack, "a.tif"), 1);
-    ASSERT_EQ(ZandorRegisterImage(p.pack, name39.c_str()), 2);
-    ASSERT_EQ(ZandorRegisterImage(p.pack, ""), 3);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, "scans\\a.tif"), 1u);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, name39.c_str()), 2u);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, ""), 3u);
     struct Case {
-        const char* root;
-        int32_t image;
+        uint32_t image;
         int32_t mode;
         std::string name;
         bool reported;
     };
-    const std::string folder254 = "C:\\" + std::string(251, 'f');
     const Case cases[] = {
-        {"C:\\img", 1, 0, "C:\\img\\a.tif", false},
-        {"C:\\img\\", 1, 0, "C:\\img\\a.tif", false},
-        {"", 1, 0, "a.tif", false},
-        {"C:\\img", 1, 1, "a.tif", false},
-        {folder254.c_str(), 2, 0, folder254 + "\\" + name39, false},
-        {"C:\\img", 3, 0, "", false}, // no name
-        {"C:\\img", 0, 0, "", false},
-        {"C:\\img", 1, 2, "", true},
-        {"C:\\img", 4, 0, "", true},
+        {1, 1, "scans\\a.tif", false}, {1, 2, "a.tif", false}, {1, 7, "scans\\a.tif", false},
+        {2, 2, name39, false},         {3, 1, "", false}, // no name
+        {0, 1, "", false},             {4, 1, "", true},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(ZandorSetImageRoot(p.pack, c.root), 1);
         Reports reports;
-        EXPECT_EQ(ZandorGetImageName(p.pack, c.image, c.mode), c.name) << c.root << ", " << c.image << ", " << c.mode;
+        EXPECT_EQ(ZandorGetImageName(p.pack, c.image, c.mode), c.name) << c.image << ", " << c.mode;
         EXPECT_EQ(!reports.lines.empty(), c.reported);
     }
-    EXPECT_EQ(std::string(ZandorGetImageRoot(p.pack)), "C:\\img\\");
-    ASSERT_EQ(ZandorSetImageRoot(p.pack, folder254.c_str()), 1);
-    EXPECT_EQ(std::string(ZandorGetImageRoot(p.pack)), folder254 + "\\") << "255 characters with the backslash";
+    const std::string folder254 = "C:\\" + std::string(251, 'f');
+    for (const auto& [root, stored] : {std::pair<std::string, std::string>{"C:\\img", "C:\\img\\"},
+                                       {"C:\\img\\", "C:\\img\\"},
+                                       {"", ""},
+                                       {folder254, folder254 + "\\"}}) {
+        ASSERT_EQ(ZandorSetImageRoot(p.pack, root.c_str()), 1);
+        EXPECT_EQ(std::string(ZandorGetImageRoot(p.pack)), stored);
+    }
     Reports reports;
     EXPECT_EQ(ZandorSetImageRoot(p.pack, (folder254 + "g").c_str()), 0) << "255 characters";
     EXPECT_FALSE(reports.lines.empty());
@@ -205,6 +203,46 @@ TEST(PackImages, NamesAndRoots)
     ASSERT_EQ(ZandorGetImageDescr(p.pack, 2, back.data()), 1);
     EXPECT_EQ(back, descr);
     EXPECT_EQ(ZandorGetImageName(p.pack, 2, 1), name39) << "the description lies beside the name";
+}
+
+// Mode 0 finds the file under the image root, else beside the pack, and
+// gives its absolute path; roots of any length are joined whole.
+TEST(PackImages, NameResolvesToAFileUnderTheRootOrBesideThePack)
+{
+    ScratchPack p;
+    const std::filesystem::path dir = p.dir.path();
+    // A root of 254 characters and a name of 39: more than a path of 259.
+    const std::string deep = dir.string() + "/" + std::string(253 - dir.string().size(), 'd');
+    const std::string long39 = std::string(35, 'c') + ".tif";
+    std::filesystem::create_directories(dir / "scans");
+    std::filesystem::create_directories(deep);
+    for (const auto& file : {dir / "scans" / "a.tif", dir / "b.tif", std::filesystem::path(deep) / long39})
+        std::ofstream(file) << "image";
+    ASSERT_EQ(ZandorRegisterImage(p.pack, "a.tif"), 1u);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, "sub\\b.tif"), 2u);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, long39.c_str()), 3u);
+    ASSERT_EQ(ZandorRegisterImage(p.pack, "none.tif"), 4u);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    struct Case {
+        std::string root;
+        uint32_t image;
+        std::string found;
+    };
+    const Case cases[] = {
+        {(dir / "scans").string(), 1, (dir / "scans" / "a.tif").string()},
+        {"scans", 1, (dir / "scans" / "a.tif").string()}, // relative to the current folder
+        {"scans\\..\\scans\\.", 1, (dir / "scans" / "a.tif").string()},
+        {(dir / "scans").string(), 2, (dir / "b.tif").string()}, // not under the root: beside the pack
+        {deep, 3, deep + "/" + long39},
+        {(dir / "scans").string(), 4, ""},                        // nowhere
+        {"", 4, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ZandorSetImageRoot(p.pack, c.root.c_str()), 1);
+        EXPECT_EQ(ZandorGetImageName(p.pack, c.image, 0), c.found) << c.root << ", image " << c.image;
+    }
+    std::filesystem::current_path(before);
 }
 
 // Pages 1 to 4, images 1 to 4; page 1 shows image 1, page 2 image 2.
@@ -255,33 +293,49 @@ TEST(PackImages, OneImagePerPageAndOnePagePerImage)
     }
 }
 
+// Mode 1 steps through the images without a link in the order in which
+// they lost their last link; an open lists them in ascending order.
 TEST(PackImages, StepsThroughAllAndUnlinkedImages)
 {
     ScratchPack p;
     LinkSomeImages(p.pack);
-    ASSERT_EQ(ZandorSetPageImage(p.pack, 3, 4), 1); // images 1, 2 and 4 belong to pages
-    ASSERT_EQ(ZandorSetPageImage(p.pack, 1, 0), 1); // image 1 no more
+    ASSERT_EQ(ZandorSetPageImage(p.pack, 3, 4), 1); // images 1, 2 and 4 linked
+    ASSERT_EQ(ZandorSetPageImage(p.pack, 1, 0), 1); // image 1 no more, after 3
     EXPECT_EQ(ZandorGetImagesCount(p.pack, 0, 0), 4);
+    EXPECT_EQ(ZandorGetImagesCount(p.pack, 1, 0), 2);
     struct Case {
         bool forward;
         int32_t mode;
-        int32_t from;
-        int32_t result;
+        uint32_t from;
+        uint32_t result;
     };
-    const Case cases[] = {
-        {true, 0, 0, 1},  {true, 0, 3, 4},  {true, 0, 4, 0},  {false, 0, 0, 4}, {false, 0, 2, 1},
-        {false, 0, 1, 0}, {false, 0, 9, 0}, {true, 1, 0, 1},  {true, 1, 1, 3},  {true, 1, 3, 0},
-        {false, 1, 0, 3}, {false, 1, 3, 1}, {false, 1, 1, 0}, {false, 1, 9, 3},
+    const Case all[] = {
+        {true, 0, 0, 1}, {true, 0, 3, 4}, {true, 0, 4, 0}, {false, 0, 0, 4}, {false, 0, 2, 1}, {false, 0, 1, 0},
+        {false, 0, 9, 0},
     };
-    for (const Case& c : cases) {
-        const int32_t got = c.forward ? ZandorGetNextImage(p.pack, c.from, c.mode, 0)
-                                      : ZandorGetPrevImage(p.pack, c.from, c.mode, 0);
-        EXPECT_EQ(got, c.result) << (c.forward ? "next" : "previous") << " in mode " << c.mode << " from " << c.from;
-    }
+    const Case unlinked[] = {
+        {true, 1, 0, 3}, {true, 1, 3, 1}, {true, 1, 1, 0}, {false, 1, 0, 1}, {false, 1, 1, 3}, {false, 1, 3, 0},
+    };
+    const Case reopened[] = {
+        {true, 1, 0, 1}, {true, 1, 1, 3}, {true, 1, 3, 0}, {false, 1, 0, 3}, {false, 1, 3, 1},
+    };
+    auto check = [&](const auto& cases) {
+        for (const Case& c : cases) {
+            const uint32_t got = c.forward ? ZandorGetNextImage(p.pack, c.from, c.mode, 0)
+                                           : ZandorGetPrevImage(p.pack, c.from, c.mode, 0);
+            EXPECT_EQ(got, c.result) << (c.forward ? "next" : "previous") << " in mode " << c.mode << " from "
+                                     << c.from;
+        }
+    };
+    check(all);
+    check(unlinked);
+    p.Reopen();
+    check(reopened);
     Reports reports;
-    EXPECT_EQ(ZandorGetNextImage(p.pack, 0, 2, 0), 0);
-    EXPECT_EQ(ZandorGetPrevImage(p.pack, -1, 0, 0), 0);
-    EXPECT_GE(reports.lines.size(), 2u);
+    EXPECT_EQ(ZandorGetNextImage(p.pack, 0, 2, 0), 0u);
+    EXPECT_EQ(ZandorGetPrevImage(p.pack, 0xFFFFFFFF, 0, 0), 0u);
+    EXPECT_EQ(ZandorGetNextImage(p.pack, 2, 1, 0), 0u) << "image 2 is linked";
+    EXPECT_GE(reports.lines.size(), 3u);
 }
 
 std::optional<std::string> ListOf(ZandorPack* pack, int32_t page)
@@ -397,6 +451,7 @@ TEST(PackObject, NotOpenRefusesWithAReport)
 {
     ZandorPack2 pack; // never opened: every file closed
     unsigned char buffer[1024] = {};
+    const tagZandorFrameQuery query{2, 2, 0, 0, 1};
     const std::pair<const char*, std::function<int64_t()>> calls[] = {
         {"add document type", [&] { return pack.AddDocType(buffer); }},
         {"count of page types", [&] { return pack.GetPageTypesCount() + 1; }},
@@ -413,6 +468,11 @@ TEST(PackObject, NotOpenRefusesWithAReport)
         {"page image", [&] { return pack.SetPageImage(1, 0); }},
         {"suppressed list", [&] { return static_cast<int64_t>(pack.GetSuppressedList(1, nullptr) != nullptr); }},
         {"pack description", [&] { return pack.SetPackDescr(nullptr); }},
+        {"next unlinked image", [&] { return pack.GetNextImage(0, 1, 0) + 1; }},
+        {"links of an image", [&] { return pack.GetPagesCount(10, 1) + 1; }},
+        {"link", [&] { return pack.LinkPage2Image(1, 1); }},
+        {"frames of an image", [&] { return pack.GetFramesCount(&query) + 1; }},
+        {"add a frame", [&] { return pack.AddFieldFrame(1, buffer); }},
     };
     for (const auto& [name, call] : calls) {
         Reports reports;

@@ -7,7 +7,11 @@
 // done ("E"). It dies by SIGKILL: from the test after a random delay, or
 // from the write seam just before or just after its n-th write, or with
 // that write torn. Now and then the first open after a kill is itself
-// killed during its rollback.
+// killed during its rollback. Between commits the writer now and then
+// closes and opens the pack again.
+//
+// After each round the links and frames the open pack answers through its
+// calls must be those its files hold.
 //
 // ZANDOR_CRASH_SEED and ZANDOR_CRASH_ROUNDS repeat or lengthen a run.
 
@@ -19,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -105,19 +110,22 @@ void Send(int fd, char tag, const std::string& payload = {})
 
 // The writer's life: exits 0 after its commits, 2 when the pack does not
 // open, 3 when an operation fails.
-[[noreturn]] void WriterLife(const std::string& path, const Request& request, int out)
+[[noreturn]] void WriterLife(const std::string& path, const std::string& sourcePath, const Request& request, int out)
 {
     PackModel model = CheckPack(path).content;
     Killer killer(request);
     if (request.death != Death::kAfterDelay)
         zandor::SetWriteSeam(&killer);
+    ZandorPack* source = ZandorPackOpen(sourcePath.c_str(), nullptr);
     ZandorPack2 pack;
-    if (!pack.Open(path.c_str(), 0))
+    if (!source || !pack.Open(path.c_str(), 0))
         ::_exit(2);
     Send(out, 'O');
     std::mt19937 rng(request.seed);
-    PackWriter writer(pack);
+    PackWriter writer(pack, source);
     for (int commit = 0; commit < kCommitsPerLife; ++commit) {
+        if (rng() % 10 == 0 && (!pack.Close() || !pack.Open(path.c_str(), 0)))
+            ::_exit(6);
         std::vector<Op> ops;
         const int count = 1 + static_cast<int>(rng() % 3);
         for (int i = 0; i < count; ++i) {
@@ -186,6 +194,54 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback)
     return value ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : fallback;
 }
 
+// The crash test's source of merges: one unnamed page type with one
+// unnamed field, one page with one value.
+void MakeSource(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ASSERT_NE(pack, nullptr);
+    const unsigned char descr[1024] = {};
+    ASSERT_EQ(ZandorAddPageType(pack, descr), 1u);
+    ASSERT_EQ(ZandorAddField(pack, 1, descr, 0), 1u);
+    ASSERT_EQ(ZandorCreatePage(pack, 1, 0), 1u);
+    unsigned char geometry[16];
+    GeometryOf(kMergedSeed, geometry);
+    {
+        Reports reports; // the page has no image for the value's frame
+        ASSERT_EQ(ZandorSetFieldValue(pack, 1, 1, kMergedText, geometry), 0);
+    }
+    ASSERT_EQ(ZandorPackClose(pack), 1);
+}
+
+// The links and frames the pack's calls give, against its files.
+void ExpectLinksAndFramesAsStored(const std::string& path, const PackModel& stored)
+{
+    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+    ASSERT_NE(pack, nullptr);
+    auto walk = [](auto next) {
+        std::vector<uint32_t> found;
+        for (uint32_t h = next(0); h != 0 && found.size() < 1000; h = next(h))
+            found.push_back(h);
+        return found;
+    };
+    for (uint32_t g = 1; g <= stored.pages; ++g) {
+        EXPECT_EQ(walk([&](uint32_t i) { return ZandorGetNextImage(pack, i, 10, g); }), ImagesOfPage(stored, g))
+            << "images of page " << g;
+    }
+    size_t unlinked = 0;
+    for (uint32_t i = 1; i <= stored.images; ++i) {
+        const std::vector<uint32_t> pages = PagesOfImage(stored, i);
+        unlinked += pages.empty() ? 1 : 0;
+        EXPECT_EQ(walk([&](uint32_t g) { return ZandorGetNextPage(pack, g, 10, i); }), pages) << "pages of image " << i;
+        tagZandorFrameQuery query{2, 2, 0, 0, i};
+        EXPECT_EQ(walk([&](uint32_t n) { return ZandorGetNextFrame(pack, n, &query, nullptr); }),
+                  FramesOfImage(stored, i))
+            << "frames of image " << i;
+    }
+    EXPECT_EQ(ZandorGetImagesCount(pack, 1, 0), static_cast<int32_t>(unlinked));
+    ZandorPackClose(pack);
+}
+
 bool KilledBySigkill(int status)
 {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -199,13 +255,18 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
     ScratchDir dir;
     const std::string path = PackPath(dir.path());
     ASSERT_EQ(ZandorPackClose(ZandorPackCreate(path.c_str(), 1)), 1);
-    ForkServer server([&path](const std::string& bytes, int out) {
+    ScratchDir sourceDir;
+    const std::string sourcePath = PackPath(sourceDir.path());
+    MakeSource(sourcePath);
+    if (HasFatalFailure())
+        return;
+    ForkServer server([&path, &sourcePath](const std::string& bytes, int out) {
         basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
         Request request;
         std::memcpy(&request, bytes.data(), sizeof request);
         if (request.death == Death::kRollback)
             KilledOpen(path, request);
-        WriterLife(path, request, out);
+        WriterLife(path, sourcePath, request, out);
     });
 
     std::mt19937 rng(seed);
@@ -214,6 +275,7 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
     int undone = 0;
     int kept = 0;
     int commits = 0;
+    std::map<Op::Kind, int> kinds; // acknowledged operations of each kind
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const Death death = static_cast<Death>(round % kWriterDeaths);
@@ -231,8 +293,10 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
         const Life life = Parse(result.report);
         commits += static_cast<int>(life.done.size());
         for (const auto& ops : life.done) {
-            for (const Op& op : ops)
+            for (const Op& op : ops) {
                 Apply(model, op);
+                ++kinds[op.kind];
+            }
         }
         PackModel ahead = model;
         if (life.inFlight) {
@@ -249,6 +313,9 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
 
         const CheckedPack found = CheckPack(path);
         ASSERT_TRUE(found.violations.empty()) << found.violations.front();
+        ExpectLinksAndFramesAsStored(path, found.content);
+        if (HasFailure())
+            return;
         if (found.content == model) {
             undone += life.inFlight ? 1 : 0;
         } else {
@@ -265,8 +332,12 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
     EXPECT_GT(kills, rounds / 2);
     EXPECT_GT(undone, 0);
     EXPECT_GT(kept, 0);
-    std::printf("crash test: %d rounds, %d kills, %d commits done, in flight %d undone and %d kept\n", rounds, kills,
-                commits, undone, kept);
+    for (Op::Kind kind : {Op::kLink, Op::kUnlink, Op::kSetFramedValue, Op::kMerge, Op::kSetPageImage})
+        EXPECT_GT(kinds[kind], 0) << "operations of kind " << int{kind};
+    std::printf("crash test: %d rounds, %d kills, %d commits done, in flight %d undone and %d kept; %d links, %d "
+                "unlinks, %d framed values, %d merges\n",
+                rounds, kills, commits, undone, kept, kinds[Op::kLink], kinds[Op::kUnlink], kinds[Op::kSetFramedValue],
+                kinds[Op::kMerge]);
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include <zandor/zandor.h>
 
 #include "zandor_testing.h"
+
+extern "C" int zandorTestOpensFromC(const char* path);
 
 namespace {
 
@@ -30,9 +34,10 @@ intptr_t AsNumber(T result)
 TEST(PackCalls, NullHandleAnswersAtOnceAndQuietly)
 {
     unsigned char buffer[1024] = {};
-    int32_t numbers[4] = {};
+    uint32_t numbers[4] = {};
     uint32_t length = 0;
     int32_t signedLength = 0;
+    tagZandorFrameQuery query{2, 2, 0, 0, 1};
     ZandorPack* const none = nullptr;
     const std::pair<const char*, std::function<intptr_t()>> calls[] = {
 #define CALL(expected, call) {#call, [&] { return AsNumber(call) - intptr_t{expected}; }}
@@ -99,6 +104,21 @@ TEST(PackCalls, NullHandleAnswersAtOnceAndQuietly)
         CALL(0, ZandorSetGpdSuppressedList(none, 1, buffer, 16)),
         CALL(-1, ZandorSetOptions(none, 1)),
         CALL(-1, ZandorGetOptions(none)),
+        CALL(1, ZandorPackClose(none)),
+        CALL(0, ZandorUnlink(none, 0)),
+        CALL(0, ZandorPackClone(0, 0, 0)),
+        CALL(0, ZandorAppend(none, none, 0)),
+        CALL(0, ZandorLinkPage2Image(none, 1, 1)),
+        CALL(0, ZandorUnlinkPage2Image(none, 1, 1)),
+        CALL(-1, ZandorGetFramesCount(none, &query)),
+        CALL(-1, ZandorGetFramesCount(none, nullptr)),
+        CALL(0, ZandorGetNextFrame(none, 0, &query, buffer)),
+        CALL(0, ZandorGetPrevFrame(none, 0, &query, buffer)),
+        CALL(0xFFFFFFFF, ZandorGetNextFrame(none, 0, nullptr, buffer)),
+        CALL(0xFFFFFFFF, ZandorGetPrevFrame(none, 0, nullptr, buffer)),
+        CALL(0, ZandorSetFrame(none, 1, buffer)),
+        CALL(0, ZandorDeleteFrame(none, 1)),
+        CALL(0, ZandorAddFieldFrame(none, 1, buffer)),
 #undef CALL
     };
     Reports reports;
@@ -147,6 +167,59 @@ List Walk(const std::function<int32_t(int32_t)>& next, const std::function<int32
     return forward;
 }
 
+// The links and frames as the calls give them, in the fixture script's
+// lines: links by page and by image, the unlinked images in ascending
+// order, every frame, and the frames of each field on each page.
+void DumpLinksAndFrames(ZandorPack* pack, uint32_t pages, uint32_t images, uint32_t fields,
+                        std::vector<std::string>& lines)
+{
+    for (uint32_t g = 1; g <= pages; ++g) {
+        const List linked = Walk([&](int32_t i) { return ZandorGetNextImage(pack, i, 10, g); },
+                                 [&](int32_t i) { return ZandorGetPrevImage(pack, i, 10, g); });
+        EXPECT_EQ(ZandorGetImagesCount(pack, 10, g), static_cast<int32_t>(linked.size()));
+        lines.push_back("links page " + std::to_string(g) + " images=" + Numbers(linked));
+    }
+    for (uint32_t i = 1; i <= images; ++i) {
+        const List linked = Walk([&](int32_t g) { return ZandorGetNextPage(pack, g, 10, i); },
+                                 [&](int32_t g) { return ZandorGetPrevPage(pack, g, 10, i); });
+        EXPECT_EQ(ZandorGetPagesCount(pack, 10, i), static_cast<int32_t>(linked.size()));
+        lines.push_back("links image " + std::to_string(i) + " pages=" + Numbers(linked));
+    }
+    List unlinked = Walk([&](int32_t i) { return ZandorGetNextImage(pack, i, 1, 0); },
+                         [&](int32_t i) { return ZandorGetPrevImage(pack, i, 1, 0); });
+    EXPECT_EQ(ZandorGetImagesCount(pack, 1, 0), static_cast<int32_t>(unlinked.size()));
+    std::sort(unlinked.begin(), unlinked.end());
+    lines.push_back("unlinked=" + Numbers(unlinked));
+
+    std::map<uint32_t, std::string> frames;
+    for (uint32_t i = 1; i <= images; ++i) {
+        tagZandorFrameQuery query{2, 2, 0, 0, i};
+        const int32_t count = ZandorGetFramesCount(pack, &query);
+        int32_t seen = 0;
+        unsigned char data[16];
+        for (uint32_t n = ZandorGetNextFrame(pack, 0, &query, data); n != 0 && seen <= count;
+             n = ZandorGetNextFrame(pack, n, &query, data), ++seen) {
+            EXPECT_EQ(query.image, i);
+            frames[n] = "frame " + std::to_string(n) + " image=" + std::to_string(i)
+                + " field=" + std::to_string(query.field) + " data=" + Hex(data, sizeof data);
+        }
+        EXPECT_EQ(seen, count) << "frames of image " << i;
+    }
+    for (const auto& [n, line] : frames)
+        lines.push_back(line);
+    for (uint32_t g = 1; g <= pages; ++g) {
+        for (uint32_t f = 1; f <= fields; ++f) {
+            tagZandorFrameQuery query{2, 5, g, f, 0};
+            const List found = Walk([&](int32_t n) { return ZandorGetNextFrame(pack, n, &query, nullptr); },
+                                    [&](int32_t n) { return ZandorGetPrevFrame(pack, n, &query, nullptr); });
+            EXPECT_EQ(ZandorGetFramesCount(pack, &query), static_cast<int32_t>(found.size()));
+            if (!found.empty())
+                lines.push_back("frames page " + std::to_string(g) + " field " + std::to_string(f) + " = "
+                                + Numbers(found));
+        }
+    }
+}
+
 // What the calls answer about the open pack, in the lines of the fixture
 // script's reader. `freeValues` is the number of removed values whose
 // records no new value took, which no call tells.
@@ -162,7 +235,7 @@ std::vector<std::string> DumpThroughCalls(ZandorPack* pack, int freeValues)
     const int32_t docTypes = ZandorGetDocTypesCount(pack);
     lines.push_back("doctypes " + std::to_string(docTypes));
     for (int32_t t = 1; t <= docTypes; ++t) {
-        int32_t children[64];
+        uint32_t children[64];
         const int32_t n = ZandorGetChildPageTypes(pack, t, children);
         lines.push_back("doctype " + std::to_string(t) + " docs=" + std::to_string(ZandorGetDocsCount(pack, 1, t))
                         + " children=" + Numbers(List(children, children + n)));
@@ -235,6 +308,8 @@ std::vector<std::string> DumpThroughCalls(ZandorPack* pack, int freeValues)
         lines.push_back("image " + std::to_string(i) + " page=" + std::to_string(ZandorGetImagePage(pack, i))
                         + " name=" + Hex(ZandorGetImageName(pack, i, 1)) + " descr=" + Hex(image, sizeof image));
     }
+    DumpLinksAndFrames(pack, static_cast<uint32_t>(pages.size()), static_cast<uint32_t>(images),
+                       static_cast<uint32_t>(fields), lines);
     return lines;
 }
 
@@ -304,6 +379,16 @@ void BuildEverything(ZandorPack* pack, Values& values)
     for (const auto& [page, undelete] : {std::pair{3, 0}, {4, 0}, {4, 1}, {6, 0}})
         ASSERT_EQ(ZandorDeletePage(pack, page, undelete), 1);
 
+    // Images first: a value's rectangle is framed on its page's image.
+    ASSERT_EQ(ZandorSetImageRoot(pack, "C:\\scans"), 1);
+    for (const char* name : {"a.tif", "b.tif", "c.tif"})
+        ASSERT_GT(ZandorRegisterImage(pack, name), 0);
+    ASSERT_EQ(ZandorSetImageDescr(pack, 1, Block<32>("first scan").data()), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 1, 1), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 2, 2), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 2, 3), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, 5, 2), 1);
+
     const auto g1 = Block<16>("g1");
     const auto g2 = Block<16>("g2");
     values.Set(1, 1, "Ivanov", g1.data());
@@ -321,15 +406,6 @@ void BuildEverything(ZandorPack* pack, Values& values)
     values.Set(1, 2, "Ivan again");
     values.Set(6, 4, nullptr);
     values.Set(1, 3, nullptr);
-
-    ASSERT_EQ(ZandorSetImageRoot(pack, "C:\\scans"), 1);
-    for (const char* name : {"a.tif", "b.tif", "c.tif"})
-        ASSERT_GT(ZandorRegisterImage(pack, name), 0);
-    ASSERT_EQ(ZandorSetImageDescr(pack, 1, Block<32>("first scan").data()), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 1, 1), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 2, 2), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 2, 3), 1);
-    ASSERT_EQ(ZandorSetPageImage(pack, 5, 2), 1);
 
     ASSERT_EQ(ZandorSetGpdSuppressedList(pack, 1, "SUPPRESSED-RULES-LIST", 21), 1);
     ASSERT_EQ(ZandorSetGpdSuppressedList(pack, 5, "short", 5), 1);
@@ -362,6 +438,52 @@ TEST(PackCalls, BuiltThroughTheCallsAndReadByTheScript)
     };
     for (const std::string& line : expected)
         EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
+}
+
+// A pack that a merge filled reads the same through the calls and through
+// the script: types matched by case, new fields, pages made again, the
+// link and frame files.
+TEST(PackCalls, MergedPackIsReadAlikeByTheScript)
+{
+    ScratchPack source;
+    Values values(source.pack);
+    BuildEverything(source.pack, values);
+    if (HasFatalFailure())
+        return;
+    ScratchPack destination;
+    ASSERT_EQ(ZandorAddPageType(destination.pack, Block<1024>("FRONT").data()), 1u);
+    ASSERT_GT(ZandorAddField(destination.pack, 1, Block<256>("NAME").data(), 0), 0u);
+    ASSERT_GT(ZandorCreatePage(destination.pack, 1, 0), 0u);
+    ASSERT_EQ(ZandorRegisterImage(destination.pack, "d.tif"), 1u);
+    ASSERT_EQ(ZandorSetPageImage(destination.pack, 1, 1), 1);
+    ASSERT_EQ(ZandorSetFieldValue(destination.pack, 1, 1, "own", Block<16>("r").data()), 1);
+    std::vector<std::string> calls;
+    {
+        Reports reports;
+        ASSERT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+        calls = DumpThroughCalls(destination.pack, 0);
+    }
+    destination.Close();
+    const ReadBack read = ReadWithScript(destination.path);
+    ASSERT_TRUE(read.ok) << read.lines.front();
+    EXPECT_EQ(read.lines, calls);
+    for (const char* line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
+}
+
+// As the printing library opens a pack: from C, with a zeroed buffer for
+// the ignored word. A path without a pack gives NULL and makes no file.
+TEST(PackCalls, OpenFromCAndOpenOfNothing)
+{
+    ScratchPack p;
+    p.Close();
+    EXPECT_EQ(zandorTestOpensFromC(p.path.c_str()), 1);
+    ScratchDir empty;
+    {
+        Reports reports;
+        EXPECT_EQ(zandorTestOpensFromC(PackPath(empty.path()).c_str()), 0);
+    }
+    EXPECT_TRUE(FolderNames(empty.path()).empty());
 }
 
 TEST(PackCalls, NumbersBeyondSixteenBitsAreRefused)
@@ -457,7 +579,8 @@ TEST(PackCalls, NamesAreReadWithinTheirBlocks)
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 1)), std::string(40, 'N'));
     EXPECT_EQ(std::string(ZandorGetImageRoot(pack)), std::string(255, 'R'));
-    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 0)), std::string(255, 'R') + "\\" + std::string(40, 'N'));
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 2)), std::string(40, 'N'));
+    EXPECT_EQ(std::string(ZandorGetImageName(pack, 1, 0)), "") << "no such file";
     ZandorPackClose(pack);
 }
 

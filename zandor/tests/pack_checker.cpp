@@ -16,6 +16,8 @@ struct RecordFile {
 
     uint32_t U32(uint32_t n, size_t offset) const { return Le32(bytes, 16 + (n - 1) * size + offset); }
     int16_t I16(uint32_t n, size_t offset) const { return Le16(bytes, 16 + (n - 1) * size + offset); }
+    uint8_t U8(uint32_t n, size_t offset) const { return bytes.at(16 + (n - 1) * size + offset); }
+    uint64_t U64(uint32_t n, size_t offset) const { return U32(n, offset) | uint64_t{U32(n, offset + 4)} << 32; }
 };
 
 class Checker {
@@ -30,7 +32,7 @@ public:
         }
         if (Le32(main, 16) != 1)
             Violation("version is not 1");
-        for (int nn : {0, 1, 4, 5, 6, 7, 8, 9})
+        for (int nn : {0, 1, 4, 5, 6, 7, 8, 9, 11, 12})
             files[nn] = Load(nn);
         data = readBytes(base + ".$10");
         if (!result.violations.empty())
@@ -39,11 +41,12 @@ public:
         CheckDocsAndPages();
         CheckValues();
         CheckPageExtras();
+        CheckLinksAndFrames();
         return std::move(result);
     }
 
 private:
-    static constexpr uint32_t kSizes[] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128, 8};
+    static constexpr uint32_t kSizes[] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128, 8, 0, 32, 64};
 
     void Violation(const std::string& text) { result.violations.push_back(text); }
 
@@ -196,7 +199,7 @@ private:
                 const uint32_t text = values.U32(v, 20);
                 if (values.U32(v, 16) != p)
                     Violation("value " + std::to_string(v) + " names another page");
-                m.liveValues[v] = {values.I16(v, 24), Text(index, text)};
+                m.liveValues[v] = {values.I16(v, 24), Text(index, text), values.U64(v, 0)};
             }
             all.insert(all.end(), chain.begin(), chain.end());
             m.valuesOfPage[p] = chain;
@@ -244,6 +247,29 @@ private:
         }
     }
 
+    // Links between pages and images that are there; frames that are
+    // valid, on images that are there, of fields that are.
+    void CheckLinksAndFrames()
+    {
+        PackModel& m = result.content;
+        const RecordFile& links = files[11];
+        for (uint32_t n = 1; n <= links.count; ++n) {
+            const PackModel::Link link{links.U32(n, 1), links.U32(n, 5), (links.U8(n, 0) & 1) != 0};
+            if (link.image == 0 || link.image > m.images || link.page == 0 || link.page > m.pages)
+                Violation("link " + std::to_string(n) + " joins what is not there");
+            m.links.push_back(link);
+        }
+        const RecordFile& frames = files[12];
+        for (uint32_t n = 1; n <= frames.count; ++n) {
+            const uint8_t flags = frames.U8(n, 0);
+            const PackModel::Frame frame{frames.U32(n, 1), frames.U32(n, 17), frames.U64(n, 5), (flags & 1) != 0};
+            if ((flags & 2) == 0 || frames.U32(n, 13) != 0 || frame.image == 0 || frame.image > m.images || frame.field == 0
+                || frame.field > m.fields)
+                Violation("frame " + std::to_string(n) + " is not valid or lies on what is not there");
+            m.frames.push_back(frame);
+        }
+    }
+
     // A live text: a handle of the heap with a lock on it, or the empty text.
     std::string Text(const RecordFile& index, uint32_t handle)
     {
@@ -263,7 +289,7 @@ private:
     std::string base;
     Bytes main;
     Bytes data;
-    RecordFile files[10];
+    RecordFile files[13];
     CheckedPack result;
 };
 

@@ -17,8 +17,8 @@ must leave them.
 read checks what must hold in every closed pack (each chain the same walked both
 ways and ending at its owner's ends, every counter, every record in its chains,
 free values cleared, the one-to-one page images, live texts) and prints what the
-pack holds, one line per item (see dump()); a violation goes to stderr and the
-exit status is 1.
+pack holds, one line per item (see dump()), its page-image links and frames
+among them; a violation goes to stderr and the exit status is 1.
 
 patch packs VALUE (struct FORMAT, little-endian; a text for a FORMAT such as
 "40s") at OFFSET of record RECORD of file $NN, or of the main file for NN "main"
@@ -415,6 +415,41 @@ def dump(pack):
         record = images.record(i)
         lines.append("image %d page=%d name=%s descr=%s" % (i, page, cstring(record[40:80]).hex(),
                                                             record[4:36].hex()))
+    lines += dump_links_and_frames(base, pages, images, fields)
+    return lines
+
+
+def dump_links_and_frames(base, pages, images, fields):
+    """The page-image links of $11 that are not removed, with the images that
+    have none, and the frames of $12 that are valid and not deleted: each
+    frame, and the frames of each field on the images linked to each page."""
+    links = Records(base + ".$11", 32)
+    frames = Records(base + ".$12", 64)
+    live = []
+    for n in range(1, links.count + 1):
+        flags, image, page = struct.unpack_from("<BII", links.record(n), 0)
+        if not flags & 1:
+            live.append((n, image, page))
+    lines = []
+    for p in range(1, pages.count + 1):
+        lines.append("links page %d images=%s" % (p, numbers(i for _, i, g in live if g == p)))
+    for i in range(1, images.count + 1):
+        lines.append("links image %d pages=%s" % (i, numbers(g for _, j, g in live if j == i)))
+    linked = set(i for _, i, _ in live)
+    lines.append("unlinked=" + numbers(i for i in range(1, images.count + 1) if i not in linked))
+    kept = []
+    for n in range(1, frames.count + 1):
+        record = frames.record(n)
+        flags, image = struct.unpack_from("<BI", record, 0)
+        field = struct.unpack_from("<I", record, 17)[0]
+        if flags & 3 == 2:
+            kept.append((n, image, field))
+            lines.append("frame %d image=%d field=%d data=%s" % (n, image, field, record[1:17].hex()))
+    for p in range(1, pages.count + 1):
+        for f in range(1, fields.count + 1):
+            on_page = [n for _, i, g in live if g == p for n, j, h in kept if j == i and h == f]
+            if on_page:
+                lines.append("frames page %d field %d = %s" % (p, f, numbers(on_page)))
     return lines
 
 

@@ -88,7 +88,136 @@ uint32_t ValueOf(const PackModel& m, uint32_t page, uint32_t field)
     return 0;
 }
 
+bool Linked(const PackModel& m, uint32_t page, uint32_t image)
+{
+    for (const PackModel::Link& link : m.links) {
+        if (!link.removed && link.page == page && link.image == image)
+            return true;
+    }
+    return false;
+}
+
+bool ImageTaken(const PackModel& m, uint32_t image)
+{
+    for (const auto& [page, taken] : m.imageOfPage) {
+        if (taken == image)
+            return true;
+    }
+    return false;
+}
+
+void Link(PackModel& m, uint32_t page, uint32_t image)
+{
+    if (Linked(m, page, image))
+        return;
+    const bool bothFree = m.imageOfPage[page] == 0 && !ImageTaken(m, image);
+    m.links.push_back({image, page, false});
+    if (bothFree)
+        m.imageOfPage[page] = image;
+}
+
+void SetValue(PackModel& m, uint32_t page, uint32_t field, const std::string& text, const uint64_t* rect)
+{
+    if (const uint32_t v = ValueOf(m, page, field)) {
+        m.liveValues[v].text = text;
+        if (rect)
+            m.liveValues[v].rect = *rect;
+        return;
+    }
+    uint32_t value;
+    if (m.freeValues.empty()) {
+        value = ++m.values;
+    } else {
+        value = m.freeValues.front();
+        m.freeValues.erase(m.freeValues.begin());
+    }
+    m.valuesOfPage[page].push_back(value);
+    m.liveValues[value] = {static_cast<int16_t>(field), text, rect ? *rect : 0};
+}
+
+// A value with a rectangle on a page with a link: its frame on the page's
+// first linked image follows a new rectangle.
+void SetFramedValue(PackModel& m, uint32_t page, uint32_t field, const std::string& text, uint64_t rect)
+{
+    const uint32_t v = ValueOf(m, page, field);
+    const bool same = v != 0 && m.liveValues.at(v).rect == rect;
+    SetValue(m, page, field, text, &rect);
+    if (same)
+        return;
+    const uint32_t image = ImagesOfPage(m, page).at(0);
+    if (v != 0) {
+        for (uint32_t shown : ImagesOfPage(m, page)) {
+            for (uint32_t n : FramesOfImage(m, shown)) {
+                PackModel::Frame& frame = m.frames[n - 1];
+                if (frame.field == field) {
+                    frame.image = image;
+                    frame.rect = rect;
+                    return;
+                }
+            }
+        }
+    }
+    m.frames.push_back({image, field, rect, false});
+}
+
+// The source holds one unnamed page type with one unnamed field, and one
+// page with one value. Every type here is unnamed too: the last one takes
+// the page, and the source's field when it has none.
+void Merge(PackModel& m)
+{
+    if (m.types == 0)
+        m.fieldsOfType[++m.types];
+    const uint32_t type = m.types;
+    if (m.fieldsOfType[type].empty())
+        m.fieldsOfType[type].push_back(++m.fields);
+    Apply(m, Op{Op::kAddPage, type, 0, 0, {}});
+    const uint64_t rect = RectOf(kMergedSeed);
+    SetValue(m, m.pages, m.fieldsOfType[type].front(), kMergedText, &rect);
+}
+
 } // namespace
+
+uint64_t RectOf(uint32_t seed)
+{
+    return uint64_t{seed} | uint64_t{seed * 2654435761u} << 32;
+}
+
+void GeometryOf(uint32_t seed, unsigned char (&geometry)[16])
+{
+    const uint64_t rect = RectOf(seed);
+    std::memcpy(geometry, &rect, sizeof rect);
+    std::memset(geometry + 8, 0x5A, 8);
+}
+
+std::vector<uint32_t> ImagesOfPage(const PackModel& m, uint32_t page)
+{
+    std::vector<uint32_t> images;
+    for (const PackModel::Link& link : m.links) {
+        if (!link.removed && link.page == page)
+            images.push_back(link.image);
+    }
+    return images;
+}
+
+std::vector<uint32_t> PagesOfImage(const PackModel& m, uint32_t image)
+{
+    std::vector<uint32_t> pages;
+    for (const PackModel::Link& link : m.links) {
+        if (!link.removed && link.image == image)
+            pages.push_back(link.page);
+    }
+    return pages;
+}
+
+std::vector<uint32_t> FramesOfImage(const PackModel& m, uint32_t image)
+{
+    std::vector<uint32_t> frames;
+    for (uint32_t n = 1; n <= m.frames.size(); ++n) {
+        if (!m.frames[n - 1].deleted && m.frames[n - 1].image == image)
+            frames.push_back(n);
+    }
+    return frames;
+}
 
 void Apply(PackModel& m, const Op& op)
 {
@@ -126,22 +255,9 @@ void Apply(PackModel& m, const Op& op)
         if (op.c)
             InsertBefore(m.pagesOfDoc[op.c], op.a, op.b);
         break;
-    case Op::kSetValue: {
-        if (const uint32_t v = ValueOf(m, op.a, op.c)) {
-            m.liveValues[v].text = op.text;
-            break;
-        }
-        uint32_t value;
-        if (m.freeValues.empty()) {
-            value = ++m.values;
-        } else {
-            value = m.freeValues.front();
-            m.freeValues.erase(m.freeValues.begin());
-        }
-        m.valuesOfPage[op.a].push_back(value);
-        m.liveValues[value] = {static_cast<int16_t>(op.c), op.text};
+    case Op::kSetValue:
+        SetValue(m, op.a, op.c, op.text, nullptr);
         break;
-    }
     case Op::kRemoveValue: {
         const uint32_t v = ValueOf(m, op.a, op.c);
         Erase(m.valuesOfPage[op.a], v);
@@ -157,9 +273,32 @@ void Apply(PackModel& m, const Op& op)
         break;
     case Op::kSetPageImage:
         m.imageOfPage[op.a] = op.b;
+        if (op.b != 0) {
+            Link(m, op.a, op.b);
+        } else {
+            for (PackModel::Link& link : m.links)
+                link.removed = link.removed || link.page == op.a;
+        }
         break;
     case Op::kSetList:
         m.suppressedList[op.a] = op.text;
+        break;
+    case Op::kLink:
+        Link(m, op.a, op.b);
+        break;
+    case Op::kUnlink:
+        for (PackModel::Link& link : m.links) {
+            if (!link.removed && link.page == op.a && link.image == op.b) {
+                link.removed = true;
+                break;
+            }
+        }
+        break;
+    case Op::kSetFramedValue:
+        SetFramedValue(m, op.a, op.c, op.text, RectOf(op.b));
+        break;
+    case Op::kMerge:
+        Merge(m);
         break;
     }
 }
@@ -189,8 +328,40 @@ std::string RandomName(std::mt19937& rng, size_t shortest, size_t longest)
 
 } // namespace
 
+// Links, framed values and merges.
+Op RandomExtendedOp(const PackModel& m, std::mt19937& rng)
+{
+    Op op;
+    const unsigned roll = rng() % 10;
+    std::vector<uint32_t> linkedPages;
+    for (uint32_t g = 1; g <= m.pages; ++g) {
+        if (!ImagesOfPage(m, g).empty())
+            linkedPages.push_back(g);
+    }
+    if (roll < 4 || linkedPages.empty() || m.fields == 0) {
+        op.kind = Op::kLink;
+        op.a = 1 + rng() % m.pages;
+        op.b = 1 + rng() % m.images;
+    } else if (roll < 6) {
+        op.kind = Op::kUnlink;
+        op.a = Pick(linkedPages, rng);
+        op.b = Pick(ImagesOfPage(m, op.a), rng);
+    } else if (roll < 9) {
+        op.kind = Op::kSetFramedValue;
+        op.a = Pick(linkedPages, rng);
+        op.c = 1 + rng() % m.fields;
+        op.b = rng() % 3 == 0 ? 1 : rng(); // now and then the same rectangle again
+        op.text = RandomText(rng);
+    } else {
+        op.kind = Op::kMerge;
+    }
+    return op;
+}
+
 Op RandomOp(const PackModel& m, std::mt19937& rng)
 {
+    if (m.pages != 0 && m.images != 0 && rng() % 100 < 15)
+        return RandomExtendedOp(m, rng);
     Op op;
     const unsigned roll = rng() % 100;
     if (roll < 2 || m.docTypes == 0) {
@@ -324,6 +495,10 @@ std::string Difference(const PackModel& got, const PackModel& want)
     DescribeMap(out, "page deleted", got.deletedPage, want.deletedPage);
     DescribeMap(out, "page image", got.imageOfPage, want.imageOfPage);
     DescribeMap(out, "suppressed list", got.suppressedList, want.suppressedList);
+    if (got.links != want.links)
+        out << "links differ: " << got.links.size() << " instead of " << want.links.size() << " records\n";
+    if (got.frames != want.frames)
+        out << "frames differ: " << got.frames.size() << " instead of " << want.frames.size() << " records\n";
     return out.str();
 }
 

@@ -38,9 +38,26 @@ struct PackModel {
     struct Value {
         int16_t field;
         std::string text;
+        uint64_t rect = 0; // the first 8 bytes of its geometry
         bool operator==(const Value&) const = default;
     };
     std::map<uint32_t, Value> liveValues;
+    // $11 and $12 record by record.
+    struct Link {
+        uint32_t image;
+        uint32_t page;
+        bool removed;
+        bool operator==(const Link&) const = default;
+    };
+    std::vector<Link> links;
+    struct Frame {
+        uint32_t image;
+        uint32_t field;
+        uint64_t rect;
+        bool deleted;
+        bool operator==(const Frame&) const = default;
+    };
+    std::vector<Frame> frames;
 
     bool operator==(const PackModel&) const = default;
 };
@@ -61,6 +78,10 @@ struct Op {
         kAddImage,    // text: name
         kSetPageImage, // a: page, b: image linked to no page, or 0
         kSetList,     // a: page; text: suppressed-rules list of 16 bytes or more
+        kLink,        // a: page, b: image
+        kUnlink,      // a: page, b: image, linked
+        kSetFramedValue, // a: page with a link, c: field, b: seed of the rectangle; text
+        kMerge,       // the crash test's source pack: one page of one value, types and fields unnamed
     };
     Kind kind = kAddDocType;
     uint32_t a = 0;
@@ -70,6 +91,18 @@ struct Op {
 };
 
 void Apply(PackModel& model, const Op& op);
+// The rectangle an op's seed stands for: its geometry's first 8 bytes, and
+// the whole 16.
+uint64_t RectOf(uint32_t seed);
+void GeometryOf(uint32_t seed, unsigned char (&geometry)[16]);
+// What a merge of the crash test's source pack sets on its page.
+inline constexpr const char* kMergedText = "merged value";
+inline constexpr uint32_t kMergedSeed = 0x00040003;
+// The live links of a page (of an image) in link order, the live frames of
+// an image in frame order.
+std::vector<uint32_t> ImagesOfPage(const PackModel& model, uint32_t page);
+std::vector<uint32_t> PagesOfImage(const PackModel& model, uint32_t image);
+std::vector<uint32_t> FramesOfImage(const PackModel& model, uint32_t image);
 // A change that the model allows, chosen at random.
 Op RandomOp(const PackModel& model, std::mt19937& rng);
 

@@ -1,5 +1,7 @@
 #include "pack_writer.h"
 
+#include <zandor/zandor.h>
+
 namespace zandor_testing {
 
 namespace {
@@ -41,6 +43,17 @@ bool PackWriter::Apply(const Op& op)
         return pack.SetPageImage(Handle(op.a), Handle(op.b)) == 1;
     case Op::kSetList:
         return pack.SetSuppressedList(Handle(op.a), op.text.data(), static_cast<int32_t>(op.text.size())) == 1;
+    case Op::kLink:
+        return pack.LinkPage2Image(Handle(op.a), Handle(op.b)) == 1;
+    case Op::kUnlink:
+        return pack.UnlinkPage2Image(Handle(op.a), Handle(op.b)) == 1;
+    case Op::kSetFramedValue: {
+        unsigned char geometry[16];
+        GeometryOf(op.b, geometry);
+        return pack.SetFieldValue(Handle(op.a), Handle(op.c), op.text.c_str(), geometry) == 1;
+    }
+    case Op::kMerge:
+        return source && ZandorAppend(&pack, source, 0) == 1;
     }
     return false;
 }

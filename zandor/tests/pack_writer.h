@@ -4,18 +4,20 @@
 // the caller's.
 
 #include "pack_model.h"
-#include "zandor_pack.h"
+#include "zandor_pack2.h"
 
 namespace zandor_testing {
 
 class PackWriter {
 public:
-    explicit PackWriter(ZandorPack& pack) : pack(pack) {}
+    // `source`: the pack that merges take from.
+    PackWriter(ZandorPack2& pack, ZandorPack* source = nullptr) : pack(pack), source(source) {}
     // false when an operation failed or gave another result than the model.
     bool Apply(const Op& op);
 
 private:
-    ZandorPack& pack;
+    ZandorPack2& pack;
+    ZandorPack* source;
 };
 
 } // namespace zandor_testing

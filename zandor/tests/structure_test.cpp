@@ -85,7 +85,7 @@ TEST(PackTypes, DescriptionsCountsAndLinks)
     EXPECT_EQ(ZandorGetParentPageType(p.pack, 3, small.data()), 2);
     EXPECT_EQ(small, (std::array<unsigned char, 512>{})) << "link data never given";
     EXPECT_EQ(ZandorGetParentPageType(p.pack, 2, nullptr), 0);
-    int32_t out[8] = {};
+    uint32_t out[8] = {};
     ASSERT_EQ(ZandorGetChildFormTypes(p.pack, 2, out), 2);
     EXPECT_EQ(List(out, out + 2), (List{1, 3}));
     EXPECT_EQ(ZandorGetChildFormTypes(p.pack, 1, nullptr), 0);

@@ -20,6 +20,8 @@
 #include <engine_testing/scratch_dir.h>
 #include <zandor/zandor.h>
 
+#include "write_seam.h"
+
 namespace zandor_testing {
 
 using Bytes = std::vector<unsigned char>;
@@ -251,5 +253,28 @@ inline int16_t Le16(const Bytes& bytes, std::size_t at)
 {
     return static_cast<int16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
 }
+
+// Tears the n-th write from now, once: half of it lands.
+class TornWrite final : public zandor::WriteSeam {
+public:
+    explicit TornWrite(uint64_t n) : n(n) {}
+    // A cut or a deletion (no bytes) cannot be torn.
+    int Allow(uint64_t, int length) override
+    {
+        if (++seen != n || length == 0)
+            return length;
+        tore = true;
+        return length / 2;
+    }
+    void Torn(uint64_t) override {}
+    void After(uint64_t) override {}
+    bool Reached() const { return seen >= n; }
+    bool Tore() const { return tore; }
+
+private:
+    uint64_t n;
+    uint64_t seen = 0;
+    bool tore = false;
+};
 
 } // namespace zandor_testing

@@ -6,6 +6,10 @@
 #include <zandor/zandor.h>
 
 #include "../zandor_pack.h"
+#include "handles.h"
+
+using zandor::api::In;
+using zandor::api::Out;
 
 extern "C" {
 
@@ -19,34 +23,34 @@ int32_t ZandorSetPackDescr(ZandorPack* pack, const void* descr)
     return pack ? pack->SetPackDescr(descr) : 0;
 }
 
-const char* ZandorGetFieldValue(ZandorPack* pack, int32_t page, int32_t field, void* geometry)
+const char* ZandorGetFieldValue(ZandorPack* pack, uint32_t page, uint32_t field, void* geometry)
 {
-    return pack ? pack->GetFieldValue(page, field, geometry) : nullptr;
+    return pack ? pack->GetFieldValue(In(page), In(field), geometry) : nullptr;
 }
 
-int32_t ZandorSetFieldValue(ZandorPack* pack, int32_t page, int32_t field, const char* text, const void* geometry)
+int32_t ZandorSetFieldValue(ZandorPack* pack, uint32_t page, uint32_t field, const char* text, const void* geometry)
 {
-    return pack ? pack->SetFieldValue(page, field, text, geometry) : 0;
+    return pack ? pack->SetFieldValue(In(page), In(field), text, geometry) : 0;
 }
 
-const char* ZandorTextGet(ZandorPack* pack, int32_t handle, uint32_t* length)
+const char* ZandorTextGet(ZandorPack* pack, uint32_t handle, uint32_t* length)
 {
-    return pack ? pack->TextGet(handle, length) : nullptr;
+    return pack ? pack->TextGet(In(handle), length) : nullptr;
 }
 
-int32_t ZandorTextUpdate(ZandorPack* pack, int32_t handle, const char* text, const char* oldText)
+uint32_t ZandorTextUpdate(ZandorPack* pack, uint32_t handle, const char* text, const char* oldText)
 {
-    return pack ? pack->TextUpdate(handle, text, oldText) : 0;
+    return pack ? Out(pack->TextUpdate(In(handle), text, oldText)) : 0;
 }
 
-int32_t ZandorTextNew(ZandorPack* pack, const char* text)
+uint32_t ZandorTextNew(ZandorPack* pack, const char* text)
 {
-    return pack ? pack->TextNew(text) : 0;
+    return pack ? Out(pack->TextNew(text)) : 0;
 }
 
-int32_t ZandorTextDelete(ZandorPack* pack, int32_t handle)
+int32_t ZandorTextDelete(ZandorPack* pack, uint32_t handle)
 {
-    return pack ? pack->TextDelete(handle) : 0;
+    return pack ? pack->TextDelete(In(handle)) : 0;
 }
 
 int32_t ZandorSetImageRoot(ZandorPack* pack, const char* folder)
@@ -59,64 +63,64 @@ const char* ZandorGetImageRoot(ZandorPack* pack)
     return pack ? pack->GetImageRoot() : nullptr;
 }
 
-int32_t ZandorRegisterImage(ZandorPack* pack, const char* name)
+uint32_t ZandorRegisterImage(ZandorPack* pack, const char* name)
 {
-    return pack ? pack->RegisterImage(name) : 0;
+    return pack ? Out(pack->RegisterImage(name)) : 0;
 }
 
-const char* ZandorGetImageName(ZandorPack* pack, int32_t image, int32_t mode)
+const char* ZandorGetImageName(ZandorPack* pack, uint32_t image, int32_t mode)
 {
-    return pack ? pack->GetImageName(image, mode) : nullptr;
+    return pack ? pack->GetImageName(In(image), mode) : nullptr;
 }
 
-int32_t ZandorSetPageImage(ZandorPack* pack, int32_t page, int32_t image)
+int32_t ZandorSetPageImage(ZandorPack* pack, uint32_t page, uint32_t image)
 {
-    return pack ? pack->SetPageImage(page, image) : 0;
+    return pack ? pack->SetPageImage(In(page), In(image)) : 0;
 }
 
-int32_t ZandorGetPageImage(ZandorPack* pack, int32_t page)
+uint32_t ZandorGetPageImage(ZandorPack* pack, uint32_t page)
 {
-    return pack ? pack->GetPageImage(page) : 0;
+    return pack ? Out(pack->GetPageImage(In(page))) : 0;
 }
 
-int32_t ZandorGetImagePage(ZandorPack* pack, int32_t image)
+uint32_t ZandorGetImagePage(ZandorPack* pack, uint32_t image)
 {
-    return pack ? pack->GetImagePage(image) : 0;
+    return pack ? Out(pack->GetImagePage(In(image))) : 0;
 }
 
-int32_t ZandorGetImageDescr(ZandorPack* pack, int32_t image, void* descr)
+int32_t ZandorGetImageDescr(ZandorPack* pack, uint32_t image, void* descr)
 {
-    return pack ? pack->GetImageDescr(image, descr) : 0;
+    return pack ? pack->GetImageDescr(In(image), descr) : 0;
 }
 
-int32_t ZandorSetImageDescr(ZandorPack* pack, int32_t image, const void* descr)
+int32_t ZandorSetImageDescr(ZandorPack* pack, uint32_t image, const void* descr)
 {
-    return pack ? pack->SetImageDescr(image, descr) : 0;
+    return pack ? pack->SetImageDescr(In(image), descr) : 0;
 }
 
-int32_t ZandorGetImagesCount(ZandorPack* pack, int32_t mode, int32_t value)
+int32_t ZandorGetImagesCount(ZandorPack* pack, int32_t mode, uint32_t value)
 {
-    return pack ? pack->GetImagesCount(mode, value) : -1;
+    return pack ? pack->GetImagesCount(mode, In(value)) : -1;
 }
 
-int32_t ZandorGetNextImage(ZandorPack* pack, int32_t image, int32_t mode, int32_t value)
+uint32_t ZandorGetNextImage(ZandorPack* pack, uint32_t image, int32_t mode, uint32_t value)
 {
-    return pack ? pack->GetNextImage(image, mode, value) : 0;
+    return pack ? Out(pack->GetNextImage(In(image), mode, In(value))) : 0;
 }
 
-int32_t ZandorGetPrevImage(ZandorPack* pack, int32_t image, int32_t mode, int32_t value)
+uint32_t ZandorGetPrevImage(ZandorPack* pack, uint32_t image, int32_t mode, uint32_t value)
 {
-    return pack ? pack->GetPrevImage(image, mode, value) : 0;
+    return pack ? Out(pack->GetPrevImage(In(image), mode, In(value))) : 0;
 }
 
-const char* ZandorGetGpdSuppressedList(ZandorPack* pack, int32_t page, int32_t* length)
+const char* ZandorGetGpdSuppressedList(ZandorPack* pack, uint32_t page, int32_t* length)
 {
-    return pack ? pack->GetSuppressedList(page, length) : nullptr;
+    return pack ? pack->GetSuppressedList(In(page), length) : nullptr;
 }
 
-int32_t ZandorSetGpdSuppressedList(ZandorPack* pack, int32_t page, const void* bytes, int32_t length)
+int32_t ZandorSetGpdSuppressedList(ZandorPack* pack, uint32_t page, const void* bytes, int32_t length)
 {
-    return pack ? pack->SetSuppressedList(page, bytes, length) : 0;
+    return pack ? pack->SetSuppressedList(In(page), bytes, length) : 0;
 }
 
 int32_t ZandorSetOptions(ZandorPack* pack, int32_t options)

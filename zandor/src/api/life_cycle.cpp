@@ -31,10 +31,10 @@ ZandorPack* ZandorPackCreate(const char* path, int32_t mode)
     return pack;
 }
 
-ZandorPack* ZandorPackOpen(const char* path, int32_t unused)
+ZandorPack* ZandorPackOpen(const char* path, const void*)
 {
     ZandorPack2* pack = NewPack();
-    if (pack && !pack->Open(path, unused)) {
+    if (pack && !pack->Open(path, 0)) {
         delete pack;
         return nullptr;
     }

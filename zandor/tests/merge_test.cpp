@@ -1,0 +1,357 @@
+// The merge of one pack into another: page types matched by name without
+// regard to case, fields added or replaced, pages made again with the
+// values of the fields both types share, a one-page source's image file
+// copied; conflicts, refusals and failed writes change nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <zandor/zandor.h>
+
+#include "zandor_testing.h"
+
+namespace {
+
+using namespace zandor_testing;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+struct TypeSpec {
+    std::string name;
+    Names fields;
+};
+
+// Page types with their fields; one page of type `pageType` per entry of
+// `values`, each with every field's value "<field>=<n>" and a rectangle.
+void Build(ZandorPack* pack, const std::vector<TypeSpec>& types, std::vector<uint32_t> pageTypes = {})
+{
+    for (const TypeSpec& type : types) {
+        const uint32_t t = ZandorAddPageType(pack, Block<1024>(type.name).data());
+        ASSERT_GT(t, 0u);
+        for (const std::string& field : type.fields)
+            ASSERT_GT(ZandorAddField(pack, t, Block<256>(field).data(), 0), 0u);
+    }
+    int n = 0;
+    for (uint32_t t : pageTypes) {
+        const uint32_t g = ZandorCreatePage(pack, t, 0);
+        ASSERT_GT(g, 0u);
+        for (uint32_t f = ZandorGetNextField(pack, 0, 1, t); f != 0; f = ZandorGetNextField(pack, f, 1, t)) {
+            unsigned char descr[256];
+            ZandorGetFieldDescr(pack, f, descr);
+            const std::string value = std::string(reinterpret_cast<char*>(descr)) + "=" + std::to_string(++n);
+            ASSERT_EQ(ZandorSetFieldValue(pack, g, f, value.c_str(), nullptr), 1);
+        }
+    }
+}
+
+std::string TypeName(ZandorPack* pack, uint32_t t)
+{
+    unsigned char descr[1024];
+    return ZandorGetPageTypeDescr(pack, t, descr) ? std::string(reinterpret_cast<char*>(descr)) : "?";
+}
+
+// "TYPE: FIELD FIELD ..." for each page type.
+Names TypesOf(ZandorPack* pack)
+{
+    Names lines;
+    for (int32_t t = 1; t <= ZandorGetPageTypesCount(pack); ++t) {
+        std::string line = TypeName(pack, static_cast<uint32_t>(t)) + ":";
+        for (uint32_t f = ZandorGetNextField(pack, 0, 1, t); f != 0; f = ZandorGetNextField(pack, f, 1, t)) {
+            unsigned char descr[256];
+            ZandorGetFieldDescr(pack, f, descr);
+            line += std::string(" ") + reinterpret_cast<char*>(descr);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// "TYPE: value value ..." for each page in chain order.
+Names PagesOf(ZandorPack* pack)
+{
+    Names lines;
+    for (uint32_t g = ZandorGetNextPage(pack, 0, 0, 0); g != 0; g = ZandorGetNextPage(pack, g, 0, 0)) {
+        const uint32_t t = ZandorGetPageType(pack, g);
+        std::string line = TypeName(pack, t) + ":";
+        for (uint32_t f = ZandorGetNextField(pack, 0, 1, t); f != 0; f = ZandorGetNextField(pack, f, 1, t)) {
+            if (const char* text = ZandorGetFieldValue(pack, g, f, nullptr))
+                line += std::string(" ") + text;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(PackMerge, TypesFieldsPagesAndValues)
+{
+    struct Case {
+        const char* name;
+        std::vector<TypeSpec> destination;
+        std::vector<TypeSpec> source;
+        std::vector<uint32_t> sourcePages;
+        Names types;
+        Names pages;
+    };
+    const Case cases[] = {
+        {"a destination without page types takes every type",
+         {},
+         {{"front", {"SURNAME", "NAME"}}, {"back", {"CITY"}}},
+         {1, 2, 1},
+         {"front: SURNAME NAME", "back: CITY"},
+         {"front: SURNAME=1 NAME=2", "back: CITY=3", "front: SURNAME=4 NAME=5"}},
+        {"a type of the same name in other letters gets the fields and the pages",
+         {{"FRONT", {"SURNAME"}}},
+         {{"front", {"SURNAME", "NAME"}}},
+         {1},
+         {"FRONT: SURNAME NAME"},
+         {"FRONT: SURNAME=1 NAME=2"}},
+        {"values of fields the destination type lacks are dropped; fields matched by case are not",
+         {{"front", {"SURNAME", "name"}}},
+         {{"front", {"SURNAME"}}, {"Back", {"CITY"}}},
+         {1, 2},
+         {"front: SURNAME name", "Back: CITY"},
+         {"front: SURNAME=1", "Back: CITY=2"}},
+        {"names of 16 characters and more are compared whole",
+         {{"PAGE_TYPE_OF_PASSPORT_A", {"SURNAME_OF_THE_HOLDER"}}},
+         {{"PAGE_TYPE_OF_PASSPORT_B", {"SURNAME_OF_THE_HOLDER_2"}}},
+         {1},
+         {"PAGE_TYPE_OF_PASSPORT_A: SURNAME_OF_THE_HOLDER", "PAGE_TYPE_OF_PASSPORT_B: SURNAME_OF_THE_HOLDER_2"},
+         {"PAGE_TYPE_OF_PASSPORT_B: SURNAME_OF_THE_HOLDER_2=1"}},
+        {"a source without page types adds nothing", {{"front", {"A"}}}, {}, {}, {"front: A"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchPack destination;
+        ScratchPack source;
+        Build(destination.pack, c.destination);
+        Build(source.pack, c.source, c.sourcePages);
+        if (HasFatalFailure())
+            return;
+        {
+            Reports reports; // values with rectangles on pages without image are reported
+            EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+        }
+        EXPECT_EQ(TypesOf(destination.pack), c.types);
+        EXPECT_EQ(PagesOf(destination.pack), c.pages);
+        destination.Reopen();
+        EXPECT_EQ(PagesOf(destination.pack), c.pages) << "after an open";
+        EXPECT_EQ(ZandorGetDocsCount(destination.pack, 0, 0), 0);
+    }
+}
+
+TEST(PackMerge, ChangedFieldDescriptionsAreReplacedAndTheTypeTextCopied)
+{
+    ScratchPack destination;
+    ScratchPack source;
+    Build(destination.pack, {{"front", {"SURNAME"}}});
+    Build(source.pack, {{"front", {"SURNAME"}}});
+    auto changed = Block<256>("SURNAME");
+    changed[30] ^= 0xFF; // the text at 24
+    ASSERT_EQ(ZandorSetFieldDescr(source.pack, 1, changed.data()), 1);
+    auto type = Block<1024>("back");
+    const uint32_t text = ZandorTextNew(source.pack, "the back of the form");
+    std::memcpy(&type[288], &text, sizeof text);
+    ASSERT_EQ(ZandorAddPageType(source.pack, type.data()), 2u);
+    ZandorTextNew(destination.pack, "a text that moves the new one elsewhere");
+    ASSERT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+    unsigned char descr[1024];
+    ASSERT_EQ(ZandorGetFieldDescr(destination.pack, 1, descr), 1);
+    EXPECT_EQ(std::memcmp(descr, changed.data(), 256), 0);
+    ASSERT_EQ(ZandorGetPageTypeDescr(destination.pack, 2, descr), 1);
+    uint32_t copied;
+    std::memcpy(&copied, descr + 288, sizeof copied);
+    ASSERT_NE(copied, text);
+    EXPECT_STREQ(ZandorTextGet(destination.pack, copied, nullptr), "the back of the form");
+}
+
+TEST(PackMerge, ConflictsAndRefusalsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        int byte; // of the source field's description; -1 none
+        bool sameHandle;
+        bool nullSource;
+    };
+    const Case cases[] = {
+        {"byte 18 differs", 18, false, false},
+        {"byte 19 differs", 19, false, false},
+        {"the same pack twice", -1, true, false},
+        {"no source", -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchPack destination;
+        ScratchPack source;
+        Build(destination.pack, {{"front", {"SURNAME", "NAME"}}}, {1});
+        Build(source.pack, {{"FRONT", {"SURNAME", "NAME", "BIRTH"}}, {"back", {"CITY"}}}, {1, 2});
+        if (c.byte >= 0) {
+            auto descr = Block<256>("NAME");
+            descr[static_cast<size_t>(c.byte)] ^= 1;
+            ASSERT_EQ(ZandorSetFieldDescr(source.pack, 2, descr.data()), 1);
+        }
+        const Names types = TypesOf(destination.pack);
+        const Names pages = PagesOf(destination.pack);
+        EXPECT_EQ(ZandorAppend(destination.pack, c.sameHandle ? destination.pack : c.nullSource ? nullptr : source.pack,
+                               0),
+                  0);
+        EXPECT_EQ(TypesOf(destination.pack), types);
+        EXPECT_EQ(PagesOf(destination.pack), pages);
+        destination.Close();
+        source.Close();
+        const auto files = FolderFiles(destination.dir.path());
+        destination.Reopen();
+        destination.Close();
+        EXPECT_EQ(FolderFiles(destination.dir.path()), files);
+    }
+    EXPECT_EQ(ZandorAppend(nullptr, nullptr, 0), 0);
+}
+
+// Packs of more page types and more fields of one type than 256.
+TEST(PackMerge, TablesGrowPast256)
+{
+    ScratchPack destination;
+    ScratchPack source;
+    std::vector<TypeSpec> types;
+    for (int t = 0; t < 300; ++t)
+        types.push_back({"T" + std::to_string(t), {}});
+    Names many;
+    for (int f = 0; f < 300; ++f)
+        many.push_back("F" + std::to_string(f));
+    types[299].fields = many;
+    Build(source.pack, types, {300});
+    Build(destination.pack, {{"T299", {"F0"}}});
+    ASSERT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+    EXPECT_EQ(ZandorGetPageTypesCount(destination.pack), 300);
+    EXPECT_EQ(ZandorGetFieldsCount(destination.pack, 1, 1), 300);
+    const Names pages = PagesOf(destination.pack);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].substr(0, 18), "T299: F0=1 F1=2 F2");
+    EXPECT_NE(pages[0].find("F299=300"), std::string::npos);
+}
+
+class ImageFolders {
+public:
+    ImageFolders(ScratchPack& destination, ScratchPack& source)
+        : from(source.dir.path() / "scans" / "pack"), to(destination.dir.path() / "scans" / "pack")
+    {
+        fs::create_directories(from);
+        fs::create_directories(to);
+        ZandorSetImageRoot(source.pack, (source.dir.path() / "scans").c_str());
+        ZandorSetImageRoot(destination.pack, (destination.dir.path() / "scans").c_str());
+    }
+    static void Write(const fs::path& file, const std::string& content) { std::ofstream(file) << content; }
+    static std::string Read(const fs::path& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path from;
+    fs::path to;
+};
+
+TEST(PackMerge, OnePageSourcesBringTheirImageFile)
+{
+    struct Case {
+        const char* name;
+        int sourcePages;
+        const char* image;           // registered on the first source page; nullptr none
+        bool sourceFile;             // the image file lies in the source's folder
+        std::optional<std::string> existing; // a file of that name in the destination's folder
+        std::string registered;      // the destination image's name, "" none
+    };
+    const std::string name39 = std::string(35, 'n') + ".tif";
+    const Case cases[] = {
+        {"one page", 1, "sub\\a.tif", true, std::nullopt, "a.tif"},
+        {"two pages", 2, "a.tif", true, std::nullopt, ""},
+        {"one page without image", 1, nullptr, true, std::nullopt, ""},
+        {"an identical file is used as it stands", 1, "a.tif", true, "scan", "a.tif"},
+        {"a different file keeps its name", 1, "a.tif", true, "another scan", "a_1.tif"},
+        {"a free name within 39 characters", 1, name39.c_str(), true, "another scan",
+         std::string(33, 'n') + "_1.tif"},
+        {"a file that is not there", 1, "a.tif", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchPack destination;
+        ScratchPack source;
+        ImageFolders folders(destination, source);
+        Build(source.pack, {{"front", {"SURNAME"}}}, std::vector<uint32_t>(static_cast<size_t>(c.sourcePages), 1));
+        const std::string file = c.image ? std::string(c.image).substr(std::string(c.image).rfind('\\') + 1) : "";
+        if (c.image) {
+            const uint32_t image = ZandorRegisterImage(source.pack, c.image);
+            ASSERT_EQ(ZandorSetPageImage(source.pack, 1, image), 1);
+            if (c.sourceFile)
+                ImageFolders::Write(folders.from / file, "scan");
+            if (c.existing)
+                ImageFolders::Write(folders.to / file, *c.existing);
+        }
+        Reports reports;
+        EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+        EXPECT_EQ(reports.HasLine({file.empty() ? "?" : file}), c.image && !c.sourceFile);
+        EXPECT_EQ(ZandorGetPagesCount(destination.pack, 0, 0), c.sourcePages);
+        EXPECT_EQ(ZandorGetImagesCount(destination.pack, 0, 0), c.registered.empty() ? 0 : 1);
+        if (c.registered.empty())
+            continue;
+        EXPECT_STREQ(ZandorGetImageName(destination.pack, 1, 1), c.registered.c_str());
+        EXPECT_EQ(ZandorGetPageImage(destination.pack, 1), 1u);
+        EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), "scan");
+        if (c.existing)
+            EXPECT_EQ(ImageFolders::Read(folders.to / file), *c.existing) << "never overwritten";
+    }
+}
+
+
+// A write that fails anywhere in the merge undoes it whole: 0, the
+// destination's files as before, no image file left, the pack usable.
+TEST(PackMerge, AFailedWriteUndoesTheWholeMerge)
+{
+    int fired = 0;
+    for (uint64_t n = 1;; n += 1 + n / 4) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        ScratchPack destination;
+        ScratchPack source;
+        ImageFolders folders(destination, source);
+        Build(destination.pack, {{"FRONT", {"SURNAME"}}}, {1});
+        Build(source.pack, {{"front", {"SURNAME", "NAME"}}, {"back", {"CITY"}}}, {1});
+        const uint32_t image = ZandorRegisterImage(source.pack, "a.tif");
+        ASSERT_EQ(ZandorSetPageImage(source.pack, 1, image), 1);
+        ImageFolders::Write(folders.from / "a.tif", "scan");
+        destination.Reopen(); // its files as they stand, on disk
+        const Names types = TypesOf(destination.pack);
+        const Names pages = PagesOf(destination.pack);
+        TornWrite seam(n);
+        int32_t merged;
+        {
+            Reports reports;
+            zandor::SetWriteSeam(&seam);
+            merged = ZandorAppend(destination.pack, source.pack, 0);
+            zandor::SetWriteSeam(nullptr);
+        }
+        if (!seam.Tore()) {
+            EXPECT_EQ(merged, 1);
+            if (!seam.Reached())
+                break;
+            continue;
+        }
+        ++fired;
+        EXPECT_EQ(merged, 0);
+        EXPECT_EQ(TypesOf(destination.pack), types);
+        EXPECT_EQ(PagesOf(destination.pack), pages);
+        EXPECT_FALSE(fs::exists(folders.to / "a.tif"));
+        EXPECT_EQ(ZandorCreatePage(destination.pack, 1, 0), 2u) << "the pack takes calls";
+        if (fired % 4 == 1) { // the script's reader is slow
+            destination.Close();
+            const ReadBack read = ReadWithScript(destination.path);
+            EXPECT_TRUE(read.ok) << read.lines.front();
+        }
+    }
+    EXPECT_GT(fired, 5);
+}
+
+} // namespace
