@@ -82,6 +82,7 @@ int16_t Close() { return 1; }
 void TelvarExtract(benchmark::State& state)
 {
     const tagImageAccess reader{Open, Read, Get, Close};
+    Sheet(); // drawn once, outside the timing
     int bars = 0;
     for (auto _ : state) {
         TelvarPageStart(&reader);
