@@ -146,6 +146,8 @@ int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
 
 float BarResolutionFactor() { return gResolutionFactor; }
 
+void BarSetResolutionFactor(float factor) { gResolutionFactor = factor; }
+
 BarPageAndField& BarPageAndFieldCopy() { return gCopy; }
 
 SkarboServices* BarRecogServices() { return gServices; }

@@ -1,9 +1,11 @@
 #include "recog_stages.h"
 
+#include "line_fragments.h"
+
 namespace {
 
-// No stage of the built-in road has landed yet.
-constexpr BarRecogStages kLibraryStages{nullptr, nullptr, nullptr};
+// The stages of the built-in road that have landed.
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     nullptr, // Codabar

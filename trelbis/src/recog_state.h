@@ -8,6 +8,8 @@
 // The last page's resolution / 300; the recognizers scale their pixel
 // constants, written for 300 dots per inch, by it. 1 before any page.
 float BarResolutionFactor();
+// Set by a page's side file of parameters.
+void BarSetResolutionFactor(float factor);
 
 BarPageAndField& BarPageAndFieldCopy();
 

@@ -53,8 +53,10 @@ TEST(TrelbisLibrary, StartsWithItsParametersAndWithoutTheOutsideRecognizer)
     tagBarField field{};
     std::strcpy(field.name, "CODE128");
     tagBarResult result{};
-    EXPECT_EQ(BAR_RecogField(nullptr, &field, &result), 0); // no built-in stage has landed yet
-    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_NO_RECOGNIZER);
+    // The line extractor has no page: no fragment, nothing found.
+    EXPECT_EQ(BAR_RecogField(nullptr, &field, &result), 1);
+    const tagBarResult untouched{};
+    EXPECT_EQ(std::memcmp(&result, &untouched, sizeof result), 0);
     BAR_PageFinish();
     EXPECT_EQ(BAR_Done(), 0);
 }

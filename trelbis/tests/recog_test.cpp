@@ -216,7 +216,8 @@ TEST_F(Recog, TheDriverSeesThePageTheFieldAndTheReader)
 TEST_F(Recog, WithoutItsStagesAFieldIsNotRecognised)
 {
     ConsoleLines console;
-    BarSetRecogStages(nullptr); // the library's own: none has landed
+    const BarRecogStages noStages{nullptr, nullptr, nullptr};
+    BarSetRecogStages(&noStages);
     tagBarField field = Field("CODE128");
     tagBarResult result = Untouched();
     EXPECT_EQ(Recognise(field, result), 0);
