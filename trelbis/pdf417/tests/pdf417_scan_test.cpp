@@ -198,3 +198,132 @@ TEST(Pdf417Scan, SegmentedZintSymbolsDecode)
 }
 
 } // namespace
+
+namespace {
+
+// A scan context over the given lines (each one module a pixel... three
+// pixels a module here, as Render draws them).
+struct Lines {
+    std::vector<std::vector<uint8_t>> pixels;
+    std::vector<Pdf417ScanContext> holder{1};
+    Pdf417ScanContext* ctx = holder.data();
+    std::vector<const uint8_t*> pointers;
+    ~Lines() { CloseScanContext(ctx); }
+    bool Open()
+    {
+        if (!OpenScanContext(ctx))
+            return false;
+        for (auto& p : pixels)
+            pointers.push_back(p.data());
+        ctx->lines = pointers.data();
+        ctx->lineCount = int16_t(pixels.size());
+        ctx->lineLength = int16_t(pixels.empty() ? 0 : pixels[0].size());
+        return BuildRuns(ctx);
+    }
+};
+
+// Pixel row `row` of the symbol between its start and stop patterns.
+std::vector<uint8_t> SymbolLine(const Drawn& d, int row)
+{
+    const auto& r = d.map[size_t(row * 9 + 4)];
+    return std::vector<uint8_t>(r.begin() + 17 * 3, r.end() - 18 * 3);
+}
+
+TEST(Pdf417Scan, RowSegmentationLimits)
+{
+    const auto z = pdf417test::Draw("segmentation", 2, 3);
+    const Drawn d = Render(z);
+    const std::vector<uint8_t> blank(SymbolLine(d, 0).size(), 0);
+    {
+        // 2880 lines of one row form one row; one line more is refused.
+        Lines l;
+        l.pixels.assign(2880, SymbolLine(d, 0));
+        ASSERT_TRUE(l.Open());
+        ASSERT_TRUE(RowSegmentation(l.ctx));
+        EXPECT_EQ(l.ctx->rowCount, 1);
+        EXPECT_EQ(l.ctx->rowTable[0][1], 2879);
+        l.ctx->lineCount = 2881;
+        EXPECT_FALSE(RowSegmentation(l.ctx));
+        EXPECT_EQ(BarErrorCode(), 10);
+        EXPECT_STREQ(BarErrorText(), "RowSegmentation Too many rows");
+    }
+    for (int unreadable : {5, 6}) {
+        Lines l;
+        l.pixels.assign(3, SymbolLine(d, 0));
+        l.pixels.insert(l.pixels.end(), size_t(unreadable), blank);
+        l.pixels.insert(l.pixels.end(), 3, SymbolLine(d, 1));
+        l.pixels.push_back(SymbolLine(d, 1));
+        ASSERT_TRUE(l.Open());
+        const bool ok = RowSegmentation(l.ctx);
+        EXPECT_EQ(ok, unreadable == 5) << unreadable;
+        if (ok) {
+            EXPECT_EQ(l.ctx->rowCount, 2);
+            EXPECT_EQ(l.ctx->rowTable[1][0], 3 + unreadable);
+            EXPECT_EQ(l.ctx->lineToRow[3], -1);
+        }
+    }
+    {
+        // Rows cycling through the clusters 31 times: 93 rows do not fit
+        // the row store of 90 and are refused.
+        Lines l;
+        for (int i = 0; i < 93; ++i)
+            l.pixels.push_back(SymbolLine(d, i % 3));
+        l.pixels.push_back(SymbolLine(d, 0));
+        ASSERT_TRUE(l.Open());
+        EXPECT_FALSE(RowSegmentation(l.ctx));
+        l.pixels.resize(90);
+        l.ctx->lineCount = 91; // 90 rows and the unclassified last line
+        EXPECT_TRUE(RowSegmentation(l.ctx));
+        EXPECT_EQ(l.ctx->rowCount, 90);
+    }
+}
+
+TEST(Pdf417Scan, RowReadLineByLineVotes)
+{
+    // Rows 0 and 3 share cluster 0 but differ in their codewords.
+    const auto z = pdf417test::Draw("A voting row of codewords", 2, 3);
+    ASSERT_GE(z.s->rows, 4);
+    const Drawn d = Render(z);
+    const auto row0 = SymbolLine(d, 0), row3 = SymbolLine(d, 3);
+    const std::vector<uint8_t> blank(row0.size(), 0);
+    auto read = [&](std::vector<std::vector<uint8_t>> lines, bool* ok, bool* rowRead, std::vector<int16_t>* codes) {
+        Lines l;
+        l.pixels = std::move(lines);
+        if (!l.Open())
+            return;
+        l.ctx->rowTable = static_cast<int16_t(*)[2]>(BarArenaCalloc(4, &l.ctx->arena));
+        l.ctx->rowTable[0][0] = 0;
+        l.ctx->rowTable[0][1] = int16_t(l.pixels.size() - 1);
+        l.ctx->rowCount = 1;
+        *ok = Lines2Codewords_ProcessEachRow(l.ctx, 0, rowRead);
+        codes->assign(l.ctx->codewords[0], l.ctx->codewords[0] + l.ctx->codewordCounts[0]);
+    };
+    bool ok = false, rowRead = false;
+    std::vector<int16_t> codes, codes0, codes3;
+    read({row0}, &ok, &rowRead, &codes0);
+    read({row3}, &ok, &rowRead, &codes3);
+    ASSERT_EQ(codes0.size(), 5u);
+    ASSERT_NE(codes0, codes3);
+    // Readings that differ from row 0 in one codeword each, codeword 1 and
+    // codeword 2: two of three readings agree at every position, so the
+    // vote gives row 0 and the row is read.
+    auto splice = [&](int k) {
+        auto line = row0;
+        std::copy(row3.begin() + 51 * k, row3.begin() + 51 * (k + 1), line.begin() + 51 * k);
+        return line;
+    };
+    read({row0, splice(1), splice(2), splice(1)}, &ok, &rowRead, &codes);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(rowRead);
+    EXPECT_EQ(codes, codes0);
+    // Two readings that differ: no position beyond 0.6 of them.
+    read({row0, row3, row3, row0}, &ok, &rowRead, &codes);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(rowRead);
+    // Nothing readable: not read, and no failure.
+    read({blank, blank}, &ok, &rowRead, &codes);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(rowRead);
+}
+
+} // namespace
