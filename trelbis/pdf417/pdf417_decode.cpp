@@ -1,12 +1,20 @@
 #include "pdf417_decode.h"
 
 #include "big_int256.h"
+#include "pdf417_debug.h"
+
+#include <baslo/baslo.h>
+#include <common/replace_file.h>
 
 #include <bar_decode_record.h>
 #include <bar_error.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -518,7 +526,66 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
     return true;
 }
 
+namespace {
+
+// With the debug node on: the result goes to a numbered dump file and to
+// the log, one field of it (split at '|') a line.
+void ShowResult(const char* text, int length, bool binary)
+{
+    static int counter = 0;
+    char name[64], mapped[4096];
+    std::snprintf(name, sizeof name, "c:\\temp\\pdf417%d.txt", ++counter);
+    if (basloNormalizePath(name, mapped, sizeof mapped) > 0) {
+        // The mapped drive folder may not exist yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(mapped).parent_path(), ignored);
+        common::replaceFile(mapped, std::string_view(text, size_t(length)));
+    }
+    (void)binary; // one byte form for both: no line ends are translated here
+    const SkarboServices* services = Pdf417DebugState().services;
+    if (!services->log)
+        return;
+    std::string_view rest(text, size_t(length));
+    for (int field = 1;; ++field) {
+        const size_t bar = rest.find('|');
+        const std::string piece(rest.substr(0, bar));
+        services->log("Fld#%d: '%s'", field, piece.c_str());
+        if (bar == std::string_view::npos)
+            break;
+        rest.remove_prefix(bar + 1);
+        if (rest.empty())
+            break;
+    }
+}
+
+void Wait()
+{
+    Pdf417Debug& d = Pdf417DebugState();
+    if (d.services->wait)
+        d.services->wait(&d.node);
+}
+
+bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
+
+} // namespace
+
 bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
+{
+    const bool ok = Decode(symbol, decode);
+    if (!Pdf417DebugSkip()) {
+        if (ok)
+            ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
+                       decode->binaryCount != 0);
+        else if (Pdf417DebugState().detailed && Pdf417DebugState().services->log)
+            Pdf417DebugState().services->log("BarCode PDF417: failed");
+        Wait();
+    }
+    return ok;
+}
+
+namespace {
+
+bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
     std::vector<Pdf417Setup> holder(1); // about 30 KB, kept off small stacks
     Pdf417Setup& s = holder[0];
@@ -550,3 +617,5 @@ bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
         std::memcpy(decode->szResult, s.text, size_t(n) + 1);
     return true;
 }
+
+} // namespace

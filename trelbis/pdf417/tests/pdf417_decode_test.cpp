@@ -254,3 +254,66 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 }
 
 } // namespace
+
+#include "pdf417_debug.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+int gWaits = 0;
+
+void Log(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    gLog.push_back(line);
+}
+
+void WaitForUser(SkarboTreeNode*) { ++gWaits; }
+
+TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
+{
+    const std::filesystem::path root = std::filesystem::current_path() / "pdf417_drives";
+    std::filesystem::remove_all(root);
+    ::setenv("BASLO_DRIVE_ROOT", root.c_str(), 1);
+    SkarboServices services{};
+    services.log = Log;
+    services.wait = WaitForUser;
+    Pdf417Debug& debug = Pdf417DebugState();
+    debug.services = &services;
+    debug.node.state = 1;
+    debug.detailed = true;
+    const auto z = Draw("ONE|TWO|", 2, 4);
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    auto bad = Build({902, 0, 100, 5}, 1, 3);
+    EXPECT_FALSE(Decode(*bad).ok);
+    debug.node.off = 1; // switched off: nothing more is shown
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    debug = Pdf417Debug{};
+    ::unsetenv("BASLO_DRIVE_ROOT");
+
+    EXPECT_EQ(gLog, (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", "BarCode PDF417: failed"}));
+    EXPECT_EQ(gWaits, 2);
+    std::vector<std::string> dumps;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            dumps.push_back(e.path().filename().string());
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].rfind("pdf417", 0), 0u);
+    std::ifstream in(root / "c" / "temp" / dumps[0]);
+    if (!in)
+        in.open(root / "c" / "Temp" / dumps[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ONE|TWO|");
+}
+
+} // namespace
