@@ -4,6 +4,7 @@
 #include "pdf417_debug.h"
 
 #include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
 #include <common/replace_file.h>
 
 #include <bar_decode_record.h>
@@ -19,8 +20,11 @@
 
 namespace {
 
+using namespace common::literals;
+
 constexpr const char* kModule = "pdf417";
 constexpr int kPrime = 929;
+constexpr auto kCorrected = "Алгоритм коррекции исправил %d ошибок"_cp1251;
 
 bool Fail(int line, int code, const char* routine, const char* reason)
 {
@@ -499,6 +503,8 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
     } else if (syndromes == 1) {
         decode->ResultRS = 1;
         decode->corrected = int16_t(CorrectErrors(s));
+        if (!Pdf417DebugSkip() && Pdf417DebugState().services->log)
+            Pdf417DebugState().services->log(kCorrected.c_str(), int(decode->corrected));
         syndromes = ComputeSyndromes(s);
         if (syndromes != 0)
             decode->ResultRS = BAR_RS_FAILED;

@@ -257,6 +257,8 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 
 #include "pdf417_debug.h"
 
+#include <common/cp1251_literal.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
@@ -265,6 +267,8 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 #include <vector>
 
 namespace {
+
+using namespace common::literals;
 
 std::vector<std::string> gLog;
 int gWaits = 0;
@@ -295,6 +299,9 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
     debug.detailed = true;
     const auto z = Draw("ONE|TWO|", 2, 4);
     ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    auto wrong = ReadZint(z);
+    wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
+    ASSERT_TRUE(Decode(*wrong).ok);
     auto bad = Build({902, 0, 100, 5}, 1, 3);
     EXPECT_FALSE(Decode(*bad).ok);
     debug.node.off = 1; // switched off: nothing more is shown
@@ -302,13 +309,15 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
     debug = Pdf417Debug{};
     ::unsetenv("BASLO_DRIVE_ROOT");
 
-    EXPECT_EQ(gLog, (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", "BarCode PDF417: failed"}));
-    EXPECT_EQ(gWaits, 2);
+    constexpr auto kCorrectedOne = "Алгоритм коррекции исправил 1 ошибок"_cp1251;
+    EXPECT_EQ(gLog, (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", kCorrectedOne.c_str(), "Fld#1: 'ONE'",
+                                              "Fld#2: 'TWO'", "BarCode PDF417: failed"}));
+    EXPECT_EQ(gWaits, 3);
     std::vector<std::string> dumps;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
             dumps.push_back(e.path().filename().string());
-    ASSERT_EQ(dumps.size(), 1u);
+    ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[0].rfind("pdf417", 0), 0u);
     std::ifstream in(root / "c" / "temp" / dumps[0]);
     if (!in)
