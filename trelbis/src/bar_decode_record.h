@@ -11,4 +11,9 @@ struct BarDecodeRecord {
     tagRect16 rect;      // the cluster's box in ideal coordinates
     int16_t type;        // symbology code; autodetection puts the one it found
     uint8_t quality;     // 255 before decoding
+    uint8_t ResultRS;    // PDF417: 0 clean, 1 corrected, 2 BAR_RS_FAILED
+    int16_t corrected;   // PDF417: codewords the correction changed
+    int32_t binaryCount; // bytes in szResult when it holds binary data, else 0
 };
+
+inline constexpr uint8_t BAR_RS_FAILED = 2;

@@ -1,0 +1,627 @@
+#include "pdf417_decode.h"
+
+#include "big_int256.h"
+#include "pdf417_debug.h"
+
+#include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
+#include <common/replace_file.h>
+
+#include <bar_decode_record.h>
+#include <bar_error.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace common::literals;
+
+constexpr const char* kModule = "pdf417";
+constexpr int kPrime = 929;
+constexpr auto kCorrected = "Алгоритм коррекции исправил %d ошибок"_cp1251;
+
+bool Fail(int line, int code, const char* routine, const char* reason)
+{
+    BarReportError(kModule, line, code, routine, reason);
+    return false;
+}
+#define FAIL(code, routine, reason) Fail(__LINE__, code, routine, reason)
+
+// GF(929): exponents and logarithms of the generator 3, built once.
+struct Field {
+    bool built = false;
+    int exp[929];
+    int log[929];
+    int syndromes[1024]; // syndromes[m] = received polynomial at 3^m, m = 1..k
+    int k = 0;
+};
+Field gField;
+
+void BuildField()
+{
+    if (gField.built)
+        return;
+    int v = 1;
+    for (int i = 0; i < 929; ++i) {
+        gField.exp[i] = v;
+        v = v * 3 % kPrime;
+    }
+    gField.log[0] = -1;
+    for (int i = 1; i <= 928; ++i)
+        gField.log[gField.exp[i]] = i; // the log of 1 is 928
+    gField.built = true;
+}
+
+int Mul(int a, int b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return gField.exp[(gField.log[a] + gField.log[b]) % 928];
+}
+
+int Div(int a, int b) // b != 0
+{
+    if (a == 0)
+        return 0;
+    return gField.exp[(gField.log[a] + 928 - gField.log[b] % 928) % 928];
+}
+
+int Pow3(int64_t e) { return gField.exp[e % 928]; }
+
+// ---- text compaction ---------------------------------------------------
+
+enum : int { kLatchAlpha = 950, kLatchMixed, kLatchPunct, kLatchLower, kShiftAlpha, kShiftPunct };
+
+// Values below 256 are characters, the rest controls.
+constexpr int kSubModes[4][30] = {
+    {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
+     'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', ' ', kLatchLower, kLatchMixed, kShiftPunct},
+    {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
+     'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', ' ', kShiftAlpha, kLatchMixed, kShiftPunct},
+    {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t', ',', ':',
+     '#', '-', '.', '$', '/', '+', '%', '*', '=', '^', kLatchPunct, ' ', kLatchLower, kLatchAlpha, kShiftPunct},
+    {';', '<', '>', '@', '[', '\\', ']', '_', '`', '~', '!', '\r', '\t', ',', ':',
+     '\n', '-', '.', '$', '/', '"', '|', '*', '(', ')', '?', '{', '}', '\'', kLatchAlpha},
+};
+
+bool AddCharTextBuff(int value, Pdf417Setup& s, int& pos)
+{
+    if (value < 0 || value > 255)
+        return FAIL(333, "AddCharTextBuff", "invalid decoded value in text mode: char < 0 || char > 255");
+    // One byte stays for the terminator.
+    if (pos >= kPdf417TextSize - 1)
+        return FAIL(334, "AddCharTextBuff", "text buffer full");
+    s.text[pos++] = char(value);
+    if (s.shift) {
+        s.subMode = s.savedSubMode;
+        s.shift = false;
+    }
+    return true;
+}
+
+bool SetTextSubMode(int control, Pdf417Setup& s)
+{
+    const int current = s.subMode;
+    switch (control) {
+    case kLatchAlpha: s.subMode = 0; break;
+    case kLatchLower: s.subMode = 1; break;
+    case kLatchMixed: s.subMode = 2; break;
+    case kLatchPunct: s.subMode = 3; break;
+    case kShiftAlpha: s.subMode = 0; s.shift = true; break;
+    case kShiftPunct: s.subMode = 3; s.shift = true; break;
+    default: return FAIL(70, "SetTextSubMode", "unknown control");
+    }
+    s.savedSubMode = current;
+    return true;
+}
+
+bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
+{
+    s.subMode = 0;
+    s.savedSubMode = -1;
+    s.shift = false;
+    int pos = s.textLength;
+    for (int i = from; i <= to; ++i) {
+        const int cw = s.sequence[i];
+        if (cw < 0)
+            return FAIL(30, "ProcessChainCW_Text", "cw < 0");
+        if (cw >= 900) {
+            if (cw != 913)
+                return FAIL(20, "ProcessChainCW_Text", "invalid func. cw in text mode");
+            if (i == to)
+                break;
+            const int byte = s.sequence[++i];
+            if (byte < 0 || byte > 255)
+                return FAIL(10, "ProcessChainCW_Text", "invalid decoded value in byte mode: cw < 0 || cw > 255");
+            if (!AddCharTextBuff(byte, s, pos))
+                return FAIL(40, "ProcessChainCW_Text", "AddCharTextBuff failed");
+            continue;
+        }
+        const bool last = i == to;
+        const bool next913 = !last && s.sequence[i + 1] == 913;
+        const int high = kSubModes[s.subMode][cw / 30];
+        if (high < 256) {
+            if (!AddCharTextBuff(high, s, pos))
+                return FAIL(40, "ProcessChainCW_Text", "AddCharTextBuff failed");
+            const int low = kSubModes[s.subMode][cw % 30];
+            if (low < 256) {
+                if (!AddCharTextBuff(low, s, pos))
+                    return FAIL(50, "ProcessChainCW_Text", "AddCharTextBuff failed");
+            } else if (next913) {
+                if (low == kLatchAlpha)
+                    s.subMode = 0;
+                else if (low != kShiftPunct)
+                    return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+            } else if (!SetTextSubMode(low, s)) {
+                return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+            }
+            continue;
+        }
+        if (!SetTextSubMode(high, s))
+            return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+        const int low = kSubModes[s.subMode][cw % 30];
+        if (low < 256) {
+            if (!AddCharTextBuff(low, s, pos))
+                return FAIL(50, "ProcessChainCW_Text", "AddCharTextBuff failed");
+        } else if (last) {
+            // a trailing control only pads the codeword
+        } else if (next913 && low == kShiftPunct) {
+        } else if (next913 && low == kLatchAlpha) {
+            s.subMode = 0;
+        } else if (!SetTextSubMode(low, s)) {
+            return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+        }
+    }
+    s.textLength = pos;
+    return true;
+}
+
+bool PutByte(Pdf417Setup& s, int& pos, int byte)
+{
+    if (pos >= kPdf417TextSize - 1)
+        return FAIL(60, "ProcessChainCW_Byte", "text buffer full");
+    s.text[pos++] = char(byte);
+    return true;
+}
+
+bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to)
+{
+    const int n = to - from + 1;
+    if (n <= 0)
+        return true;
+    int groups = n / 5, rest = n % 5;
+    s.binary = true;
+    if (s.Parms.ModePrev == PDF_BYTE && rest == 0) {
+        --groups;
+        rest = 5;
+    }
+    if (s.Parms.ModePrev == PDF_BYTE6 && rest != 0)
+        return FAIL(50, "ProcessChainCW_Byte", "ProcessChainCW_Byte failed");
+    int pos = s.textLength;
+    for (int g = 0; g < groups; ++g) {
+        int16_t out[6];
+        int count = 0;
+        if (!ConvertBase1ToBase2(&s.sequence[from + 5 * g], 5, 900, out, &count, 256, 6))
+            return FAIL(50, "ProcessChainCW_Byte", "ConvertBase1ToBase2 failed");
+        for (int z = count; z < 6; ++z)
+            if (!PutByte(s, pos, 0))
+                return false;
+        for (int d = 0; d < count; ++d)
+            if (!PutByte(s, pos, out[d]))
+                return false;
+    }
+    for (int r = 0; r < rest; ++r)
+        if (!PutByte(s, pos, s.sequence[from + 5 * groups + r] & 0xFF))
+            return false;
+    s.textLength = pos;
+    return true;
+}
+
+bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to)
+{
+    int pos = s.textLength;
+    for (int g = from; g <= to; g += 15) {
+        const int count = std::min(15, to - g + 1);
+        int16_t digits[64];
+        int n = 0;
+        if (!ConvertBase1ToBase2(&s.sequence[g], count, 900, digits, &n, 10, count == 15 ? 45 : 44))
+            return FAIL(50, "ProcessChainCW_Num", "ConvertBase1ToBase2 failed");
+        if (digits[0] != 1)
+            return FAIL(50, "ProcessChainCW_Num", "Group10[0] != 1");
+        for (int d = 1; d < n; ++d) {
+            if (pos >= kPdf417TextSize - 1)
+                return FAIL(60, "ProcessChainCW_Num", "text buffer full");
+            s.text[pos++] = char('0' + digits[d]);
+        }
+    }
+    s.textLength = pos;
+    return true;
+}
+
+bool ProcessChainCW(Pdf417Setup& s, int from, int to)
+{
+    switch (s.Parms.ModePrev) {
+    case PDF_TEXT:
+        return ProcessChainCW_Text(s, from, to) || FAIL(10, "ProcessChainCW", "ProcessChainCW_Text failed");
+    case PDF_BYTE:
+    case PDF_BYTE6:
+        return ProcessChainCW_Byte(s, from, to) || FAIL(20, "ProcessChainCW", "ProcessChainCW_Byte failed");
+    default:
+        return ProcessChainCW_Num(s, from, to) || FAIL(30, "ProcessChainCW", "ProcessChainCW_Num failed");
+    }
+}
+
+bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
+{
+    if (cw == 913) {
+        if (s.Parms.ModePrev != PDF_TEXT)
+            return FAIL(20, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
+        return true;
+    }
+    if (s.chainStart < s.current && !ProcessChainCW(s, s.chainStart, s.current - 1))
+        return FAIL(10, "ProcessOneFuncCW", "ProcessFucnCW failed");
+    switch (cw) {
+    case 900: s.Parms.ModePrev = PDF_TEXT; break;
+    case 901: s.Parms.ModePrev = PDF_BYTE; break;
+    case 902: s.Parms.ModePrev = PDF_NUMERIC; break;
+    case 924: s.Parms.ModePrev = PDF_BYTE6; break;
+    default: break; // other function codewords carry nothing we read
+    }
+    s.chainStart = s.current + 1;
+    return true;
+}
+
+bool ProcessOneCW(Pdf417Setup& s)
+{
+    const int cw = s.sequence[s.current];
+    if (cw >= 900 && !ProcessOneFuncCW(s, cw))
+        return FAIL(10, "ProcessOneCW", "ProcessFucnCW failed");
+    ++s.current;
+    if (s.current < s.dataEnd)
+        return true;
+    // The last chain runs to the data end, whose codeword is data whatever
+    // its value.
+    if (!ProcessChainCW(s, s.chainStart, s.dataEnd))
+        return FAIL(10, "ProcessOneCW", "ProcessFucnCW failed");
+    s.current = s.dataEnd + 1;
+    s.chainStart = s.current;
+    s.end = true;
+    return true;
+}
+
+} // namespace
+
+bool ConvertBase1ToBase2(const int16_t* digits, int count, int base1, int16_t* out, int* outCount, int base2,
+                         int maxCount)
+{
+    BigInt256 value, power, b1, b2;
+    value.SetInt(0);
+    power.SetInt(1);
+    b1.SetInt(base1);
+    b2.SetInt(base2);
+    for (int i = count - 1; i >= 0; --i) {
+        BigInt256 d;
+        d.SetInt(digits[i]);
+        value.AddTo(d.Multiply(power));
+        power.MultiplyBy(b1);
+    }
+    int n = 0;
+    do {
+        if (n >= maxCount)
+            return false;
+        BigInt256 rest;
+        const BigInt256 q = value.DivideWithRemainder(b2, &rest, true);
+        out[n++] = int16_t(rest.ToInt());
+        value = q;
+    } while (value.GreaterOrEqual(b2));
+    if (n >= maxCount)
+        return false;
+    out[n++] = int16_t(value.ToInt());
+    std::reverse(out, out + n);
+    *outCount = n;
+    return true;
+}
+
+bool CheckRowIndicators(Pdf417Setup& s, bool strict)
+{
+    const int nCode = s.nCodewords[0];
+    for (int r = 1; r < s.rowsFound; ++r)
+        if (s.nCodewords[r] != nCode)
+            return FAIL(10, "CheckRowIndicators", "nCode != Setup.nCodewords[iLine]");
+    if (s.compact && !strict)
+        return true;
+    const int groups = s.rowsFound / 3;
+    int disagree = 0;
+    for (int j = 0; j < groups; ++j) {
+        const int16_t* r0 = s.matrix[3 * j];
+        const int16_t* r1 = s.matrix[3 * j + 1];
+        const int16_t* r2 = s.matrix[3 * j + 2];
+        if (r0[0] != r1[nCode - 1] || r1[0] != r2[nCode - 1] || r2[0] != r0[nCode - 1])
+            ++disagree;
+    }
+    return disagree < (strict ? 0.25 : 0.5) * groups;
+}
+
+bool ProcessRowIndicators(Pdf417Setup& s)
+{
+    if (!CheckRowIndicators(s, false))
+        return FAIL(10, "ProcessRowIndicators", "CheckRowIndicators failed");
+    const int nCode = s.nCodewords[0];
+    const int a = s.matrix[0][0], b = s.matrix[1][0], c = s.matrix[2][0];
+    s.columns = c + 1;
+    s.rows = 3 * a + ((b % 3) + 3) % 3 + 1;
+    s.level = b / 3;
+    if (s.compact && s.columns == nCode - 2 && CheckRowIndicators(s, true))
+        s.compact = 0;
+    const bool columnsFit = s.columns >= 1 && s.columns == nCode - (s.compact ? 1 : 2);
+    if (!columnsFit || s.rows != s.rowsFound || s.level < 0 || s.level > 8 || b < 0)
+        return FAIL(20, "ProcessRowIndicators", "Invalid global PDF parameters");
+    return true;
+}
+
+void CopyDataCodewords(Pdf417Setup& s)
+{
+    for (int r = 0; r < s.rows; ++r)
+        for (int c = 0; c < s.columns; ++c)
+            s.sequence[r * s.columns + c] = s.matrix[r][c + 1];
+}
+
+int CollectErasures(Pdf417Setup& s)
+{
+    s.erasureCount = 0;
+    for (int i = 0; i < s.total; ++i)
+        if (s.sequence[i] < 0)
+            s.erasures[s.erasureCount++] = int16_t(i);
+    return 0;
+}
+
+int ComputeSyndromes(Pdf417Setup& s)
+{
+    BuildField();
+    const int k = s.checkWords;
+    const int n = s.descriptor + k;
+    gField.k = k;
+    if (s.descriptor < 1 || n > s.total)
+        return -1;
+    if (s.flags & kPdf417NoCheckWords) {
+        bool allZero = true;
+        for (int j = s.descriptor; j < n; ++j)
+            allZero = allZero && s.sequence[j] == 0;
+        if (allZero)
+            return s.erasureCount > 0 ? -1 : 0;
+    }
+    for (int j = 0; j < n; ++j) {
+        if (s.sequence[j] == -1)
+            s.sequence[j] = 0;
+        if (s.sequence[j] < 0 || s.sequence[j] > 928)
+            return -1;
+    }
+    bool any = false;
+    for (int m = 1; m <= k; ++m) {
+        int sum = 0;
+        for (int j = 0; j < n; ++j)
+            if (s.sequence[j] != 0)
+                sum = (sum + Mul(s.sequence[j], Pow3(int64_t(m) * (n - 1 - j)))) % kPrime;
+        gField.syndromes[m] = sum;
+        any = any || sum != 0;
+    }
+    return any ? 1 : 0;
+}
+
+int CorrectErrors(Pdf417Setup& s)
+{
+    const int k = s.checkWords;
+    const int n = s.descriptor + k;
+    const int* syn = gField.syndromes;
+    std::vector<int> C(size_t(k) + 2, 0), B(size_t(k) + 2, 0), T(size_t(k) + 2, 0);
+    C[0] = B[0] = 1;
+    int L = 0;
+    auto shift = [&](std::vector<int>& p) {
+        for (size_t i = p.size() - 1; i > 0; --i)
+            p[i] = p[i - 1];
+        p[0] = 0;
+    };
+    for (int r = 1; r <= k; ++r) {
+        int d = 0;
+        for (int j = 0; j <= L; ++j)
+            d = (d + Mul(C[size_t(j)], syn[r - j])) % kPrime;
+        if (d == 0) {
+            shift(B);
+            continue;
+        }
+        for (size_t i = 0; i < T.size(); ++i)
+            T[i] = (C[i] + kPrime - Mul(d, i == 0 ? 0 : B[i - 1])) % kPrime;
+        if (2 * L <= r - 1) {
+            L = r - L;
+            for (size_t i = 0; i < B.size(); ++i)
+                B[i] = Div(C[i], d);
+        } else {
+            shift(B);
+        }
+        C = T;
+    }
+    // Chien search: every root v gives the exponent 928 - log(v).
+    std::vector<int> exponents;
+    for (int v = 1; v <= 928; ++v) {
+        int value = 0, power = 1;
+        for (size_t i = 0; i < C.size(); ++i) {
+            value = (value + Mul(C[i], power)) % kPrime;
+            power = Mul(power, v);
+        }
+        if (value == 0)
+            exponents.push_back((928 - gField.log[v]) % 928);
+    }
+    const int m = int(exponents.size());
+    for (int e : exponents) {
+        const int x = gField.exp[e];
+        std::vector<int> q(size_t(m) + 1, 0);
+        q[0] = 1;
+        for (int t = 0; t < m; ++t)
+            q[size_t(t) + 1] = (C[size_t(t) + 1] + Mul(q[size_t(t)], x)) % kPrime;
+        int num = 0, den = 0;
+        for (int t = 0; t < m; ++t) {
+            num = (num + Mul(q[size_t(t)], syn[m - t])) % kPrime;
+            den = (den + Mul(q[size_t(t)], Pow3(int64_t(e) * (m - t)))) % kPrime;
+        }
+        const int position = n - 1 - e;
+        if (den == 0 || position < 0)
+            continue; // left as it is: the second syndrome test fails
+        const int error = Div(num, den);
+        s.sequence[position] = int16_t((s.sequence[position] + kPrime - error) % kPrime);
+    }
+    return m;
+}
+
+bool CheckCodes(const Pdf417Setup& s)
+{
+    for (int i = 0; i < s.total; ++i)
+        if (s.sequence[i] < 0 || s.sequence[i] > 928)
+            return false;
+    return true;
+}
+
+bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
+{
+    if (!ProcessRowIndicators(s))
+        return FAIL(10, "PdfReading", "ProcessRowIndicators failed");
+    s.total = s.rows * s.columns;
+    if (s.total > kPdf417MaxSequence || s.columns > kPdf417MaxCodes - 2)
+        return FAIL(10, "PdfReading", "ProcessRowIndicators failed");
+    CopyDataCodewords(s);
+    s.descriptor = s.sequence[0];
+    s.checkWords = 2 << s.level;
+    CollectErasures(s);
+    int syndromes = ComputeSyndromes(s);
+    if (syndromes == -1) {
+        decode->ResultRS = BAR_RS_FAILED;
+    } else if (syndromes == 1) {
+        decode->ResultRS = 1;
+        decode->corrected = int16_t(CorrectErrors(s));
+        if (!Pdf417DebugSkip() && Pdf417DebugState().services->log)
+            Pdf417DebugState().services->log(kCorrected.c_str(), int(decode->corrected));
+        syndromes = ComputeSyndromes(s);
+        if (syndromes != 0)
+            decode->ResultRS = BAR_RS_FAILED;
+    }
+    if (decode->ResultRS == BAR_RS_FAILED)
+        return FAIL(5, "PdfReading", "pFieldResult->ResultRS == BAR_RS_FAILED");
+    s.pads = 0;
+    for (int i = s.descriptor - 1; i > 1 && s.sequence[i] == 900; --i)
+        ++s.pads;
+    s.dataEnd = s.descriptor - 1 - s.pads;
+    if (s.descriptor + s.checkWords != s.total)
+        return FAIL(10, "PdfReading", "improper number of data CW or err CW");
+    if (s.dataEnd < 1 || s.dataEnd > 926)
+        return FAIL(20, "PdfReading", "improper number of CW(Symbol Length Descriptor)");
+    if (!CheckCodes(s))
+        return FAIL(25, "PdfReading", "CheckCodes failed");
+    s.Parms.ModePrev = PDF_TEXT;
+    s.chainStart = s.current = 1;
+    s.textLength = 0;
+    s.end = s.binary = false;
+    while (!s.end)
+        if (!ProcessOneCW(s))
+            return FAIL(20, "PdfReading", "ProcessOneCW failed");
+    s.text[s.textLength] = 0;
+    return true;
+}
+
+namespace {
+
+// With the debug node on: the result goes to a numbered dump file and to
+// the log, one field of it (split at '|') a line.
+void ShowResult(const char* text, int length, bool binary)
+{
+    static int counter = 0;
+    char name[64], mapped[4096];
+    std::snprintf(name, sizeof name, "c:\\temp\\pdf417%d.txt", ++counter);
+    if (basloNormalizePath(name, mapped, sizeof mapped) > 0) {
+        // The mapped drive folder may not exist yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(mapped).parent_path(), ignored);
+        common::replaceFile(mapped, std::string_view(text, size_t(length)));
+    }
+    (void)binary; // one byte form for both: no line ends are translated here
+    const SkarboServices* services = Pdf417DebugState().services;
+    if (!services->log)
+        return;
+    std::string_view rest(text, size_t(length));
+    for (int field = 1;; ++field) {
+        const size_t bar = rest.find('|');
+        const std::string piece(rest.substr(0, bar));
+        services->log("Fld#%d: '%s'", field, piece.c_str());
+        if (bar == std::string_view::npos)
+            break;
+        rest.remove_prefix(bar + 1);
+        if (rest.empty())
+            break;
+    }
+}
+
+void Wait()
+{
+    Pdf417Debug& d = Pdf417DebugState();
+    if (d.services->wait)
+        d.services->wait(&d.node);
+}
+
+bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
+
+} // namespace
+
+bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
+{
+    const bool ok = Decode(symbol, decode);
+    if (!Pdf417DebugSkip()) {
+        if (ok)
+            ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
+                       decode->binaryCount != 0);
+        else if (Pdf417DebugState().detailed && Pdf417DebugState().services->log)
+            Pdf417DebugState().services->log("BarCode PDF417: failed");
+        Wait();
+    }
+    return ok;
+}
+
+namespace {
+
+bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
+{
+    std::vector<Pdf417Setup> holder(1); // about 30 KB, kept off small stacks
+    Pdf417Setup& s = holder[0];
+    std::memset(&s, 0, sizeof s);
+    std::memcpy(s.matrix, symbol->matrix, sizeof s.matrix);
+    std::memcpy(s.nCodewords, symbol->nCodewords, sizeof s.nCodewords);
+    s.compact = symbol->compact;
+    s.rowsFound = symbol->rowsFound;
+    s.flags = symbol->work ? symbol->work->flags : 0;
+    decode->ResultRS = 0;
+    decode->corrected = 0;
+    if (s.rowsFound < 3 || s.rowsFound > kPdf417MaxRows || s.nCodewords[0] < 3 || s.nCodewords[0] > kPdf417MaxCodes ||
+        !PdfReading(s, decode))
+        return FAIL(90, "RecogPDF417", "PdfReading failed");
+    if (symbol->stats) {
+        symbol->stats->rows = s.rows;
+        symbol->stats->columns = s.columns;
+        symbol->stats->level = s.level;
+    }
+    decode->type = 7;
+    decode->binaryCount = s.binary ? s.textLength : 0;
+    const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
+    // A string needs its terminator too.
+    if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
+        return FAIL(444, "RecogPDF417", "pFieldResult->szResult should be expanded for storage of PDF417 text");
+    if (s.binary)
+        std::memcpy(decode->szResult, s.text, size_t(s.textLength));
+    else
+        std::memcpy(decode->szResult, s.text, size_t(n) + 1);
+    return true;
+}
+
+} // namespace
