@@ -52,6 +52,7 @@
 // stdCnv_To_Date             format               a date typed loosely, written in the format (default DD.MM.YYYY)
 // stdCnv_To_Date_2000        format               the same, completing a two-digit year
 // stdCnv_To_Year_Last_Pos    -                    a year typed as its last 1 to 3 digits, written in full
+//                                                 (the latest such year not after this one)
 // stdCnv_Ambig_To_Eng        -                    Cyrillic letters that look Latin become Latin
 // stdCnv_Ambig_To_Rus        -                    Latin letters that look Cyrillic become Cyrillic
 // stdCnv_Del_Symbols         characters           deletes every one of the characters

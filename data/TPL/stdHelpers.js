@@ -47,7 +47,7 @@ var LumbrixTCTX = {
   Vals: null,
   CanSetFocus: null,
   Logic: false,
-  CurOutType: 1,
+  CurOutType: 1, // OUTPUTTYPE_LAMP
   PagesId: new Array(),
   OUTPUTTYPE_LAMP: 1,
   OUTPUTTYPE_BOX: 2,

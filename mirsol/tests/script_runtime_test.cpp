@@ -79,4 +79,23 @@ TEST_F(Zp12OnTemplates, SubmitSendsTheFormToItsAddress)
                      "CanSetFocus|#null", "event 1", "caSetFieldNoErr|" + f1, "result|#true", "CanSetFocus|#null"}));
 }
 
+// Two pages with a field Name each: required on P1, upper-cased on P2.
+TEST(PagesOnTemplates, RulesReachTheirFieldsByQualifiedNames)
+{
+    engine_testing::ScratchDir one, two;
+    mirsol_testing::ConsoleLines console;
+    mirsol_testing::FileForm p1("P1", one.path().string()), p2("P2", two.path().string());
+    p1.AddRequired("Name", true);
+    p2.AddText("Name", [](tagKorvatText& r) { r.conversion = 1; });
+    std::string program;
+    for (const auto& piece : mirsol_testing::PdfSequence({p1.form, p2.form}).handlers)
+        program += piece.second;
+    const std::string name1 = Hex("P1.Name"), required = Hex(W("Поле должно быть заполнено"));
+    EXPECT_EQ(RunOnTemplates(program, R"({"P1.Name": "", "P2.Name": "ab"})",
+                             {"cpHandlerPassed(ceOnFieldKillFocus('P2.Name'))", "P1_ceOnFormSubmit()"}),
+              (Lines{"event 0", "caSetValue|" + Hex("P2.Name") + "|" + Hex("AB"), "result|#true", "CanSetFocus|#null",
+                     "event 1", "caSetFieldError|" + name1 + "|" + required, "caMessage|" + required + "|#0|#0",
+                     "caSetFocus|" + name1, "result|#false", "CanSetFocus|" + name1}));
+}
+
 } // namespace
