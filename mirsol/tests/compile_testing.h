@@ -86,6 +86,15 @@ public:
     std::string path;
 };
 
+// Form ZP12: a required field F1, and a comparison of F1 with F2 from its
+// dependency file.
+inline void MakeZp12(FileForm& form)
+{
+    form.AddRequired("F1", true);
+    form.WriteGpd({"Id=STD_CMP_NUMBERS(1)", "Fields=F1,F2", "Flags=EA,T", "Parameters=>=", "Logic=IsCheck", "Error=1"},
+                  {"Error1=Сумма не сходится"});
+}
+
 // The rules compiler between MirsolInit and MirsolDone, its messages taken
 // from the library built beside the tests.
 class CompileSession {
@@ -189,9 +198,11 @@ inline HtmlRun HtmlSequence(KorvatHandle form)
 }
 
 // The program parsed by acorn as ECMAScript 3 and run in node, each event
-// in a fresh context: the lines the harness printed, or a failure.
+// in a fresh context: the lines the harness printed, or a failure. The run
+// time is made of stand-ins unless `runTime` names the templates to load
+// (the harness's fourth argument).
 inline std::vector<std::string> RunHandlers(const std::string& program, const std::string& results,
-                                            const std::vector<std::string>& events)
+                                            const std::vector<std::string>& events, const std::string& runTime = {})
 {
     std::string list = "[";
     for (std::size_t i = 0; i < events.size(); ++i)
@@ -200,13 +211,27 @@ inline std::vector<std::string> RunHandlers(const std::string& program, const st
     engine_testing::ScratchDir folder;
     const std::string path = folder.file("program.js");
     WriteText(path, program);
-    const engine_testing::ToolRun run = engine_testing::runNodeScript(HANDLER_HARNESS, {path, results, list});
+    std::vector<std::string> args{path, results, list};
+    if (!runTime.empty())
+        args.push_back(runTime);
+    const engine_testing::ToolRun run = engine_testing::runNodeScript(HANDLER_HARNESS, args);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(run.out.substr(start, end - start));
     return lines;
+}
+
+// The program run on the script templates that the build laid into the
+// engine home, over a host holding the field values `values` (a JSON object).
+inline std::vector<std::string> RunOnTemplates(const std::string& program, const std::string& values,
+                                               const std::vector<std::string>& events)
+{
+    const std::string folder = TEMPLATE_DIR;
+    const std::string runTime = R"({"templates": [")" + folder + R"(/stdHelpers.js", ")" + folder +
+                                R"(/StdChecks.js"], "values": )" + values + "}";
+    return RunHandlers(program, "{}", events, runTime);
 }
 
 // Every text a whole ECMAScript 3 program without line feeds.

@@ -106,13 +106,7 @@ TEST_F(HandlerStrategy, AFormWithoutRulesHasTheSevenHandlersAlone)
 // dependency file, compiled as the HTML export does.
 class Zp12 : public HandlerStrategy {
 protected:
-    Zp12() : form("ZP12", scratch.path().string())
-    {
-        form.AddRequired("F1", true);
-        form.WriteGpd({"Id=STD_CMP_NUMBERS(1)", "Fields=F1,F2", "Flags=EA,T", "Parameters=>=", "Logic=IsCheck",
-                       "Error=1"},
-                      {"Error1=Сумма не сходится"});
-    }
+    Zp12() : form("ZP12", scratch.path().string()) { mirsol_testing::MakeZp12(form); }
     FileForm form;
 };
 

@@ -8,59 +8,26 @@
 // as "#" and the number; a failed parse prints "case <n> parse <message>".
 'use strict';
 const fs = require('fs');
+const path = require('path');
 const vm = require('vm');
-let acorn;
-try {
-  acorn = require('acorn');
-} catch (e) {
-  acorn = require('/usr/share/nodejs/acorn');
-}
-
-const decoder = new TextDecoder('windows-1251');
-const toByte = new Map();
-for (let b = 0; b < 256; ++b) toByte.set(decoder.decode(Uint8Array.of(b)), b);
-
-function hex(value) {
-  if (typeof value !== 'string') return '#' + String(value);
-  let out = '';
-  for (const ch of value) {
-    const b = toByte.get(ch);
-    out += b === undefined ? '??' : b.toString(16).padStart(2, '0');
-  }
-  return out;
-}
+const host = require(path.join(__dirname, 'script_host.js'));
 
 const lines = fs.readFileSync(process.argv[2], 'latin1').split('\n').filter(Boolean);
 lines.forEach((line, n) => {
   const [callName, scriptHex] = line.split('\t');
-  const wrapped = 'function ruleScript() {\r' + decoder.decode(Buffer.from(scriptHex, 'hex')) + '}\r';
-  try {
-    acorn.parse(wrapped, { ecmaVersion: 3, sourceType: 'script' });
-  } catch (e) {
-    console.log('case ' + n + ' parse ' + e.message);
+  const wrapped = 'function ruleScript() {\r' + host.decoder.decode(Buffer.from(scriptHex, 'hex')) + '}\r';
+  const error = host.parseError(wrapped);
+  if (error) {
+    console.log('case ' + n + ' parse ' + error);
     return;
   }
   const calls = [];
-  const recorder = name => function () { calls.push([name, ...arguments]); };
-  const context = {
-    LumbrixTCTX: {
-      MESSAGE_TYPE_ERROR: 'ERROR', MESSAGE_TYPE_WARNING: 'WARNING',
-      BUTTONGROUP_OK: 'OK', BUTTONGROUP_OK_CANCEL: 'OK_CANCEL',
-      BUTTONTYPE_OK: 'BUTTON_OK', BUTTONTYPE_CANCEL: 'BUTTON_CANCEL',
-    },
-    cpClearParameters: recorder('cpClearParameters'),
-    cpSetParameter: recorder('cpSetParameter'),
-    caSetFieldError: recorder('caSetFieldError'),
-    caSetFieldWarning: recorder('caSetFieldWarning'),
-    caSetFocus: recorder('caSetFocus'),
-    caSetFieldNoErr: recorder('caSetFieldNoErr'),
-    caMessage: function () { calls.push(['caMessage', ...arguments]); return 'BUTTON_OK'; },
-  };
+  const context = host.addRuleStandIns({}, calls);
   // Every rule function fails, so that a check shows what it does then.
   context[callName] = function (vals) { calls.push(['call', ...vals]); return false; };
   vm.createContext(context);
   vm.runInContext(wrapped + 'ruleScript();', context);
   console.log('case ' + n);
-  for (const call of calls) console.log([call[0], ...call.slice(1).map(hex)].join('|'));
-  if (context.LumbrixTCTX.CanSetFocus !== undefined) console.log('CanSetFocus|' + hex(context.LumbrixTCTX.CanSetFocus));
+  host.callLines(calls).forEach(l => console.log(l));
+  if (context.LumbrixTCTX.CanSetFocus !== undefined) console.log('CanSetFocus|' + host.hex(context.LumbrixTCTX.CanSetFocus));
 });
