@@ -81,6 +81,8 @@ void ShowRowSeparation(const Pdf417ScanContext* ctx)
     if (d.services->drawLine)
         for (int row = 0; row < ctx->rowCount; ++row) {
             const int first = ctx->rowTable[row][0], last = ctx->rowTable[row][1];
+            if (last < first)
+                continue; // row 0 is empty when the first line already shows row 1
             draw(first, 255);
             for (int line = first + 1; line < last; ++line)
                 draw(line, ctx->lineToRow[line] == -1 ? 16711680 : 38530);

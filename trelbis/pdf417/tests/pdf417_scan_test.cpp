@@ -321,6 +321,23 @@ TEST(Pdf417Scan, RowSegmentationLimits)
     }
 }
 
+TEST(Pdf417Scan, DetailedOutputLeavesOutAnEmptyFirstRow)
+{
+    // The first line already shows row 1: row 0 holds no line.
+    const auto z = pdf417test::Draw("segmentation", 2, 3);
+    const Drawn d = Render(z);
+    pdf417test::ScopedDebugNode node(true);
+    Lines l;
+    l.pixels = {SymbolLine(d, 1), SymbolLine(d, 1), SymbolLine(d, 2), SymbolLine(d, 2), SymbolLine(d, 2)};
+    ASSERT_TRUE(l.Open());
+    ASSERT_TRUE(RowSegmentation(l.ctx));
+    ASSERT_EQ(l.ctx->rowCount, 3);
+    std::vector<std::pair<int, uint32_t>> drawn;
+    for (const auto& line : Recorded().lines)
+        drawn.emplace_back(line.from.y, line.colour);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, uint32_t>>{{0, 255}, {1, 65280}, {2, 255}, {3, 38530}, {4, 65280}}));
+}
+
 TEST(Pdf417Scan, RowReadLineByLineVotes)
 {
     // Rows 0 and 3 share cluster 0 but differ in their codewords.
