@@ -581,12 +581,17 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
 bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
     const bool ok = Decode(symbol, decode);
-    if (!Pdf417DebugSkip()) {
-        if (ok)
-            ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
-                       decode->binaryCount != 0);
-        else if (Pdf417DebugState().detailed && Pdf417DebugState().services->log)
-            Pdf417DebugState().services->log("BarCode PDF417: failed");
+    if (Pdf417DebugSkip())
+        return ok;
+    if (ok) {
+        ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
+                   decode->binaryCount != 0);
+        Wait();
+    }
+    // The detailed output stops once more, after a failure too.
+    if (Pdf417DebugState().detailed) {
+        if (!ok)
+            Pdf417NodeLog("BarCode PDF417: failed");
         Wait();
     }
     return ok;

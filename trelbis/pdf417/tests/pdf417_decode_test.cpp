@@ -297,7 +297,7 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
                                         "Err=ProcessChainCW ProcessChainCW_Num failed",
                                         "Err=ProcessOneCW ProcessFucnCW failed", "Err=PdfReading ProcessOneCW failed",
                                         "Err=RecogPDF417 PdfReading failed", "BarCode PDF417: failed"}));
-    EXPECT_EQ(Recorded().waits, 3);
+    EXPECT_EQ(Recorded().waits, 5); // a result, then the detailed output's stop
     std::vector<std::string> dumps;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
@@ -339,6 +339,8 @@ TEST(Pdf417Decode, CompactSymbolWithRightIndicatorsAfterAll)
         if (agree) {
             EXPECT_EQ(d.text(), "ABACADAEAFAG");
         }
+        // Without the detailed output only a result stops.
+        EXPECT_EQ(Recorded().waits, agree ? 1 : 0);
     }
 }
 
