@@ -8,6 +8,7 @@
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
 #include <engine_testing/pdf417_reader.h>
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <gdi/recording.h>
 #include <gdi/targets.h>
@@ -172,34 +173,11 @@ TEST_F(BarcodeForm, IsPaintedUnscaledAtTheFieldsCorner)
     EXPECT_THAT(log.lines("SelectPalette"), SizeIs(2)) << "the bitmap's palette, then the previous one again";
 }
 
-// Points the system temp folder somewhere else for one test.
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::string& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            saved_ = old;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTmpDir()
-    {
-        if (saved_)
-            ::setenv("TMPDIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-    ScopedTmpDir(const ScopedTmpDir&) = delete;
-    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST_F(BarcodeForm, LeavesNoDataFileBehind)
 {
     const std::filesystem::path temp = dir_.file("temp");
     std::filesystem::create_directory(temp);
-    const ScopedTmpDir tmp(temp.string());
+    const engine_testing::ScopedEnv tmp("TMPDIR", temp.string());
     gdi::CallLog log;
     auto dc = gdi::CreateRecordingDC(log);
     const int result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
@@ -220,7 +198,7 @@ TEST_F(BarcodeForm, WithoutAWritableDataFileNoBarcodeIsPrintedAndTheCallerIsTold
     auto dc = gdi::CreateRecordingDC(log);
     int result = 0;
     {
-        const ScopedTmpDir tmp(dir_.file("missing"));
+        const engine_testing::ScopedEnv tmp("TMPDIR", dir_.file("missing"));
         basloSetConsoleHandler(CollectLine, &console, BASLO_CONSOLE_HANDLER_ONLY);
         result = Sevrin_PrintForm(dc.get(), type_, 0x0F000000);
         basloSetConsoleHandler(nullptr, nullptr, 0);

@@ -28,7 +28,7 @@ constexpr auto kCorrected = "Алгоритм коррекции исправи�
 
 bool Fail(int line, int code, const char* routine, const char* reason)
 {
-    BarReportError(kModule, line, code, routine, reason);
+    BarReportError(kModule, line, code, routine, reason, Pdf417ErrorLog());
     return false;
 }
 #define FAIL(code, routine, reason) Fail(__LINE__, code, routine, reason)
@@ -357,8 +357,12 @@ bool ProcessRowIndicators(Pdf417Setup& s)
     s.columns = c + 1;
     s.rows = 3 * a + ((b % 3) + 3) % 3 + 1;
     s.level = b / 3;
-    if (s.compact && s.columns == nCode - 2 && CheckRowIndicators(s, true))
-        s.compact = 0;
+    if (s.compact && s.columns == nCode - 2) {
+        // The rows hold a right row indicator after all.
+        Pdf417NodeLog("Probably, incorrect compactness autodetection...");
+        if (CheckRowIndicators(s, true))
+            s.compact = 0;
+    }
     const bool columnsFit = s.columns >= 1 && s.columns == nCode - (s.compact ? 1 : 2);
     if (!columnsFit || s.rows != s.rowsFound || s.level < 0 || s.level > 8 || b < 0)
         return FAIL(20, "ProcessRowIndicators", "Invalid global PDF parameters");
@@ -503,8 +507,7 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
     } else if (syndromes == 1) {
         decode->ResultRS = 1;
         decode->corrected = int16_t(CorrectErrors(s));
-        if (!Pdf417DebugSkip() && Pdf417DebugState().services->log)
-            Pdf417DebugState().services->log(kCorrected.c_str(), int(decode->corrected));
+        Pdf417NodeLog(kCorrected.c_str(), int(decode->corrected));
         syndromes = ComputeSyndromes(s);
         if (syndromes != 0)
             decode->ResultRS = BAR_RS_FAILED;
@@ -578,12 +581,17 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
 bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
     const bool ok = Decode(symbol, decode);
-    if (!Pdf417DebugSkip()) {
-        if (ok)
-            ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
-                       decode->binaryCount != 0);
-        else if (Pdf417DebugState().detailed && Pdf417DebugState().services->log)
-            Pdf417DebugState().services->log("BarCode PDF417: failed");
+    if (Pdf417DebugSkip())
+        return ok;
+    if (ok) {
+        ShowResult(decode->szResult, decode->binaryCount ? decode->binaryCount : int(std::strlen(decode->szResult)),
+                   decode->binaryCount != 0);
+        Wait();
+    }
+    // The detailed output stops once more, after a failure too.
+    if (Pdf417DebugState().detailed) {
+        if (!ok)
+            Pdf417NodeLog("BarCode PDF417: failed");
         Wait();
     }
     return ok;

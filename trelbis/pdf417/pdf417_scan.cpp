@@ -2,6 +2,8 @@
 
 #include "pdf417_scan.h"
 
+#include "pdf417_debug.h"
+
 #include <bar_error.h>
 
 #include <algorithm>
@@ -14,7 +16,7 @@ constexpr const char* kModule = "pdf417";
 
 bool Fail(int line, int code, const char* routine, const char* reason)
 {
-    BarReportError(kModule, line, code, routine, reason);
+    BarReportError(kModule, line, code, routine, reason, Pdf417ErrorLog());
     return false;
 }
 #define FAIL(code, routine, reason) Fail(__LINE__, code, routine, reason)
@@ -59,6 +61,36 @@ bool ReadLine(Pdf417ScanContext* ctx, const int16_t* runs, int16_t count, int16_
     const int16_t cluster = int16_t(row % 3);
     return DecodeRunsToCodewords(ctx, runs, count, 0, cluster, out, kPdf417MaxCodes, n) ||
            DecodeRunsToCodewords(ctx, runs, count, 1, cluster, out, kPdf417MaxCodes, n);
+}
+
+// With the detailed output on, every scan line of the rows is drawn where
+// it lies on the page, so that a wrong grouping shows: a row's first line,
+// its last, and the lines between as assigned or left out.
+void ShowRowSeparation(const Pdf417ScanContext* ctx)
+{
+    if (Pdf417DebugSkip() || !Pdf417DebugState().detailed)
+        return;
+    Pdf417Debug& d = Pdf417DebugState();
+    const int16_t left = int16_t(ctx->area[0] + ctx->trims[0]);
+    const int16_t right = int16_t(ctx->area[2] - ctx->trims[2]);
+    const auto draw = [&](int line, uint32_t colour) {
+        const int16_t y = int16_t(ctx->area[1] + ctx->trims[1] + line);
+        const tagPoint16 from{left, y}, to{right, y};
+        d.services->drawLine(&from, &to, 0, colour, 1, &d.node);
+    };
+    if (d.services->drawLine)
+        for (int row = 0; row < ctx->rowCount; ++row) {
+            const int first = ctx->rowTable[row][0], last = ctx->rowTable[row][1];
+            if (last < first)
+                continue; // row 0 is empty when the first line already shows row 1
+            draw(first, 255);
+            for (int line = first + 1; line < last; ++line)
+                draw(line, ctx->lineToRow[line] == -1 ? 16711680 : 38530);
+            draw(last, 65280);
+        }
+    Pdf417NodeLog("Separation of barcode lines");
+    if (d.services->wait)
+        d.services->wait(&d.node);
 }
 
 } // namespace
@@ -193,6 +225,7 @@ bool RowSegmentation(Pdf417ScanContext* ctx)
     if (n > 0)
         ctx->lineToRow[n - 1] = -1;
     ctx->rowTable[ctx->rowCount - 1][1] = int16_t(n - 1);
+    ShowRowSeparation(ctx);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <common/alphabet.h>
 #include <engine_testing/pdf417_reader.h>
 #include <engine_testing/poppler.h>
+#include <engine_testing/scoped_env.h>
 #include <gdi/cdc.h>
 #include <gdi/targets.h>
 #include <korvat/atom_records.h>
@@ -242,29 +243,6 @@ TEST_F(OverLongAddress, AShortValueAsksNothing)
     EXPECT_FALSE(address().IsMarked());
 }
 
-// Points the system temp folder somewhere else for one test.
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::string& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            saved_ = old;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTmpDir()
-    {
-        if (saved_)
-            ::setenv("TMPDIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-    ScopedTmpDir(const ScopedTmpDir&) = delete;
-    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 // Without a temporary folder the barcode's data cannot reach the encoder:
 // the operator is told, and the sheets are not sent as a finished job.
 TEST_F(ApplicationPrint, AnUnusableTemporaryFolderGivesTheMessageAndNoJob)
@@ -274,7 +252,7 @@ TEST_F(ApplicationPrint, AnUnusableTemporaryFolderGivesTheMessageAndNoJob)
     ASSERT_TRUE(FillSamplePage(*view().Page2()));
     *pdf_ = dir.file("nobarcode.pdf");
     {
-        const ScopedTmpDir tmp(dir.file("no such folder"));
+        const engine_testing::ScopedEnv tmp("TMPDIR", dir.file("no such folder"));
         action(velkor::ID_PRINT_APPLICATION)->trigger();
     }
     ASSERT_EQ(dialogs->errors.size(), 1u);

@@ -255,11 +255,10 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 
 } // namespace
 
-#include "pdf417_debug.h"
+#include "pdf417_debug_recording.h"
 
 #include <common/cp1251_literal.h>
 
-#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -269,50 +268,36 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 namespace {
 
 using namespace common::literals;
-
-std::vector<std::string> gLog;
-int gWaits = 0;
-
-void Log(const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    gLog.push_back(line);
-}
-
-void WaitForUser(SkarboTreeNode*) { ++gWaits; }
+using pdf417test::Recorded;
+using pdf417test::ScopedDebugNode;
 
 TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
 {
     const std::filesystem::path root = std::filesystem::current_path() / "pdf417_drives";
     std::filesystem::remove_all(root);
     ::setenv("BASLO_DRIVE_ROOT", root.c_str(), 1);
-    SkarboServices services{};
-    services.log = Log;
-    services.wait = WaitForUser;
-    Pdf417Debug& debug = Pdf417DebugState();
-    debug.services = &services;
-    debug.node.state = 1;
-    debug.detailed = true;
-    const auto z = Draw("ONE|TWO|", 2, 4);
-    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-    auto wrong = ReadZint(z);
-    wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
-    ASSERT_TRUE(Decode(*wrong).ok);
-    auto bad = Build({902, 0, 100, 5}, 1, 3);
-    EXPECT_FALSE(Decode(*bad).ok);
-    debug.node.off = 1; // switched off: nothing more is shown
-    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-    debug = Pdf417Debug{};
+    {
+        ScopedDebugNode node(true);
+        const auto z = Draw("ONE|TWO|", 2, 4);
+        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+        auto wrong = ReadZint(z);
+        wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
+        ASSERT_TRUE(Decode(*wrong).ok);
+        auto bad = Build({902, 0, 100, 5}, 1, 3);
+        EXPECT_FALSE(Decode(*bad).ok);
+        Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
+        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    }
     ::unsetenv("BASLO_DRIVE_ROOT");
 
     constexpr auto kCorrectedOne = "Алгоритм коррекции исправил 1 ошибок"_cp1251;
-    EXPECT_EQ(gLog, (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", kCorrectedOne.c_str(), "Fld#1: 'ONE'",
-                                              "Fld#2: 'TWO'", "BarCode PDF417: failed"}));
-    EXPECT_EQ(gWaits, 3);
+    EXPECT_EQ(Recorded().log,
+              (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", kCorrectedOne.c_str(), "Fld#1: 'ONE'",
+                                        "Fld#2: 'TWO'", "Err=ProcessChainCW_Num Group10[0] != 1",
+                                        "Err=ProcessChainCW ProcessChainCW_Num failed",
+                                        "Err=ProcessOneCW ProcessFucnCW failed", "Err=PdfReading ProcessOneCW failed",
+                                        "Err=RecogPDF417 PdfReading failed", "BarCode PDF417: failed"}));
+    EXPECT_EQ(Recorded().waits, 5); // a result, then the detailed output's stop
     std::vector<std::string> dumps;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
@@ -323,6 +308,40 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
     if (!in)
         in.open(root / "c" / "Temp" / dumps[0]);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ONE|TWO|");
+}
+
+TEST(Pdf417Decode, FailuresReachTheLogWhileTheNodeIsOff)
+{
+    ScopedDebugNode node(false);
+    Pdf417DebugState().node.off = 1;
+    EXPECT_FALSE(Decode(*Build({901, 913, 65}, 1, 3)).ok);
+    EXPECT_EQ(Recorded().log, (std::vector<std::string>{"Err=ProcessOneFuncCW Setup.Parms.ModePrev != PDF_TEXT",
+                                                         "Err=ProcessOneCW ProcessFucnCW failed",
+                                                         "Err=PdfReading ProcessOneCW failed",
+                                                         "Err=RecogPDF417 PdfReading failed"}));
+    EXPECT_EQ(Recorded().waits, 0);
+}
+
+TEST(Pdf417Decode, CompactSymbolWithRightIndicatorsAfterAll)
+{
+    // Found as compact, yet its rows hold a right row indicator: it reads as
+    // a full symbol when the right indicators agree strictly, else it fails.
+    for (bool agree : {true, false}) {
+        ScopedDebugNode node(false);
+        auto s = Build({1, 2, 3, 4, 5, 6}, 1, 3, 6);
+        s->record.compact = 1;
+        if (!agree) // one of the two groups
+            s->record.matrix[3][4] = int16_t((s->record.matrix[3][4] + 1) % 929);
+        const Decoded d = Decode(*s);
+        EXPECT_EQ(d.ok, agree);
+        ASSERT_FALSE(Recorded().log.empty());
+        EXPECT_EQ(Recorded().log[0], "Probably, incorrect compactness autodetection...");
+        if (agree) {
+            EXPECT_EQ(d.text(), "ABACADAEAFAG");
+        }
+        // Without the detailed output only a result stops.
+        EXPECT_EQ(Recorded().waits, agree ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "pdf417_debug_recording.h"
 #include "pdf417_decode.h"
 #include "pdf417_scan.h"
 #include "pdf417_symbols.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +137,8 @@ TEST(Pdf417Scan, RepairOfWidthsThatAddUpTo18)
 
 namespace {
 
+using pdf417test::Recorded;
+
 struct Drawn {
     std::vector<std::vector<uint8_t>> map;
     std::vector<uint8_t*> rows;
@@ -195,6 +199,45 @@ TEST(Pdf417Scan, SegmentedZintSymbolsDecode)
     std::filesystem::resize_file(home.parent_path() / "fixbin" / "LookTbl0.417", 1000);
     EXPECT_FALSE(LoadPdf417LookTable(home.c_str()));
     EXPECT_FALSE(Pdf417LookTableLoaded());
+}
+
+TEST(Pdf417Scan, DetailedOutputDrawsTheRowsOfScanLines)
+{
+    const auto z = pdf417test::Draw("rows on the page", 2, 3);
+    Drawn d = Render(z);
+    const int width = d.area.area[2];
+    d.area.area[0] = 100, d.area.area[1] = 200, d.area.area[2] = int16_t(100 + width), d.area.area[3] += 200;
+    d.area.trims[1] = 1; // the first pixel row is left out: each row's lines start one earlier
+    std::fill(d.map[14].begin(), d.map[14].end(), 0); // a blank line inside row 1
+    const Pdf417RoadRecord road{&d.area};
+    for (bool detailed : {true, false}) {
+        pdf417test::ScopedDebugNode node(detailed);
+        pdf417test::Symbol s;
+        ASSERT_EQ(SegmentPdf417(&road, &s.record), 1) << BarErrorText();
+        if (!detailed) {
+            EXPECT_TRUE(Recorded().lines.empty());
+            EXPECT_EQ(Recorded().waits, 0);
+            continue;
+        }
+        EXPECT_EQ(Recorded().log, std::vector<std::string>{"Separation of barcode lines"});
+        EXPECT_EQ(Recorded().waits, 1);
+        const int lines = z.s->rows * 9 - 1;
+        ASSERT_EQ(int(Recorded().lines.size()), lines);
+        for (int i = 0; i < lines; ++i) {
+            const auto& l = Recorded().lines[size_t(i)];
+            const int row = (i + 1) / 9, first = std::max(0, row * 9 - 1), last = row * 9 + 7;
+            uint32_t colour = i == 13 ? 16711680u : 38530u;
+            if (i == first)
+                colour = 255;
+            else if (i == last)
+                colour = 65280;
+            EXPECT_EQ(l.colour, colour) << "line " << i;
+            EXPECT_EQ(l.from.y, 201 + i);
+            EXPECT_EQ(l.to.y, 201 + i);
+            EXPECT_EQ(l.from.x, 100 + 17 * 3);
+            EXPECT_EQ(l.to.x, 100 + width - 18 * 3);
+        }
+    }
 }
 
 } // namespace
@@ -276,6 +319,23 @@ TEST(Pdf417Scan, RowSegmentationLimits)
         EXPECT_TRUE(RowSegmentation(l.ctx));
         EXPECT_EQ(l.ctx->rowCount, 90);
     }
+}
+
+TEST(Pdf417Scan, DetailedOutputLeavesOutAnEmptyFirstRow)
+{
+    // The first line already shows row 1: row 0 holds no line.
+    const auto z = pdf417test::Draw("segmentation", 2, 3);
+    const Drawn d = Render(z);
+    pdf417test::ScopedDebugNode node(true);
+    Lines l;
+    l.pixels = {SymbolLine(d, 1), SymbolLine(d, 1), SymbolLine(d, 2), SymbolLine(d, 2), SymbolLine(d, 2)};
+    ASSERT_TRUE(l.Open());
+    ASSERT_TRUE(RowSegmentation(l.ctx));
+    ASSERT_EQ(l.ctx->rowCount, 3);
+    std::vector<std::pair<int, uint32_t>> drawn;
+    for (const auto& line : Recorded().lines)
+        drawn.emplace_back(line.from.y, line.colour);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, uint32_t>>{{0, 255}, {1, 65280}, {2, 255}, {3, 38530}, {4, 65280}}));
 }
 
 TEST(Pdf417Scan, RowReadLineByLineVotes)

@@ -1,0 +1,74 @@
+#pragma once
+// Debug services that record what the PDF417 reader shows on its node.
+
+#include "pdf417_debug.h"
+
+#include <hh/geometry16.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pdf417test {
+
+struct DrawnLine {
+    tagPoint16 from, to;
+    uint32_t colour;
+    int thickness;
+};
+
+struct DebugRecording {
+    std::vector<std::string> log;
+    std::vector<DrawnLine> lines;
+    int waits = 0;
+};
+
+inline DebugRecording& Recorded()
+{
+    static DebugRecording recording;
+    return recording;
+}
+
+inline void RecordLog(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Recorded().log.push_back(line);
+}
+
+inline void RecordLine(const tagPoint16* from, const tagPoint16* to, int, uint32_t colour, int thickness,
+                       SkarboTreeNode*)
+{
+    Recorded().lines.push_back({*from, *to, colour, thickness});
+}
+
+inline void RecordWait(SkarboTreeNode*) { ++Recorded().waits; }
+
+// The recording services on the reader's node, which shows, for the life of
+// the object; the recording starts empty.
+class ScopedDebugNode {
+public:
+    explicit ScopedDebugNode(bool detailed)
+    {
+        Recorded() = {};
+        services_.log = RecordLog;
+        services_.drawLine = RecordLine;
+        services_.wait = RecordWait;
+        Pdf417Debug& d = Pdf417DebugState();
+        d.services = &services_;
+        d.node.state = 1;
+        d.detailed = detailed;
+    }
+    ~ScopedDebugNode() { Pdf417DebugState() = Pdf417Debug{}; }
+    ScopedDebugNode(const ScopedDebugNode&) = delete;
+    ScopedDebugNode& operator=(const ScopedDebugNode&) = delete;
+
+private:
+    SkarboServices services_{};
+};
+
+} // namespace pdf417test
