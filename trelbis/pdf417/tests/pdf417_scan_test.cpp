@@ -128,8 +128,9 @@ TEST(Pdf417Scan, RepairOfWidthsThatAddUpTo18)
     for (const auto& c : cases) {
         int16_t codes[32] = {-1}, n = 0;
         EXPECT_EQ(DecodeRunsToCodewords(ctx, c.runs, 8, 0, 0, codes, 32, &n), c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(codes[0], 0) << c.name;
+        }
     }
 }
 
