@@ -1,5 +1,7 @@
 #include "clust_engine.h"
 
+#include "frame_grid.h"
+
 #include "line_fragments.h"
 #include "recog_params.h"
 #include "time_limit.h"
@@ -355,6 +357,109 @@ TEST_F(ClustEngine, FailuresComeBackAsResults)
     for (ClustNode* n = slow.free; n; n = ClustNext(n))
         ++nodes;
     EXPECT_EQ(nodes, 5); // the placed nodes came back
+}
+
+TEST_F(ClustEngine, BandsKeepTwoRowsApartThatAPlainLinkJoins)
+{
+    // Rows a and b lie 6 apart; a tall box beside them overlaps both. The
+    // plain row link joins all three; with bands the tall box goes with the
+    // row it meets first, and the other row's band does not agree with it.
+    const std::vector<ClustBox> boxes = {Box(100, 100, 110, 119), Box(100, 125, 110, 144), Box(160, 100, 170, 144)};
+    BoxGrouping plain(boxes);
+    ASSERT_EQ(plain.Run(1, 5, 20, 20), 0);
+    EXPECT_EQ(plain.Get(), (Clusters{{0, 1, 2}}));
+    BoxGrouping banded(boxes);
+    ASSERT_EQ(banded.Run(1, 5, 20, 20, nullptr, true), 0);
+    ASSERT_EQ(banded.last, 1);
+    const Clusters got = banded.Get();
+    EXPECT_TRUE(got == (Clusters{{0, 2}, {1}}) || got == (Clusters{{0}, {1, 2}})) << ::testing::PrintToString(got);
+    // The band lives in the head item's first two values.
+    for (int32_t c = 0; c <= banded.last; ++c) {
+        const ClustBox& head = banded.heads[size_t(c)]->item->box;
+        EXPECT_GE(head.v[1] - head.v[0], 19);
+    }
+}
+
+// A grid made ready by GenAS over the boxes.
+struct PreparedGrid : BoxGrouping {
+    PreparedGrid(std::vector<ClustBox> b, int32_t mark) : BoxGrouping(std::move(b))
+    {
+        placed = GenAS(items.data(), int32_t(items.size()) - 1, 30, 30, bounds, &free, mark, &grid, 0, 0, 1000, 1000);
+    }
+    ~PreparedGrid() { FreeClustGrid(&grid); }
+    int Run(int kind) { return BoxGrouping::Run(kind, 0, 5, 5, nullptr, false, &grid); }
+    ClustGrid grid{};
+    int placed = -1;
+};
+
+TEST_F(ClustEngine, PreparedGridsGroupNearBoxes)
+{
+    // Kind 2: boxes within twice the bases of each other.
+    PreparedGrid near({Box(0, 0, 10, 10), Box(15, 0, 25, 10), Box(20, 19, 30, 29), Box(100, 100, 110, 110)}, -1);
+    ASSERT_EQ(near.placed, 0);
+    EXPECT_EQ(near.grid.columns, (110 - (0 - 31) + 1) / 30 + 1);
+    ASSERT_EQ(near.Run(2), 0);
+    EXPECT_EQ(near.Get(), (Clusters{{0, 1, 2}, {3}}));
+    // The nodes now lie in the clusters: no cell still points at them.
+    const size_t cells = size_t((near.grid.rows + 1) * (near.grid.columns + 1));
+    EXPECT_EQ(std::count(near.grid.cells, near.grid.cells + cells, nullptr), std::ptrdiff_t(cells));
+
+    // A node carrying a number no cluster has: an error, not a stop.
+    PreparedGrid corrupt({Box(0, 0, 10, 10), Box(15, 0, 25, 10)}, -1);
+    ASSERT_EQ(corrupt.placed, 0);
+    for (size_t i = 0; i < size_t((corrupt.grid.rows + 1) * (corrupt.grid.columns + 1)); ++i)
+        for (ClustNode* n = corrupt.grid.cells[i]; n; n = ClustNext(n))
+            if (n->item == corrupt.items[0])
+                n->cluster = 5;
+    EXPECT_EQ(corrupt.Run(2), kClustBadNumber);
+
+    // GenAS marks sizes and stops when nodes run out.
+    PreparedGrid sized({Box(0, 0, 10, 10), Box(40, 0, 45, 2000)}, kGridAnySize);
+    ASSERT_EQ(sized.placed, 0);
+    std::vector<int32_t> marks;
+    for (size_t i = 0; i < size_t((sized.grid.rows + 1) * (sized.grid.columns + 1)); ++i)
+        for (ClustNode* n = sized.grid.cells[i]; n; n = ClustNext(n))
+            marks.push_back(n->cluster);
+    std::sort(marks.begin(), marks.end());
+    EXPECT_EQ(marks, (std::vector<int32_t>{kGridAnySize, 1}));
+    BoxGrouping starved({Box(0, 0, 10, 10)});
+    ClustNode* none = nullptr;
+    ClustGrid grid{};
+    EXPECT_EQ(GenAS(starved.items.data(), 0, 30, 30, starved.bounds, &none, -1, &grid, 0, 0, 0, 0), -4);
+    FreeClustGrid(&grid);
+}
+
+TEST_F(ClustEngine, EtalonBoxesGatherAlignedBoxes)
+{
+    EtalonBox table[2]{};
+    BarEtalons() = EtalonTable{table, 0, 2, 100, -50, 30};
+    // A column of boxes with like horizontal centres, and one far off.
+    PreparedGrid column({Box(0, 0, 20, 10), Box(2, 15, 22, 25), Box(1, 30, 21, 40), Box(500, 500, 520, 510)}, -1);
+    ASSERT_EQ(column.Run(5), 0);
+    EXPECT_EQ(column.Get(), (Clusters{{0, 1, 2}, {3}}));
+    EXPECT_EQ(BarEtalons().count, 1);
+    EXPECT_EQ(table[0].left, 0);
+    EXPECT_EQ(table[0].right, 22);
+    EXPECT_EQ(table[0].bottom, 40);
+
+    // A full table.
+    BarEtalons() = EtalonTable{table, 0, 0, 100, -50, 30};
+    PreparedGrid full({Box(0, 0, 20, 10), Box(2, 15, 22, 25)}, -1);
+    EXPECT_EQ(full.Run(5), kClustEtalonsFull);
+
+    // No cluster that the new box can be united with.
+    BarEtalons() = EtalonTable{table, 0, 2, 100, -50, 30};
+    ClustItem far{}, mine{};
+    far.box = Box(300, 300, 310, 310);
+    mine.box = Box(0, 0, 10, 10);
+    ClustNode n{{nullptr, nullptr}, &far, 0, {kClustNoBand, kClustNoBand}, nullptr};
+    ClustNode h{{nullptr, nullptr}, &mine, kClustNone, {kClustNoBand, kClustNoBand}, nullptr};
+    ClustNode* heads[1] = {&n};
+    ClustNode* linked[1] = {&n};
+    int32_t count = 1;
+    EXPECT_EQ(UnionEtalonClust(&h, linked, &count, heads), kClustNoEtalon);
+    EXPECT_EQ(count, 0);
+    BarEtalons() = EtalonTable{};
 }
 
 } // namespace

@@ -166,4 +166,59 @@ TEST_F(FrameGeometry, FrameBoxesAreDrawnOnlyThroughServices)
     EXPECT_EQ(gDrawn[0].bottom, FrameBox(&frame).bottom);
 }
 
+// Rows of frames 20 wide and 30 high with 8 blank columns between, and a few odd ones.
+struct Rows {
+    Rows()
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 10; ++i)
+                frames.push_back(Frame(100 + i * 28, 100 + row * 50, 119 + i * 28, 129 + row * 50));
+        frames.push_back(Frame(700, 100, 799, 105)); // a rule
+        frames.push_back(Frame(700, 300, 702, 302)); // a speck
+        for (BarFrame& f : frames)
+            pointers.push_back(&f);
+    }
+    int Estimate(const FrameSizeFilter* filter, int32_t leastCount, double dominance)
+    {
+        const int32_t bounds[4] = {100, 100, 799, 302};
+        return EstIntrvlHor(pointers.data(), int32_t(pointers.size()), bounds, 40, 40, filter, leastCount, dominance,
+                            5, 5, &interval, &width, &height);
+    }
+    std::vector<BarFrame> frames;
+    std::vector<BarFrame*> pointers;
+    int32_t interval = 0, width = 0, height = 0;
+};
+
+TEST_F(FrameGeometry, IntervalOfNeighbouringFrames)
+{
+    Rows rows;
+    const FrameSizeFilter filter{5, 5, 50, 50};
+    ASSERT_EQ(rows.Estimate(&filter, 10, 0.5), 0);
+    EXPECT_EQ(rows.interval, 9); // left of the next minus right of this one
+    EXPECT_EQ(rows.width, 19);
+    EXPECT_EQ(rows.height, 29);
+    // The frames that pass the filter came to the front.
+    EXPECT_EQ(rows.pointers[29]->box.right - rows.pointers[29]->box.left, 19);
+    EXPECT_GT(rows.pointers[30]->box.right - rows.pointers[30]->box.left, 50);
+
+    struct Case {
+        const char* what;
+        int32_t leastCount;
+        double dominance;
+        int32_t interval;
+    };
+    const Case cases[] = {
+        {"fewer frames than the least count", 100, 0.5, -32000},
+        {"a mode that does not dominate", 10, 1.5, -32000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rows other;
+        ASSERT_EQ(other.Estimate(nullptr, c.leastCount, c.dominance), 0);
+        EXPECT_EQ(other.interval, c.interval);
+        EXPECT_EQ(other.width, -32000);
+        EXPECT_EQ(other.height, -32000);
+    }
+}
+
 } // namespace
