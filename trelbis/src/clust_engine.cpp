@@ -8,6 +8,7 @@
 #include "time_limit.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 namespace {
@@ -39,6 +40,7 @@ bool Refines(int kind) { return kind != 2 && kind != 3 && kind != 4 && kind != 5
 
 constexpr int kMostRefinements = 4;
 constexpr int32_t kLargestRefinedCell = 2047;
+constexpr int32_t kLargestCell = 1 << 24;
 constexpr int32_t kFewestItemsToRefine = 22;
 
 } // namespace
@@ -103,26 +105,41 @@ int ClustGrouping::PlaceAll()
     const float* multipliers = BarParams().clusterMultipliers;
     w_ = std::max(1, int32_t(float(in_.widthBase) * multipliers[0]));
     h_ = std::max(1, int32_t(float(in_.heightBase) * multipliers[1]));
-    for (int refinements = 0;; ++refinements) {
-        const int32_t* b = in_.bounds;
-        x0_ = b[kBoundLeft] - w_ - 1;
-        columns_ = (b[kBoundRight] + w_ - b[kBoundLeft] + 2) / w_ + 1;
-        y0_ = b[kBoundTop] - h_ - 1;
-        rows_ = (b[kBoundBottom] - y0_ + 1) / h_ + 1;
-        if (columns_ < 1 || rows_ < 1)
+    // Tiny items spread over a page would ask for a huge grid: coarser cells
+    // only cost more link tests.
+    while (!SizeGrid())
+        if (w_ > kLargestCell || h_ > kLargestCell)
             return kClustOutsideGrid;
+        else
+            w_ *= 2, h_ *= 2;
+    for (int refinements = 0;; ++refinements) {
         ownCells_.assign(size_t(rows_ + 1) * size_t(columns_ + 1), nullptr);
         cells_ = ownCells_.data();
         const int result = in_.kind == 3 ? PlaceLineEnds() : PlaceBoxes();
         if (result != 0)
             return result;
         if (!Refines(in_.kind) || !Crowded() || w_ > kLargestRefinedCell || h_ > kLargestRefinedCell ||
-            refinements + 1 >= kMostRefinements)
+            refinements >= kMostRefinements)
             return 0;
         ReturnAll();
         w_ *= 2;
         h_ *= 2;
+        SizeGrid(); // fewer cells than before
     }
+}
+
+// The grid over the bounds with one spare cell on every side; false when it
+// would have too many cells.
+bool ClustGrouping::SizeGrid()
+{
+    const int32_t* b = in_.bounds;
+    const int64_t x0 = int64_t(b[kBoundLeft]) - w_ - 1, y0 = int64_t(b[kBoundTop]) - h_ - 1;
+    const int64_t columns = (int64_t(b[kBoundRight]) + w_ - b[kBoundLeft] + 2) / w_ + 1;
+    const int64_t rows = (int64_t(b[kBoundBottom]) - y0 + 1) / h_ + 1;
+    if (columns < 1 || rows < 1 || (rows + 1) * (columns + 1) > kClustMostCells || x0 < INT32_MIN || y0 < INT32_MIN)
+        return false;
+    x0_ = int32_t(x0), y0_ = int32_t(y0), columns_ = int32_t(columns), rows_ = int32_t(rows);
+    return true;
 }
 
 // Few items to a cell: the cells are too small for the links to be found.

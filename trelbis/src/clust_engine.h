@@ -66,6 +66,10 @@ enum { kBoundLeft, kBoundTop, kBoundRight, kBoundBottom };
 // new item m (kind 3 also gets the first per-item link).
 using ClustLinkFn = bool (*)(const ClustItem* n, const ClustItem* m, const void* firstLink);
 
+// The most cells a grid may have; clust_as makes its cells larger until the
+// grid fits, GenAS fails (-3) with a larger one.
+inline constexpr int64_t kClustMostCells = int64_t(1) << 20;
+
 // Results of clust_as besides 0. States the grid cannot hold are errors
 // handed back, never a stop of the process.
 inline constexpr int kClustTooMany = 1;             // more clusters than allowed

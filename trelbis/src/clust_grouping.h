@@ -35,6 +35,7 @@ public:
 private:
     // Grid.
     int PlaceAll();
+    bool SizeGrid();
     int PlaceBoxes();
     int PlaceLineEnds();
     int Push(ClustNode* node, int32_t x, int32_t y, int outside);

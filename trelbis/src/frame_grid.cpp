@@ -35,6 +35,8 @@ int GenAS(ClustItem* const* items, int32_t last, int32_t cellWidth, int32_t cell
     const int32_t rows = (bounds[kBoundBottom] - y0 + 1) / cellHeight + 1;
     if (columns < 0 || rows < 1)
         return kClustOutsideGrid;
+    if (int64_t(rows + 1) * (columns + 2) > kClustMostCells)
+        return kNoMemory;
     auto* cells = static_cast<ClustNode**>(BarMallocN(size_t(rows + 1) * size_t(columns + 2), sizeof(ClustNode*)));
     if (!cells)
         return kNoMemory;

@@ -359,6 +359,20 @@ TEST_F(ClustEngine, FailuresComeBackAsResults)
     EXPECT_EQ(nodes, 5); // the placed nodes came back
 }
 
+TEST_F(ClustEngine, SpecksSpreadOverAPageKeepTheGridSmall)
+{
+    // Cells of 2 x 2 over 64000 x 64000 would be a billion; the engine
+    // coarsens them instead and still finds the one link.
+    BoxGrouping specks({Box(-32000, -32000, -32000, -32000), Box(-31998, -32000, -31998, -32000),
+                        Box(32000, 32000, 32000, 32000)});
+    ASSERT_EQ(specks.Run(0, 3, 1, 1), 0);
+    EXPECT_EQ(specks.Get(), (Clusters{{0, 1}, {2}}));
+    ClustGrid grid{};
+    ClustNode* free = specks.free;
+    EXPECT_EQ(GenAS(specks.items.data(), 2, 1, 1, specks.bounds, &free, -1, &grid, 0, 0, 0, 0), -3);
+    EXPECT_EQ(grid.cells, nullptr);
+}
+
 TEST_F(ClustEngine, BandsKeepTwoRowsApartThatAPlainLinkJoins)
 {
     // Rows a and b lie 6 apart; a tall box beside them overlaps both. The
