@@ -263,16 +263,22 @@ int ClustGrouping::GroupCell(int32_t column, int32_t row)
 int ClustGrouping::Linked(ClustNode* h, const std::vector<ClustNode*>& near, std::vector<ClustNode*>& linked)
 {
     linked.clear();
-    auto grouped = [&](const ClustNode* n) { return n->cluster >= 0; };
+    const auto opened = int32_t(members_.size());
     auto* partner = in_.kind == 3 ? static_cast<ClustNode*>(h->link) : nullptr;
-    if (partner && grouped(partner))
-        linked.push_back(partner);
-    for (ClustNode* n : near)
-        if (n != h && n != partner && grouped(n) && Links(n, h))
-            linked.push_back(n);
-    for (const ClustNode* n : linked)
-        if (n->cluster >= int32_t(members_.size()) || members_[size_t(n->cluster)].empty())
+    if (partner && partner->cluster >= 0) {
+        if (partner->cluster >= opened || members_[size_t(partner->cluster)].empty())
             return kClustBadNumber;
+        linked.push_back(partner);
+    }
+    for (ClustNode* n : near) {
+        if (n == h || n == partner || n->cluster < 0)
+            continue;
+        // A number no open cluster has: the nodes were not all placed by this run.
+        if (n->cluster >= opened || members_[size_t(n->cluster)].empty())
+            return kClustBadNumber;
+        if (Links(n, h))
+            linked.push_back(n);
+    }
     return 0;
 }
 
