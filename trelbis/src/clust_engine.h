@@ -68,7 +68,7 @@ using ClustLinkFn = bool (*)(const ClustItem* n, const ClustItem* m, const void*
 
 // The most cells a grid may have; clust_as makes its cells larger until the
 // grid fits, GenAS fails (-3) with a larger one.
-inline constexpr int64_t kClustMostCells = int64_t(1) << 20;
+inline constexpr int64_t kClustMostCells = int64_t(1) << 18;
 
 // Results of clust_as besides 0. States the grid cannot hold are errors
 // handed back, never a stop of the process.
