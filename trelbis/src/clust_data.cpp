@@ -10,7 +10,6 @@
 #include "recog_params.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
