@@ -44,8 +44,9 @@ Clusters Walk(ClustNode* const* heads, int32_t last, const ClustItem* base)
         out.emplace_back();
         EXPECT_EQ(heads[c]->links.previous, nullptr);
         for (const ClustNode* n = heads[c]; n; n = ClustNext(n)) {
-            if (ClustNext(n))
+            if (ClustNext(n)) {
                 EXPECT_EQ(ClustPrevious(ClustNext(n)), n);
+            }
             out.back().push_back(int(n->item - base));
         }
     }
