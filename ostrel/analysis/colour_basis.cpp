@@ -42,8 +42,11 @@ uint8_t* StretchColourInk(uint8_t out[3], const uint8_t in[3])
 
 bool ColourBasisMatrix(const uint8_t p[3], const uint8_t q[3], double* const* rows)
 {
-    const double first[3] = {double(p[0]), double(p[1]), double(p[2])};
-    const double last[3] = {double(q[0]), double(q[1]), double(q[2])};
+    // Pixels decompose by their ink, so the basis is made of the colours'
+    // inks too: on the colours themselves a pixel of the first colour would
+    // get a negative share of it.
+    const double first[3] = {255.0 - p[0], 255.0 - p[1], 255.0 - p[2]};
+    const double last[3] = {255.0 - q[0], 255.0 - q[1], 255.0 - q[2]};
     if (!UnitRow(rows[0], first) || !UnitRow(rows[2], last))
         return false;
     GreyRow(rows[1]);

@@ -8,9 +8,9 @@
 // reaches about 255; white stays white. Returns out.
 uint8_t* StretchColourInk(uint8_t out[3], const uint8_t in[3]);
 
-// Rows p / |p|, (1, 1, 1) / sqrt 3, q / |q|, then inverted in place with
-// pivot tolerance 0.01. False for a zero colour or a singular basis (the
-// rows are then not a usable inverse).
+// Rows ink(p) / |ink(p)|, (1, 1, 1) / sqrt 3, ink(q) / |ink(q)|, then
+// inverted in place with pivot tolerance 0.01. False for a white colour or
+// a singular basis (the rows are then not a usable inverse).
 bool ColourBasisMatrix(const uint8_t p[3], const uint8_t q[3], double* const* rows);
 // p is replaced by its ink; rows ink / |ink|, (1, 1, 1) / sqrt 3 and their
 // cross product, then inverted as above.
