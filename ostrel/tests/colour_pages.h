@@ -1,0 +1,15 @@
+#pragma once
+// The synthetic page in colour (black print, blue pen strokes, a red stamp)
+// and over a dot screen of period 30, with the print's truth mask, each made
+// once per test program on a page of 1240 x 1754 pixels (the layout of an
+// A4 sheet's upper half at 300 dpi) to keep the sanitizer runs short.
+
+#include "support/dib_pixels.h"
+
+namespace ostrel_testing {
+
+const DibInfo& ColourPage();  // 24 bits
+const DibInfo& LatticePage(); // 8 bits
+const DibInfo& ColourTruth(); // 1 bit, clear where the print is
+
+} // namespace ostrel_testing
