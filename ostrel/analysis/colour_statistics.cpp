@@ -55,6 +55,23 @@ bool Covariance(const Bmp<Rgb<unsigned char>>& a, const Bmp<Rgb<unsigned char>>&
     return true;
 }
 
+// target[i] = sums[i] / window, truncated. Below 2^14 rows the quotient
+// (s + 0.5) / window in single precision truncates to the exact one: its
+// fraction stays 0.5 / window away from the next integer while the rounding
+// errors stay below 2^-15 for sums below 256 windows; floats keep the loop
+// vectorised where integer division would not be.
+void WindowMeans(uint8_t* target, const int32_t* sums, size_t count, int window)
+{
+    if (window >= (1 << 14)) {
+        for (size_t i = 0; i < count; ++i)
+            target[i] = static_cast<uint8_t>(sums[i] / window);
+        return;
+    }
+    const float reciprocal = 1.0f / static_cast<float>(window);
+    for (size_t i = 0; i < count; ++i)
+        target[i] = static_cast<uint8_t>(static_cast<int32_t>((static_cast<float>(sums[i]) + 0.5f) * reciprocal));
+}
+
 } // namespace
 
 bool RgbZoneVariance(const Bmp<Rgb<unsigned char>>& in, double out[3])
@@ -85,9 +102,7 @@ bool RgbBoxMeanVertical(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsign
     }
     int oldest = 0;
     for (int y = 0; y < height; ++y) {
-        uint8_t* target = &out.Row(y)[0][0];
-        for (size_t i = 0; i < rowBytes; ++i)
-            target[i] = static_cast<uint8_t>(sums[i] / window);
+        WindowMeans(&out.Row(y)[0][0], sums.data(), rowBytes, window);
         if (y + 1 == height)
             break;
         // The row entering lies below y, so in place it is still unwritten.
