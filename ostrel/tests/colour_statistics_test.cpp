@@ -41,15 +41,19 @@ TEST(RgbZoneVariance, SmallZonesAndOnePixel)
     EXPECT_EQ(untouched[0], -1);
 }
 
-// 40 000 pixels of 255 and 0 in a row: the row's sum of squares passes 2^31.
+// A row of 40 000 pixels, seven in eight of them 255: the row's sum of
+// squares, 2.28e9, passes what a signed 32-bit sum holds.
 TEST(RgbZoneVariance, RowWiderThanThirtyTwoBitSums)
 {
     const int width = 40000;
-    const DibPtr row = ColourDib(width, 1, [](int x, int) { return x % 2 ? Bytes(255, 255, 0) : Bytes(0, 255, 0); });
+    const DibPtr row = ColourDib(width, 1, [](int x, int) { return x % 8 ? Bytes(255, 255, 9) : Bytes(0, 255, 9); });
     double out[3];
     ASSERT_TRUE(RgbZoneVariance(RgbView(row.get()), out));
-    EXPECT_NEAR(out[0], 255.0 * 255 / 4 * width / (width - 1), 1e-6);
+    EXPECT_NEAR(out[0], 255.0 * 255 * 7 / 64 * width / (width - 1), 1e-6);
     EXPECT_NEAR(out[1], 0, 1e-6);
+    double covariance[3];
+    ASSERT_TRUE(RgbZoneCovariance(RgbView(row.get()), RgbView(row.get()), covariance));
+    EXPECT_NEAR(covariance[0], out[0], 1e-6);
 }
 
 TEST(RgbZoneCovariance, MatchesOpenCv)

@@ -125,6 +125,37 @@ TEST(LevelTables, ChannelTablesAndSizes)
     EXPECT_EQ(GetPixel(*narrow, 0, 0), 0u);
 }
 
+// Two bins a channel: 0..127 and 128..255.
+TEST(LevelTables, ThreeDimensionalHistogramAndTables)
+{
+    const DibPtr rgb = ColourRow({Bytes(0, 0, 255), Bytes(10, 20, 200), Bytes(200, 0, 0), Bytes(255, 255, 255)});
+    int32_t cells[2][2][2];
+    int32_t* planes[2][2] = {{cells[0][0], cells[0][1]}, {cells[1][0], cells[1][1]}};
+    int32_t** hist[2] = {planes[0], planes[1]};
+    ASSERT_TRUE(RgbColourHistogram3D(2, hist, RgbView(rgb.get())));
+    // [red bin][green bin][blue bin]
+    EXPECT_EQ(cells[1][0][0], 2097152);
+    EXPECT_EQ(cells[0][0][1], 1048576);
+    EXPECT_EQ(cells[1][1][1], 1048576);
+    EXPECT_EQ(cells[0][0][0], 0);
+
+    uint8_t levels[2][2][2] = {{{10, 11}, {12, 13}}, {{14, 15}, {16, 17}}};
+    const uint8_t* levelRows[2][2] = {{levels[0][0], levels[0][1]}, {levels[1][0], levels[1][1]}};
+    const uint8_t* const* levelTable[2] = {levelRows[0], levelRows[1]};
+    const DibPtr grey = MakeDib(4, -1, 8);
+    ASSERT_TRUE(RgbToGreyByTable3D(GreyView(grey.get()), RgbView(rgb.get()), 2, levelTable));
+    EXPECT_EQ(GreyLevels(*grey), (std::vector<int>{14, 14, 11, 17}));
+
+    const Colour colours[2][2][2] = {{{Bytes(1, 1, 1), Bytes(2, 2, 2)}, {Bytes(3, 3, 3), Bytes(4, 4, 4)}},
+                                     {{Bytes(5, 5, 5), Bytes(6, 6, 6)}, {Bytes(7, 7, 7), Bytes(8, 8, 8)}}};
+    const Colour* colourRows[2][2] = {{colours[0][0], colours[0][1]}, {colours[1][0], colours[1][1]}};
+    const Colour* const* colourTable[2] = {colourRows[0], colourRows[1]};
+    ASSERT_TRUE(RgbApplyColourTable3D(RgbView(rgb.get()), RgbView(rgb.get()), 2, colourTable));
+    EXPECT_EQ(ColourAt(*rgb, 2, 0), Bytes(2, 2, 2));
+    EXPECT_EQ(ColourAt(*rgb, 3, 0), Bytes(8, 8, 8));
+    EXPECT_FALSE(RgbToGreyByTable3D(GreyView(grey.get()), RgbView(rgb.get()), 257, levelTable));
+}
+
 // Every level once: bins of 16384, lo 25 and hi 229 with a = b = 0.1.
 DibPtr EveryLevelOnce(int width, int height)
 {
