@@ -227,7 +227,7 @@ TEST(LatticePage, SuppressionFlattensTheDotScreen)
     RecordProperty("otsu_f_after", std::to_string(fAfter));
     std::printf("lattice page: clean-block deviation %.2f -> %.2f, Otsu F-measure %.4f -> %.4f\n", Average(before),
                 Average(after), fBefore, fAfter);
-    EXPECT_GT(fAfter, 0.9); // baseline 0.9307 (seed 55)
+    EXPECT_GT(fAfter, 0.9); // baseline 0.9302, from 0.5603 before (seed 55)
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <functional>
 #include <memory>
 
 #include "engine_testing/synthetic_page.h"
@@ -10,45 +11,40 @@
 namespace ostrel_testing {
 namespace {
 
-struct Pages {
-    DibPtr colour;
-    DibPtr lattice;
-    DibPtr truth;
-};
-
-const Pages& MadePages()
+// One image of the page, made under a GUI application when the program has
+// none; each image is made only when a test asks for it.
+DibPtr MakeImage(const std::function<QImage(const engine_testing::SyntheticPage&)>& image)
 {
-    static const Pages pages = [] {
-        std::unique_ptr<QGuiApplication> application;
-        int argc = 1;
-        char name[] = "ostrel_tests";
-        char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            application = std::make_unique<QGuiApplication>(argc, argv);
-        }
-        const engine_testing::SyntheticPage page(engine_testing::PageSpec{55, 0.4, 1240, 1754});
-        return Pages{FromQImage(page.Colour(), true), FromQImage(page.Lattice(), true),
-                     FromQImage(page.Truth(), true)};
-    }();
-    return pages;
+    std::unique_ptr<QGuiApplication> application;
+    int argc = 1;
+    char name[] = "ostrel_tests";
+    char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    const engine_testing::SyntheticPage page(engine_testing::PageSpec{55, 0.4, 1240, 1200});
+    return FromQImage(image(page), true);
 }
 
 } // namespace
 
 const DibInfo& ColourPage()
 {
-    return *MadePages().colour;
+    static const DibPtr page = MakeImage([](const auto& p) { return p.Colour(); });
+    return *page;
 }
 
 const DibInfo& LatticePage()
 {
-    return *MadePages().lattice;
+    static const DibPtr page = MakeImage([](const auto& p) { return p.Lattice(); });
+    return *page;
 }
 
 const DibInfo& ColourTruth()
 {
-    return *MadePages().truth;
+    static const DibPtr page = MakeImage([](const auto& p) { return p.Truth(); });
+    return *page;
 }
 
 } // namespace ostrel_testing

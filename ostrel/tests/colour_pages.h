@@ -1,8 +1,9 @@
 #pragma once
 // The synthetic page in colour (black print, blue pen strokes, a red stamp)
 // and over a dot screen of period 30, with the print's truth mask, each made
-// once per test program on a page of 1240 x 1754 pixels (the layout of an
-// A4 sheet's upper half at 300 dpi) to keep the sanitizer runs short.
+// once per test program when first asked for, on a page of 1240 x 1200
+// pixels at 300 dpi (a fifth of an A4 sheet) to keep the sanitizer runs
+// short.
 
 #include "support/dib_pixels.h"
 
