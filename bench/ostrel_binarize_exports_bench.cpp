@@ -66,6 +66,7 @@ void Report(benchmark::State& state, const BlackQuality& q)
 // An export on the whole page: its time, then the quality of one result.
 void Export(benchmark::State& state, const std::function<DibInfo*()>& binarize)
 {
+    Page(); // drawn before the clock starts
     for (auto _ : state) {
         DibInfo* bw = binarize();
         if (!bw) {
@@ -107,6 +108,7 @@ void OstrelSimple(benchmark::State& state)
 
 void LeptonicaThresholdToBinary(benchmark::State& state)
 {
+    Page();
     PIX* bw = nullptr;
     for (auto _ : state) {
         pixDestroy(&bw);
@@ -118,6 +120,7 @@ void LeptonicaThresholdToBinary(benchmark::State& state)
 
 void OpenCvThreshold(benchmark::State& state)
 {
+    Page();
     cv::Mat bw;
     for (auto _ : state)
         cv::threshold(Page().mat, bw, kLevel - 1, 255, cv::THRESH_BINARY);
