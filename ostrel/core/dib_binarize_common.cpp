@@ -149,7 +149,7 @@ int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int p1, i
         if (result && !DibCheck(result))
             return -1;
         DibFree(result);
-        tagRect32 copy = zone ? *zone : tagRect32();
+        tagRect32 copy = zone ? *zone : tagRect32{};
         result = DibBinarizeCommon(const_cast<DibInfo*>(source), method, p1, p2, p3, flag, zone ? &copy : nullptr);
         return result ? 0 : -2;
     });

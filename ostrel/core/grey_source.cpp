@@ -26,7 +26,7 @@ DibInfo* CreateBwResult(const DibInfo& source, const tagRect32& rect)
 
 tagRect32 WorkingRect(const DibInfo& source, const tagRect32* zone)
 {
-    return zone ? *zone : tagRect32(0, 0, source.Width() - 1, source.Height() - 1);
+    return zone ? *zone : tagRect32{0, 0, source.Width() - 1, source.Height() - 1};
 }
 
 GreySource::~GreySource()
@@ -57,7 +57,7 @@ bool GreySource::Prepare(DibInfo* source, const tagRect32* zone, bool colour)
     if (in.Width() != width || in.Height() != height || !RgbProjectToGrey(out, in, nullptr, false, 0))
         return false;
     grey_ = projected_;
-    rect_ = tagRect32(0, 0, width - 1, height - 1);
+    rect_ = tagRect32{0, 0, width - 1, height - 1};
     return true;
 }
 

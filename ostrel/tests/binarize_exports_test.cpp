@@ -105,7 +105,7 @@ TEST(DibBinarize, EdgeCases)
          }},
         {"Common clamps a zone beyond the image; unknown methods fail",
          [&] {
-             tagRect32 beyond(-10, -10, w + 10, h + 10);
+             tagRect32 beyond{-10, -10, w + 10, h + 10};
              const DibPtr whole = Adopt(DibBinarizeCommon(grey.get(), 0, 100, 0, 0, false, nullptr));
              const DibPtr clamped = Adopt(DibBinarizeCommon(grey.get(), 0, 100, 0, 0, false, &beyond));
              ASSERT_TRUE(whole && clamped);
@@ -113,17 +113,17 @@ TEST(DibBinarize, EdgeCases)
              EXPECT_LT(WhiteCount(*whole), w * h);
              for (const int method : {13, -1, 256})
                  EXPECT_EQ(DibBinarizeCommon(grey.get(), method, 2, 0, 0, false, nullptr), nullptr) << method;
-             tagRect32 outside(w, 0, w + 4, h - 1);
+             tagRect32 outside{w, 0, w + 4, h - 1};
              EXPECT_EQ(DibBinarizeCommon(grey.get(), 0, 100, 0, 0, false, &outside), nullptr);
          }},
         {"Otsu one pixel past the edge fails, Common 1 clamps it",
          [&] {
-             tagRect32 past(10, 0, w, h - 1);
+             tagRect32 past{10, 0, w, h - 1};
              EXPECT_EQ(DibBinarizeOtsu(grey.get(), 2, 0, 0, false, &past), nullptr);
              const DibPtr bw = Adopt(DibBinarizeCommon(grey.get(), 1, 2, 0, 0, false, &past));
              ASSERT_TRUE(bw);
              EXPECT_EQ(bw->Width(), w - 10);
-             tagRect32 reversed(20, 0, 10, h - 1);
+             tagRect32 reversed{20, 0, 10, h - 1};
              EXPECT_EQ(DibBinarizeOtsu(grey.get(), 2, 0, 0, false, &reversed), nullptr);
              EXPECT_EQ(DibBinarizeCommon(grey.get(), 1, 2, 0, 0, false, &reversed), nullptr);
          }},
@@ -132,7 +132,7 @@ TEST(DibBinarize, EdgeCases)
              int levels[3] = {-7, -7, -7};
              EXPECT_FALSE(DibGetOtsuLevels(levels, grey.get(), 4, nullptr));
              EXPECT_EQ(levels[0], -7);
-             tagRect32 ordered(3, 2, 20, 15), reversed(20, 15, 3, 2);
+             tagRect32 ordered{3, 2, 20, 15}, reversed{20, 15, 3, 2};
              int a[2] = {0, 0}, b[2] = {0, 0};
              ASSERT_TRUE(DibGetOtsuLevels(a, grey.get(), 3, &ordered));
              ASSERT_TRUE(DibGetOtsuLevels(b, grey.get(), 3, &reversed));
@@ -161,7 +161,7 @@ TEST(DibBinarize, EdgeCases)
         {"Ex 260 gives an all-black result of the zone's size",
          [&] {
              DibInfo* result = nullptr;
-             const tagRect32 zone(5, 4, 14, 6);
+             const tagRect32 zone{5, 4, 14, 6};
              ASSERT_EQ(DibBinarizeEx(result, grey.get(), 260, 0, 0, 0, false, 0, nullptr, nullptr, &zone), 0);
              const DibPtr owned = Adopt(result);
              ASSERT_TRUE(owned);

@@ -16,7 +16,7 @@ namespace {
 using namespace ostrel_testing;
 
 // A part of the page with text, ruled lines and boxes, light and dark.
-const tagRect32 kZone(200, 300, 1399, 1499);
+const tagRect32 kZone{200, 300, 1399, 1499};
 
 DibInfo& Page()
 {

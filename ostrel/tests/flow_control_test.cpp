@@ -72,7 +72,7 @@ TEST(CDibFlowControl, EdgeCases)
         {"sources with zones of one size in different places", 0,
          [&](CDibFlowControl& frame, auto&) {
              Bmp<unsigned char>*a = nullptr, *b = nullptr;
-             const tagRect32 left(0, 0, 3, 7), right(6, 0, 20, 7); // the second cut to 6..9
+             const tagRect32 left{0, 0, 3, 7}, right{6, 0, 20, 7}; // the second cut to 6..9
              frame.AddSource(a, grey.get(), &left);
              frame.AddSource(b, grey.get(), &right);
              ASSERT_NE(b, nullptr);
@@ -81,7 +81,7 @@ TEST(CDibFlowControl, EdgeCases)
         {"left > right is empty", -1,
          [&](CDibFlowControl& frame, auto&) {
              Bmp<unsigned char>* a = nullptr;
-             const tagRect32 reversed(5, 0, 4, 7);
+             const tagRect32 reversed{5, 0, 4, 7};
              frame.AddSource(a, grey.get(), &reversed);
          }},
         {"a depth with no conversion", -1,
@@ -114,7 +114,7 @@ TEST(CDibFlowControl, EdgeCases)
              target = nullptr;
              Bmp<unsigned char>* in = nullptr;
              Bmp<BitPixel>* out = nullptr;
-             const tagRect32 zone(2, 1, 30, 5);
+             const tagRect32 zone{2, 1, 30, 5};
              frame.AddSource(in, grey.get(), &zone);
              frame.AddTarget(out, target, nullptr);
              after = [] {
@@ -194,7 +194,7 @@ TEST(CDibFlowControl, ColourSourcesTurnGreyAtEqualWeights)
 {
     Random random(51);
     const DibPtr colour = RandomDib(random, 23, 9, 24, false);
-    const tagRect32 zone(3, 2, 40, 7);
+    const tagRect32 zone{3, 2, 40, 7};
     CDibFlowControl frame;
     Bmp<unsigned char>* grey = nullptr;
     frame.AddSource(grey, colour.get(), &zone);
