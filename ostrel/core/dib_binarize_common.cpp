@@ -124,7 +124,7 @@ int BinarizeInFrame(DibInfo*& result, const DibInfo* source, int method, int p1,
         return frame.Check(GreyWindowContrast(*map, *grey, p3, p3, p1 / 100.0, p2 / 100.0) &&
                            GreyThresholdToBw(*bw, *map, 128, flag));
     }
-    return frame.GetResult(); // the result as the frame made it: all black
+    return frame.GetResult(); // the result as it stands: a new one is all black
 }
 
 } // namespace
