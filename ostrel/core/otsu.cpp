@@ -5,24 +5,58 @@
 #include "core/otsu.h"
 
 #include "core/bw_rows.h"
+#include "core/threshold.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 using Histogram = std::array<uint32_t, 256>;
 
+// Four histograms filled in turn from 8 pixels read at once, added at the
+// end: neighbouring pixels of one value then do not wait on each other's
+// count.
 Histogram CountLevels(const Bmp<unsigned char>& view)
 {
-    Histogram counts{};
+    std::array<Histogram, 4> part{};
+    const int width = view.Width();
     for (int y = 0; y < view.Height(); ++y) {
         const unsigned char* row = view.ConstRow(y);
-        for (int x = 0; x < view.Width(); ++x)
-            ++counts[row[x]];
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, row + x, 8);
+            for (int k = 0; k < 8; k += 4) {
+                ++part[0][eight & 0xFF];
+                ++part[1][eight >> 8 & 0xFF];
+                ++part[2][eight >> 16 & 0xFF];
+                ++part[3][eight >> 24 & 0xFF];
+                eight >>= 32;
+            }
+        }
+        for (; x < width; ++x)
+            ++part[0][row[x]];
     }
+    Histogram counts{};
+    for (int v = 0; v < 256; ++v)
+        counts[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
     return counts;
+}
+
+// The source cut to the target's width and height, from the same corner
+// (a view without a bitmap stays as it is).
+Bmp<unsigned char> CutTo(const Bmp<unsigned char>& source, const Bmp<BitPixel>& target)
+{
+    tagRect32 zone;
+    source.GetZone(&zone);
+    zone.right = zone.left + target.Width() - 1;
+    zone.bottom = zone.top + target.Height() - 1;
+    Bmp<unsigned char> cut = source;
+    cut.SetZone(&zone);
+    return cut;
 }
 
 // T[i][j], i < j: the between-class term of the class (i, j] against the
@@ -118,6 +152,13 @@ bool GreyOtsuBinarize(const Bmp<BitPixel>& target, const Bmp<unsigned char>& sou
     const int low = firstClass > 0 ? levels[firstClass - 1] : 0;
     const int high = lastClass < classes - 1 ? levels[lastClass] : 255;
     FillRowsWhite(target);
+    // A band from the bottom is one level: the threshold's packed path
+    // writes the same bits.
+    if (low == 0 && target.BitOffset() == 0) {
+        const Bmp<unsigned char> cut = CutTo(source, target);
+        if (cut.Width() == target.Width() && cut.Height() == target.Height())
+            return GreyThresholdToBw(target, cut, static_cast<uint8_t>(high), invert);
+    }
     for (int y = 0; y < target.Height(); ++y) {
         const unsigned char* row = source.ConstRow(y);
         for (int x = 0; x < target.Width(); ++x) {

@@ -1,30 +1,14 @@
-// Every export against every hostile bitmap argument: the export's failure
-// value, no byte of the argument changed, and (in the sanitizer build) no
-// read or write outside what it was given.
-//
+// The core exports against every hostile bitmap argument (hostile_probes.h).
 // A new export joins by adding a probe below for each of its bitmap
 // arguments, outputs passed in included.
 
+#include "hostile_probes.h"
 #include "ostrel/ostrel.h"
 #include "support/dib_pixels.h"
-#include "support/hostile.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <vector>
 
 namespace {
 
 using namespace ostrel_testing;
-
-struct ExportProbe {
-    const char* name;
-    std::vector<int> depths; // the depths the export takes in this argument
-    // Runs the export with `dib` in that argument; true when it gave its
-    // failure value and left its outputs as they were.
-    std::function<bool(DibInfo* dib)> refuses;
-};
 
 const std::vector<ExportProbe>& Probes()
 {
@@ -72,22 +56,7 @@ const std::vector<ExportProbe>& Probes()
 
 TEST(HostileBitmaps, EveryExportRefusesEveryCaseAndWritesNothing)
 {
-    for (const ExportProbe& probe : Probes()) {
-        for (const int bits : probe.depths) {
-            SCOPED_TRACE(testing::Message() << probe.name << ", " << bits << " bits");
-            {
-                // The control: without its fault the same bitmap is taken.
-                const HostileDib whole = Whole(bits);
-                EXPECT_FALSE(probe.refuses(whole.get())) << "whole bitmap";
-            }
-            for (const HostileCase& hostile : HostileCases()) {
-                const HostileDib dib = hostile.make(bits);
-                const std::string before = dib.Snapshot();
-                EXPECT_TRUE(probe.refuses(dib.get())) << hostile.name;
-                EXPECT_EQ(dib.Snapshot(), before) << hostile.name;
-            }
-        }
-    }
+    ExpectEveryCaseRefused(Probes());
 }
 
 } // namespace
