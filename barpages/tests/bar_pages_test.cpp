@@ -150,8 +150,9 @@ TEST(BarPages, LinearSymbolsAreDrawnAsTheirElements)
             for (size_t i = 0; i < runs.size(); ++i)
                 EXPECT_NEAR(runs[i], 3 * elements[i], 1) << "element " << i;
             const bool twoWidths = c.kind != Kind::Code128 && c.kind != Kind::Ean8 && c.kind != Kind::Ean13;
-            if (twoWidths)
+            if (twoWidths) {
                 EXPECT_EQ(*std::max_element(elements.begin(), elements.end()), ratio);
+            }
         }
     }
 }
