@@ -114,7 +114,7 @@ void OpenCvCalcHist(benchmark::State& state)
 // The top `eighths` of the page.
 tagRect32 TopPart(const Inputs& in, int eighths)
 {
-    return tagRect32(0, 0, in.width - 1, in.height * eighths / 8 - 1);
+    return tagRect32{0, 0, in.width - 1, in.height * eighths / 8 - 1};
 }
 
 const Rgb<unsigned char> kBlack(25, 25, 25);

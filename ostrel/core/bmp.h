@@ -136,7 +136,7 @@ public:
             return true;
         const int32_t lastX = dib_->Width() - 1;
         const int32_t lastY = dib_->Height() - 1;
-        const tagRect32 z = zone ? *zone : tagRect32(0, 0, lastX, lastY);
+        const tagRect32 z = zone ? *zone : tagRect32{0, 0, lastX, lastY};
         const int32_t left = z.left, top = z.top, right = z.right, bottom = z.bottom;
         const int32_t x0 = std::clamp(std::min(left, right), 0, lastX);
         const int32_t x1 = std::clamp(std::max(left, right), 0, lastX);

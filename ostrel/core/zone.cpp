@@ -15,6 +15,6 @@ std::optional<tagRect32> ClipZone(const DibInfo& dib, const tagRect32* zone)
     }
     if (right < left || bottom < top)
         return std::nullopt;
-    return tagRect32(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                     static_cast<int32_t>(bottom));
+    return tagRect32{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                     static_cast<int32_t>(bottom)};
 }

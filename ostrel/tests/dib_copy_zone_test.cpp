@@ -37,7 +37,7 @@ std::optional<tagRect32> Clipped(const DibInfo& in, const tagRect32* zone)
     }
     if (left > right || top > bottom)
         return std::nullopt;
-    return tagRect32(left, top, right, bottom);
+    return tagRect32{left, top, right, bottom};
 }
 
 void CopyPixels(const DibInfo& in, const tagRect32& r, DibInfo& out)
@@ -59,8 +59,8 @@ TEST(DibCopyZone, EqualsABruteForceCopyOverRandomBitmaps)
                 for (int round = 0; round < 3; ++round) {
                     // The first zone spans the row from near its start, so
                     // that wide rows take the word-at-a-time paths too.
-                    const tagRect32 zone = round == 0 ? tagRect32(RandomInt(random, -2, 7), RandomInt(random, -1, 1),
-                                                                  width - 1 + RandomInt(random, -2, 2), height)
+                    const tagRect32 zone = round == 0 ? tagRect32{RandomInt(random, -2, 7), RandomInt(random, -1, 1),
+                                                                  width - 1 + RandomInt(random, -2, 2), height}
                                                       : RandomZone(random, width, height);
                     const tagRect32* given = RandomInt(random, 0, 7) == 0 ? nullptr : &zone;
                     SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " x " << height << ", top-down "

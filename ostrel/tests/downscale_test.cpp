@@ -210,7 +210,7 @@ TEST(Downscale, PackedFormsOnEveryWidth)
                 if (width < kx)
                     continue;
                 DibPtr in = RandomDib(random, width, ky, bits, width % 2 == 0);
-                const ZoneBytes bytes = Read(*in, tagRect32(0, 0, width - 1, ky - 1));
+                const ZoneBytes bytes = Read(*in, tagRect32{0, 0, width - 1, ky - 1});
                 const int count = width / kx;
                 for (int mode = 0; mode < 4; ++mode) {
                     DibPtr out = MakeDib(count, 1, bits);

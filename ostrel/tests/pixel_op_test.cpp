@@ -198,7 +198,7 @@ std::pair<DibPtr, tagRect32> RandomPlace(Random& random, int width, int height, 
     const int fullWidth = width + RandomInt(random, 0, 20), fullHeight = height + RandomInt(random, 0, 3);
     DibPtr dib = RandomDib(random, fullWidth, fullHeight, bits, random() % 2 == 0);
     const int left = RandomInt(random, 0, fullWidth - width), top = RandomInt(random, 0, fullHeight - height);
-    return {std::move(dib), tagRect32(left, top, left + width - 1, top + height - 1)};
+    return {std::move(dib), tagRect32{left, top, left + width - 1, top + height - 1}};
 }
 
 TEST(BmpPixelOp, PackedRowsEqualPlainRowsOnRandomZones)

@@ -128,7 +128,7 @@ TEST(RgbPrincipalAxis, BlackAndSingleColourZones)
             for (int x = 0; x < 6; ++x)
                 SetPixel(*in, x, y, Pixel(c));
         const double length = std::sqrt(double(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]));
-        for (const tagRect32 zone : {tagRect32(0, 0, 5, 2), tagRect32(4, 1, 4, 1)}) {
+        for (const tagRect32 zone : {tagRect32{0, 0, 5, 2}, tagRect32{4, 1, 4, 1}}) {
             const std::array<double, 3> axis = PrincipalAxis(*in, zone);
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(axis[i], c[i] / length, 1e-12) << i;

@@ -30,7 +30,7 @@ tagRect32 RandomZone(Random& random, int width, int height, int margin)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
-    return tagRect32(left, top, right, bottom);
+    return tagRect32{left, top, right, bottom};
 }
 
 } // namespace ostrel_testing

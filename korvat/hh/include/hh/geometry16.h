@@ -26,7 +26,8 @@ struct tagPoint16 {
 //
 // It stays an aggregate, trivial like the form records that hold it and are
 // moved as bytes: tagRect32{} is the zeroed rectangle, tagRect32{l, t, r, b}
-// or tagRect32(l, t, r, b) the one of four values. Width and height are
+// the one of four values (braces: not every compiler we build with takes
+// parentheses for an aggregate). Width and height are
 // 64-bit: a zone from INT32_MIN to INT32_MAX is 2^32 wide, and hostile zones
 // must not overflow on the way to being clipped.
 struct tagRect32 {
