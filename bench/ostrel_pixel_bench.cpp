@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <allheaders.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -254,17 +252,3 @@ BENCHMARK_CAPTURE(OstrelMinimum, plain, PackedTier::kPlain)->Apply(Quarters);
 BENCHMARK(OpenCvMinimum)->Apply(Quarters);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv); // fonts for the page maker
-    cv::setNumThreads(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

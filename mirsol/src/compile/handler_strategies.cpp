@@ -182,6 +182,35 @@ void DotsToUnderscores(const std::string& source, std::string& target)
             ch = '_';
 }
 
+// ---- The pieces ------------------------------------------------------------
+
+void HandlerPieceStrategy::WriteAll(std::ostream* out)
+{
+    if (out)
+        pieces.WriteAll(*out);
+}
+
+void HandlerPieceStrategy::AppendAll(std::string* out)
+{
+    if (out)
+        pieces.AppendAll(*out);
+}
+
+void HandlerPieceStrategy::SetFirstPiece()
+{
+    pieces.SetFirst();
+}
+
+int32_t HandlerPieceStrategy::GetNextPiece(char* name, int32_t& nameLen, char* text, int32_t& textLen)
+{
+    return pieces.Next(name, nameLen, text, textLen);
+}
+
+int32_t HandlerPieceStrategy::GetNextPiece(std::string* name, std::string* text)
+{
+    return pieces.Next(name, text, 1);
+}
+
 // ---- One form ---------------------------------------------------------------
 
 int32_t CKorvatCompileStrategy::Compile(IRulesAccess* access)
@@ -191,37 +220,10 @@ int32_t CKorvatCompileStrategy::Compile(IRulesAccess* access)
     return 1;
 }
 
-void CKorvatCompileStrategy::WriteAll(std::ostream* out)
-{
-    if (out)
-        pieces.WriteAll(*out);
-}
-
-void CKorvatCompileStrategy::AppendAll(std::string* out)
-{
-    if (out)
-        pieces.AppendAll(*out);
-}
-
-void CKorvatCompileStrategy::SetFirstPiece()
-{
-    pieces.SetFirst();
-}
-
-int32_t CKorvatCompileStrategy::GetNextPiece(char* name, int32_t& nameLen, char* text, int32_t& textLen)
-{
-    return pieces.Next(name, nameLen, text, textLen);
-}
-
-int32_t CKorvatCompileStrategy::GetNextPiece(std::string* name, std::string* text)
-{
-    return pieces.Next(name, text, 1);
-}
-
 // ---- Pages ------------------------------------------------------------------
 
 CKorvatCompileStrategy_MultyPage::CKorvatCompileStrategy_MultyPage()
-    : pieces([](const std::string& name) {
+    : HandlerPieceStrategy([](const std::string& name) {
           std::string converted;
           DotsToUnderscores(name, converted);
           return converted;
@@ -234,31 +236,4 @@ int32_t CKorvatCompileStrategy_MultyPage::Compile(IRulesAccess* access)
     ARuleScript_MultyPage script;
     HandlerCompiler(access, script, true, pieces).Run();
     return 1;
-}
-
-void CKorvatCompileStrategy_MultyPage::WriteAll(std::ostream* out)
-{
-    if (out)
-        pieces.WriteAll(*out);
-}
-
-void CKorvatCompileStrategy_MultyPage::AppendAll(std::string* out)
-{
-    if (out)
-        pieces.AppendAll(*out);
-}
-
-void CKorvatCompileStrategy_MultyPage::SetFirstPiece()
-{
-    pieces.SetFirst();
-}
-
-int32_t CKorvatCompileStrategy_MultyPage::GetNextPiece(char* name, int32_t& nameLen, char* text, int32_t& textLen)
-{
-    return pieces.Next(name, nameLen, text, textLen);
-}
-
-int32_t CKorvatCompileStrategy_MultyPage::GetNextPiece(std::string* name, std::string* text)
-{
-    return pieces.Next(name, text, 1);
 }

@@ -9,34 +9,34 @@
 #include "compile/piece_map.h"
 #include "mirsol/mirsol.h"
 
-class CKorvatCompileStrategy : public ICompileStrategy {
+// The pieces both handler compilers hand out, one per field key, and the
+// dispatch functions under "!Handlers".
+class HandlerPieceStrategy : public ICompileStrategy {
 public:
-    int32_t Compile(IRulesAccess* access) override;
     void WriteAll(std::ostream* out) override;
     void AppendAll(std::string* out) override;
     void SetFirstPiece() override;
     int32_t GetNextPiece(char* name, int32_t& nameLen, char* text, int32_t& textLen) override;
     int32_t GetNextPiece(std::string* name, std::string* text) override;
 
-private:
+protected:
+    explicit HandlerPieceStrategy(PieceMap::NameOf handedOutName = {}) : pieces(std::move(handedOutName)) {}
+
     PieceMap pieces;
+};
+
+class CKorvatCompileStrategy : public HandlerPieceStrategy {
+public:
+    int32_t Compile(IRulesAccess* access) override;
 };
 
 // Field keys are page-qualified ("P1.Name"); pieces are kept under them and
 // handed out with every "." turned into "_".
-class CKorvatCompileStrategy_MultyPage : public ICompileStrategy {
+class CKorvatCompileStrategy_MultyPage : public HandlerPieceStrategy {
 public:
     CKorvatCompileStrategy_MultyPage();
 
     int32_t Compile(IRulesAccess* access) override;
-    void WriteAll(std::ostream* out) override;
-    void AppendAll(std::string* out) override;
-    void SetFirstPiece() override;
-    int32_t GetNextPiece(char* name, int32_t& nameLen, char* text, int32_t& textLen) override;
-    int32_t GetNextPiece(std::string* name, std::string* text) override;
-
-private:
-    PieceMap pieces;
 };
 
 // target = source with every "." replaced by "_".
