@@ -20,22 +20,30 @@ struct FillContext {
     uint32_t label;
     uint32_t match;
     bool eight;
+};
 
-    bool Open(int x, int y) const { return labels.Row(y)[x] == 0 && values.ConstRow(y)[x] == match; }
+// One row of both maps, fetched once per run.
+struct RowPair {
+    uint32_t* labels;
+    const uint32_t* values;
+    uint32_t match;
+
+    RowPair(const FillContext& f, int y) : labels(f.labels.Row(y)), values(f.values.ConstRow(y)), match(f.match) {}
+    bool Open(int x) const { return labels[x] == 0 && values[x] == match; }
 };
 
 // Pushes a seed for each run of open pixels in row y between x0 and x1.
 bool PushRuns(const FillContext& f, Stack<Seed>& pending, int y, int x0, int x1)
 {
-    bool inRun = false;
+    const RowPair row(f, y);
     for (int x = x0; x <= x1; ++x) {
-        const bool open = f.Open(x, y);
-        if (open && !inRun) {
-            const Seed seed{x, y};
-            if (!pending.Push(&seed))
-                return false;
-        }
-        inRun = open;
+        if (!row.Open(x))
+            continue;
+        const Seed seed{x, y};
+        if (!pending.Push(&seed))
+            return false;
+        while (x < x1 && row.Open(x + 1))
+            ++x;
     }
     return true;
 }
@@ -50,14 +58,15 @@ bool FillRegion(const FillContext& f, Seed start, Stack<Seed>& pending)
     const int width = f.labels.Width(), height = f.labels.Height();
     while (pending.Count() > 0) {
         const Seed s = pending.Pop();
-        if (!f.Open(s.x, s.y))
+        const RowPair row(f, s.y);
+        if (!row.Open(s.x))
             continue;
         int x0 = s.x, x1 = s.x;
-        while (x0 > 0 && f.Open(x0 - 1, s.y))
+        while (x0 > 0 && row.Open(x0 - 1))
             --x0;
-        while (x1 < width - 1 && f.Open(x1 + 1, s.y))
+        while (x1 < width - 1 && row.Open(x1 + 1))
             ++x1;
-        std::fill(f.labels.Row(s.y) + x0, f.labels.Row(s.y) + x1 + 1, f.label);
+        std::fill(row.labels + x0, row.labels + x1 + 1, f.label);
         const int from = f.eight ? std::max(x0 - 1, 0) : x0;
         const int to = f.eight ? std::min(x1 + 1, width - 1) : x1;
         if ((s.y > 0 && !PushRuns(f, pending, s.y - 1, from, to))
@@ -84,16 +93,19 @@ int LabelRegions(const Bmp<uint32_t>& labels, const Bmp<uint32_t>& values, bool 
         ClearLabels(labels);
     Stack<Seed> pending; // empty between regions, kept for its storage
     int count = 0;
-    for (int y = 0; y < values.Height(); ++y)
+    for (int y = 0; y < values.Height(); ++y) {
+        const uint32_t* valueRow = values.ConstRow(y);
+        const uint32_t* labelRow = labels.Row(y);
         for (int x = 0; x < values.Width(); ++x) {
-            const uint32_t v = values.ConstRow(y)[x];
-            if (labels.Row(y)[x] != 0 || !starts(v))
+            const uint32_t v = valueRow[x];
+            if (labelRow[x] != 0 || !starts(v))
                 continue;
             const FillContext f{labels, values, static_cast<uint32_t>(count + 1), v, eight};
             if (!FillRegion(f, Seed{x, y}, pending))
                 return 0;
             ++count;
         }
+    }
     return count;
 }
 
