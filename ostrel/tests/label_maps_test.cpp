@@ -66,20 +66,28 @@ void ExpectSamePartition(const DibInfo& labels, int count, const cv::Mat& cvLabe
     }
 }
 
-TEST(LabelComponents, TruthPageHasOpenCvsComponents)
+// One test per neighbourhood, so that each stays short under the sanitizers.
+void ExpectTruthPageComponents(bool eight)
 {
     const DibInfo& truth = TruthPage();
     DibPtr values = BlackOf(truth);
     cv::Mat black;
     MatOfMap(*values).convertTo(black, CV_8U);
-    for (const bool eight : {false, true}) {
-        SCOPED_TRACE(eight ? "eight" : "four");
-        DibPtr labels = MakeDib(truth.Width(), truth.Height(), 32);
-        const int count = LabelComponents(Bmp<uint32_t>(labels.get()), Bmp<uint32_t>(values.get()), eight, false);
-        cv::Mat cvLabels;
-        const int cvCount = cv::connectedComponents(black, cvLabels, eight ? 8 : 4, CV_32S);
-        ExpectSamePartition(*labels, count, cvLabels, cvCount);
-    }
+    DibPtr labels = MakeDib(truth.Width(), truth.Height(), 32);
+    const int count = LabelComponents(Bmp<uint32_t>(labels.get()), Bmp<uint32_t>(values.get()), eight, false);
+    cv::Mat cvLabels;
+    const int cvCount = cv::connectedComponents(black, cvLabels, eight ? 8 : 4, CV_32S);
+    ExpectSamePartition(*labels, count, cvLabels, cvCount);
+}
+
+TEST(LabelComponents, TruthPageHasOpenCvsFourNeighbourComponents)
+{
+    ExpectTruthPageComponents(false);
+}
+
+TEST(LabelComponents, TruthPageHasOpenCvsEightNeighbourComponents)
+{
+    ExpectTruthPageComponents(true);
 }
 
 TEST(LabelComponents, RandomImagesOfSeveralValues)
