@@ -53,6 +53,8 @@ public:
     }
 
     int Count() const { return count_; }
+    // Removes and returns the last item; the stack must not be empty.
+    T Pop() { return items_[--count_]; }
     T& operator[](int i) { return items_[i]; }
     const T& operator[](int i) const { return items_[i]; }
 

@@ -131,3 +131,81 @@ OSTREL_EXPORT DibInfo* DibBinarizeCommon(DibInfo* source, int method, int p1, in
 OSTREL_EXPORT int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int p1, int p2, int p3,
                                 bool flag, int count, const char* const* names, const char* const* values,
                                 const tagRect32* zone);
+// ---- Grey analysis and segmentation ------------------------------------------
+//
+// A zone given with these calls is ordered and clamped to the bitmap (a zone
+// wholly outside lands on the nearest edge); an output they create has the
+// zone's size, the input's resolution and rows stored bottom-up unless said
+// otherwise. Label and flow maps are 32-bit bitmaps: a flow code holds the
+// signed column step in its low 16 bits and the signed row step in its high
+// 16 bits (0: a sink), a label map region numbers from 1 (0: none).
+
+// Smooths an 8-bit bitmap while keeping edges: flat 4 x 4 blocks get the
+// 5 x 5 mean, the others by `mode` (0 kept, 1 the 3 x 3 median, else 0); the
+// two outer pixels of the processed area and the columns and rows past its
+// last whole block stay 0. The new bitmap, of the input's size, goes into
+// *out, which is overwritten without being freed. `unused` has no effect.
+// False for a null argument, an input that is not 8-bit, or lack of memory.
+OSTREL_EXPORT bool DibSmooth(DibInfo* in, DibInfo** out, int unused, int mode);
+
+// Reduces the zone by kx x ky (at least 1): width / kx x height / ky, the
+// row order kept, resolution (k / 2 + input's) / k. 1-bit input: mode 0
+// gives 8-bit white fractions, modes 1 to 3 1-bit cells (all, any, most
+// white); 8 and 24 bits: mode 0 mean, 1 minimum, 2 maximum, 3 the nearer
+// extreme. An `out` passed in must be of the output's depth and large
+// enough. False otherwise, and for other depths or factors.
+OSTREL_EXPORT bool DibDownscale(DibInfo*& out, DibInfo* in, int kx, int ky, int mode, tagRect32* zone);
+
+// The texture map at distance r of an 8-bit bitmap, computed on the whole
+// bitmap and cut to the zone (corners as DibCopyZone takes them) into `out`
+// (created when null, else at least the zone's size and 8-bit). `p2` and
+// `p3` have no effect. False for another depth, r < 1, a side below 2r + 1
+// or lack of memory; `out` is then as it was.
+OSTREL_EXPORT bool DibGetTexture(DibInfo*& out, DibInfo* in, int r, int p2, int p3, tagRect32* zone);
+
+// The 8-bit gradient magnitude map of an 8- or 24-bit zone: w x h, or with
+// `doubled` (2w + 1) x (2h + 1) over pixels, cracks and corners at twice the
+// resolution. An 8-bit `out` passed in must have exactly that size, else it
+// is freed and set to null.
+OSTREL_EXPORT bool DibGradientMap(DibInfo*& out, DibInfo* in, bool doubled, tagRect32* zone);
+
+// Walks from `start` to the strictly steepest lower (with `ascend` higher)
+// of the eight neighbours until none is, or the outer ring is reached, and
+// writes the end into `end`. False for a bitmap that is not 8-bit.
+OSTREL_EXPORT bool DibGradientMorpho(void* dib, tagPoint32& start, bool ascend, tagPoint32& end);
+
+// The flow map of an 8-bit zone into a 32-bit `out` of the zone's size
+// (created when null): each pixel's code leads to the neighbour of the
+// largest weighted drop above x (in levels per pixel). The number of sinks;
+// 0 for a refused argument or x < 0.
+OSTREL_EXPORT int DibCalcFlowMap(DibInfo*& out, DibInfo* in, double x, tagRect32* zone);
+
+// Labels the sink regions of the flow map's zone (eight neighbours when
+// `eight`) into `out`, the zone's size, created when null; labels already in
+// a passed `out` are kept after the zone's rectangle is cleared. The number
+// of regions; 0 for a flow map that is not 32-bit, and an `out` of another
+// depth is freed and set to null.
+OSTREL_EXPORT int DibPreSegment(DibInfo*& out, DibInfo* flow, bool eight, tagRect32* zone);
+
+// Gives every unlabelled pixel of `out` the label of the region its flow
+// path drains into; a path ending on itself founds a region numbered from
+// level + 1. The last label used; 0 as DibPreSegment, and for maps of 32768
+// pixels or more along a side.
+OSTREL_EXPORT int DibWaterSegment(DibInfo*& out, DibInfo* flow, int level, tagRect32* zone);
+
+// Relabels every labelled pixel of `out`'s zone with the label of `coarse`
+// (half the zone's size) where `flow` (the same) leads from its half
+// position. 1 when done; 0 for missing or non-32-bit maps or sizes that do
+// not halve.
+OSTREL_EXPORT int DibRePresegment(DibInfo*& out, DibInfo* coarse, DibInfo* flow, tagRect32* zone);
+
+// Flow map, sink regions and watershed of an 8-bit zone into `out`: the
+// number of regions, each pixel labelled with the basin it drains into.
+OSTREL_EXPORT int DibSegmentLev1(DibInfo*& out, DibInfo* in, double x, bool eight, tagRect32* zone);
+
+// DibSegmentLev1 with the sink regions of `levels` successive 2 x 2
+// reductions carried down, so that basins that drain together at coarser
+// scales merge. The number of sink regions first found at full resolution;
+// 0, `out` untouched, for levels < 1.
+OSTREL_EXPORT int DibSegmentLev1Hier(DibInfo*& out, DibInfo* in, int levels, double x, bool eight,
+                                     tagRect32* zone);
