@@ -7,6 +7,9 @@
 #include <korvat/atom_records.h>
 #include <korvat/form_info.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -203,6 +206,44 @@ TEST(PictureObject, TemporaryFilesAreUniqueAndRemoved)
         EXPECT_EQ(filesIn(folder).size(), 2u);
     }
     EXPECT_THAT(filesIn(folder), ::testing::IsEmpty());
+}
+
+TEST(PictureObject, TwoProcessesWithEquallyNamedPicturesEachGetTheirOwnFile)
+{
+    engine_testing::ScratchDir scratch;
+    const std::string file = scratch.file("logo.bmp");
+    pelkan_testing::writeBmp(file, 8, 8, 24, {}, [](int, int) -> uint32_t { return 0x204080; });
+    const Picture image(file);
+    ASSERT_NE(image.get(), nullptr);
+    const TempFolder temp(scratch.path().string());
+    const CPPdfRect rect(0, 0, 10, 10);
+    CPdfInlineImgObj mine(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
+    const std::string before = pelkan_testing::fileBytes(mine.GetTempPath());
+    ASSERT_FALSE(before.empty());
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The other conversion: its own picture of the same name, then gone.
+        {
+            CPdfInlineImgObj theirs(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
+            const std::string path = theirs.GetTempPath();
+            (void)!::write(pipeEnds[1], path.data(), path.size());
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    char theirs[512] = {};
+    const ssize_t got = ::read(pipeEnds[0], theirs, sizeof theirs - 1);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(got, 0);
+    EXPECT_NE(std::string(theirs), std::string(mine.GetTempPath()));
+    EXPECT_THAT(std::string(theirs), ::testing::EndsWith("pdf_logo.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(theirs)) << "removed by the other process";
+    EXPECT_EQ(pelkan_testing::fileBytes(mine.GetTempPath()), before) << "this one untouched";
 }
 
 TEST(PictureObject, APictureThatCannotBeWrittenBecomesThePlaceholder)
