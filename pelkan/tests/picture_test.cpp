@@ -20,6 +20,7 @@
 #include "conversion_testing.h"
 #include "engine_testing/scratch_dir.h"
 #include "objects/pdf_box_picture.h"
+#include "objects/pdf_dib_image.h"
 #include "objects/pdf_jpeg_header.h"
 #include "objects/pdf_page_transform.h"
 #include "pdf_testing.h"
@@ -288,6 +289,50 @@ TEST(PictureObject, OneBitFileGoneBeforeWritingGivesWhiteRowsOfTheDeclaredSize)
     const std::string body = streamBody(bytesOf(object));
     EXPECT_EQ(body, std::string(6, '\xFF'));
     EXPECT_EQ(object.GetStreamLength(), 6);
+}
+
+// A bitmap header with its palette right behind it, as SetDib reads it.
+struct DibWithPalette {
+    BITMAPINFOHEADER header{};
+    uint8_t palette[2][4] = {{0x10, 0x20, 0x30, 0}, {0xA0, 0xB0, 0xC0, 0}}; // blue, green, red
+};
+
+TEST(DibImage, GivesRedGreenBlueTopRowFirstAndRefusesOtherBitmaps)
+{
+    DibWithPalette dib;
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = 2;
+    dib.header.biHeight = 2;
+    dib.header.biBitCount = 24;
+    // Bottom row first: (1,2,3) (4,5,6) below, (7,8,9) (10,11,12) on top, as blue, green, red.
+    const uint8_t rgbRows[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    CPdfImgObject colour(4);
+    ASSERT_TRUE(colour.SetDib(&dib.header, rgbRows));
+    EXPECT_EQ(std::string(colour.GetBody()), std::string({9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
+    EXPECT_THAT(bytesOf(colour), HasSubstr("/Type /XObject \r/Subtype /Image \r/Width 2 \r/Height 2 \r"
+                                           "/ColorSpace /DeviceRGB \r/BitsPerComponent 8 \r"));
+
+    dib.header.biBitCount = 1;
+    dib.header.biHeight = 1;
+    dib.header.biClrUsed = 2;
+    const uint8_t bitRow[4] = {0x40, 0, 0, 0}; // pixel 0 index 0, pixel 1 index 1
+    CPdfImgObject indexed(4);
+    ASSERT_TRUE(indexed.SetDib(&dib.header, bitRow));
+    EXPECT_EQ(std::string(indexed.GetBody()), "\x30\x20\x10\xC0\xB0\xA0");
+
+    struct Refused {
+        const char* what;
+        uint16_t bits;
+        uint32_t compression;
+    };
+    for (const Refused& refused : {Refused{"16 bits", 16, 0}, Refused{"RLE", 8, 1}}) {
+        dib.header.biBitCount = refused.bits;
+        dib.header.biCompression = refused.compression;
+        CPdfImgObject other(4);
+        const std::string before = bytesOf(other);
+        EXPECT_FALSE(other.SetDib(&dib.header, rgbRows)) << refused.what;
+        EXPECT_EQ(bytesOf(other), before) << refused.what;
+    }
 }
 
 std::string jpegBytes(std::initializer_list<int> bytes)
