@@ -228,12 +228,18 @@ std::multimap<int, std::vector<std::string>> listImages(const std::string& pdf)
     return rows;
 }
 
-TEST(PageContent, EveryKindConvertsCleanAndRendersAsDrawn)
+// Converts the two pages in `mode` and checks the file; mode 1, the one with
+// the white-out pass, is rendered too (the modes differ only in what is
+// white or invisible). One test per mode, so that they run side by side.
+void convertAndCheck(int mode)
 {
     engine_testing::ScratchDir scratch;
     const std::filesystem::path temp = scratch.path() / "tmp";
     std::filesystem::create_directory(temp);
     ::setenv("TMPDIR", temp.c_str(), 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("TMPDIR"); }
+    } unsetAtEnd;
     const Sources sources(scratch);
     ASSERT_TRUE(sources.bw.get() && sources.grey.get() && sources.palette.get() && sources.rgb.get() &&
                 sources.green.get());
@@ -243,7 +249,7 @@ TEST(PageContent, EveryKindConvertsCleanAndRendersAsDrawn)
     buildFirstPage(pages[0], sources);
     buildSecondPage(pages[1], sources);
 
-    for (const int mode : {0, 1}) {
+    {
         const std::string what = "mode " + std::to_string(mode);
         const std::string pdf = scratch.file("content-" + std::to_string(mode) + ".pdf");
         ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, pdf.c_str(), mode), 1) << what;
@@ -268,10 +274,8 @@ TEST(PageContent, EveryKindConvertsCleanAndRendersAsDrawn)
         EXPECT_EQ(byKind["rgb 3 8 jpeg 120x80"] + byKind["gray 1 8 jpeg 120x80"], 4) << what;
         EXPECT_EQ(byKind["rgb 3 8 jpeg 120x80"], 3) << what << ": the palette, 24-bit and green pictures";
 
-        // The modes differ in what is white or invisible: one rendering, of
-        // the mode with the white-out pass, is enough.
         if (mode == 0)
-            continue;
+            return;
         const QImage first = renderWithMutool(pdf, 1, scratch);
         ASSERT_EQ(first.size(), QSize(2479, 3507)) << what;
         for (const int top : {100, 300}) {
@@ -290,7 +294,16 @@ TEST(PageContent, EveryKindConvertsCleanAndRendersAsDrawn)
         EXPECT_EQ(second.pixel(430, 140), qRgb(0, 0, 0)) << what << ": page 1's picture again";
         EXPECT_EQ(second.pixel(500, 140), qRgb(255, 255, 255)) << what;
     }
-    ::unsetenv("TMPDIR");
+}
+
+TEST(PageContent, EveryKindConvertsCleanInMode0)
+{
+    convertAndCheck(0);
+}
+
+TEST(PageContent, EveryKindConvertsCleanAndRendersAsDrawnInMode1)
+{
+    convertAndCheck(1);
 }
 
 } // namespace
