@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kZapfDingbats[] = "ZapfDingbats";
 constexpr uint32_t kPropReadOnly = 0x2;
 constexpr uint32_t kPropDisabled = 0x4;
 constexpr uint32_t kPropInvisible = 0x8;

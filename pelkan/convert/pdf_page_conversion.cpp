@@ -84,8 +84,13 @@ void CPdfPage::Convert(CPdfConvContext* context)
     AddFontComposite<CStandartFonts>(context);
     AddFontComposite<CPageFonts>(context);
 
-    // The drawing of boxes, pictures, lines and labels, and the page's field
-    // tree, come here.
+    if (context->Mode & 1)
+        DrawWhiteOut(context);
+    DrawBoxes(context);
+    AddPatternResources(context);
+    DrawLinesAndLabels(context);
+
+    // The page's field tree comes here.
     if (context->Contents->GetBody().empty())
         *context->Contents << "q Q";
     context->PageFields.clear();

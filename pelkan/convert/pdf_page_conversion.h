@@ -7,7 +7,11 @@
 // fonts and page fonts (each when made), then whatever the drawing and the
 // fields make, and last the annotation array.
 
+#include <korvat/atom_records.h>
 #include <korvat/korvat.h>
+
+#include <cstdint>
+#include <string>
 
 #include "objects/pdf_composite.h"
 
@@ -32,6 +36,19 @@ public:
     void Convert(CPdfConvContext* context);
 
 private:
+    // The drawing of the page's content, in this order (pdf_page_drawing.cpp).
+    // White text in each page font under a white rectangle over the page.
+    void DrawWhiteOut(CPdfConvContext* context);
+    // Pictures and drawn boxes, with their hatch patterns.
+    void DrawBoxes(CPdfConvContext* context);
+    void DrawBox(CPdfConvContext* context, const tagKorvatPict& box);
+    // /Pattern and the pattern colour space, when a hatch was used.
+    void AddPatternResources(CPdfConvContext* context);
+    void DrawLinesAndLabels(CPdfConvContext* context);
+    // The page's hatch pattern of a style, made once per document; empty
+    // when the style is no hatch.
+    std::string UsePattern(CPdfConvContext* context, uint32_t style);
+
     // Builds `object` at the context's next number, advances the number past
     // it and keeps it among the page's objects.
     template <typename Object>

@@ -50,6 +50,14 @@ void CPdfResorceDictionary::AddProcSet(int code)
     addCode(procSets_, code, kProcSetNames.size());
 }
 
+void CPdfResorceDictionary::AddNamedColorSpace(const std::string& name, const CPdfArray& space)
+{
+    for (const auto& [known, array] : namedSpaces_)
+        if (known == name)
+            return;
+    namedSpaces_.emplace_back(name, std::make_unique<CPdfArray>(space));
+}
+
 void CPdfResorceDictionary::AddFont(const std::string& name, int number)
 {
     fonts_.emplace(name, number);
@@ -62,9 +70,12 @@ void CPdfResorceDictionary::AddXObject(const std::string& name, int number)
 
 void CPdfResorceDictionary::Fill()
 {
-    if (!colorSpaces_.empty()) {
+    if (!colorSpaces_.empty() || !namedSpaces_.empty()) {
         CPdfDictionary spaces;
-        spaces.Add(CPdfName("CSVorn"), namesOf(colorSpaces_, kColorSpaceNames));
+        for (const auto& [name, array] : namedSpaces_)
+            spaces.Add(CPdfName(name), *array);
+        if (!colorSpaces_.empty())
+            spaces.Add(CPdfName("CSVorn"), namesOf(colorSpaces_, kColorSpaceNames));
         Add(CPdfName("ColorSpace"), spaces);
     }
     if (!procSets_.empty())

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr char kZapfDingbats[] = "ZapfDingbats";
-constexpr char kZapfDingbatsName[] = "ZaDb";
-
 // Raised after each TrueType resource name is made; never reset.
 int32_t fontCounter = 1;
 

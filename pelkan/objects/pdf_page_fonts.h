@@ -31,6 +31,10 @@ struct tagPdfFontEntry {
 // The key of the form's default font, which the first page always has.
 inline constexpr char kDefaultFontKey[] = "Times New RomanCyr";
 
+// The key and resource name of ZapfDingbats, the one standard font.
+inline constexpr char kZapfDingbats[] = "ZapfDingbats";
+inline constexpr char kZapfDingbatsName[] = "ZaDb";
+
 // The form's default font: Times New Roman, Cyrillic, 11 points.
 LOGFONTA DefaultLogFont();
 

@@ -78,6 +78,7 @@ TEST(PageFrame, NumbersItsObjectsInOrderAndGivesBackWhatNoPageMade)
     context.PageTree = &tree;
     context.FormHandle = form;
     context.NextNumber = 6;
+    context.Mode = 0; // no white-out pass: nothing is drawn on an empty form
 
     CPdfPage first(6);
     first.Convert(&context);

@@ -13,9 +13,11 @@ class PictureTable {
 public:
     uint32_t add(UDRAK* image)
     {
-        // Tokens are never reused within a process, so a stale slot cannot
-        // name another form's picture.
-        const uint32_t token = ++last_;
+        // The image manager's own token, which other libraries given the
+        // form (the PDF conversion) resolve through it. Tokens are never
+        // reused within a process, so a stale slot cannot name another
+        // form's picture.
+        const uint32_t token = UdrakGetImageToken(image);
         images_[token] = image;
         return token;
     }
@@ -37,7 +39,6 @@ public:
 
 private:
     std::map<uint32_t, UDRAK*> images_;
-    uint32_t last_ = 0;
 };
 
 PictureTable& Table()

@@ -4,16 +4,52 @@
 
 #include <udrak/udrak.h>
 
+#include <map>
 #include <new>
 
-UDRAK* UdrakNew(void) { return new (std::nothrow) UDRAK(); }
+namespace {
+
+// Live images by token. The engine is used by one thread at a time.
+struct TokenTable {
+    std::map<uint32_t, UDRAK*> images;
+    uint32_t last = 0;
+};
+
+TokenTable& Tokens()
+{
+    static TokenTable table;
+    return table;
+}
+
+} // namespace
+
+UDRAK* UdrakNew(void)
+{
+    UDRAK* image = new (std::nothrow) UDRAK();
+    if (!image)
+        return nullptr;
+    TokenTable& tokens = Tokens();
+    image->token = ++tokens.last;
+    tokens.images[image->token] = image;
+    return image;
+}
 
 int UdrakDelete(UDRAK* image)
 {
     if (!image)
         return 0;
+    Tokens().images.erase(image->token);
     delete image;
     return 1;
+}
+
+uint32_t UdrakGetImageToken(UDRAK* image) { return image ? image->token : 0; }
+
+UDRAK* UdrakGetImageOfToken(uint32_t token)
+{
+    const auto& images = Tokens().images;
+    const auto found = images.find(token);
+    return found == images.end() ? nullptr : found->second;
 }
 
 int UdrakCloseImage(UDRAK* image) { return image ? image->Release() : 0; }

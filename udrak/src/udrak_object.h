@@ -5,10 +5,13 @@
 #include <pexlo/xdib.h>
 #include <pexlo/xdib_io.h>
 
+#include <cstdint>
 #include <memory>
 
 class UDRAK final : public XDib {
 public:
+    // Names the image in 32-bit record slots; set by UdrakNew.
+    uint32_t token = 0;
     // The zoom of UdrakDrawRect.
     double zoom = 1.0;
     // Set when the picture was inverted; a new bitmap clears it.

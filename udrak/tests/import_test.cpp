@@ -103,4 +103,24 @@ TEST(UdrakImport, LifeOfAnImage)
     EXPECT_EQ(UdrakDelete(nullptr), 0);
 }
 
+TEST(UdrakImport, TokensNameLiveImagesOnly)
+{
+    UDRAK* first = UdrakNew();
+    UDRAK* second = UdrakNew();
+    const uint32_t firstToken = UdrakGetImageToken(first);
+    const uint32_t secondToken = UdrakGetImageToken(second);
+    EXPECT_NE(firstToken, 0u);
+    EXPECT_NE(firstToken, secondToken);
+    EXPECT_EQ(UdrakGetImageOfToken(firstToken), first);
+    EXPECT_EQ(UdrakGetImageOfToken(secondToken), second);
+    UdrakDelete(first);
+    EXPECT_EQ(UdrakGetImageOfToken(firstToken), nullptr);
+    UDRAK* third = UdrakNew();
+    EXPECT_NE(UdrakGetImageToken(third), firstToken) << "a token is never handed out again";
+    EXPECT_EQ(UdrakGetImageOfToken(0), nullptr);
+    EXPECT_EQ(UdrakGetImageToken(nullptr), 0u);
+    UdrakDelete(second);
+    UdrakDelete(third);
+}
+
 } // namespace

@@ -135,6 +135,26 @@ PathRecord& PathRecord::KeepBaseName()
     return *this;
 }
 
+PathRecord& PathRecord::KeepFileName()
+{
+    const PathParts parts = Split(text);
+    Copy((std::string(parts.name) + std::string(parts.extension)).c_str());
+    return *this;
+}
+
+PathRecord& PathRecord::KeepExtension()
+{
+    const PathParts parts = Split(text);
+    Copy(std::string(parts.extension).c_str());
+    return *this;
+}
+
+void PathRecord::Clear()
+{
+    text[0] = '\0';
+    flag = 0;
+}
+
 char* NormalizePath(char* path)
 {
     if (!path)

@@ -85,25 +85,28 @@ TEST(PathRecord, NormalizePathKeepsDriveAndFolder)
 
 TEST(PathRecord, ReplaceExtensionFileNameAndKeepBaseName)
 {
-    // path; ReplaceExtension("gpd"); ReplaceFileName("ZP12"); KeepBaseName()
+    // path; ReplaceExtension("gpd"); ReplaceFileName("ZP12"); KeepBaseName();
+    // KeepFileName(); KeepExtension()
     struct Case {
         const char* path;
         const char* withExtension;
         const char* withName;
         const char* baseName;
+        const char* fileName;
+        const char* extension;
     };
     const Case cases[] = {
-        {"C:\\forms\\zp12_print.korvat", "C:\\forms\\zp12_print.gpd", "C:\\forms\\ZP12", "zp12_print"},
-        {"C:\\forms\\zp12", "C:\\forms\\zp12.gpd", "C:\\forms\\ZP12", "zp12"},
-        {"C:\\forms\\", "C:\\forms\\.gpd", "C:\\forms\\ZP12", ""},
-        {"C:zp12.korvat", "C:zp12.gpd", "C:ZP12", "zp12"},
-        {"/home/forms/zp12.v2.korvat", "/home/forms/zp12.v2.gpd", "/home/forms/ZP12", "zp12.v2"},
-        {"/home/forms.d/zp12", "/home/forms.d/zp12.gpd", "/home/forms.d/ZP12", "zp12"},
+        {"C:\\forms\\zp12_print.korvat", "C:\\forms\\zp12_print.gpd", "C:\\forms\\ZP12", "zp12_print", "zp12_print.korvat", ".korvat"},
+        {"C:\\forms\\zp12", "C:\\forms\\zp12.gpd", "C:\\forms\\ZP12", "zp12", "zp12", ""},
+        {"C:\\forms\\", "C:\\forms\\.gpd", "C:\\forms\\ZP12", "", "", ""},
+        {"C:zp12.korvat", "C:zp12.gpd", "C:ZP12", "zp12", "zp12.korvat", ".korvat"},
+        {"/home/forms/zp12.v2.korvat", "/home/forms/zp12.v2.gpd", "/home/forms/ZP12", "zp12.v2", "zp12.v2.korvat", ".korvat"},
+        {"/home/forms.d/zp12", "/home/forms.d/zp12.gpd", "/home/forms.d/ZP12", "zp12", "zp12", ""},
         {"..\\Korvat\\Ormik06/PRINT/zp12.korvat", "..\\Korvat\\Ormik06/PRINT/zp12.gpd",
-         "..\\Korvat\\Ormik06/PRINT/ZP12", "zp12"},
-        {"\\\\server\\share\\x.txt", "\\\\server\\share\\x.gpd", "\\\\server\\share\\ZP12", "x"},
-        {"zp12.korvat", "zp12.gpd", "ZP12", "zp12"},
-        {"", ".gpd", "ZP12", ""},
+         "..\\Korvat\\Ormik06/PRINT/ZP12", "zp12", "zp12.korvat", ".korvat"},
+        {"\\\\server\\share\\x.txt", "\\\\server\\share\\x.gpd", "\\\\server\\share\\ZP12", "x", "x.txt", ".txt"},
+        {"zp12.korvat", "zp12.gpd", "ZP12", "zp12", "zp12.korvat", ".korvat"},
+        {"", ".gpd", "ZP12", "", "", ""},
     };
     for (const auto& c : cases) {
         PathRecord path(c.path);
@@ -112,6 +115,10 @@ TEST(PathRecord, ReplaceExtensionFileNameAndKeepBaseName)
         EXPECT_STREQ(path.ReplaceFileName("ZP12"), c.withName) << c.path;
         path.Set(c.path);
         EXPECT_STREQ(path.KeepBaseName(), c.baseName) << c.path;
+        path.Set(c.path);
+        EXPECT_STREQ(path.KeepFileName(), c.fileName) << c.path;
+        path.Set(c.path);
+        EXPECT_STREQ(path.KeepExtension(), c.extension) << c.path;
     }
 
     PathRecord path("C:\\forms\\zp12.korvat");
@@ -119,6 +126,8 @@ TEST(PathRecord, ReplaceExtensionFileNameAndKeepBaseName)
     EXPECT_STREQ(path.ReplaceExtension(""), "C:\\forms\\zp12");
     EXPECT_STREQ(path.ReplaceFileName("ZP12").ReplaceExtension("gpd"), "C:\\forms\\ZP12.gpd")
         << "how a form's dependency file is found";
+    path.Clear();
+    EXPECT_STREQ(path, "");
 }
 
 TEST(PathRecord, PathOperationsRefuseAnOverLongResult)

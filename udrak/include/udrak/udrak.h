@@ -85,6 +85,15 @@ UDRAK_EXPORT int16_t UdrakIsEmpty(UDRAK* image);
 UDRAK_EXPORT XDib* UdrakGetXDib(UDRAK* image);
 UDRAK_EXPORT IImxs* UdrakGetIImxs(UDRAK* image);
 
+/* The image's token: a 32-bit number that names it for as long as it lives,
+ * for records that keep an image in a 32-bit slot (a picture atom's image).
+ * Tokens are never handed out twice in a process. 0 for NULL. */
+UDRAK_EXPORT uint32_t UdrakGetImageToken(UDRAK* image);
+
+/* The live image of a token; NULL for 0 and for the token of an image
+ * already deleted. */
+UDRAK_EXPORT UDRAK* UdrakGetImageOfToken(uint32_t token);
+
 /* ---- Filling an image ------------------------------------------------------- */
 
 /* Loads the first page of an image file, its format found from its content,

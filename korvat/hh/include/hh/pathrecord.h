@@ -36,6 +36,13 @@ public:
     PathRecord& ReplaceFileName(const char* name);
     // Only the file name is left, without drive, folder and extension.
     PathRecord& KeepBaseName();
+    // Only the file name with its extension is left.
+    PathRecord& KeepFileName();
+    // Only the extension, with its dot, is left.
+    PathRecord& KeepExtension();
+
+    // The empty text, the flag cleared.
+    void Clear();
 
     operator const char*() const { return text; }
     uint32_t GetFlag() const { return flag; }
