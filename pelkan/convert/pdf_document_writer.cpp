@@ -112,7 +112,7 @@ bool CPdfDocumentWriter::WriteRootObjects()
     catalog->Add(CPdfName("Pages"), Context.PageTree->GetReference());
 
     // The document-level scripts are named in the JavaScript name tree.
-    if (Context.Mode != 0)
+    if (Context.Mode != 0 && Context.ScriptFactory->MakeStdScript())
         for (const auto& [name, number] : Context.ScriptFactory->GetScriptMap())
             Context.NameDictionary->Add(name, referenceTo(number));
     return Step(true);
