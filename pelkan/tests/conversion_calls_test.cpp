@@ -130,7 +130,7 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
                                     "/NeedAppearances true \r>> \r"));
     EXPECT_THAT(objectText(bytes, frame, 3), HasSubstr("<< \r/JavaScript 4 0 R \r>>"));
     // The standard script comes right after the page tree, before the page.
-    EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr("<< \r/Names [ (!STD) 6 0 R ] \r>>"));
+    EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr(" (!STD) 6 0 R ] \r>>"));
     EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Type /Pages \r/Count 1 \r/Kids [ 8 0 R ] \r"));
     EXPECT_THAT(objectText(bytes, frame, 6), StartsWith("6 0 obj\r<< \r/S /JavaScript \r/JS 7 0 R \r"));
     EXPECT_THAT(objectText(bytes, frame, 8), StartsWith("8 0 obj\r<< \r/Type /Page \r/Parent 5 0 R \r"));
@@ -263,7 +263,8 @@ TEST(ConvertKorvatsH2Pdf, ModeDecidesTheOpenAction)
         const std::string bytes = fileBytes(path);
         const FileFrame frame = frameOf(bytes);
         EXPECT_EQ(objectText(bytes, frame, 1).find("/OpenAction ") != std::string::npos, c.openAction) << c.mode;
-        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r"), (c.openAction ? 1 : 0) + (c.stdScript ? 1 : 0)) << c.mode;
+        // The rules' handlers are compiled whatever the mode.
+        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r"), (c.openAction ? 1 : 0) + (c.stdScript ? 1 : 0) + 1) << c.mode;
         EXPECT_EQ(countOf(bytes, "(!STD)"), c.stdScript ? 1 : 0) << c.mode;
         EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Count 2 \r")) << c.mode;
     }

@@ -146,8 +146,10 @@ def lines(name, drop_slash):
 expected = lines('stdHelpers.js', False) + lines('StdChecks.js', False) + lines('PDF_ctx.js', True)
 names = reader.trailer['/Root']['/Names']['/JavaScript']['/Names']
 scripts = {names[i]: names[i + 1].get_object() for i in range(0, len(names), 2)}
+refs = {names[i]: names[i + 1] for i in range(0, len(names), 2)}
 std = scripts['!STD']
-assert std['/JS'].indirect_reference.idnum == names[1].idnum + 1
+std.indirect_reference = refs['!STD']
+assert std['/JS'].indirect_reference.idnum == std.indirect_reference.idnum + 1
 assert std['/JS'].get_data() == expected, 'the standard script differs'
 scripts['open'] = reader.trailer['/Root']['/OpenAction']
 for name, action in scripts.items():
@@ -157,13 +159,20 @@ for name, action in scripts.items():
 print(' '.join(sorted(scripts)))
 )PY", {tpl, scratch.path().string()});
     ASSERT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(read.out, "!STD open\n");
+    EXPECT_EQ(read.out, "!Handlers !STD open\n");
 
     const engine_testing::ToolRun parse = pelkan_testing::runNode(R"JS(
 const fs = require('fs');
 const acorn = require(ACORN);
-for (const file of ['_STD.js', 'open.js'])
-  acorn.parse(new TextDecoder('windows-1251').decode(fs.readFileSync(process.argv[1] + '/' + file)), {ecmaVersion: 3});
+// A script stream is a PDF text string (UTF-16BE after FE FF); the open
+// action was saved as Windows-1251.
+function text(file) {
+  const bytes = fs.readFileSync(process.argv[1] + '/' + file);
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes.subarray(2));
+  return new TextDecoder(file === 'open.js' ? 'windows-1251' : 'latin1').decode(bytes);
+}
+for (const file of ['_Handlers.js', '_STD.js', 'open.js'])
+  acorn.parse(text(file), {ecmaVersion: 3});
 console.log('parsed');
 )JS", {scratch.path().string()});
     EXPECT_EQ(parse.out, "parsed\n") << parse.err;
