@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -95,3 +97,49 @@ TEST(CompiledRules, EachPieceIsACompressedNamedScriptAndTheRulesRunInTheViewer)
 }
 
 } // namespace
+
+namespace {
+
+// Two user checks on F1, named B and A by the dependency file, whose
+// function files hold `b` and `a`.
+void makeUserChecks(mirsol_testing::RuleForm& form, const std::string& folder, const std::string& b,
+                    const std::string& a)
+{
+    KorvatSetPathName(form.form, (folder + "/").c_str());
+    form.AddText("F1", [](tagKorvatText& r) { r.subtype = 0; });
+    std::ofstream(folder + "/ZP12.gpd", std::ios::binary)
+        << "[Form Properties]\r\nCorrFunctionDLL=zprules.dll\r\nCallType=2\r\nProgId=Zp.Rules\r\nidLogPage=ZP12\r\n\r\n"
+           "[Dependencies]\r\nId=Bcheck(1)\r\nFields=F1\r\nFlags=EA\r\nLogic=IsCheck\r\nError=1\r\n\r\n"
+           "Id=Acheck(1)\r\nFields=F1\r\nFlags=EA\r\nLogic=IsCheck\r\nError=1\r\n\r\n[Errors]\r\nError1=Bad\r\n";
+    std::filesystem::create_directories(folder + "/ZP12");
+    std::ofstream(folder + "/ZP12/usrChk_Bcheck.js", std::ios::binary) << b;
+    std::ofstream(folder + "/ZP12/usrChk_Acheck.js", std::ios::binary) << a;
+}
+
+} // namespace
+
+// The user functions join "!User" in name order, each piece whole however
+// long; they have no name-tree entries of their own.
+TEST(CompiledRules, UserFunctionsJoinOneScriptInNameOrder)
+{
+    engine_testing::ScratchDir scratch;
+    mirsol_testing::RuleForm form("ZP12");
+    const std::string longLine = "var s = \"" + std::string(40000, 'x') + "\";";
+    makeUserChecks(form, scratch.path().string(), "function ZP12_usrChk_Bcheck(fld) {\n" + longLine + "\nreturn true;\n}\n",
+                   "function ZP12_usrChk_Acheck(fld) {\nreturn true;\n}\n");
+    const std::string pdf = scratch.file("user.pdf");
+    ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form.form, 1, pdf.c_str(), 1), 1);
+
+    const engine_testing::ToolRun read = pelkan_testing::readWithPypdf(pdf, kSaveScripts, {scratch.path().string()});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::istringstream lines(read.out);
+    std::string name;
+    int action = 0, stream = 0;
+    std::vector<std::string> names;
+    while (lines >> name >> action >> stream)
+        names.push_back(name);
+    ASSERT_THAT(names, ::testing::ElementsAre("!Handlers", "!STD", "!User", "ZP12_F1")) << read.out;
+    EXPECT_EQ(pelkan_testing::fileBytes(scratch.file("2.js")),
+              "function ZP12_usrChk_Acheck(fld) {\rreturn true;\r}\r"
+              "function ZP12_usrChk_Bcheck(fld) {\r" + longLine + "\rreturn true;\r}\r");
+}
