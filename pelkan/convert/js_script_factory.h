@@ -2,12 +2,15 @@
 // The document's script collection: the name of each document-level script,
 // or the trigger key of each field event, to the number of the JavaScript
 // action made for it. The conversion context owns the factory; the document
-// writer copies its map into the JavaScript name tree.
+// writer copies its map into the JavaScript name tree, the field builders
+// into each field's additional actions.
 
 #include <map>
 #include <string>
 
 class CPdfConvContext;
+class INumPdfObject;
+struct tagKorvatAtom;
 
 class JScriptFactory {
 public:
@@ -15,6 +18,16 @@ public:
     JScriptFactory(const JScriptFactory&) = delete;
     JScriptFactory& operator=(const JScriptFactory&) = delete;
     virtual ~JScriptFactory() = default;
+
+    // Builds "!STD", the run time of the rules, from the engine home's
+    // templates, at the context's next number, and enters it into the
+    // context's objects. False, with nothing numbered, when a template cannot
+    // be read (the reader names it on the console).
+    bool MakeStdScript();
+
+    // Replaces the map with the event actions of one field, numbered from
+    // `first` on and put into `objects`. False, doing nothing, without a map.
+    bool MakeFieldEvents(const tagKorvatAtom* atom, int first, std::map<int, INumPdfObject*>* objects);
 
     // Script name or trigger key -> action object number, in byte order.
     const std::map<std::string, int>& GetScriptMap() const { return Scripts; }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/js_script_factory.h"
+#include "convert/pdf_page_fields_scripts.h"
 #include "convert/pdf_document_dictionaries.h"
 #include "convert/pdf_page_conversion.h"
 #include "objects/pdf_array.h"
@@ -112,7 +113,7 @@ bool CPdfDocumentWriter::WriteRootObjects()
     catalog->Add(CPdfName("Pages"), Context.PageTree->GetReference());
 
     // The document-level scripts are named in the JavaScript name tree.
-    if (Context.Mode != 0)
+    if (Context.Mode != 0 && Context.ScriptFactory->MakeStdScript())
         for (const auto& [name, number] : Context.ScriptFactory->GetScriptMap())
             Context.NameDictionary->Add(name, referenceTo(number));
     return Step(true);
@@ -148,7 +149,15 @@ bool CPdfDocumentWriter::ConvertPage(KorvatHandle form)
 
 bool CPdfDocumentWriter::WriteDocumentScripts()
 {
-    // The compiled rules of the forms join the document here.
+    // The compiled rules of every converted form; no number is used when
+    // the forms have none.
+    auto* rules = new CPdfPageFieldsScripts(Context.NextNumber);
+    if (rules->AddCompiledRules(&Context) != 0) {
+        Context.NextNumber = rules->GetNextNumber();
+        Context.Objects[rules->GetNumber()] = rules;
+    } else {
+        delete rules;
+    }
 
     if ((Context.Mode & 3) != 0) {
         std::string script(kOpenScriptHead);

@@ -31,4 +31,10 @@ private:
 class CPdfJavaScript : public CPdfCompositObject {
 public:
     CPdfJavaScript(int number, AScript* script);
+
+    // The form for long document-level scripts: the action at `number`, its
+    // /JS pointing at object number + 1, a stream of the script as a PDF text
+    // string, zlib-compressed. The next number is number + 2.
+    struct Compressed {};
+    CPdfJavaScript(int number, AScript* script, Compressed);
 };

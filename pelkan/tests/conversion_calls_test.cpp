@@ -125,13 +125,15 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
                                                         "/Names 3 0 R \r/Pages 5 0 R \r/OpenAction "));
     // Every font of the document, ZapfDingbats first, as the fields' defaults.
     const std::string acroForm = objectText(bytes, frame, 2);
-    EXPECT_THAT(acroForm, StartsWith("2 0 obj\r<< \r/Fields [  ] \r/DR << /Font << /ZaDb 8 0 R /F"));
+    EXPECT_THAT(acroForm, StartsWith("2 0 obj\r<< \r/Fields [  ] \r/DR << /Font << /ZaDb 10 0 R /F"));
     EXPECT_THAT(acroForm, HasSubstr(" >> /Encoding /Win1251Encoding >> \r/DA (/ZaDb 0 Tf 0 g) \r"
                                     "/NeedAppearances true \r>> \r"));
     EXPECT_THAT(objectText(bytes, frame, 3), HasSubstr("<< \r/JavaScript 4 0 R \r>>"));
-    EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr("<< \r/Names [  ] \r>>"));
-    EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Type /Pages \r/Count 1 \r/Kids [ 6 0 R ] \r"));
-    EXPECT_THAT(objectText(bytes, frame, 6), StartsWith("6 0 obj\r<< \r/Type /Page \r/Parent 5 0 R \r"));
+    // The standard script comes right after the page tree, before the page.
+    EXPECT_THAT(objectText(bytes, frame, 4), HasSubstr(" (!STD) 6 0 R ] \r>>"));
+    EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Type /Pages \r/Count 1 \r/Kids [ 8 0 R ] \r"));
+    EXPECT_THAT(objectText(bytes, frame, 6), StartsWith("6 0 obj\r<< \r/S /JavaScript \r/JS 7 0 R \r"));
+    EXPECT_THAT(objectText(bytes, frame, 8), StartsWith("8 0 obj\r<< \r/Type /Page \r/Parent 5 0 R \r"));
     // The open action comes just before the information dictionary.
     const int openAction = frame.info - 1;
     EXPECT_EQ(objectText(bytes, frame, openAction),
@@ -252,14 +254,18 @@ TEST(ConvertKorvatsH2Pdf, ModeDecidesTheOpenAction)
     struct Case {
         int mode;
         bool openAction;
+        bool stdScript;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}}) {
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, true}, Case{3, true, true},
+                         Case{4, false, true}}) {
         const std::string path = scratch.file("mode" + std::to_string(c.mode) + ".pdf");
         ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, path.c_str(), c.mode), 1) << c.mode;
         const std::string bytes = fileBytes(path);
         const FileFrame frame = frameOf(bytes);
         EXPECT_EQ(objectText(bytes, frame, 1).find("/OpenAction ") != std::string::npos, c.openAction) << c.mode;
-        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r"), c.openAction ? 1 : 0) << c.mode;
+        // The rules' handlers are compiled whatever the mode.
+        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r"), (c.openAction ? 1 : 0) + (c.stdScript ? 1 : 0) + 1) << c.mode;
+        EXPECT_EQ(countOf(bytes, "(!STD)"), c.stdScript ? 1 : 0) << c.mode;
         EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Count 2 \r")) << c.mode;
     }
 }

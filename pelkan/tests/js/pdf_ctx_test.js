@@ -1,0 +1,120 @@
+// The viewer side of the rules' run time (PDF_ctx.js) on the mock viewer.
+// Arguments: stdHelpers.js, StdChecks.js and PDF_ctx.js, as laid into the
+// engine home. Prints one line per failed check and exits non-zero then.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const vm = require('vm');
+const { host, kDisplay, makeViewer, fire } = require(path.join(__dirname, 'mock_viewer.js'));
+
+const [helpers, checks, ctx] = process.argv.slice(2, 5).map(file => fs.readFileSync(file, 'latin1'));
+// The converter drops the lines of PDF_ctx.js that begin with '/'.
+const ctxAsCopied = ctx.split(/\r?\n/).filter(line => line[0] !== '/').join('\n');
+
+let failures = 0;
+function check(title, body) {
+  try {
+    body();
+  } catch (e) {
+    failures++;
+    console.log('FAIL ' + title + ': ' + e.message);
+  }
+}
+
+// A viewer with two pages, ZP12 and ZP13, running the templates after the
+// given "!Handlers" stand-in; the document has opened.
+const kFields = {
+  'P0': {}, 'P0.ZP12.Name': { value: 'Ann' }, 'P0.ZP12.Name__l_': { display: kDisplay.hidden },
+  'P0.ZP12.Agree': { type: 'checkbox', value: 'Off' }, 'P0.ZP12.Town': { type: 'combobox', items: ['Oslo', 'Rome'] },
+  'P1': {}, 'P1.ZP13.Name': { value: '' }, 'P1.ZP13.Sum': { value: '12' },
+};
+function openViewer(handlers, answers) {
+  const viewer = makeViewer(kFields, answers);
+  vm.runInContext(handlers || '', viewer.context);
+  for (const text of [helpers, checks, ctxAsCopied]) vm.runInContext(text, viewer.context);
+  vm.runInContext('LumbrixTCTX.PagesId = ["ZP12", "ZP13"]; LumbrixTCTX.Logic = true;', viewer.context);
+  return viewer;
+}
+const kRecordingHandlers = ['ceOnFieldGetFocus', 'ceOnFieldKillFocus', 'ceOnFieldChange']
+  .map(name => `function ${name}(id) { dispatched.push("${name} " + id); }`).join('\n') + '\nvar dispatched = [];';
+
+check('the templates are ASCII ECMAScript 3, with only comments on lines that begin with a slash', () => {
+  assert.ok(/^[\x00-\x7f]*$/.test(ctx), 'PDF_ctx.js holds a byte above 127');
+  ctx.split(/\r?\n/).forEach((line, n) => assert.ok(line[0] !== '/' || line.startsWith('//'), `line ${n + 1}: ${line}`));
+  for (const text of [helpers, checks, ctx, ctxAsCopied, [helpers, checks, ctxAsCopied].join('\r')])
+    assert.strictEqual(host.parseError(text), null);
+});
+
+check('field actions reach the dispatchers by the compiled names', () => {
+  const viewer = openViewer(kRecordingHandlers);
+  const cases = [
+    ['P0.ZP12.Name', 'pdfGetFocus();', {}, 'ceOnFieldGetFocus ZP12.Name'],
+    ['P1.ZP13.Sum', 'pdfKillFocus();', {}, 'ceOnFieldKillFocus ZP13.Sum'],
+    ['P1.ZP13.Sum', 'if (LumbrixTCTX.Logic) pdfFieldChange();', { name: 'Format' }, 'ceOnFieldChange ZP13.Sum'],
+    ['P0.ZP12.Town', 'if (LumbrixTCTX.Logic) pdfFieldChange();', { name: 'Keystroke', willCommit: true },
+     'ceOnFieldChange ZP12.Town'],
+  ];
+  for (const [field, action, spec, expected] of cases) {
+    vm.runInContext('dispatched = [];', viewer.context);
+    fire(viewer, field, action, spec);
+    assert.deepStrictEqual(Array.from(viewer.context.dispatched), [expected], action + ' on ' + field);
+  }
+});
+
+check('no rule runs before the document has opened, nor on a keystroke not yet committed', () => {
+  const viewer = openViewer(kRecordingHandlers);
+  fire(viewer, 'P0.ZP12.Town', 'pdfFieldChange();', { name: 'Keystroke', willCommit: false });
+  vm.runInContext('LumbrixTCTX.Logic = false;', viewer.context);
+  for (const action of ['pdfGetFocus();', 'pdfKillFocus();', 'pdfFieldChange();']) fire(viewer, 'P0.ZP12.Name', action);
+  assert.deepStrictEqual(Array.from(viewer.context.dispatched), []);
+});
+
+check('without compiled handlers the field and form events run on fallbacks', () => {
+  const viewer = openViewer('');
+  for (const action of ['pdfGetFocus();', 'pdfKillFocus();', 'pdfFieldChange();']) fire(viewer, 'P0.ZP12.Name', action);
+  for (const handler of ['ceOnFormOpen', 'ceOnFormClose', 'ceOnFormSubmit', 'ceOnFormClear'])
+    assert.strictEqual(vm.runInContext(`cpHandlerPassed(${handler}())`, viewer.context), true, handler);
+});
+
+check('error marks show and hide the lamp, and a field without a lamp is skipped', () => {
+  const viewer = openViewer('');
+  const lamp = viewer.table['P0.ZP12.Name__l_'];
+  vm.runInContext('caSetFieldError("ZP12.Name", "wrong")', viewer.context);
+  assert.strictEqual(lamp.display, kDisplay.visible);
+  vm.runInContext('caSetFieldNoErr("ZP12.Name")', viewer.context);
+  assert.strictEqual(lamp.display, kDisplay.hidden);
+  vm.runInContext('caSetFieldWarning("ZP12.Name", "doubtful")', viewer.context);
+  assert.strictEqual(lamp.display, kDisplay.visible);
+  vm.runInContext('caSetFieldError("ZP13.Name", "x"); caSetFieldNoErr("ZP13.Name"); caSetFieldError("ZP99.F", "x");',
+                  viewer.context);
+});
+
+check('values, check boxes and word lists read and write through the document names', () => {
+  const viewer = openViewer('');
+  const read = expr => vm.runInContext(expr, viewer.context);
+  assert.strictEqual(read('caGetValue("ZP12.Name")'), 'Ann');
+  assert.strictEqual(read('caGetValue("Name")'), 'Ann', 'an ID without a page stands on the first page');
+  assert.strictEqual(read('caGetValue("ZP12.Agree")'), '', 'a clear check box reads empty');
+  assert.strictEqual(read('caGetValue("ZP12.Missing") + caGetValue("ZP99.Name")'), '');
+  read('caSetValue("ZP13.Sum", "13"); caSetValue("ZP12.Agree", "Yes"); caSetValue("ZP99.Name", "x")');
+  assert.strictEqual(viewer.table['P1.ZP13.Sum'].value, '13');
+  assert.strictEqual(read('caGetValue("ZP12.Agree")'), 'Yes');
+  assert.strictEqual(read('caGetItems("ZP12.Town").join("|")'), 'Oslo|Rome');
+  assert.strictEqual(read('caGetItems("ZP12.Name").length + caGetItems("ZP99.Name").length'), 0);
+});
+
+check('messages, focus and the form calls go to the viewer', () => {
+  const viewer = openViewer('', [2, 1]);
+  const answers = vm.runInContext(
+    '[caMessage("Sure?", LumbrixTCTX.MESSAGE_TYPE_WARNING, LumbrixTCTX.BUTTONGROUP_OK_CANCEL),' +
+    ' caMessage("Wrong", LumbrixTCTX.MESSAGE_TYPE_ERROR, LumbrixTCTX.BUTTONGROUP_OK)].join(",")', viewer.context);
+  assert.strictEqual(answers, '2,1');
+  vm.runInContext('caSetFocus("ZP13.Sum"); caSetFocus("ZP99.X"); caSubmitForm("http://h/f");' +
+                  'caMailForm("mailto:a@b.c"); caResetForm();', viewer.context);
+  assert.deepStrictEqual(JSON.parse(JSON.stringify(viewer.calls)), [
+    ['alert', { cMsg: 'Sure?', nIcon: 1, nType: 1 }], ['alert', { cMsg: 'Wrong', nIcon: 0, nType: 0 }],
+    ['setFocus', 'P1.ZP13.Sum'], ['submitForm', { cURL: 'http://h/f' }], ['mailForm', false, 'a@b.c'], ['resetForm']]);
+});
+
+process.exit(failures ? 1 : 0);
