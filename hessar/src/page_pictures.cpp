@@ -36,11 +36,16 @@ bool InTemporaryFolder(const std::string& slashed)
     return !folder.empty() && folder.lexically_normal() == temp.lexically_normal();
 }
 
-bool IsRelative(const std::string& name)
+bool IsAbsolute(const std::string& name)
 {
     const std::string slashed = Slashed(name);
-    return !slashed.starts_with('/') && !(name.size() > 1 && name[1] == ':') && !ClimbsOut(slashed) &&
-           !InTemporaryFolder(slashed);
+    return slashed.starts_with('/') || (name.size() > 1 && name[1] == ':') || InTemporaryFolder(slashed);
+}
+
+std::string BareName(const std::string& name)
+{
+    const std::string slashed = Slashed(name);
+    return slashed.substr(slashed.find_last_of('/') + 1);
 }
 
 std::string FormFolder(KorvatHandle form)
@@ -56,10 +61,11 @@ std::string FormFolder(KorvatHandle form)
 
 PictureFile PictureFileOf(KorvatHandle form, const std::string& name)
 {
-    if (IsRelative(name))
-        return {FormFolder(form) + name, name};
-    const std::string slashed = Slashed(name);
-    return {name, slashed.substr(slashed.find_last_of('/') + 1)};
+    if (IsAbsolute(name))
+        return {name, BareName(name)};
+    // A name that climbs out of the form's folder is read from there, but
+    // must not climb out of the page's folder when it is copied.
+    return {FormFolder(form) + name, ClimbsOut(Slashed(name)) ? BareName(name) : name};
 }
 
 void CopyPagePictures(KorvatHandle form, const std::string& folder)

@@ -13,9 +13,10 @@ struct PictureFile {
     std::string shown;  // the name the page gives it, beside the page
 };
 
-// A picture named relative to the form's folder keeps its name; one with an
-// absolute name, one in the temporary folder, or one whose name climbs out
-// with ".." is shown by its bare file name. The form itself is not changed.
+// A picture named relative to the form's folder is read from there and keeps
+// its name; one with an absolute name or one in the temporary folder is read
+// as named; those, and one whose name climbs out with "..", are shown by
+// their bare file name. The form itself is not changed.
 PictureFile PictureFileOf(KorvatHandle form, const std::string& name);
 
 // Copies the markers and the form's pictures into `folder` ("" or ending

@@ -233,3 +233,101 @@ TEST(AbsolutePage, HostileTextsStayText)
 }
 
 } // namespace
+
+namespace {
+
+std::string SavedPage(PageForm& f, const engine_testing::ScratchDir& dir)
+{
+    const fs::path page = dir.path() / "page.htm";
+    EXPECT_TRUE(HESSAR_SaveAsHTML(f.form, page.c_str()));
+    return WithoutScript(ReadFile(page));
+}
+
+TEST(AbsolutePage, UnwritablePathAnswersZeroAndLeavesNothing)
+{
+    PageForm f;
+    FillSmallForm(f);
+    engine_testing::ScratchDir dir;
+    EXPECT_FALSE(HESSAR_SaveAsHTML(f.form, (dir.path() / "missing" / "page.htm").c_str()));
+    fs::create_directories(dir.path() / "folder.htm");
+    EXPECT_FALSE(HESSAR_SaveAsHTML(f.form, (dir.path() / "folder.htm").c_str()));
+    EXPECT_FALSE(HESSAR_SaveAsHTML(f.form, ""));
+    std::size_t entries = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        entries += entry.path().filename() != "folder.htm";
+    EXPECT_EQ(entries, 0u) << "no page, marker or temporary file is left";
+}
+
+TEST(AbsolutePage, PicturesLieBesideThePageUnderTheNameItShows)
+{
+    engine_testing::ScratchDir src, out;
+    fs::create_directories(src.path() / "form" / "sub");
+    for (const char* name : {"form/sub/rel.gif", "abs.gif", "up.gif"})
+        std::ofstream(src.path() / name) << name;
+    PageForm f;
+    FillSmallForm(f);
+    KorvatSetPathName(f.form, (src.path() / "form").c_str());
+    const std::string absolute = (src.path() / "abs.gif").string();
+    const uint32_t absHandle =
+        reinterpret_cast<tagKorvatPict*>(f.AddPicture("P1", {0, 0, 30, 30}, absolute.c_str()))->fileName;
+    f.AddPicture("P2", {0, 0, 30, 30}, "sub/rel.gif");
+    f.AddPicture("P3", {0, 0, 30, 30}, "../up.gif");
+    fs::create_directories(out.path() / "sub");
+    const std::string page = SavedPage(f, out);
+
+    EXPECT_NE(page.find("<img src='abs.gif'"), std::string::npos);
+    EXPECT_NE(page.find("<img src='sub/rel.gif'"), std::string::npos);
+    EXPECT_NE(page.find("<img src='up.gif'"), std::string::npos);
+    EXPECT_EQ(ReadFile(out.path() / "abs.gif"), "abs.gif");
+    EXPECT_EQ(ReadFile(out.path() / "sub" / "rel.gif"), "form/sub/rel.gif");
+    EXPECT_EQ(ReadFile(out.path() / "up.gif"), "up.gif");
+    EXPECT_FALSE(fs::exists(out.path().parent_path() / "up.gif"));
+    EXPECT_TRUE(fs::exists(out.path() / "Red32.gif"));
+    // The caller's form keeps its picture names.
+    EXPECT_EQ(reinterpret_cast<tagKorvatPict*>(KorvatGetAtom(f.form, "P1"))->fileName, absHandle);
+    EXPECT_STREQ(KorvatGetStrPtr(f.form, static_cast<int>(absHandle)), absolute.c_str());
+}
+
+TEST(AbsolutePage, PageEdgeCases)
+{
+    engine_testing::ScratchDir dir;
+    {
+        PageForm f(200); // positions use the x resolution on both axes
+        f.SetInfoTexts("", "ZP21", "", "office@forms.example", nullptr);
+        f.AddLabel("L1", {100, 100, 400, 130}, "At 200 dpi");
+        const std::string page = SavedPage(f, dir);
+        EXPECT_NE(page.find("top:36pt; left:36pt; height:10pt; font-family: times; font-size: 10'>"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("<title>ZP21</title>"), std::string::npos);
+        EXPECT_NE(page.find("action='mailto:office@forms.example'"), std::string::npos);
+        EXPECT_NE(page.find("<form name='QueryHttp'>\r\n"), std::string::npos);
+        EXPECT_NE(page.find("name='__LogPage_SubPage' value='ZP21'"), std::string::npos);
+    }
+    {
+        PageForm f;
+        tagKorvatFont font{};
+        std::strcpy(font.faceName, "Arial;x:y");
+        font.height = 12;
+        font.weight = 700;
+        font.italic = 1;
+        const int number = KorvatAddFont(f.form);
+        ASSERT_GT(number, 0);
+        KorvatSetFont(f.form, number, &font);
+        tagKorvatLabel* label = reinterpret_cast<tagKorvatLabel*>(f.AddLabel("L1", {0, 0, 300, 60}, "Bold"));
+        label->style.font = static_cast<uint32_t>(number);
+        const std::string page = SavedPage(f, dir);
+        EXPECT_NE(page.find("font-family: Arialxy; font-size: 12pt; font-weight:700; font-color:ff0000'>"
+                            "<font style='font-family: Arialxy; font-size: 12pt; font-style: italic'"),
+                  std::string::npos)
+            << page;
+    }
+    {
+        PageForm f; // only invisible and deleted atoms: an empty page
+        f.AddText("HIDDEN", {0, 0, 10, 10}, "x", [](tagKorvatText& t) { t.field.fieldBits = 0x8; });
+        f.AddMark("GONE", {0, 0, 10, 10}, nullptr)->st |= FS_DELETED;
+        EXPECT_EQ(SavedPage(f, dir), "");
+    }
+}
+
+} // namespace
