@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -328,6 +330,134 @@ TEST(AbsolutePage, PageEdgeCases)
         f.AddMark("GONE", {0, 0, 10, 10}, nullptr)->st |= FS_DELETED;
         EXPECT_EQ(SavedPage(f, dir), "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A text as a JSON string for a script inside a page.
+std::string ScriptString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '<')
+            out += "\\u003c";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+struct FieldBox {
+    std::string name;
+    int top, left, height, width; // points
+    std::string value;
+};
+
+// The probe page: it loads the page in a frame, then writes what it finds
+// into its own body, which --dump-dom prints.
+std::string ProbePage(const std::vector<FieldBox>& fields)
+{
+    std::string list = "[";
+    for (const FieldBox& f : fields) {
+        list += "{name:" + ScriptString(f.name) + ",top:" + std::to_string(f.top) + ",left:" +
+                std::to_string(f.left) + ",height:" + std::to_string(f.height) + ",width:" +
+                std::to_string(f.width) + ",value:" + ScriptString(f.value) + "},";
+    }
+    list += "null]";
+    std::string words = "[";
+    for (const char* w : kWords)
+        words += ScriptString(w) + ",";
+    words += "null]";
+    return R"(<html><body><iframe id="page" src="page.htm" width="1000" height="1400"></iframe>
+<pre id="result">not loaded</pre>
+<script>
+var fields = )" + list + R"(;
+var words = )" + words + R"(;
+var texts = {title: )" + ScriptString(kTitle) + ", label: " + ScriptString(kLabel) + R"(};
+document.getElementById("page").onload = function () {
+  var out = [];
+  function expect(ok, what) { if (!ok) out.push("BAD " + what); }
+  // Layout keeps lengths in 1/64 px.
+  function near(css, pt) { return Math.abs(parseFloat(css) - pt * 4 / 3) <= 1 / 64; }
+  try {
+    var w = this.contentWindow, d = this.contentDocument;
+    expect(d.getElementsByTagName("script").length == 1, "script count");
+    expect(d.getElementsByTagName("a").length == 0, "links");
+    expect(typeof w.ceOnFormOpen == "function", "ceOnFormOpen");
+    expect(d.title == texts.title, "title " + d.title);
+    expect(d.getElementsByTagName("font")[0].textContent == texts.label, "label");
+    for (var i = 0; fields[i]; i++) {
+      var f = fields[i], el = d.forms.Query.elements[f.name];
+      if (!el) { out.push("BAD missing " + f.name); continue; }
+      var cs = w.getComputedStyle(el);
+      expect(near(cs.top, f.top) && near(cs.left, f.left) && near(cs.height, f.height) && near(cs.width, f.width),
+             f.name + " box " + cs.top + " " + cs.left + " " + cs.height + " " + cs.width);
+      expect(el.value == f.value, f.name + " value " + el.value);
+    }
+    var items = w.caGetItems("LIST");
+    for (var k = 0; words[k]; k++) expect(items[k] == words[k], "word " + k + " " + items[k]);
+    out.push("probed");
+  } catch (e) {
+    out.push("BAD error " + e);
+  }
+  document.getElementById("result").textContent = out.join("\n");
+};
+</script></body></html>
+)";
+}
+
+TEST(AbsolutePage, BrowserRunsTheHostilePageAsText)
+{
+    const std::optional<std::string> chromium = engine_testing::findTool("chromium");
+    ASSERT_TRUE(chromium) << "chromium is not installed";
+    PageHome home;
+    std::string words;
+    for (const char* w : kWords)
+        words += std::string(w) + "\r\n";
+    home.WordList("hostile", words);
+    PageForm f;
+    FillHostileForm(f);
+    const fs::path out = home.dir.path() / "out";
+    fs::create_directories(out);
+    ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (out / "page.htm").c_str()));
+    const std::vector<FieldBox> fields = {
+        {kQuoteId, 36, 72, 14, 144, kValue},
+        {"ABCDEFGHIJKLMNOP", 60, 72, 14, 144, "sixteen"},
+        {"LIST", 84, 72, 14, 144, "a&b"},
+        {"NOTE", 108, 72, 36, 144, kValue},
+        {"BTN", 156, 72, 12, 72, kCaption},
+    };
+    std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage(fields);
+
+    const std::vector<std::string> common = {*chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                                             "--allow-file-access-from-files", "--no-first-run",
+                                             "--user-data-dir=" + (home.dir.path() / "profile").string(),
+                                             "--enable-logging=stderr", "--v=0"};
+    std::vector<std::string> dump = common;
+    dump.insert(dump.end(), {"--dump-dom", "file://" + (out / "probe.htm").string()});
+    const engine_testing::ToolRun run = engine_testing::runTool(dump);
+    const std::size_t from = run.out.find("<pre id=\"result\">"), to = run.out.find("</pre>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out.substr(from, to - from), "<pre id=\"result\">probed") << run.err;
+    EXPECT_EQ(run.err.find(":CONSOLE"), std::string::npos) << "a console message: " << run.err;
+    EXPECT_EQ(run.err.find("alert"), std::string::npos) << run.err;
+
+    // A picture of the page, for a look: HESSAR_PAGE_KEEP names the folder.
+    // A second browser run costs seconds, so only when asked for.
+    const char* keep = std::getenv("HESSAR_PAGE_KEEP");
+    if (!keep)
+        return;
+    const fs::path shot = fs::path(keep) / "hostile_page.png";
+    fs::remove(shot);
+    std::vector<std::string> screenshot = common;
+    screenshot.insert(screenshot.end(), {"--window-size=1000,1400", "--screenshot=" + shot.string(),
+                                         "file://" + (out / "page.htm").string()});
+    engine_testing::runTool(screenshot);
+    EXPECT_EQ(ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 } // namespace
