@@ -1,5 +1,6 @@
-#include "rules/target_url.h"
+#include "common/target_url.h"
 
+namespace common {
 namespace {
 
 constexpr std::string_view kHttp = "http://";
@@ -12,9 +13,33 @@ bool Holds(std::string_view text, std::string_view what)
 
 enum class UrlState { Host, Path, Query, Port };
 
+bool WithinLimits(const UrlParts& parts)
+{
+    return parts.port.size() <= kUrlPortMax && parts.host.size() <= kUrlPartMax &&
+           parts.path.size() <= kUrlPartMax && parts.query.size() <= kUrlPartMax;
+}
+
+// The http target of a text that is not a mail address; false when it does
+// not split.
+bool HttpTarget(std::string_view text, const char* defaultPath, std::string& address)
+{
+    address = Holds(text, kHttp) ? std::string(text) : std::string(kHttp) + std::string(text);
+    UrlParts parts;
+    if (!SplitUrl(address, parts))
+        return false;
+    if (parts.path.empty() || !Holds(parts.path, ".cgi")) {
+        address = std::string(kHttp) + parts.host;
+        if (!parts.port.empty())
+            address += ":" + parts.port;
+        if (defaultPath)
+            address += defaultPath;
+    }
+    return true;
+}
+
 } // namespace
 
-bool ParseHttpUrl(std::string_view address, HttpUrlParts& parts)
+bool SplitUrl(std::string_view address, UrlParts& parts)
 {
     parts = {};
     if (const std::size_t at = address.find(kHttp); at != std::string_view::npos) {
@@ -23,7 +48,7 @@ bool ParseHttpUrl(std::string_view address, HttpUrlParts& parts)
         address.remove_prefix(kHttp.size());
     }
 
-    HttpUrlParts found;
+    UrlParts found;
     UrlState state = UrlState::Host;
     std::size_t begin = 0;
     // The token from `begin` up to `end` goes to the part of the state.
@@ -68,35 +93,32 @@ bool ParseHttpUrl(std::string_view address, HttpUrlParts& parts)
     }
     endToken(address.size());
 
-    if (found.port.size() > kUrlPortMax || found.host.size() > kUrlPartMax || found.path.size() > kUrlPartMax ||
-        found.query.size() > kUrlPartMax)
+    if (!WithinLimits(found))
         return false;
     parts = std::move(found);
     return true;
 }
 
-bool MakeTargetUrl(const char* target, std::string& result, const char* defaultPath)
+bool ClassifyTarget(const char* text, std::string& target, TargetKind& kind, const char* defaultPath)
 {
-    if (!target || !*target)
+    kind = TargetKind::None;
+    if (!text || !*text)
         return false;
-    const std::string_view text(target);
+    const std::string_view view(text);
     std::string address;
-    if (Holds(text, "@")) {
-        address = Holds(text, kMailto) ? std::string(text) : std::string(kMailto) + std::string(text);
+    TargetKind found = TargetKind::Mail;
+    if (Holds(view, "@")) {
+        address = Holds(view, kMailto) ? std::string(view) : std::string(kMailto) + std::string(view);
     } else {
-        address = Holds(text, kHttp) ? std::string(text) : std::string(kHttp) + std::string(text);
-        HttpUrlParts parts;
-        if (!ParseHttpUrl(address, parts))
+        found = TargetKind::Http;
+        if (!HttpTarget(view, defaultPath, address))
             return false;
-        if (parts.path.empty() || !Holds(parts.path, ".cgi")) {
-            address = std::string(kHttp) + parts.host;
-            if (!parts.port.empty())
-                address += ":" + parts.port;
-            address += defaultPath ? defaultPath : "";
-        }
     }
     if (address.size() > kTargetUrlMax)
         return false;
-    result = std::move(address);
+    target = std::move(address);
+    kind = found;
     return true;
 }
+
+} // namespace common

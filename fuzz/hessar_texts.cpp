@@ -1,0 +1,61 @@
+// libFuzzer entry: whatever bytes come in are a form text (a value, a label,
+// a word, a link, a target or a script line) on its way into a page. Each
+// context's escaping must leave nothing that could end its context, and the
+// target classification must stay within its limits.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <common/target_url.h>
+
+#include "html_escape.h"
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool HasAny(std::string_view text, std::string_view bytes)
+{
+    return text.find_first_of(bytes) != std::string_view::npos;
+}
+
+bool HoldsScriptEnd(std::string_view text)
+{
+    for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
+        std::string lower(text.substr(i, 8));
+        for (char& c : lower)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower == "</script")
+            return true;
+    }
+    return text.find("<!--") != std::string_view::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Require(!HasAny(hessar::HtmlText(text), "<>\"'"));
+    Require(!HasAny(hessar::JsStringInAttr(text), "<>\"'\r\n"));
+    Require(!HasAny(hessar::QueryFieldRef(text), "<>'"));
+    Require(!HasAny(hessar::FontFace(text), ";:'\"<>{}()"));
+    Require(!HasAny(hessar::SafeLink(text), "<>\"'"));
+    Require(!HoldsScriptEnd(hessar::ScriptText(text)));
+
+    std::string target;
+    common::TargetKind kind;
+    if (common::ClassifyTarget(text.c_str(), target, kind, common::kDefaultTargetPath))
+        Require(target.size() <= common::kTargetUrlMax && kind != common::TargetKind::None);
+    common::UrlParts parts;
+    if (common::SplitUrl(text, parts))
+        Require(parts.port.size() <= common::kUrlPortMax && parts.host.size() <= common::kUrlPartMax);
+    return 0;
+}
