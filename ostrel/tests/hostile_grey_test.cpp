@@ -1,9 +1,9 @@
 // The grey analysis and segmentation exports against every hostile bitmap,
 // in every bitmap argument they take, outputs passed in included.
 
+#include "hostile_probes.h"
 #include "ostrel/ostrel.h"
 #include "support/dib_pixels.h"
-#include "support/export_probes.h"
 #include "support/random_dib.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +135,7 @@ std::vector<ExportProbe> Probes()
 
 TEST(HostileBitmaps, GreyAnalysisExportsRefuseEveryCase)
 {
-    ExpectEveryHostileCaseRefused(Probes());
+    ExpectEveryCaseRefused(Probes());
 }
 
 } // namespace
