@@ -29,9 +29,12 @@ void ThroughMapExports(DibInfo* map, tagRect32* zone, bool eight)
     DibWaterSegment(out, map, 0, nullptr);
     Free(out);
     // A fine map of ones over twice the block, relabelled through it.
-    const int64_t pixels = 4 * int64_t{map->Width()} * map->Height();
-    if (pixels <= (1 << 22)) {
-        DibInfo* fine = DibCreate(2 * map->Width(), 2 * map->Height(), 0, 0, 32);
+    // The header's height may be negative (rows top-down) or anything a
+    // caller wrote: bound both sides before doubling them.
+    const int64_t width = map->Width(), height = map->Height();
+    const int64_t pixels = 4 * width * (height < 0 ? -height : height);
+    if (width > 0 && height != 0 && pixels <= (1 << 22)) {
+        DibInfo* fine = DibCreate(static_cast<int>(2 * width), static_cast<int>(2 * height), 0, 0, 32);
         if (fine) {
             std::memset(fine->Bits(), 1, static_cast<size_t>(fine->BytesPerLine()) * fine->Height());
             DibRePresegment(fine, map, map, nullptr);
