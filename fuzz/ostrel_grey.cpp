@@ -32,8 +32,9 @@ void ThroughMapExports(DibInfo* map, tagRect32* zone, bool eight)
     // The header's height may be negative (rows top-down) or anything a
     // caller wrote: bound both sides before doubling them.
     const int64_t width = map->Width(), height = map->Height();
-    const int64_t pixels = 4 * width * (height < 0 ? -height : height);
-    if (width > 0 && height != 0 && pixels <= (1 << 22)) {
+    const int64_t rows = height < 0 ? -height : height;
+    const bool small = width > 0 && width <= 2048 && rows > 0 && rows <= 2048;
+    if (small && 4 * width * rows <= (1 << 22)) {
         DibInfo* fine = DibCreate(static_cast<int>(2 * width), static_cast<int>(2 * height), 0, 0, 32);
         if (fine) {
             std::memset(fine->Bits(), 1, static_cast<size_t>(fine->BytesPerLine()) * fine->Height());
