@@ -12,6 +12,7 @@
 
 #include <baslo/baslo.h>
 #include <engine_testing/aztec_reader.h>
+#include <engine_testing/scoped_env.h>
 #include <trelbis/bar_prn.h>
 #include <win/dib_stride.h>
 #include <win/global_memory.h>
@@ -34,28 +35,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using engine_testing::ScopedEnv;
 
 // Opens context and puts text in its buffer, ready to build Aztec.
 inline void OpenWith(tagBarPrnAztec& context, const std::string& text)
