@@ -13,12 +13,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <map>
 #include <memory>
 
 #include "analysis/packed_paths.h"
 #include "analysis/rect_morphology.h"
-#include "engine_testing/synthetic_page.h"
+#include "ostrel_bench_page.h"
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
 #include "support/qimage.h"
@@ -45,34 +44,21 @@ struct Inputs {
 
 const Inputs& InputsFor(int quarters)
 {
-    static std::map<int, std::unique_ptr<Inputs>> made;
-    static const engine_testing::SyntheticPage page(engine_testing::PageSpec{49, 0.6});
-    static const QImage truth = page.Truth(), grey = page.Grey();
-    std::unique_ptr<Inputs>& inputs = made[quarters];
-    if (inputs)
-        return *inputs;
-    inputs = std::make_unique<Inputs>();
-    const int width = truth.width(), height = truth.height() * quarters / 4;
-    inputs->width = width;
-    inputs->height = height;
-    inputs->bw = FromQImage(truth.copy(0, 0, width, height), false);
-    inputs->grey = FromQImage(grey.copy(0, 0, width, height), false);
-    inputs->bwOut = MakeDib(width, height, 1);
-    inputs->greyOut = MakeDib(width, height, 8);
-    inputs->pixBw = PixOfDib(*inputs->bw);
-    inputs->pixBwOut = pixCreateTemplate(inputs->pixBw);
-    inputs->pixGrey = PixOfDib(*inputs->grey);
-    inputs->cvGrey = MatOfDib(*inputs->grey);
-    inputs->cvOut = cv::Mat(height, width, CV_8UC1);
-    return *inputs;
+    return ostrel_bench::InputsOfQuarters<Inputs>(quarters, [](Inputs& in, const QImage& truth, const QImage& grey) {
+        const int width = in.width, height = in.height;
+        in.bw = FromQImage(truth, false);
+        in.grey = FromQImage(grey, false);
+        in.bwOut = MakeDib(width, height, 1);
+        in.greyOut = MakeDib(width, height, 8);
+        in.pixBw = PixOfDib(*in.bw);
+        in.pixBwOut = pixCreateTemplate(in.pixBw);
+        in.pixGrey = PixOfDib(*in.grey);
+        in.cvGrey = MatOfDib(*in.grey);
+        in.cvOut = cv::Mat(height, width, CV_8UC1);
+    });
 }
 
-void Measure(benchmark::State& state, const Inputs& inputs)
-{
-    const int64_t pixels = int64_t{inputs.width} * inputs.height;
-    state.SetComplexityN(pixels);
-    state.SetItemsProcessed(state.iterations() * pixels);
-}
+using ostrel_bench::Measure;
 
 // Args: window, quarters of the page.
 const Inputs& Args(benchmark::State& state, int& radius)

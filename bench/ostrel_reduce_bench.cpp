@@ -13,13 +13,12 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <map>
 #include <memory>
 
 #include "analysis/downscale.h"
 #include "analysis/packed_paths.h"
 #include "core/make_zoom.h"
-#include "engine_testing/synthetic_page.h"
+#include "ostrel_bench_page.h"
 #include "ostrel/ostrel.h"
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
@@ -45,26 +44,18 @@ struct Inputs {
 
 const Inputs& InputsFor(int quarters)
 {
-    static std::map<int, std::unique_ptr<Inputs>> made;
-    static const engine_testing::SyntheticPage page(engine_testing::PageSpec{49, 0.6});
-    static const QImage truth = page.Truth(), grey = page.Grey();
-    std::unique_ptr<Inputs>& inputs = made[quarters];
-    if (inputs)
-        return *inputs;
-    inputs = std::make_unique<Inputs>();
-    const int width = truth.width(), height = truth.height() * quarters / 4;
-    inputs->width = width;
-    inputs->height = height;
-    inputs->bw = FromQImage(truth.copy(0, 0, width, height), false);
-    inputs->grey = FromQImage(grey.copy(0, 0, width, height), false);
-    inputs->greyHalf = MakeDib(width / 2, height / 2, 8);
-    inputs->bwHalf = MakeDib(width / 2, height / 2, 1);
-    inputs->pixInk = PixOfDib(*inputs->bw);
-    pixInvert(inputs->pixInk, inputs->pixInk);
-    inputs->pixGrey = PixOfDib(*inputs->grey);
-    inputs->cvGrey = MatOfDib(*inputs->grey);
-    inputs->cvHalf = cv::Mat(height / 2, width / 2, CV_8UC1);
-    return *inputs;
+    return ostrel_bench::InputsOfQuarters<Inputs>(quarters, [](Inputs& in, const QImage& truth, const QImage& grey) {
+        const int width = in.width, height = in.height;
+        in.bw = FromQImage(truth, false);
+        in.grey = FromQImage(grey, false);
+        in.greyHalf = MakeDib(width / 2, height / 2, 8);
+        in.bwHalf = MakeDib(width / 2, height / 2, 1);
+        in.pixInk = PixOfDib(*in.bw);
+        pixInvert(in.pixInk, in.pixInk);
+        in.pixGrey = PixOfDib(*in.grey);
+        in.cvGrey = MatOfDib(*in.grey);
+        in.cvHalf = cv::Mat(height / 2, width / 2, CV_8UC1);
+    });
 }
 
 const Inputs& Quarter(benchmark::State& state)
@@ -72,12 +63,7 @@ const Inputs& Quarter(benchmark::State& state)
     return InputsFor(static_cast<int>(state.range(0)));
 }
 
-void Measure(benchmark::State& state, const Inputs& inputs)
-{
-    const int64_t pixels = int64_t{inputs.width} * inputs.height;
-    state.SetComplexityN(pixels);
-    state.SetItemsProcessed(state.iterations() * pixels);
-}
+using ostrel_bench::Measure;
 
 void OstrelGrey2x2(benchmark::State& state, int mode, PackedTier tier)
 {

@@ -16,12 +16,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <map>
 #include <memory>
 
 #include "analysis/label_fill.h"
 #include "analysis/label_maps.h"
-#include "engine_testing/synthetic_page.h"
+#include "ostrel_bench_page.h"
 #include "ostrel/ostrel.h"
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
@@ -49,52 +48,39 @@ struct Inputs {
 
 const Inputs& InputsFor(int quarters)
 {
-    static std::map<int, std::unique_ptr<Inputs>> made;
-    static const engine_testing::SyntheticPage page(engine_testing::PageSpec{49, 0.6});
-    static const QImage truth = page.Truth(), grey = page.Grey();
-    std::unique_ptr<Inputs>& inputs = made[quarters];
-    if (inputs)
-        return *inputs;
-    inputs = std::make_unique<Inputs>();
-    const int width = truth.width(), height = truth.height() * quarters / 4;
-    inputs->width = width;
-    inputs->height = height;
-    DibPtr bw = FromQImage(truth.copy(0, 0, width, height), false);
-    inputs->black = MakeDib(width, height, 32);
-    LabelMapFromBw(Bmp<uint32_t>(inputs->black.get()), Bmp<BitPixel>(bw.get()), 1, 0);
-    inputs->labels = MakeDib(width, height, 32);
-    inputs->cvBlack = cv::Mat(height, width, CV_8UC1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            inputs->cvBlack.at<uchar>(y, x) = static_cast<uchar>(GetPixel(*inputs->black, x, y));
+    return ostrel_bench::InputsOfQuarters<Inputs>(quarters, [](Inputs& in, const QImage& truth, const QImage& grey) {
+        const int width = in.width, height = in.height;
+        DibPtr bw = FromQImage(truth, false);
+        in.black = MakeDib(width, height, 32);
+        LabelMapFromBw(Bmp<uint32_t>(in.black.get()), Bmp<BitPixel>(bw.get()), 1, 0);
+        in.labels = MakeDib(width, height, 32);
+        in.cvBlack = cv::Mat(height, width, CV_8UC1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                in.cvBlack.at<uchar>(y, x) = static_cast<uchar>(GetPixel(*in.black, x, y));
 
-    DibPtr scan = FromQImage(grey.copy(0, 0, width, height), false);
-    cv::GaussianBlur(MatOfDib(*scan), inputs->cvGrey, cv::Size(9, 9), 3);
-    inputs->grey = MakeDib(width, height, 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*inputs->grey, x, y, inputs->cvGrey.at<uchar>(y, x));
-    cv::cvtColor(inputs->cvGrey, inputs->cvColour, cv::COLOR_GRAY2BGR);
-    // Seeds for the anchors: the regional minima, one marker each.
-    inputs->pixGrey = PixOfDib(*inputs->grey);
-    pixLocalExtrema(inputs->pixGrey, 0, 0, &inputs->pixSeeds, nullptr);
-    cv::Mat minima(height, width, CV_8UC1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            l_uint32 bit = 0;
-            pixGetPixel(inputs->pixSeeds, x, y, &bit);
-            minima.at<uchar>(y, x) = static_cast<uchar>(bit);
-        }
-    cv::connectedComponents(minima, inputs->cvSeeds, 8, CV_32S);
-    return *inputs;
+        DibPtr scan = FromQImage(grey, false);
+        cv::GaussianBlur(MatOfDib(*scan), in.cvGrey, cv::Size(9, 9), 3);
+        in.grey = MakeDib(width, height, 8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                SetPixel(*in.grey, x, y, in.cvGrey.at<uchar>(y, x));
+        cv::cvtColor(in.cvGrey, in.cvColour, cv::COLOR_GRAY2BGR);
+        // Seeds for the anchors: the regional minima, one marker each.
+        in.pixGrey = PixOfDib(*in.grey);
+        pixLocalExtrema(in.pixGrey, 0, 0, &in.pixSeeds, nullptr);
+        cv::Mat minima(height, width, CV_8UC1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                l_uint32 bit = 0;
+                pixGetPixel(in.pixSeeds, x, y, &bit);
+                minima.at<uchar>(y, x) = static_cast<uchar>(bit);
+            }
+        cv::connectedComponents(minima, in.cvSeeds, 8, CV_32S);
+    });
 }
 
-void Measure(benchmark::State& state, const Inputs& inputs)
-{
-    const int64_t pixels = int64_t{inputs.width} * inputs.height;
-    state.SetComplexityN(pixels);
-    state.SetItemsProcessed(state.iterations() * pixels);
-}
+using ostrel_bench::Measure;
 
 // Args: neighbours, quarters of the page.
 void BM_LabelComponents(benchmark::State& state)
