@@ -25,10 +25,11 @@ std::string ReadTemplate(const std::string& name)
         return {};
     std::ifstream in(path, std::ios::binary);
     std::string text;
-    text.resize(kTemplateMax);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::istreambuf_iterator<char> end;
+    for (std::istreambuf_iterator<char> at(in); at != end && text.size() < kTemplateMax; ++at)
+        text += *at;
     std::string lines;
+    lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;

@@ -32,7 +32,21 @@ void LevelBins(int n, uint8_t bins[256])
         bins[l] = static_cast<uint8_t>(l * n / 256);
 }
 
-bool GreyHistogram(int n, int32_t* hist, const Bmp<unsigned char>& in)
+namespace {
+
+// A colour's level is its rounded channel mean.
+int Level(unsigned char grey)
+{
+    return grey;
+}
+
+int Level(const Rgb<unsigned char>& colour)
+{
+    return (colour[0] + colour[1] + colour[2] + 1) / 3;
+}
+
+template <typename Pixel>
+bool LevelHistogram(int n, int32_t* hist, const Bmp<Pixel>& in)
 {
     if (!ValidBins(n))
         return false;
@@ -40,28 +54,24 @@ bool GreyHistogram(int n, int32_t* hist, const Bmp<unsigned char>& in)
     LevelBins(n, bins);
     std::fill(hist, hist + n, 0);
     for (int y = 0; y < in.Height(); ++y) {
-        const unsigned char* row = in.Row(y);
+        const Pixel* row = in.Row(y);
         for (int x = 0; x < in.Width(); ++x)
-            ++hist[bins[row[x]]];
+            ++hist[bins[Level(row[x])]];
     }
     Normalise(hist, n, PixelCount(in.Width(), in.Height()));
     return true;
 }
 
+} // namespace
+
+bool GreyHistogram(int n, int32_t* hist, const Bmp<unsigned char>& in)
+{
+    return LevelHistogram(n, hist, in);
+}
+
 bool RgbLevelHistogram(int n, int32_t* hist, const Bmp<Rgb<unsigned char>>& in)
 {
-    if (!ValidBins(n))
-        return false;
-    uint8_t bins[256];
-    LevelBins(n, bins);
-    std::fill(hist, hist + n, 0);
-    for (int y = 0; y < in.Height(); ++y) {
-        const Rgb<unsigned char>* row = in.Row(y);
-        for (int x = 0; x < in.Width(); ++x)
-            ++hist[bins[(row[x][0] + row[x][1] + row[x][2] + 1) / 3]];
-    }
-    Normalise(hist, n, PixelCount(in.Width(), in.Height()));
-    return true;
+    return LevelHistogram(n, hist, in);
 }
 
 bool RgbChannelHistograms(int n, int32_t* red, int32_t* green, int32_t* blue, const Bmp<Rgb<unsigned char>>& in)

@@ -63,8 +63,12 @@ bool RgbApplyTable(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned ch
     return RgbApplyChannelTables(out, in, n, table, table, table);
 }
 
-bool RgbToGreyByTable3D(const Bmp<unsigned char>& out, const Bmp<Rgb<unsigned char>>& in, int n,
-                        const uint8_t* const* const* table)
+namespace {
+
+// Each pixel's entry of a table indexed [red bin][green bin][blue bin]:
+// a grey level or a colour, by the table's type.
+template <typename Out>
+bool ApplyTable3D(const Bmp<Out>& out, const Bmp<Rgb<unsigned char>>& in, int n, const Out* const* const* table)
 {
     if (!Applicable(out, in, n))
         return false;
@@ -72,25 +76,23 @@ bool RgbToGreyByTable3D(const Bmp<unsigned char>& out, const Bmp<Rgb<unsigned ch
     LevelBins(n, bins);
     for (int y = 0; y < in.Height(); ++y) {
         const Rgb<unsigned char>* from = in.Row(y);
-        unsigned char* to = out.Row(y);
+        Out* to = out.Row(y);
         for (int x = 0; x < in.Width(); ++x)
             to[x] = table[bins[from[x][2]]][bins[from[x][1]]][bins[from[x][0]]];
     }
     return true;
 }
 
+} // namespace
+
+bool RgbToGreyByTable3D(const Bmp<unsigned char>& out, const Bmp<Rgb<unsigned char>>& in, int n,
+                        const uint8_t* const* const* table)
+{
+    return ApplyTable3D(out, in, n, table);
+}
+
 bool RgbApplyColourTable3D(const Bmp<Rgb<unsigned char>>& out, const Bmp<Rgb<unsigned char>>& in, int n,
                            const Rgb<unsigned char>* const* const* table)
 {
-    if (!Applicable(out, in, n))
-        return false;
-    uint8_t bins[256];
-    LevelBins(n, bins);
-    for (int y = 0; y < in.Height(); ++y) {
-        const Rgb<unsigned char>* from = in.Row(y);
-        Rgb<unsigned char>* to = out.Row(y);
-        for (int x = 0; x < in.Width(); ++x)
-            to[x] = table[bins[from[x][2]]][bins[from[x][1]]][bins[from[x][0]]];
-    }
-    return true;
+    return ApplyTable3D(out, in, n, table);
 }

@@ -11,7 +11,9 @@ DibInfo* WeightedGreyOf(const DibInfo& colour, const int16_t weights[3], int off
     if (!grey)
         return nullptr;
     const Bmp<Rgb<unsigned char>> in(const_cast<DibInfo*>(&colour));
-    if (!RgbWeightedToGrey(Bmp<unsigned char>(grey), in, weights, offset))
+    if (!RgbWeightedToGrey(Bmp<unsigned char>(grey), in, weights, offset)) {
         DibFree(grey);
+        return nullptr;
+    }
     return grey;
 }

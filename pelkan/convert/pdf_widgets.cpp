@@ -59,6 +59,32 @@ void addNormalAppearance(CPdfDictionary& dictionary, int appearance)
         dictionary.Add(CPdfName("AP"), AAppearanceDictionary(CPdfReference(appearance, 0, "R"), nullptr, nullptr));
 }
 
+// The entries a text or signature field's widget opens with, in the order
+// they are written (`highlight` adds the outline highlight); false without a
+// rectangle or a name.
+bool addFieldHead(CPdfDictionary& widget, const ATextAttributes& aa, const char* fieldType, bool highlight)
+{
+    widget.AddName("Subtype", "Widget");
+    if (!aa.common_rect)
+        return false;
+    widget.Add(CPdfName("Rect"), CPdfArray(*aa.common_rect));
+    if (highlight)
+        widget.AddName("H", "O");
+    if (aa.flags != 0)
+        addInteger(widget, "F", aa.flags);
+    if (aa.field_flags != 0)
+        addInteger(widget, "Ff", aa.field_flags);
+    addReference(widget, "P", aa.page_num);
+    if (aa.name.empty())
+        return false;
+    AddFieldName(widget, aa.name);
+    addReference(widget, "Parent", aa.parent_num);
+    widget.AddName("FT", fieldType);
+    if (!aa.tooltip.empty())
+        widget.Add(CPdfName("TU"), CPdfUString(aa.tooltip));
+    return true;
+}
+
 void addFontResources(CPdfDictionary& dictionary, const AAnnotAttributes& aa)
 {
     CPdfResorceDictionary resources;
@@ -130,23 +156,8 @@ void APdfChkBox::CreateChkBox(AChkBoxAttributes& aa)
 
 bool APdfTextAnnot::CreateTextAnnot(const ATextAttributes& aa, int appearance)
 {
-    AddName("Subtype", "Widget");
-    if (!aa.common_rect)
+    if (!addFieldHead(*this, aa, "Tx", true))
         return false;
-    Add(CPdfName("Rect"), CPdfArray(*aa.common_rect));
-    AddName("H", "O");
-    if (aa.flags != 0)
-        addInteger(*this, "F", aa.flags);
-    if (aa.field_flags != 0)
-        addInteger(*this, "Ff", aa.field_flags);
-    addReference(*this, "P", aa.page_num);
-    if (aa.name.empty())
-        return false;
-    AddFieldName(*this, aa.name);
-    addReference(*this, "Parent", aa.parent_num);
-    AddName("FT", "Tx");
-    if (!aa.tooltip.empty())
-        Add(CPdfName("TU"), CPdfUString(aa.tooltip));
     if (aa.max_len > 0)
         addInteger(*this, "MaxLen", aa.max_len);
     if (!aa.value.empty())
@@ -201,22 +212,8 @@ bool APdfComboBox::CreateComboBox(const AComboAttributes& aa, int appearance)
 
 bool APdfSigAnnot::CreateSigAnnot(const ATextAttributes& aa, int appearance)
 {
-    AddName("Subtype", "Widget");
-    if (!aa.common_rect)
+    if (!addFieldHead(*this, aa, "Sig", false))
         return false;
-    Add(CPdfName("Rect"), CPdfArray(*aa.common_rect));
-    if (aa.flags != 0)
-        addInteger(*this, "F", aa.flags);
-    if (aa.field_flags != 0)
-        addInteger(*this, "Ff", aa.field_flags);
-    addReference(*this, "P", aa.page_num);
-    if (aa.name.empty())
-        return false;
-    AddFieldName(*this, aa.name);
-    addReference(*this, "Parent", aa.parent_num);
-    AddName("FT", "Sig");
-    if (!aa.tooltip.empty())
-        Add(CPdfName("TU"), CPdfUString(aa.tooltip));
     addBorderStyle(*this, aa);
     addCharacteristics(*this, aa, aa.value);
     Add(CPdfName("DA"), ADAString(aa));

@@ -20,21 +20,6 @@ struct LookTable {
 };
 LookTable gLook;
 
-// The eight runs of each codeword: the empty leading bar and its space are
-// skipped, and the stop pattern's final bar dropped.
-bool NormaliseRuns(const int16_t*& runs, int& count)
-{
-    if (count < 8)
-        return false;
-    if (runs[0] == 0) {
-        runs += 2;
-        count -= 2;
-    }
-    if (count % 8 == 1)
-        --count;
-    return count % 8 == 0 && count > 0;
-}
-
 bool LookUp(const int widths[8], int cluster, int16_t* codeword)
 {
     const int pattern = WidthsToPattern(widths);
@@ -148,6 +133,21 @@ bool EdgeDistances(const int16_t* runs, int t[6])
 
 } // namespace
 
+// The eight runs of each codeword: the empty leading bar and its space are
+// skipped, and the stop pattern's final bar dropped.
+bool NormalisePdf417Runs(const int16_t*& runs, int& count)
+{
+    if (count < 8)
+        return false;
+    if (runs[0] == 0) {
+        runs += 2;
+        count -= 2;
+    }
+    if (count % 8 == 1)
+        --count;
+    return count % 8 == 0 && count > 0;
+}
+
 bool MatchBarSpaceWidths(Pdf417ScanContext*, const int widths[8], int16_t* cluster, int16_t* codeword)
 {
     if (*cluster < 0) {
@@ -209,7 +209,7 @@ bool DecodeRunsToCodewords(Pdf417ScanContext* ctx, const int16_t* runs, int16_t 
                            int16_t cluster, int16_t* codewords, int16_t capacity, int16_t* count)
 {
     int n = runCount;
-    if (!NormaliseRuns(runs, n) || n / 8 > capacity)
+    if (!NormalisePdf417Runs(runs, n) || n / 8 > capacity)
         return false;
     int16_t fixed = cluster;
     for (int i = 0; i < n / 8; ++i) {

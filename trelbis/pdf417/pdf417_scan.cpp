@@ -23,26 +23,13 @@ bool Fail(int line, int code, const char* routine, const char* reason)
 
 int16_t gRunScratch[kPdf417RunCapacity]; // shared by every caller of BuildRuns
 
-bool Normalised(const int16_t*& runs, int& count)
-{
-    if (count < 8)
-        return false;
-    if (runs[0] == 0) {
-        runs += 2;
-        count -= 2;
-    }
-    if (count % 8 == 1)
-        --count;
-    return count % 8 == 0 && count > 0;
-}
-
 // The cluster index a line shows most often, and its share; -1 when a
 // codeword gives none or the line holds more than a row can.
 int LineCluster(Pdf417ScanContext* ctx, int line, double* share)
 {
     const int16_t* runs = ctx->runs[line];
     int count = ctx->runCounts[line];
-    if (!Normalised(runs, count) || count / 8 > kPdf417MaxCodes)
+    if (!NormalisePdf417Runs(runs, count) || count / 8 > kPdf417MaxCodes)
         return -1;
     int votes[3] = {};
     for (int i = 0; i < count / 8; ++i) {

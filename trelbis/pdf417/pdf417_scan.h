@@ -53,6 +53,10 @@ bool Lines2Codewords_ProcessCumul(Pdf417ScanContext* ctx, int16_t row, bool* rea
 bool Lines2Codewords_ProcessEachRow(Pdf417ScanContext* ctx, int16_t row, bool* read);
 
 // Codeword matching.
+// Steps over a line's empty leading bar and its space and drops the stop
+// pattern's final bar, leaving whole codewords of eight runs; false when
+// none is left.
+bool NormalisePdf417Runs(const int16_t*& runs, int& count);
 bool DecodeRunsToCodewords(Pdf417ScanContext* ctx, const int16_t* runs, int16_t runCount, int mode,
                            int16_t cluster, int16_t* codewords, int16_t capacity, int16_t* count);
 bool MatchBarSpaceWidths(Pdf417ScanContext* ctx, const int widths[8], int16_t* cluster, int16_t* codeword);
