@@ -33,17 +33,6 @@ int Area(const DibInfo& dib)
     return dib.Width() * dib.Height();
 }
 
-bool SamePixels(const DibInfo& a, const DibInfo& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (GetPixel(a, x, y) != GetPixel(b, x, y))
-                return false;
-    return true;
-}
-
 DibPtr Filled(int width, int height, int bits, uint32_t value)
 {
     DibPtr dib = MakeDib(width, height, bits, 3780, 3780);

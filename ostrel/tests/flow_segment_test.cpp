@@ -16,15 +16,6 @@ namespace {
 
 using namespace ostrel_testing;
 
-DibPtr GreyOf(int width, int height, int (*level)(int x, int y))
-{
-    DibPtr dib = MakeDib(width, height, 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*dib, x, y, static_cast<uint32_t>(level(x, y)));
-    return dib;
-}
-
 TEST(FlowNeighbours, CodesAndWeights)
 {
     EXPECT_EQ(FlowCode(1, 1), 0x00010001u);
@@ -59,7 +50,7 @@ TEST(GreyFlowMap, RampsThresholdsAndTies)
         {"flat: every pixel a sink", [](int, int) { return 4; }, 0, true, 3, 3, 0, 36},
     };
     for (const Case& c : cases) {
-        DibPtr grey = GreyOf(6, 6, c.level);
+        DibPtr grey = GreyFromLevels(6, 6, c.level);
         DibPtr flow = MakeDib(6, 6, 32);
         EXPECT_EQ(GreyFlowMap(Bmp<uint32_t>(flow.get()), Bmp<unsigned char>(grey.get()), c.x, c.eight), c.sinks)
             << c.name;

@@ -19,13 +19,7 @@ using namespace ostrel_testing;
 
 bool SameMaps(const DibInfo& a, const DibInfo& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (GetPixel(a, x, y) != GetPixel(b, x, y))
-                return false;
-    return true;
+    return a.BitsPerPixel() == b.BitsPerPixel() && SamePixels(a, b);
 }
 
 TEST(DibDownscale, CreatedOutputs)

@@ -19,15 +19,6 @@ namespace {
 
 using namespace ostrel_testing;
 
-DibPtr GreyOf(int width, int height, int (*level)(int x, int y))
-{
-    DibPtr dib = MakeDib(width, height, 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*dib, x, y, static_cast<uint32_t>(level(x, y)));
-    return dib;
-}
-
 DibPtr Doubled(DibInfo* in)
 {
     DibPtr map = MakeDib(2 * in->Width() + 1, 2 * in->Height() + 1, 8);
@@ -40,7 +31,7 @@ DibPtr Doubled(DibInfo* in)
 // above them 128 (127.5 rounded up); everything else 0.
 TEST(GradientMap, StepEdgeOnTheDoubledGrid)
 {
-    DibPtr in = GreyOf(8, 5, [](int x, int) { return x < 4 ? 0 : 255; });
+    DibPtr in = GreyFromLevels(8, 5, [](int x, int) { return x < 4 ? 0 : 255; });
     DibPtr map = Doubled(in.get());
     for (int gy = 0; gy <= 10; ++gy)
         for (int gx = 0; gx <= 16; ++gx) {
@@ -55,7 +46,7 @@ TEST(GradientMap, StepEdgeOnTheDoubledGrid)
 
 TEST(GradientMap, BorderCellsRepeatTheEdge)
 {
-    DibPtr in = GreyOf(3, 3, [](int x, int y) { return 10 * x + 40 * y; });
+    DibPtr in = GreyFromLevels(3, 3, [](int x, int y) { return 10 * x + 40 * y; });
     DibPtr map = Doubled(in.get());
     EXPECT_EQ(GetPixel(*map, 0, 0), 0u); // the top-left corner compares the pixel with itself
     // Cell (1, 0): the crack left of pixel (0, 0), nothing across it and
@@ -80,7 +71,7 @@ TEST(GradientMap, UniformAndOnePixelWideImagesAndEqualChannels)
             EXPECT_TRUE(SamePixels(MatOfDib(*a), *b)) << w << "x" << h << " doubled " << doubled;
         }
     }
-    DibPtr flat = GreyOf(6, 4, [](int, int) { return 77; });
+    DibPtr flat = GreyFromLevels(6, 4, [](int, int) { return 77; });
     DibPtr map = Doubled(flat.get());
     EXPECT_EQ(cv::countNonZero(MatOfDib(*map)), 0);
 }
@@ -114,7 +105,7 @@ TEST(GradientMap, RefusesATargetOfTheOtherGeometry)
 TEST(GreyTextureMap, UniformImageAndTheSingleInnerColumn)
 {
     // W = 2r + 1: one inner column, the rest copies of the source.
-    DibPtr in = GreyOf(5, 9, [](int x, int y) { return x == 2 && y == 4 ? 10 : 200; });
+    DibPtr in = GreyFromLevels(5, 9, [](int x, int y) { return x == 2 && y == 4 ? 10 : 200; });
     DibPtr target = MakeDib(5, 9, 8), work = MakeDib(5, 9, 8);
     ASSERT_TRUE(GreyTextureMap(Bmp<unsigned char>(target.get()), Bmp<unsigned char>(work.get()),
                                Bmp<unsigned char>(in.get()), 2));
@@ -136,7 +127,7 @@ TEST(GreyTextureMap, UniformImageAndTheSingleInnerColumn)
     for (int y = 2; y < 7; ++y)
         EXPECT_EQ(GetPixel(*target, 2, y), column[y - 2]) << y;
 
-    DibPtr flat = GreyOf(7, 7, [](int, int) { return 50; });
+    DibPtr flat = GreyFromLevels(7, 7, [](int, int) { return 50; });
     DibPtr t7 = MakeDib(7, 7, 8), w7 = MakeDib(7, 7, 8);
     ASSERT_TRUE(GreyTextureMap(Bmp<unsigned char>(t7.get()), Bmp<unsigned char>(w7.get()),
                                Bmp<unsigned char>(flat.get()), 1));
@@ -198,7 +189,7 @@ TEST(GreySteepestWalk, EndsWhereNoNeighbourIsSteeper)
         {"ascends", [](int x, int y) { return x + y; }, {2, 2}, true, {6, 6}},
     };
     for (const Case& c : cases) {
-        DibPtr in = GreyOf(8, 7, c.level);
+        DibPtr in = GreyFromLevels(8, 7, c.level);
         tagPoint32 end{-1, -1};
         EXPECT_TRUE(GreySteepestWalk(Bmp<unsigned char>(in.get()), c.start, c.ascent, &end));
         const int x = end.x, y = end.y, wantX = c.end.x, wantY = c.end.y; // packed members

@@ -106,4 +106,24 @@ void SetPixel(DibInfo& dib, int x, int y, uint32_t value)
     }
 }
 
+bool SamePixels(const DibInfo& a, const DibInfo& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (GetPixel(a, x, y) != GetPixel(b, x, y))
+                return false;
+    return true;
+}
+
+DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y))
+{
+    DibPtr dib = MakeDib(width, height, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            SetPixel(*dib, x, y, static_cast<uint32_t>(level(x, y)));
+    return dib;
+}
+
 } // namespace ostrel_testing

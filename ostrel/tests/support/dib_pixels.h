@@ -39,4 +39,10 @@ uint8_t* PixelByte(DibInfo& dib, int x, int y);
 uint32_t GetPixel(const DibInfo& dib, int x, int y);
 void SetPixel(DibInfo& dib, int x, int y, uint32_t value);
 
+// Two bitmaps of one size whose pixels read the same numbers.
+bool SamePixels(const DibInfo& a, const DibInfo& b);
+
+// An 8-bit bitmap whose pixel (x, y) is level(x, y).
+DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y));
+
 } // namespace ostrel_testing
