@@ -161,7 +161,12 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
 
     if ((Context.Mode & 3) != 0) {
         std::string script(kOpenScriptHead);
-        // Each converted form's word-list scripts follow here, in handle order.
+        // Each converted form's word-list script, in handle order.
+        for (const auto& [form, unused] : Context.ConvertedForms) {
+            std::string lists;
+            Context.ScriptFactory->MakeComboListsScript(form, lists);
+            script += lists;
+        }
         script += kOpenScriptTail;
         AScript text(script);
         auto* action = Enter(new CPdfJavaScript(Context.NextNumber, &text));
