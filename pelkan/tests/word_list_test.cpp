@@ -205,6 +205,36 @@ TEST(ComboListsScript, OpenActionFillsTheFormsComboBoxes)
                        "Logic true\n");
 }
 
+// Pages given in the opposite order still add their parts in the order of
+// their forms' handles.
+TEST(ComboListsScript, FormsAddTheirPartsInHandleOrder)
+{
+    pelkan_testing::WordListHome home;
+    home.addList("city.di2", "Tver\r\n");
+    pelkan_testing::Forms forms;
+    KorvatHandle handles[2] = {};
+    for (const char* pageId : {"FIRST", "SECOND"}) {
+        const KorvatHandle form = forms.create();
+        pelkan_testing::setHeader(form, {0, 0, 2480, 3508}, 300, pageId);
+        pelkan_testing::addListField(form, "CITY", "#city", 0);
+        handles[handles[0] == 0 ? 0 : 1] = form;
+    }
+    ASSERT_LT(handles[0], handles[1]);
+    const KorvatHandle reversed[2] = {handles[1], handles[0]};
+
+    engine_testing::ScratchDir scratch;
+    const std::string pdf = scratch.file("two.pdf");
+    const std::string script = scratch.file("open.js");
+    ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(reversed, 2, pdf.c_str(), 1), 1);
+    ASSERT_EQ(pelkan_testing::saveOpenAction(pdf, script), "");
+    const std::string text = pelkan_testing::fileBytes(script);
+    const std::size_t first = text.find("PagesId[i]==\"FIRST\"");
+    const std::size_t second = text.find("PagesId[i]==\"SECOND\"");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+}
+
 TEST(ComboListsScript, FormWithoutListsAddsNothing)
 {
     pelkan_testing::WordListHome home;
