@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::memcpy(field.vocabulary, text.data(), std::min(text.size(), sizeof field.vocabulary));
     const std::string name = pelkan::WordListName(field);
     Require(name.size() < sizeof field.vocabulary);
-    Require(name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos);
+    Require(name.find_first_of("/\\:*?") == std::string::npos && name.find("..") == std::string::npos);
 
     const pelkan::ComboListField combo{text, true, {text, text}, text};
     const std::string block = pelkan::ComboListBlock(text, combo);

@@ -13,9 +13,11 @@ constexpr uint8_t kOnlyFromList = 0x01;
 constexpr uint8_t kBlankFirst = 0x10;
 constexpr uint32_t kNotEmpty = 0x1;
 
-bool LeavesListFolder(const std::string& name)
+// A name that reaches another folder, or that the file lookup would take
+// as a pattern matching some other list.
+bool IsUnsafeListName(const std::string& name)
 {
-    return name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos;
+    return name.find_first_of("/\\:*?") != std::string::npos || name.find("..") != std::string::npos;
 }
 
 // The found file of the list, empty when there is none.
@@ -65,7 +67,7 @@ std::string WordListName(const tagKorvatText& field)
     if (list.size() < 2 || list[0] != '#')
         return {};
     std::string name(list.substr(1));
-    return LeavesListFolder(name) ? std::string() : name;
+    return IsUnsafeListName(name) ? std::string() : name;
 }
 
 bool IsRequired(const tagKorvatText& field)

@@ -14,8 +14,9 @@ namespace pelkan {
 
 // The list name of a text field: the text after the '#' marker (byte 899,
 // ten bytes at most from the marker on). Empty when the field has no marker
-// or the name is empty, and for a name holding '/', '\', ':' or "..": the
-// name comes from the form file and must not lead outside the lists' folder.
+// or the name is empty, and for a name holding '/', '\', ':', ".." or a
+// wildcard: the name comes from the form file and must name one list of
+// the lists' folder.
 std::string WordListName(const tagKorvatText& field);
 
 // A required field: the form reports it empty as an error but never checks

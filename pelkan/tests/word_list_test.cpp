@@ -59,6 +59,8 @@ TEST(WordList, NameComesFromTheMarkedFieldAndStaysInTheListsFolder)
         {"#a/b", ""},
         {"#a\\b", ""},
         {"#c:list", ""},
+        {"#*", ""},            // a pattern would open whichever list matches first
+        {"#cit?", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pelkan::WordListName(fieldWithList(c.bytes.data(), c.bytes.size())), c.name) << c.bytes;
