@@ -1,6 +1,7 @@
 #include "convert/pdf_page_conversion.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "convert/pdf_conv_context.h"
@@ -51,14 +52,6 @@ int CPdfPage::Setup(CPdfConvContext* context)
     return 1;
 }
 
-template <typename Object>
-Object* CPdfPage::AddNumbered(CPdfConvContext* context, Object* object)
-{
-    context->NextNumber = object->GetNextNumber();
-    AddObject(object);
-    return object;
-}
-
 template <typename Composite>
 void CPdfPage::AddFontComposite(CPdfConvContext* context)
 {
@@ -90,14 +83,20 @@ void CPdfPage::Convert(CPdfConvContext* context)
     AddPatternResources(context);
     DrawLinesAndLabels(context);
 
-    // The page's field tree comes here.
+    CPdfObject* pageNode = AddFieldTree(context);
     if (context->Contents->GetBody().empty())
         *context->Contents << "q Q";
     context->PageFields.clear();
     context->PageAnnots.clear();
-    // The page's fields and annotations come here.
+    if (context->PageIndex == 0 && (context->Mode & 2) != 0)
+        AddLampAppearance(context);
+    AddAnnotations(context);
+    CloseFieldTree(context, *pageNode);
 
     context->PageTree->AddKid(page->GetReference());
+    std::map<std::string, int> pageActions;
+    if (context->Mode != 0)
+        pageActions["O"] = AddOpenAction(context);
 
     resources.AddColorSpace(2);
     resources.AddColorSpace(4);
@@ -107,7 +106,8 @@ void CPdfPage::Convert(CPdfConvContext* context)
 
     auto* annots = AddNumbered(context, new CPdfInderectRefsArray(context->NextNumber, context->PageAnnots));
     page->Create(CPdfArray(context->PageRect), context->PageTree->GetReference(), resources,
-                 context->Contents->GetReference(), annots->GetReference(), nullptr);
+                 context->Contents->GetReference(), annots->GetReference(),
+                 pageActions.empty() ? nullptr : &pageActions);
 
     context->PageResources = nullptr;
     ++context->PageIndex;

@@ -4,8 +4,11 @@
 // the fonts first used on it, and what the page's drawing and fields add.
 //
 // Numbers run, in this order: page dictionary, content stream, standard
-// fonts and page fonts (each when made), then whatever the drawing and the
-// fields make, and last the annotation array.
+// fonts and page fonts (each when made), the pictures and patterns of the
+// drawing, the page root field and the page node, on the first page with
+// error lamps the lamp's appearance, the fields in group order with their
+// widgets, the page name field, the page open action (when scripts are on),
+// and last the annotation array.
 
 #include <korvat/atom_records.h>
 #include <korvat/korvat.h>
@@ -13,9 +16,11 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/pdf_conv_context.h"
 #include "objects/pdf_composite.h"
 
-class CPdfConvContext;
+class CPdfObject;
+
 
 // The page's size in form pixels, into extent.right and extent.bottom: the
 // right and bottom of the form's own rectangle when both are set, else the
@@ -49,10 +54,30 @@ private:
     // when the style is no hatch.
     std::string UsePattern(CPdfConvContext* context, uint32_t style);
 
+    // The page's fields and annotations (pdf_page_fields.cpp).
+    // The page root field "P<index>" and under it the page node named after
+    // the page, which becomes the context's PageNode.
+    CPdfObject* AddFieldTree(CPdfConvContext* context);
+    // The fields in group order, the page name field and the links, in one
+    // composite of the page.
+    void AddAnnotations(CPdfConvContext* context);
+    // The page node's kids: the fields the page registered.
+    void CloseFieldTree(CPdfConvContext* context, CPdfObject& pageNode);
+    // The page's open action; its number.
+    int AddOpenAction(CPdfConvContext* context);
+    // The document's lamp picture and its named appearance, made by the first
+    // page when the mode asks for error lamps (pdf_lamp_picture.cpp).
+    void AddLampAppearance(CPdfConvContext* context);
+
     // Builds `object` at the context's next number, advances the number past
     // it and keeps it among the page's objects.
     template <typename Object>
-    Object* AddNumbered(CPdfConvContext* context, Object* object);
+    Object* AddNumbered(CPdfConvContext* context, Object* object)
+    {
+        context->NextNumber = object->GetNextNumber();
+        AddObject(object);
+        return object;
+    }
     template <typename Composite>
     void AddFontComposite(CPdfConvContext* context);
 };

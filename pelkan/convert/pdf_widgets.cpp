@@ -221,3 +221,31 @@ bool APdfSigAnnot::CreateSigAnnot(const ATextAttributes& aa, int appearance)
     addActions(*this, aa);
     return true;
 }
+
+bool APdfButton::CreateButton(const AButtonAttributes& aa)
+{
+    AddName("Type", "Annot");
+    AddName("Subtype", "Widget");
+    if (aa.common_rect)
+        Add(CPdfName("Rect"), CPdfArray(*aa.common_rect));
+    if (aa.flags != 0)
+        addInteger(*this, "F", aa.flags);
+    if (aa.field_flags != 0)
+        addInteger(*this, "Ff", aa.field_flags);
+    addReference(*this, "P", aa.page_num);
+    addActions(*this, aa);
+    if (aa.name.empty())
+        return false;
+    AddFieldName(*this, aa.name);
+    addReference(*this, "Parent", aa.parent_num);
+    AddName("FT", "Btn");
+    addWhenFilled(*this, "MK",
+                  AWidgetMKDictionary(ColorOf(aa.border_color), ColorOf(aa.back_color), &aa.caption,
+                                      &aa.down_caption, &aa.rollover_caption, 0));
+    addBorderStyle(*this, aa);
+    Add(CPdfName("DA"), ADAString(aa));
+    addFontResources(*this, aa);
+    AddName("H", "P");
+    addInteger(*this, "Q", 1); // captions centred
+    return true;
+}

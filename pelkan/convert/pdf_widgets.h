@@ -61,8 +61,12 @@ public:
     bool CreateSigAnnot(const ATextAttributes& attributes, int appearance);
 };
 
-// A push button; its builder fills the dictionary.
+// A push button (FT /Btn) that the viewer draws from its captions.
 class APdfButton : public CPdfObject {
 public:
     explicit APdfButton(int number) : CPdfObject(number) {}
+
+    // False, with the entries up to the actions, when the record has no
+    // name; throws CPE_WrongParams when it names no font.
+    bool CreateButton(const AButtonAttributes& attributes);
 };

@@ -11,6 +11,8 @@
 #include "objects/pdf_numbered_object.h"
 #include "objects/pdf_reference.h"
 
+class CPdfConvContext;
+
 // /Type /Page, and once the page's parts have their numbers, Create adds the
 // rest.
 class CPdfPageObj : public CPdfObject {
@@ -45,4 +47,10 @@ private:
 class CPdfAllPageAnnots : public CPdfCompositObject {
 public:
     explicit CPdfAllPageAnnots(int number) : CPdfCompositObject(number) {}
+
+    // Builds the fields of the context's form in group order, the page name
+    // field and the link annotations as its children, advancing the
+    // context's next number past each; returns 1. The form conversion holds
+    // it (pdf_page_fields.cpp).
+    int CollectFields(CPdfConvContext* context);
 };

@@ -31,6 +31,7 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 namespace {
@@ -125,7 +126,8 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
                                                         "/Names 3 0 R \r/Pages 5 0 R \r/OpenAction "));
     // Every font of the document, ZapfDingbats first, as the fields' defaults.
     const std::string acroForm = objectText(bytes, frame, 2);
-    EXPECT_THAT(acroForm, StartsWith("2 0 obj\r<< \r/Fields [  ] \r/DR << /Font << /ZaDb 10 0 R /F"));
+    // The one page's root field is the form's only top-level field.
+    EXPECT_THAT(acroForm, MatchesRegex("2 0 obj\r<< \r/Fields \\[ [0-9]+ 0 R \\] \r/DR << /Font << /ZaDb 10 0 R /F.*"));
     EXPECT_THAT(acroForm, HasSubstr(" >> /Encoding /Win1251Encoding >> \r/DA (/ZaDb 0 Tf 0 g) \r"
                                     "/NeedAppearances true \r>> \r"));
     EXPECT_THAT(objectText(bytes, frame, 3), HasSubstr("<< \r/JavaScript 4 0 R \r>>"));
@@ -263,8 +265,14 @@ TEST(ConvertKorvatsH2Pdf, ModeDecidesTheOpenAction)
         const std::string bytes = fileBytes(path);
         const FileFrame frame = frameOf(bytes);
         EXPECT_EQ(objectText(bytes, frame, 1).find("/OpenAction ") != std::string::npos, c.openAction) << c.mode;
-        // The rules' handlers are compiled whatever the mode.
-        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r"), (c.openAction ? 1 : 0) + (c.stdScript ? 1 : 0) + 1) << c.mode;
+        // The rules' handlers are compiled whatever the mode; the pages'
+        // open actions and the fields' event scripts come with the scripts.
+        EXPECT_EQ(countOf(bytes, "/S /JavaScript \r") - countOf(bytes, "/JS (pdf") -
+                      countOf(bytes, "/JS (if \\(LumbrixTCTX.Logic\\) pdfFieldChange\\(\\);)") -
+                      countOf(bytes, "/JS (ceOnFormOpen\\(\\);)"),
+                  (c.openAction ? 1 : 0) + (c.stdScript ? 1 : 0) + 1)
+            << c.mode;
+        EXPECT_EQ(countOf(bytes, "/JS (ceOnFormOpen\\(\\);)"), c.mode == 0 ? 0 : 2) << c.mode;
         EXPECT_EQ(countOf(bytes, "(!STD)"), c.stdScript ? 1 : 0) << c.mode;
         EXPECT_THAT(objectText(bytes, frame, 5), HasSubstr("/Count 2 \r")) << c.mode;
     }

@@ -204,6 +204,9 @@ TEST(PageNameField, IsAHiddenReadOnlyFieldNamingTheDocumentsZapfDingbats)
     const int zadb = pages.context.FontTable.at("ZapfDingbats").Number;
     ASSERT_NE(zadb, 6);
     pages.context.PageObjectNumber = 20;
+    // The page made its own name field; this one is looked at alone.
+    pages.context.PageAnnots.clear();
+    pages.context.PageFields.clear();
     CPdfHiddenField field(pages.context.NextNumber);
     ASSERT_TRUE(field.CreateHiddenField(&pages.context, "__LogPage_SubPage", "A1"));
     EXPECT_EQ(field.GetNextNumber(), field.GetNumber() + 1);

@@ -83,9 +83,10 @@ TEST(PageFrame, NumbersItsObjectsInOrderAndGivesBackWhatNoPageMade)
     CPdfPage first(6);
     first.Convert(&context);
     // 6 page, 7 contents, 8 ZapfDingbats, 9-12 the default font (its
-    // dictionary, descriptor, program and map), 13 the annotation array.
-    EXPECT_EQ(context.NextNumber, 14);
-    EXPECT_EQ(first.GetNextNumber(), 14);
+    // dictionary, descriptor, program and map), 13 the page root field, 14
+    // the page node, 15 the page name field, 16 the annotation array.
+    EXPECT_EQ(context.NextNumber, 17);
+    EXPECT_EQ(first.GetNextNumber(), 17);
     EXPECT_EQ(context.PageIndex, 1);
     EXPECT_EQ(context.PageObjectNumber, 6);
     EXPECT_EQ(context.PageResources, nullptr);
@@ -95,21 +96,25 @@ TEST(PageFrame, NumbersItsObjectsInOrderAndGivesBackWhatNoPageMade)
                                       "<< /CSVorn [ /DeviceRGB /Pattern ] >> /ProcSet [ /PDF /Text /ImageB "
                                       "/ImageC ] /Font << /" +
                                       context.FontTable.at("Times New RomanCyr").Name +
-                                      " 9 0 R /ZaDb 8 0 R >> >> \r/Contents 7 0 R \r/Annots 13 0 R \r"
+                                      " 9 0 R /ZaDb 8 0 R >> >> \r/Contents 7 0 R \r/Annots 16 0 R \r"
                                       "/MediaBox [ 0 0 594.96 841.68 ] \r>> \rendobj\r"));
-    EXPECT_THAT(firstBytes, HasSubstr("13 0 obj\r[  ]\rendobj\r"));
-    EXPECT_EQ(first.GetOffsets().size(), 8u);
+    EXPECT_THAT(firstBytes, HasSubstr("13 0 obj\r<< \r/Ff 0 \r/T (P0) \r/Kids [ 14 0 R ] \r>> \rendobj\r"
+                                      "14 0 obj\r<< \r/Parent 13 0 R \r"));
+    EXPECT_THAT(firstBytes, HasSubstr("/Kids [ 15 0 R ] \r>> \rendobj\r15 0 obj\r"));
+    EXPECT_THAT(firstBytes, HasSubstr("16 0 obj\r[ 15 0 R ]\rendobj\r"));
+    EXPECT_EQ(first.GetOffsets().size(), 11u);
 
     // The second page makes no font: both composites give their numbers back.
-    CPdfPage second(14);
+    CPdfPage second(17);
     second.Convert(&context);
-    EXPECT_EQ(context.NextNumber, 17);
-    EXPECT_EQ(second.GetNextNumber(), 17);
+    EXPECT_EQ(context.NextNumber, 23);
+    EXPECT_EQ(second.GetNextNumber(), 23);
     EXPECT_EQ(context.PageIndex, 2);
-    EXPECT_THAT(bytesOf(second), HasSubstr("/Contents 15 0 R \r/Annots 16 0 R \r"));
+    EXPECT_THAT(bytesOf(second), HasSubstr("/Contents 18 0 R \r/Annots 22 0 R \r"));
+    EXPECT_THAT(bytesOf(second), HasSubstr("/T (P1) \r/Kids [ 20 0 R ] \r"));
     EXPECT_EQ(bytesOf(tree), "5 0 obj\r<< \r/Type /Pages \r>> \rendobj\r");
     tree.Fill();
-    EXPECT_THAT(bytesOf(tree), HasSubstr("/Count 2 \r/Kids [ 6 0 R 14 0 R ] \r"));
+    EXPECT_THAT(bytesOf(tree), HasSubstr("/Count 2 \r/Kids [ 6 0 R 17 0 R ] \r"));
 }
 
 TEST(DocumentWriter, RefusesAFileWhoseObjectNumbersHaveAGap)
