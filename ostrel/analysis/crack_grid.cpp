@@ -103,6 +103,15 @@ inline uint8_t Update(Rule rule, uint8_t p, uint8_t q, uint8_t r)
     }
 }
 
+// Each byte value as its eight pixels, most significant bit first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kUnpacked = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 8; ++k)
+            table[v][k] = static_cast<uint8_t>((v >> (7 - k)) & 1);
+    return table;
+}();
+
 // The zone unpacked to a byte a pixel (1 = white), each row framed by a
 // white pixel on either side, and one all-white row for the outside.
 class PixelPlane {
@@ -111,11 +120,18 @@ public:
     {
         const size_t stride = static_cast<size_t>(w_) + 2;
         bytes_.assign(stride * (static_cast<size_t>(h_) + 1), 1);
+        const int offset = zone.BitOffset();
+        const int firstWhole = std::min((8 - offset) % 8, w_); // pixels before the first whole byte
         for (int y = 0; y < h_; ++y) {
             const uint8_t* bits = zone.ConstRow(y);
             uint8_t* row = bytes_.data() + stride * static_cast<size_t>(y) + 1;
-            for (int x = 0; x < w_; ++x)
-                row[x] = BitTest(bits, zone.BitOffset() + x) ? 1 : 0;
+            int x = 0;
+            for (; x < firstWhole; ++x)
+                row[x] = BitTest(bits, offset + x) ? 1 : 0;
+            for (; x + 8 <= w_; x += 8)
+                std::memcpy(row + x, kUnpacked[bits[(offset + x) / 8]].data(), 8);
+            for (; x < w_; ++x)
+                row[x] = BitTest(bits, offset + x) ? 1 : 0;
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/bw_rows.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,16 +19,22 @@ public:
     {
     }
 
-    // Loads the three rows around y.
+    // Loads the three rows around y; going down a row moves two of them.
     void Load(int y)
     {
         const size_t stride = static_cast<size_t>(in_.Width()) + 2;
-        for (int k = 0; k < 3; ++k) {
+        const int first = y == loaded_ + 1 ? 2 : 0;
+        if (first == 2)
+            std::memmove(rows_.data(), rows_.data() + stride, 2 * stride);
+        for (int k = first; k < 3; ++k) {
             unsigned char* row = rows_.data() + stride * static_cast<size_t>(k) + 1;
             const int from = y + k - 1;
-            for (int x = 0; x < in_.Width(); ++x)
-                row[x] = from >= 0 && from < in_.Height() ? in_.ConstRow(from)[x] : 0;
+            if (from >= 0 && from < in_.Height())
+                std::memcpy(row, in_.ConstRow(from), static_cast<size_t>(in_.Width()));
+            else
+                std::memset(row, 0, static_cast<size_t>(in_.Width()));
         }
+        loaded_ = y;
     }
 
     // Row y + dy (dy in -1..1) at column x (x in -1..w).
@@ -36,6 +43,7 @@ public:
 private:
     const Bmp<unsigned char>& in_;
     std::vector<unsigned char> rows_;
+    int loaded_ = -2;
 };
 
 // Whether v lies below both ends of an axis.
