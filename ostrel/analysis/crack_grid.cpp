@@ -116,7 +116,7 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kUnpacked = [] {
 // white pixel on either side, and one all-white row for the outside.
 class PixelPlane {
 public:
-    PixelPlane(const Bmp<BitPixel>& zone) : w_(zone.Width()), h_(zone.Height())
+    explicit PixelPlane(const Bmp<BitPixel>& zone) : w_(zone.Width()), h_(zone.Height())
     {
         const size_t stride = static_cast<size_t>(w_) + 2;
         bytes_.assign(stride * (static_cast<size_t>(h_) + 1), 1);

@@ -37,6 +37,9 @@ struct MonoFill {
 // std::bad_alloc when the run list cannot grow.
 void MonoCollectComponent(MonoFill& fill, int x, int y);
 
+// Turns every run recorded in `fill` white.
+void MonoWhitenRuns(const MonoFill& fill);
+
 // Turns the component of black pixel (x, y) white, appending its runs.
 // Throws std::bad_alloc when the run list cannot grow.
 void MonoEraseComponent(MonoFill& fill, int x, int y);

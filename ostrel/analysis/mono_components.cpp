@@ -64,9 +64,7 @@ bool MonoRemoveComponentsBySize(uint8_t* arr, int wd, int ht, int bw, int minN, 
             fill.pixels = 0;
             MonoCollectComponent(fill, x, y);
             if (fill.pixels >= minN && fill.pixels <= maxN)
-                for (const MonoRun& run : fill.runs)
-                    for (int px = run.x0; px < run.x1; ++px)
-                        MonoRow(arr, bw, run.y)[px / 8] |= static_cast<uint8_t>(0x80u >> (px % 8));
+                MonoWhitenRuns(fill);
         });
     } catch (const std::bad_alloc&) {
         return false;

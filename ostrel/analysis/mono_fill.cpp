@@ -114,6 +114,12 @@ void MonoCollectComponent(MonoFill& fill, int x, int y)
         SetRun(fill, fill.runs[k], false);
 }
 
+void MonoWhitenRuns(const MonoFill& fill)
+{
+    for (const MonoRun& run : fill.runs)
+        SetRun(fill, run, true);
+}
+
 void MonoEraseComponent(MonoFill& fill, int x, int y)
 {
     fill.limit = INT64_MAX;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,11 @@ namespace {
 
 using namespace ostrel_testing;
 
-DibPtr Picture(const std::vector<std::string>& rows)
+// Rows from the top; `topDown` stores them so (a positive row step).
+DibPtr Picture(const std::vector<std::string>& rows, bool topDown = false)
 {
-    DibPtr dib = MakeDib(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1);
+    const int h = static_cast<int>(rows.size());
+    DibPtr dib = MakeDib(static_cast<int>(rows[0].size()), topDown ? -h : h, 1);
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
             SetPixel(*dib, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '.');
@@ -59,24 +63,22 @@ private:
 
 TEST(MonoComponents, RemovalBySize)
 {
-    DibPtr dib = Picture({
-        "...........##.........",
-        ".##........##...#.....",
-        ".##.............#.....",
-        "......#.........#..#..",
-        ".......#........#.###.",
-        "................#..#..",
-        "....###...............",
-        "....#.................",
-    });
-    ASSERT_TRUE(MonoRemoveSmallComponents(Bmp<BitPixel>(dib.get()), 4, 0));
+    const std::vector<std::string> picture = {
+        "...........##.........", ".##........##...#.....", ".##.............#.....", "......#.........#..#..",
+        ".......#........#.###.", "................#..#..", "....###...............", "....#.................",
+    };
+    // Squares of four and an L of four go, so do the two pixels that only
+    // touch at a corner; the line of five and the plus of five stay.
     const std::vector<std::string> expected = {
-        // Squares of four and an L of four go, so do the two pixels that
-        // only touch at a corner; the line of five and the plus of five stay.
         "......................", "................#.....", "................#.....", "................#..#..",
         "................#.###.", "................#..#..", "......................", "......................",
     };
-    EXPECT_EQ(Rows(*dib), expected);
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        DibPtr dib = Picture(picture, topDown);
+        ASSERT_TRUE(MonoRemoveSmallComponents(Bmp<BitPixel>(dib.get()), 4, 0));
+        EXPECT_EQ(Rows(*dib), expected);
+    }
 }
 
 TEST(MonoComponents, SizeCheckFailsWithNothingChanged)
@@ -90,10 +92,12 @@ TEST(MonoComponents, SizeCheckFailsWithNothingChanged)
     EXPECT_EQ(reports.texts(), std::vector<std::string>{"BW&&(Wd>=0)&&(Ht>=0)&&(MaxN>=MinN)"});
 }
 
-// A white page with black rectangles (x0, y0, width, height).
+// A white page with black rectangles (x0, y0, width, height); a negative
+// height stores the top row first.
 DibPtr Page(int width, int height, std::initializer_list<std::array<int, 4>> blacks)
 {
     DibPtr dib = MakeDib(width, height, 1);
+    height = std::abs(height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             SetPixel(*dib, x, y, 1);
@@ -108,12 +112,14 @@ TEST(MonoComponents, PreservedHeight)
 {
     // A bar 40 rows high, a 3 x 3 dot 20 pixels right of it, and another
     // dot 100 pixels from anything.
-    DibPtr dib = Page(320, 200, {{60, 60, 4, 40}, {84, 80, 3, 3}, {200, 140, 3, 3}});
-    Reports reports;
-    ASSERT_TRUE(MonoRemoveSmallComponents(Bmp<BitPixel>(dib.get()), 10, 30));
-    const DibPtr expected = Page(320, 200, {{60, 60, 4, 40}, {84, 80, 3, 3}});
-    EXPECT_TRUE(SamePixels(*dib, *expected));
-    EXPECT_TRUE(reports.texts().empty());
+    for (const int height : {200, -200}) {
+        DibPtr dib = Page(320, height, {{60, 60, 4, 40}, {84, 80, 3, 3}, {200, 140, 3, 3}});
+        Reports reports;
+        ASSERT_TRUE(MonoRemoveSmallComponents(Bmp<BitPixel>(dib.get()), 10, 30));
+        const DibPtr expected = Page(320, height, {{60, 60, 4, 40}, {84, 80, 3, 3}});
+        EXPECT_TRUE(SamePixels(*dib, *expected)) << height;
+        EXPECT_TRUE(reports.texts().empty());
+    }
 }
 
 TEST(MonoComponents, MaxFilterEqualsThePlainSquareMaximum)
