@@ -18,16 +18,17 @@ namespace {
 using namespace ostrel_testing;
 
 // A white 64 x 64 zone inside a larger page, with a dark line of one pixel
-// from (0, y0) to (63, y0 + drop); `transpose` lays it down the zone.
-DibPtr ZoneWithLine(int y0, int drop, bool transpose)
+// from (0, y0) to (63, y0 + drop); `transpose` lays it down the zone,
+// `bright` makes the line white on black.
+DibPtr ZoneWithLine(int y0, int drop, bool transpose, bool bright = false)
 {
     DibPtr page = MakeDib(80, 70, 8);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 80; ++x)
-            SetPixel(*page, x, y, 255);
+            SetPixel(*page, x, y, bright ? 0 : 255);
     for (int x = 0; x < 64; ++x) {
         const int y = y0 + static_cast<int>(std::lround(x * drop / 63.0));
-        SetPixel(*page, transpose ? y : x, transpose ? x : y, 0);
+        SetPixel(*page, transpose ? y : x, transpose ? x : y, bright ? 255 : 0);
     }
     return page;
 }
@@ -39,6 +40,7 @@ TEST(DibHough, OneLineGivesItsShift)
         int drop;
         bool downLines;
         int shift;
+        bool light = false; // a bright line, summed as it stands
     };
     const Case cases[] = {
         {"dropping 5 rows", 5, false, 5},
@@ -47,12 +49,14 @@ TEST(DibHough, OneLineGivesItsShift)
         {"dropping 17 rows", 17, false, 17},
         {"down the zone, moving 5 right", 5, true, 5},
         {"down the zone, moving 9 left", -9, true, -9},
+        {"bright, dropping 5 rows", 5, false, 5, true},
+        {"bright, down the zone, moving 3 left", -3, true, -3, true},
     };
     tagRect32 zone{0, 0, 63, 63};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(DibHoughPrepare(6, c.downLines, false));
-        DibPtr page = ZoneWithLine(30, c.drop, c.downLines);
+        ASSERT_TRUE(DibHoughPrepare(6, c.downLines, c.light));
+        DibPtr page = ZoneWithLine(30, c.drop, c.downLines, c.light);
         int first = 9, shift = 99, weight = -1;
         EXPECT_TRUE(DibHoughCompute(page.get(), first, shift, weight, &zone));
         EXPECT_EQ(first, 0);
