@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -46,32 +47,31 @@ void DrawLine(int x0, int y0, int x1, int y1, COLORREF colour, int mark)
     SkarboDrawLine(POINT{x0, y0}, POINT{x1, y1}, 0, colour, mark, skarboCompSkew, nullptr, nullptr, 0);
 }
 
-// The grey level at which, counting down from white, half of the whole
-// view's pixels are reached; only the inner area is counted, so a view
-// whose inner area holds less than half of it has no median (-1).
-int PageMedian(const Bmp<unsigned char>& view)
-{
-    std::array<int64_t, 256> histogram{};
-    for (int y = kMargin; y < view.Height() - kMargin; ++y) {
-        const unsigned char* row = view.ConstRow(y);
-        for (int x = kMargin; x < view.Width() - kMargin; ++x)
-            ++histogram[row[x]];
-    }
-    const int64_t half = int64_t{view.Width()} * view.Height() / 2;
-    int64_t sum = 0;
-    for (int level = 255; level >= 0; --level) {
-        sum += histogram[static_cast<size_t>(level)];
-        if (sum >= half)
-            return level;
-    }
-    return -1;
-}
-
+// The dark edge test of every inner pixel, row by row: whether the median
+// of three levels lies below (above) a threshold is whether two of the
+// three do, so each level is classed once through a table.
 bool CollectPoints(const Bmp<unsigned char>& view, int median, Stack<SkewPoint>& points)
 {
-    for (int y = kMargin; y < view.Height() - kMargin; ++y)
-        for (int x = kMargin; x < view.Width() - kMargin; ++x) {
-            if (!IsDarkEdgePoint(view, x, y, median))
+    if (median <= 0)
+        return true;
+    std::array<uint8_t, 256> dark{}, light{};
+    for (int v = 0; v < 256; ++v) {
+        dark[static_cast<size_t>(v)] = v * 256 / median < kDarkThreshold;
+        light[static_cast<size_t>(v)] = v * 256 / median > kDarkThreshold;
+    }
+    const int width = view.Width();
+    std::vector<uint8_t> isDark(static_cast<size_t>(std::max(width, 0))), isLight(isDark.size());
+    for (int y = kMargin; y < view.Height() - kMargin; ++y) {
+        const unsigned char* row = view.ConstRow(y);
+        const unsigned char* above = view.ConstRow(y - 1);
+        for (int x = kMargin - 1; x <= width - kMargin; ++x) {
+            isDark[static_cast<size_t>(x)] = dark[row[x]];
+            isLight[static_cast<size_t>(x)] = light[above[x]];
+        }
+        const uint8_t* d = isDark.data();
+        const uint8_t* l = isLight.data();
+        for (int x = kMargin; x < width - kMargin; ++x) {
+            if (d[x - 1] + d[x] + d[x + 1] < 2 || l[x - 1] + l[x] + l[x + 1] < 2)
                 continue;
             const SkewPoint point{x / kBandWidth, x, y};
             if (!points.Push(&point)) {
@@ -81,6 +81,7 @@ bool CollectPoints(const Bmp<unsigned char>& view, int median, Stack<SkewPoint>&
             if (DebugOn())
                 DrawLine(x, y, x, y, kPointColour, -10);
         }
+    }
     return true;
 }
 
@@ -161,6 +162,24 @@ void Report(const int32_t* bins, int32_t best, int32_t chosen, int32_t& skew)
 
 } // namespace
 
+int SkewPageMedian(const Bmp<unsigned char>& view)
+{
+    std::array<int64_t, 256> histogram{};
+    for (int y = kMargin; y < view.Height() - kMargin; ++y) {
+        const unsigned char* row = view.ConstRow(y);
+        for (int x = kMargin; x < view.Width() - kMargin; ++x)
+            ++histogram[row[x]];
+    }
+    const int64_t half = int64_t{view.Width()} * view.Height() / 2;
+    int64_t sum = 0;
+    for (int level = 255; level >= 0; --level) {
+        sum += histogram[static_cast<size_t>(level)];
+        if (sum >= half)
+            return level;
+    }
+    return -1;
+}
+
 bool IsDarkEdgePoint(const Bmp<unsigned char>& view, int x, int y, int median)
 {
     if (median <= 0)
@@ -200,7 +219,7 @@ bool GreySkewEstimate(SkewEstimateRecord* record)
 {
     const Bmp<unsigned char> view(record->dib);
     Stack<SkewPoint> points;
-    if (!CollectPoints(view, PageMedian(view), points))
+    if (!CollectPoints(view, SkewPageMedian(view), points))
         return false;
     points.Sort(ComparePoints);
     std::array<int32_t, kSlopeBins> bins{};

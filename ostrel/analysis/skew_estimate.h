@@ -28,6 +28,12 @@ struct SkewPoint {
 // logged and the skew untouched, when a point could not be stored.
 bool GreySkewEstimate(SkewEstimateRecord* record);
 
+// The grey level at which, counting down from white, half of the whole
+// view's pixels are reached; only the inner area (5 pixels in from every
+// side) is counted, so a view whose inner area holds less than half of it
+// has no median (-1).
+int SkewPageMedian(const Bmp<unsigned char>& view);
+
 // Whether (x, y), 1 <= x < width - 1, y >= 1, starts a dark stroke: the
 // median of the three pixels around it below 230/256 of the page median and
 // that of the three above it over it. A median of 0 or less takes nothing.

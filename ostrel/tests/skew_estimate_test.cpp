@@ -6,6 +6,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
+#include "truth_page.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,34 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
     EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), "\n"), 4);
     EXPECT_EQ(recording.waits, 1);
     DibRegSkarbo(nullptr);
+}
+
+// The points drawn are exactly those the edge test takes, pixel by pixel,
+// on a piece of the scanned page.
+TEST(SkewEstimate, PointsOfAScannedPageAreThoseOfTheEdgeTest)
+{
+    tagRect32 zone{1000, 1500, 1299, 1749};
+    DibInfo* piece = nullptr;
+    ASSERT_TRUE(DibCopyZone(piece, const_cast<DibInfo*>(&GreyPage()), &zone));
+    const Bmp<unsigned char> view(piece);
+    const int median = SkewPageMedian(view);
+    ASSERT_GT(median, 0);
+    std::vector<std::pair<int, int>> expected, drawn;
+    for (int y = 5; y < view.Height() - 5; ++y)
+        for (int x = 5; x < view.Width() - 5; ++x)
+            if (IsDarkEdgePoint(view, x, y, median))
+                expected.emplace_back(x, y);
+    RecordingSkarbo recording;
+    DibRegSkarbo(recording.AddNode("engine", nullptr));
+    int skew = 0;
+    EXPECT_TRUE(DibSmartGetAngle(skew, piece, 1, 1, nullptr));
+    DibRegSkarbo(nullptr);
+    for (const RecordingSkarbo::Line& line : recording.lines)
+        if (line.colour == 0x640064)
+            drawn.emplace_back(line.from.x, line.from.y);
+    EXPECT_GT(expected.size(), 500u);
+    EXPECT_EQ(drawn, expected);
+    DibFree(piece);
 }
 
 TEST(DibSmartGetAngle, ArgumentsOutsideItsRange)
