@@ -74,14 +74,35 @@ void ShearColumnPass(const Bmp<T>& d, const Bmp<T>& s, const std::vector<Offset>
     for (int k = range.from; k < range.to; ++k)
         for (int c = 0; c < kBytes<T>; ++c)
             weights[(k - range.from) * kBytes<T> + c] = static_cast<uint16_t>(offsets[static_cast<size_t>(k)].weight);
+    // Neighbouring columns mostly share their whole offset: each run of them
+    // reads the same two source rows, copied as a piece.
+    struct Run {
+        int from, to;
+        int64_t whole;
+    };
+    std::vector<Run> runs;
+    for (int k = range.from; k < range.to; ++k) {
+        const int64_t whole = offsets[static_cast<size_t>(k)].whole;
+        if (runs.empty() || runs.back().whole != whole)
+            runs.push_back({k, k + 1, whole});
+        else
+            runs.back().to = k + 1;
+    }
     const int hd = d.Height(), hs = s.Height();
     for (int step = 0; step < hd; ++step) {
         const int j = downwards ? step : hd - 1 - step;
-        for (int k = range.from; k < range.to; ++k) {
-            const int64_t i = j + offsets[static_cast<size_t>(k)].whole;
-            const bool inside = i >= 0 && i + 1 < hs;
-            a[k - range.from] = inside ? s.ConstRow(static_cast<int>(i))[k] : fill;
-            b[k - range.from] = inside ? s.ConstRow(static_cast<int>(i) + 1)[k] : fill;
+        for (const Run& run : runs) {
+            const int64_t i = j + run.whole;
+            T* toA = a + (run.from - range.from);
+            T* toB = b + (run.from - range.from);
+            const size_t n = static_cast<size_t>(run.to - run.from);
+            if (i >= 0 && i + 1 < hs) {
+                std::memcpy(static_cast<void*>(toA), s.ConstRow(static_cast<int>(i)) + run.from, n * sizeof(T));
+                std::memcpy(static_cast<void*>(toB), s.ConstRow(static_cast<int>(i) + 1) + run.from, n * sizeof(T));
+            } else {
+                std::fill_n(toA, n, fill);
+                std::fill_n(toB, n, fill);
+            }
         }
         uint8_t* to = Bytes(d.Row(j) + left + range.from);
         if (packed)
