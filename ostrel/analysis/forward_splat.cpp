@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -133,8 +134,21 @@ void ForInk(const Bmp<TIn>& in, int y, F&& f)
             if (!BitTest(row, offset + x))
                 f(x, 255);
     } else {
+        // Eight white pixels are skipped at once; the others of a group go
+        // without a test (a white one adds no darkness), which spares the
+        // mispredicted tests of noisy paper.
         const unsigned char* row = in.ConstRow(y);
-        for (int x = 0; x < in.Width(); ++x)
+        const int width = in.Width();
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t group;
+            std::memcpy(&group, row + x, 8);
+            if (group == ~uint64_t{0})
+                continue;
+            for (int i = 0; i < 8; ++i)
+                f(x + i, 255 - row[x + i]);
+        }
+        for (; x < width; ++x)
             if (row[x] != 255)
                 f(x, 255 - row[x]);
     }
