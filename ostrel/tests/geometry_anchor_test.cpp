@@ -113,7 +113,27 @@ TEST(GeometryAnchors, SkewOfTurnedPagesAndTheirDeskew)
         std::printf("deskewed by %d: ours %d\n", -skew, after);
         EXPECT_NEAR(LeptonicaSkewDegrees(*straight), 0, 0.5);
         DibFree(straight);
+        // The zoomed deskew straightens the page reduced by 4 x 4 likewise.
+        DibInfo* reduced = nullptr;
+        ASSERT_TRUE(DibDownscale(reduced, page.get(), 4, 4, 0, nullptr));
+        DibInfo* zoomed = DibDeskewZoomed(reduced, -skew, 4, 4);
+        ASSERT_NE(zoomed, nullptr);
+        EXPECT_TRUE(DibSmartGetAngle(after, zoomed, 1, 1, nullptr));
+        EXPECT_LT(std::abs(after), std::abs(skew));
+        std::printf("reduced and deskewed by %d: ours %d\n", -skew, after);
+        DibFree(zoomed);
+        DibFree(reduced);
     }
+    // Turned by +skew instead, a page at 3 degrees comes to about twice that.
+    const DibPtr page = TurnedGreyPage(3.0, 1240, 1240);
+    int skew = 0, doubled = 0;
+    ASSERT_TRUE(DibSmartGetAngle(skew, page.get(), 4, 4, nullptr));
+    DibInfo* turned = DibDeskew(page.get(), skew, 1, 1);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(DibSmartGetAngle(doubled, turned, 4, 4, nullptr));
+    EXPECT_NEAR(std::atan(doubled / 1024.0) * 180 / kPi, 6.0, 1.0) << skew << " -> " << doubled;
+    EXPECT_NEAR(LeptonicaSkewDegrees(*turned), -6.0, 0.3);
+    DibFree(turned);
 }
 
 TEST(GeometryAnchors, DISABLED_SkewSweep)
