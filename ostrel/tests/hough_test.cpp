@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -129,6 +130,15 @@ TEST(HoughTransformImage, OutputSizesAndLoads)
         EXPECT_EQ(out->BitsPerPixel(), c.outBits);
         if (c.w == 1 && c.h == 1)
             EXPECT_EQ(GetPixel(*out, 0, 0), GetPixel(*in, 1, 2)); // L = 1: the loaded pixel
+        DibFree(out);
+    }
+    // A new output takes the input's resolutions, exchanged with flag 4.
+    DibPtr measured = MakeDib(4, 4, 8, 100, 200);
+    for (const auto& [flags, x, y] : {std::tuple{0, 100, 200}, {4, 200, 100}}) {
+        DibInfo* out = nullptr;
+        ASSERT_TRUE(DibHoughTransform(out, measured.get(), flags, 8, nullptr));
+        EXPECT_EQ(out->XPelsPerMeter(), x) << flags;
+        EXPECT_EQ(out->YPelsPerMeter(), y) << flags;
         DibFree(out);
     }
     // A 1-bit column of three pixels, L = 1: set bits load 255 into 8 bits

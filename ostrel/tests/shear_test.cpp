@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -126,6 +127,21 @@ TEST(DibSkew, Refusals)
     out = nullptr;
     EXPECT_FALSE(DibRotate3Skew(out, bits.get(), 0.0, fill, nullptr));
     EXPECT_EQ(out, nullptr);
+}
+
+TEST(DibSkew, FactorsBeyondAnyOffsetFillEverything)
+{
+    unsigned char fill[1] = {kFill};
+    for (const double t : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()})
+        for (const bool vertical : {false, true}) {
+            DibPtr in = Ramp(5, 5); // odd sides: no row or column sits on the centre line
+            DibInfo* out = nullptr;
+            ASSERT_TRUE(DibSkew(out, in.get(), t, vertical, fill, nullptr)) << t;
+            const std::vector<std::vector<int>> white(5, std::vector<int>(5, kFill));
+            EXPECT_EQ(Rows(*out), white) << t << (vertical ? " down" : " across");
+            DibFree(out);
+        }
 }
 
 TEST(Shear, PackedAndPlainBlendsAgree)
