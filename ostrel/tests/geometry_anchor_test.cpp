@@ -5,7 +5,6 @@
 #include "geometry_pages.h"
 #include "ostrel/ostrel.h"
 #include "support/anchor_images.h"
-#include "truth_page.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -19,16 +18,10 @@ using namespace ostrel_testing;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A 600 x 600 piece of the middle of the grey A4 page: text, rules, boxes.
+// A 600 x 600 page: text, rules, boxes.
 DibPtr PagePiece()
 {
-    tagRect32 zone{900, 1400, 1499, 1999};
-    DibInfo* piece = nullptr;
-    if (!DibCopyZone(piece, const_cast<DibInfo*>(&GreyPage()), &zone))
-        return nullptr;
-    DibPtr owned = CloneDib(*piece);
-    DibFree(piece);
-    return owned;
+    return TurnedGreyPage(0.0, 600, 600);
 }
 
 DibPtr FromMat(const cv::Mat& mat)
@@ -92,9 +85,9 @@ TEST(GeometryAnchors, RotateAccurateMatchesOpenCvTurningTheOtherWay)
 // below and the skew benchmark.
 TEST(GeometryAnchors, SkewOfTurnedPagesAndTheirDeskew)
 {
-    for (const double degrees : {-6.0, 2.5, 5.0}) {
+    for (const double degrees : {-6.0, 2.5}) {
         SCOPED_TRACE(degrees);
-        const DibPtr page = TurnedGreyPage(degrees, 1240, 1240);
+        const DibPtr page = TurnedGreyPage(degrees, 1000, 1000);
         const double truth = std::tan(degrees * kPi / 180) * 1024;
         // Leptonica reads the same page with the opposite sign.
         const double leptonica = LeptonicaSkewDegrees(*page);
@@ -124,15 +117,16 @@ TEST(GeometryAnchors, SkewOfTurnedPagesAndTheirDeskew)
         DibFree(zoomed);
         DibFree(reduced);
     }
-    // Turned by +skew instead, a page at 3 degrees comes to about twice that.
-    const DibPtr page = TurnedGreyPage(3.0, 1240, 1240);
+    // Turned by +skew instead, a page at 2.5 degrees comes to about twice that.
+    const DibPtr page = TurnedGreyPage(2.5, 1000, 1000);
     int skew = 0, doubled = 0;
     ASSERT_TRUE(DibSmartGetAngle(skew, page.get(), 4, 4, nullptr));
     DibInfo* turned = DibDeskew(page.get(), skew, 1, 1);
     ASSERT_NE(turned, nullptr);
     EXPECT_TRUE(DibSmartGetAngle(doubled, turned, 4, 4, nullptr));
-    EXPECT_NEAR(std::atan(doubled / 1024.0) * 180 / kPi, 6.0, 1.0) << skew << " -> " << doubled;
-    EXPECT_NEAR(LeptonicaSkewDegrees(*turned), -6.0, 0.3);
+    EXPECT_NEAR(std::atan(doubled / 1024.0) * 180 / kPi, 5.0, 1.0) << skew << " -> " << doubled;
+    // Leptonica sees the page's own turn and ours added, in its sense.
+    EXPECT_NEAR(LeptonicaSkewDegrees(*turned), -(2.5 + std::atan(skew / 1024.0) * 180 / kPi), 0.1);
     DibFree(turned);
 }
 

@@ -6,7 +6,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
-#include "truth_page.h"
+#include "geometry_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -197,9 +197,8 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
 // on a piece of the scanned page.
 TEST(SkewEstimate, PointsOfAScannedPageAreThoseOfTheEdgeTest)
 {
-    tagRect32 zone{1000, 1500, 1299, 1749};
-    DibInfo* piece = nullptr;
-    ASSERT_TRUE(DibCopyZone(piece, const_cast<DibInfo*>(&GreyPage()), &zone));
+    const DibPtr page = TurnedGreyPage(1.5, 400, 300);
+    DibInfo* piece = page.get();
     const Bmp<unsigned char> view(piece);
     const int median = SkewPageMedian(view);
     ASSERT_GT(median, 0);
@@ -218,7 +217,6 @@ TEST(SkewEstimate, PointsOfAScannedPageAreThoseOfTheEdgeTest)
             drawn.emplace_back(line.from.x, line.from.y);
     EXPECT_GT(expected.size(), 500u);
     EXPECT_EQ(drawn, expected);
-    DibFree(piece);
 }
 
 TEST(DibSmartGetAngle, ArgumentsOutsideItsRange)
