@@ -209,3 +209,35 @@ OSTREL_EXPORT int DibSegmentLev1(DibInfo*& out, DibInfo* in, double x, bool eigh
 // 0, `out` untouched, for levels < 1.
 OSTREL_EXPORT int DibSegmentLev1Hier(DibInfo*& out, DibInfo* in, int levels, double x, bool eight,
                                      tagRect32* zone);
+
+// ---- Zone comparison -----------------------------------------------------------
+//
+// A test zone is compared with a reference zone (zones ordered and clamped to
+// their bitmaps, null: the whole bitmap) of the same depth, 8 or 24 bits;
+// the reference zone fixes the size compared. Per value, t + c - e with the
+// setup's offset c, clipped to 255 (absolute or one-sided; see
+// dib_compare.h). A missing bitmap, depths that differ or another depth, and
+// a method other than 0 or 1, are logged through the debug tree and give -1.
+#include "ostrel/dib_compare.h"
+
+// The difference image into the top-left corner of `out` (created with the
+// reference zone's size, depth and resolution when null; else of the same
+// depth). 1 when written; 0 when the test zone or `out` is smaller than the
+// reference zone; -1 and -2 as above. A bitmap the call created is freed
+// on any failure and `out` is then null.
+OSTREL_EXPORT int DibDiffer(DibInfo*& out, DibInfo* test, DibInfo* reference, tagRect32* testZone,
+                            tagRect32* referenceZone, const SDibDifferSetup& setup);
+
+// The sum of the clipped differences, stopped after the first row that takes
+// it above a limit that is not negative. -1 for a test zone smaller than the
+// reference zone and after a logged error.
+OSTREL_EXPORT int64_t DibDiffer(DibInfo* test, DibInfo* reference, tagRect32* testZone, tagRect32* referenceZone,
+                                const SDibDifferSetup& setup);
+
+// The placements of the reference zone inside the test zone whose sums are
+// local minima within the setup's radius, best first, into
+// results[0..count - 1]. The number stored; -1 for a null array, a count
+// below 1, a test zone smaller than the reference zone, a negative radius,
+// another method and the logged errors.
+OSTREL_EXPORT int DibMatchZone(SDibMatch* results, int count, DibInfo* test, DibInfo* reference,
+                               tagRect32* testZone, tagRect32* referenceZone, const SDibMatchSetup& setup);
