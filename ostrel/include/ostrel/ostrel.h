@@ -306,3 +306,44 @@ OSTREL_EXPORT bool DibSeparate(void* dib, tagRGBQUAD* colour, void** out1, void*
 OSTREL_EXPORT bool DibComputeVariance(DibInfo* dib, tagRect32* zone, double* values);
 OSTREL_EXPORT bool DibComputeCovariance(DibInfo* dib1, tagRect32* zone1, DibInfo* dib2, tagRect32* zone2,
                                         double* values);
+
+// ---- Extended pixel calls --------------------------------------------------------
+//
+// One entry each for colour (DibTransformColorsEx), colour to grey
+// (DibSuppressColorsEx), grey (DibFilterGreyEx) and 1-bit (DibMorphEx)
+// operations on the zone of `in` (cut to it; null: all of it) into `out`
+// (created with the zone's size when null; else at least that large and of
+// the output's depth). Methods: 256 a copy of the zone (colour and grey);
+// 257 out = out (oper) in by pixel operation oper 0..5 (see pixel_op.h);
+// 258..261 erosion, dilation, opening, closing by a window of dx x dy
+// pixels (oper 0; each 0 or odd, a window of 0 or 1 changing nothing);
+// any other method does nothing. Codes: 0, or -1 a bad argument, -2 a
+// failed worker or lack of memory, -4 an even window. On a failure a bitmap
+// the call created is freed and `out` is null; one passed in is kept.
+
+// Parameters by name (any case): "oper", "dx", "dy". The colour lists are
+// not used. Colour inputs only.
+OSTREL_EXPORT int DibTransformColorsEx(DibInfo*& out, const DibInfo* in, int method, int count1,
+                                       const unsigned char (*colours1)[3], int count2,
+                                       const unsigned char (*colours2)[3], int count, const char* const* names,
+                                       const char* const* values, const tagRect32* zone);
+
+// Below 256 `out` is freed and replaced by DibSupressColorsCommon's result
+// (-2 for none); 257 the weighted grey: weights colours1[0], offset
+// colours1[1][0] (count1 >= 2). Other methods do nothing. Colour inputs only.
+OSTREL_EXPORT int DibSuppressColorsEx(DibInfo*& out, const DibInfo* in, int method, int count1,
+                                      const unsigned char (*colours1)[3], int count2,
+                                      const unsigned char (*colours2)[3], int count, const char* const* names,
+                                      const char* const* values, const tagRect32* zone);
+
+// p1 oper, p2 dx, p3 dy; a colour input is first made grey at equal weights.
+// 262 resamples the whole image to p1 x p2 dots per inch (or, for an axis
+// without one, by p3 percent), `out` freed and replaced; enlarging is
+// refused. 8- and 24-bit inputs; below 256 nothing is done.
+OSTREL_EXPORT int DibFilterGreyEx(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, int p4,
+                                  const char* const* names, const char* const* values, const tagRect32* zone);
+
+// p1 oper, p2 dx, p3 dy on 1-bit zones whose width is a multiple of 8.
+// Below 256 -1: the 1-bit recipes are not part of this library yet.
+OSTREL_EXPORT int DibMorphEx(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, int p4,
+                             const char* const* names, const char* const* values, const tagRect32* zone);
