@@ -140,8 +140,10 @@ int FilterGrey(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int
 int Morph(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, const tagRect32* zone)
 {
     if (method < 256) {
-        // The 1-bit Common dispatcher is not part of this library yet.
-        return -1;
+        if (out && !DibCheck(out))
+            return -1;
+        tagRect32 copy = zone ? *zone : tagRect32{};
+        return Replace(out, DibMorphCommon(const_cast<DibInfo*>(in), method, p1, p2, p3, zone ? &copy : nullptr));
     }
     if (!DibCheckDepth(in, 1))
         return -1;

@@ -344,6 +344,63 @@ OSTREL_EXPORT int DibFilterGreyEx(DibInfo*& out, const DibInfo* in, int method, 
                                   const char* const* names, const char* const* values, const tagRect32* zone);
 
 // p1 oper, p2 dx, p3 dy on 1-bit zones whose width is a multiple of 8.
-// Below 256 -1: the 1-bit recipes are not part of this library yet.
+// Below 256 `out` is freed and replaced by DibMorphCommon's result (-2 for
+// none).
 OSTREL_EXPORT int DibMorphEx(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, int p4,
                              const char* const* names, const char* const* values, const tagRect32* zone);
+// ---- Black-and-white morphology and skeletons ----------------------------------
+//
+// 1-bit inputs: a set bit is white, black the foreground. The distance
+// grid of a w x h zone is an 8-bit bitmap of (2w + 1) x (2h + 1) cells at
+// twice the resolution: cell (2x + 1, 2y + 1) is pixel (x, y), the cells
+// between are the cracks and corners between pixels. Black cells hold
+// 127 - (steps to white) + 1 down to 0, white cells 128 + (steps to black)
+// - 1 up to 255.
+
+// A recipe on a copy of the zone (clamped, corners not reordered): 0 removes
+// black components of at most p1 pixels, or with a preservation radius
+// p2 > 0 those of at most p1 rows without a taller one within p2 pixels;
+// 1 does the same, then p3 passes of the cross-shaped AND (black grows by a
+// pixel each); 2 removes components of at most 10 rows not near taller ones
+// and then whitens the p2 x p2 cells whose p1 x p1 window holds thin,
+// fragmented black (p3 / 100 the ratio of edges to pixels); 3 whitens the
+// black that white dilated by p1 across and, apart, by p2 down both reach,
+// less an erosion by p3 (zones whose width is a multiple of 8 only); -1
+// gives the zone stored in the opposite row order.
+// Null for another method, an empty zone, or an input that is not 1-bit.
+OSTREL_EXPORT DibInfo* DibMorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32* zone);
+
+// The distance grid of the zone of a 1-bit bitmap; null for another depth
+// or a zone whose first byte's bit offset plus width is below 8. The int is
+// not used.
+OSTREL_EXPORT DibInfo* DibDistanceTransform(DibInfo* in, tagRect32* zone, int unused);
+
+// Ridge marks of an 8-bit grid (0 a valley across one axis, 128 half one,
+// 255 none), of its size; null for another depth. The int is not used.
+OSTREL_EXPORT void* DibSkeletWeak(void* grid, int unused);
+
+// The 1-bit distance skeleton of an 8-bit grid, of its size: black where a
+// black cell lies below both neighbours on an axis. The int is not used.
+OSTREL_EXPORT void* DibSkelet(void* grid, int unused);
+
+// The pixel cells of an 8-bit grid: half its width and height, half its
+// resolution. Null for another depth.
+OSTREL_EXPORT DibInfo* DibSqueeze(DibInfo* grid);
+
+// Removes isolated specks and one-pixel notches of `in` into `out`, both
+// 1-bit of one size; `out` may be `in`.
+OSTREL_EXPORT bool DibCleanPimples(DibInfo* out, DibInfo* in);
+
+// Erodes (d < 0) or dilates (d > 0) the black of the zone of a 1-bit bitmap
+// by distance: a pixel is black where its distance level lies below d + 127
+// for d <= 0, 4 d + 127 for d > 0 (so d runs from -127 to 32). A null `out`
+// receives a new bitmap of the zone's size; one passed in is written over
+// its own zone, which must have the size of the input's.
+OSTREL_EXPORT bool DibErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone);
+
+// Thins the black of the zone of a 1-bit bitmap to its distance skeleton,
+// written over the same zone of `out` (a new bitmap of the input's size
+// when null). With `full` 0 a pixel is black where the skeleton holds its
+// cell or the crack above or left of it; otherwise the skeleton's own bit
+// (x, y) is taken, as callers have always had it.
+OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int full);
