@@ -107,7 +107,11 @@ int64_t DifferSum(const uint8_t* testRow0, int testStep, const uint8_t* referenc
 {
     const DifferRow row = DifferRowNow();
     int64_t total = 0;
-    for (int y = 0; y < rows; ++y) {
+    // Without a limit the order of the rows does not matter: bottom-up
+    // bitmaps are then read upwards, in the order of memory.
+    const bool upwards = limit < 0 && testStep < 0 && referenceStep < 0;
+    for (int i = 0; i < rows; ++i) {
+        const int y = upwards ? rows - 1 - i : i;
         total += row(testRow0 + static_cast<ptrdiff_t>(y) * testStep,
                      referenceRow0 + static_cast<ptrdiff_t>(y) * referenceStep, bytes, offsets, d, oneSided);
         if (limit >= 0 && total > limit)
