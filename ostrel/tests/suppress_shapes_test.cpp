@@ -41,7 +41,7 @@ TEST(SuppressShapes, BwZoneNarrowsToWholeBytes)
     DibPtr white = WhiteBw(32, 6);
     tagRect32 zone{3, 0, 20, 5};
     const unsigned char grow[1][3] = {{1, 0, 0}};
-    Freed out{DibSupressColorsCommon(white.get(), 66, 1, grow, 0, nullptr, &zone)};
+    Freed out{DibSupressColorsCommon(white.get(), 65, 1, grow, 0, nullptr, &zone)};
     ASSERT_NE(out.dib, nullptr);
     ASSERT_EQ(out.dib->Width(), 18);
     ASSERT_EQ(out.dib->BitsPerPixel(), 1);
@@ -50,7 +50,7 @@ TEST(SuppressShapes, BwZoneNarrowsToWholeBytes)
             EXPECT_EQ(GetPixel(*out.dib, x, y), x >= 5 && x <= 12 ? 1u : 0u) << x << "," << y;
     // A zone inside one byte narrows to nothing.
     tagRect32 inside{9, 0, 14, 5};
-    EXPECT_EQ(DibSupressColorsCommon(white.get(), 66, 1, grow, 0, nullptr, &inside), nullptr);
+    EXPECT_EQ(DibSupressColorsCommon(white.get(), 65, 1, grow, 0, nullptr, &inside), nullptr);
 }
 
 // d, dx, dy as signed bytes choose the operation and the half sizes.
