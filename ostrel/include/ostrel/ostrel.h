@@ -209,6 +209,145 @@ OSTREL_EXPORT int DibSegmentLev1(DibInfo*& out, DibInfo* in, double x, bool eigh
 // 0, `out` untouched, for levels < 1.
 OSTREL_EXPORT int DibSegmentLev1Hier(DibInfo*& out, DibInfo* in, int levels, double x, bool eight,
                                      tagRect32* zone);
+
+// ---- Zone comparison -----------------------------------------------------------
+//
+// A test zone is compared with a reference zone (zones ordered and clamped to
+// their bitmaps, null: the whole bitmap) of the same depth, 8 or 24 bits;
+// the reference zone fixes the size compared. Per value, t + c - e with the
+// setup's offset c, clipped to 255 (absolute or one-sided; see
+// dib_compare.h). A missing bitmap, depths that differ or another depth, and
+// a method other than 0 or 1, are logged through the debug tree and give -1.
+#include "ostrel/dib_compare.h"
+
+// The difference image into the top-left corner of `out` (created with the
+// reference zone's size, depth and resolution when null; else of the same
+// depth). 1 when written; 0 when the test zone or `out` is smaller than the
+// reference zone; -1 and -2 as above. A bitmap the call created is freed
+// on any failure and `out` is then null.
+OSTREL_EXPORT int DibDiffer(DibInfo*& out, DibInfo* test, DibInfo* reference, tagRect32* testZone,
+                            tagRect32* referenceZone, const SDibDifferSetup& setup);
+
+// The sum of the clipped differences, stopped after the first row that takes
+// it above a limit that is not negative. -1 for a test zone smaller than the
+// reference zone and after a logged error.
+OSTREL_EXPORT int64_t DibDiffer(DibInfo* test, DibInfo* reference, tagRect32* testZone, tagRect32* referenceZone,
+                                const SDibDifferSetup& setup);
+
+// The placements of the reference zone inside the test zone whose sums are
+// local minima within the setup's radius, best first, into
+// results[0..count - 1]. The number stored; -1 for a null array, a count
+// below 1, a test zone smaller than the reference zone, a negative radius,
+// another method and the logged errors.
+OSTREL_EXPORT int DibMatchZone(SDibMatch* results, int count, DibInfo* test, DibInfo* reference,
+                               tagRect32* testZone, tagRect32* referenceZone, const SDibMatchSetup& setup);
+
+// ---- Colour, statistics ----------------------------------------------------------
+//
+// Colour lists hold three bytes a colour in pixel order (blue, green, red);
+// a null list or a count below 1 gives no colour. The colour-to-grey calls
+// return a new 8-bit bitmap of the zone's size with the input's resolution,
+// or null for an input that is not 24-bit, an empty zone or a failed worker.
+// DibRGB2Grey clamps its zone to the image; the N, X and Supress forms take
+// it as it stands and give null when it is reversed or reaches outside.
+
+// The projection onto `axis` (the first colour of the list; null: the
+// principal colour axis of the zone), scaled to 0..254.
+OSTREL_EXPORT DibInfo* DibRGB2Grey(DibInfo* in, const unsigned char (*axis)[3], tagRect32* zone);
+// The same with the axis bytes less 128, so that it may point anywhere.
+OSTREL_EXPORT DibInfo* DibRGB2GreyN(DibInfo* in, const unsigned char (*axis)[3], tagRect32* zone);
+// DibRGB2Grey with k / 16 of each pixel's distance from the grey diagonal added.
+OSTREL_EXPORT DibInfo* DibRGB2GreyX(DibInfo* in, const unsigned char (*axis)[3], int k, tagRect32* zone);
+// The colour's ink turned white, neutral ink kept.
+OSTREL_EXPORT DibInfo* DibSupressColor(DibInfo* in, const unsigned char (*colour)[3], tagRect32* zone);
+// The colours of the first list turned white, those of the second kept.
+OSTREL_EXPORT DibInfo* DibSupressColors(DibInfo* in, int count1, const unsigned char (*colours1)[3], int count2,
+                                        const unsigned char (*colours2)[3], tagRect32* zone);
+
+// By method, the zone clamped to the image; null for any other method and a
+// null input:
+//   0 DibRGB2Grey (axis: colours1 when count1 >= 1); 1 DibSupressColors;
+//   2, 3 those two with a dot screen of period about 30 removed;
+//   4 to 6 the whole input's levels stretched first (4 on tiles of 128; 5,
+//   6 from colours2[0] as percentages at the two ends, smoothed down the
+//   columns over colours2[0][2] rows), then as 0; 7 DibRGB2GreyX with k =
+//   colours2[0][0]; 8 the largest byte plus the chroma; 9 green over blue;
+//   64 the weights colours1[0] and offset colours1[1][0] in 1/256;
+//   65, 66 opening or closing, dilation or erosion (1, 8, 24 bits) by half
+//   sizes colours1[0] = {d, dx, dy} as signed bytes (d != 0: both d;
+//   negative: closing or erosion); a 1-bit zone is narrowed to whole bytes;
+//   67 of a 1-bit zone: the borders (255 on 0) between the regions nearest
+//   to each seed, the seeds being black (colours1[0][0] != 0) or white;
+//   68 resampling to colours1[1][0..1] x 5 dpi (or by 255 / colours1[0][0..1])
+//   with mode colours1[0][2], a colour input first turned grey by method
+//   colours1[1][2] with the lists after the first two colours; enlarging is
+//   refused.
+OSTREL_EXPORT DibInfo* DibSupressColorsCommon(DibInfo* in, int method, int count1,
+                                              const unsigned char (*colours1)[3], int count2,
+                                              const unsigned char (*colours2)[3], tagRect32* zone);
+
+// Scales away in place the ink of the zone's colours inside the cone from
+// colour1 (radius a) to colour2 (radius b), the quads read as red, green,
+// blue from their first byte. 24 bits only.
+OSTREL_EXPORT bool DibSuppress(DibInfo* dib, tagRect32* zone, tagRGBQUAD* colour1, tagRGBQUAD* colour2, int a, int b);
+
+// Maps the levels of `dib`'s zone in place so that their summed channel
+// histogram matches the reference zone's. 24 bits, both alike.
+OSTREL_EXPORT bool DibMatchColor(DibInfo* dib, DibInfo* reference, tagRect32* zone, tagRect32* referenceZone);
+
+// Hue separation of a 24-bit bitmap: a new 8-bit bitmap for each output
+// pointer given; the second gets 255 less each pixel's ink share of the
+// first dominant hue, the first stays zero. False, nothing stored, on failure.
+OSTREL_EXPORT bool DibSeparate(void* dib, tagRGBQUAD* colour, void** out1, void** out2);
+
+// The unbiased variance (grey: values[0]; colour: one per channel) of the
+// zone, and the covariance of two zones of one size and depth. values[0..2]
+// are set to 0 first.
+OSTREL_EXPORT bool DibComputeVariance(DibInfo* dib, tagRect32* zone, double* values);
+OSTREL_EXPORT bool DibComputeCovariance(DibInfo* dib1, tagRect32* zone1, DibInfo* dib2, tagRect32* zone2,
+                                        double* values);
+
+// ---- Extended pixel calls --------------------------------------------------------
+//
+// One entry each for colour (DibTransformColorsEx), colour to grey
+// (DibSuppressColorsEx), grey (DibFilterGreyEx) and 1-bit (DibMorphEx)
+// operations on the zone of `in` (cut to it; null: all of it) into `out`
+// (created with the zone's size when null; else at least that large and of
+// the output's depth). Methods: 256 a copy of the zone (colour and grey);
+// 257 out = out (oper) in by pixel operation oper 0..5 (see pixel_op.h);
+// 258..261 erosion, dilation, opening, closing by a window of dx x dy
+// pixels (oper 0; each 0 or odd, a window of 0 or 1 changing nothing);
+// any other method does nothing. Codes: 0, or -1 a bad argument, -2 a
+// failed worker or lack of memory, -4 an even window. On a failure a bitmap
+// the call created is freed and `out` is null; one passed in is kept.
+
+// Parameters by name (any case): "oper", "dx", "dy". The colour lists are
+// not used. Colour inputs only.
+OSTREL_EXPORT int DibTransformColorsEx(DibInfo*& out, const DibInfo* in, int method, int count1,
+                                       const unsigned char (*colours1)[3], int count2,
+                                       const unsigned char (*colours2)[3], int count, const char* const* names,
+                                       const char* const* values, const tagRect32* zone);
+
+// Below 256 `out` is freed and replaced by DibSupressColorsCommon's result
+// (-2 for none); 257 the weighted grey: weights colours1[0], offset
+// colours1[1][0] (count1 >= 2). Other methods do nothing. Colour inputs only.
+OSTREL_EXPORT int DibSuppressColorsEx(DibInfo*& out, const DibInfo* in, int method, int count1,
+                                      const unsigned char (*colours1)[3], int count2,
+                                      const unsigned char (*colours2)[3], int count, const char* const* names,
+                                      const char* const* values, const tagRect32* zone);
+
+// p1 oper, p2 dx, p3 dy; a colour input is first made grey at equal weights.
+// 262 resamples the whole image to p1 x p2 dots per inch (or, for an axis
+// without one, by p3 percent), `out` freed and replaced; enlarging is
+// refused. 8- and 24-bit inputs; below 256 nothing is done.
+OSTREL_EXPORT int DibFilterGreyEx(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, int p4,
+                                  const char* const* names, const char* const* values, const tagRect32* zone);
+
+// p1 oper, p2 dx, p3 dy on 1-bit zones whose width is a multiple of 8.
+// Below 256 `out` is freed and replaced by DibMorphCommon's result (-2 for
+// none).
+OSTREL_EXPORT int DibMorphEx(DibInfo*& out, const DibInfo* in, int method, int p1, int p2, int p3, int p4,
+                             const char* const* names, const char* const* values, const tagRect32* zone);
 // ---- Black-and-white morphology and skeletons ----------------------------------
 //
 // 1-bit inputs: a set bit is white, black the foreground. The distance
