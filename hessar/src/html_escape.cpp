@@ -68,7 +68,7 @@ std::string QueryFieldRef(std::string_view id)
 {
     if (IsPlainIdentifier(id))
         return "document.Query." + std::string(id);
-    return "document.Query[\"" + JsStringInAttr(id) + "\"]";
+    return "document.Query[&quot;" + JsStringInAttr(id) + "&quot;]";
 }
 
 std::string FontFace(std::string_view face)

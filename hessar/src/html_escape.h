@@ -16,8 +16,8 @@ std::string HtmlText(std::string_view text);
 std::string JsStringInAttr(std::string_view id);
 
 // The script expression naming a field of the Query form, ready for an
-// attribute: document.Query.<ID> for an ID that is a plain identifier, else
-// document.Query["<ID>"].
+// attribute in either quotes: document.Query.<ID> for an ID that is a plain
+// identifier, else document.Query["<ID>"] (its quotes as entities).
 std::string QueryFieldRef(std::string_view id);
 
 // A font face as a style value: letters, digits, blanks, '-' and '_' stay,

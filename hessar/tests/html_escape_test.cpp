@@ -26,12 +26,12 @@ TEST(HtmlEscape, FieldIdsInScriptsWithinAttributes)
     const Case cases[] = {
         {"FIO_1", "FIO_1", "document.Query.FIO_1"},
         {"$x", "$x", "document.Query.$x"},
-        {"1st", "1st", "document.Query[\"1st\"]"},
-        {"a'b", "a\\&#39;b", "document.Query[\"a\\&#39;b\"]"},
-        {"a\"b", "a\\&quot;b", "document.Query[\"a\\&quot;b\"]"},
-        {"a b", "a b", "document.Query[\"a b\"]"},
-        {"</script>", "\\x3C/script\\x3E", "document.Query[\"\\x3C/script\\x3E\"]"},
-        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "document.Query[\"\xD4\xC8\xCE\"]"},
+        {"1st", "1st", "document.Query[&quot;1st&quot;]"},
+        {"a'b", "a\\&#39;b", "document.Query[&quot;a\\&#39;b&quot;]"},
+        {"a\"b", "a\\&quot;b", "document.Query[&quot;a\\&quot;b&quot;]"},
+        {"a b", "a b", "document.Query[&quot;a b&quot;]"},
+        {"</script>", "\\x3C/script\\x3E", "document.Query[&quot;\\x3C/script\\x3E&quot;]"},
+        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "document.Query[&quot;\xD4\xC8\xCE&quot;]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsStringInAttr(c.id), c.inString) << c.id;
