@@ -59,6 +59,20 @@ std::string HtmlText(std::string_view text)
     return out;
 }
 
+std::string HtmlAttribute(std::string_view text)
+{
+    std::string out;
+    for (const char c : HtmlText(text)) {
+        if (c == '\r')
+            out += "&#13;";
+        else if (c == '\n')
+            out += "&#10;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string JsStringInAttr(std::string_view id)
 {
     return HtmlText(common::jsStringBody(id));

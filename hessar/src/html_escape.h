@@ -11,6 +11,10 @@ namespace hessar {
 // Text content and attribute values: & < > " ' become entities.
 std::string HtmlText(std::string_view text);
 
+// An attribute value that keeps its line breaks exactly: as HtmlText, and CR
+// and LF as character references, so the page's own line ends stay its own.
+std::string HtmlAttribute(std::string_view text);
+
 // A field ID inside a double-quoted script string that itself stands in a
 // quoted attribute: the string's escapes first, then the attribute's.
 std::string JsStringInAttr(std::string_view id);

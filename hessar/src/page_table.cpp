@@ -58,7 +58,7 @@ std::string SelectCell(const std::string& id, const std::string& list, const std
 std::string Events(const std::string& id, const std::string& value)
 {
     const std::string js = JsStringInAttr(id);
-    return "value=\"" + HtmlText(value) + "\" onBlur='return ceOnFieldKillFocus(\"" + js +
+    return "value=\"" + HtmlAttribute(value) + "\" onBlur='return ceOnFieldKillFocus(\"" + js +
            "\")' onChange='return ceOnFieldChange(\"" + js + "\")'";
 }
 
@@ -75,7 +75,7 @@ std::string TextCell(KorvatHandle form, const tagKorvatText& field, const std::s
         // A text area shows its content, not a value attribute: the value
         // goes in both, so the area shows and posts it.
         const int rows = field.maxLines > 1 ? field.maxLines : 3;
-        return "<td><textarea rows=\"" + std::to_string(rows) + "\" cols=\"40\" name=\"" + HtmlText(id) + "\" " +
+        return "<td><textarea rows=\"" + std::to_string(rows) + "\" cols=\"40\" name=\"" + HtmlText(id) + "\"" +
                Events(id, value) + ">" + HtmlText(AreaContent(value)) + "</textarea><img name='err_";
     }
     return "<td><input type=\"text\" name=\"" + HtmlText(id) + "\" size=\"" + std::to_string(field.maxChars) +
@@ -86,7 +86,7 @@ std::string MarkCell(KorvatHandle form, const tagKorvatAtom& mark, const std::st
 {
     const char* value = KorvatGetValue(form, &mark);
     const bool checked = value && static_cast<unsigned char>(value[0]) >= 128;
-    return "<td><input type=\"checkbox\" name=\"" + HtmlText(id) + "\"" + (checked ? " checked=\"on\"" : "") +
+    return "<td><input type=\"checkbox\" name=\"" + HtmlText(id) + "\"" + (checked ? "checked=\"on\"" : "") +
            "></input><img name='err_";
 }
 

@@ -19,7 +19,7 @@ std::string Close(const std::string& tag)
 
 std::string Attribute(const std::string& name, const std::string& value)
 {
-    return " " + name + "=\"" + HtmlText(value) + "\"";
+    return " " + name + "=\"" + HtmlAttribute(value) + "\"";
 }
 
 std::string FormatString(const char* format, ...)

@@ -14,6 +14,8 @@ TEST(HtmlEscape, TextAndAttributeEntities)
     EXPECT_EQ(HtmlText("</textarea><script>"), "&lt;/textarea&gt;&lt;script&gt;");
     // Cyrillic bytes and other text pass unchanged.
     EXPECT_EQ(HtmlText("\xC8\xE2\xE0\xED %s"), "\xC8\xE2\xE0\xED %s");
+    // An attribute keeps a value's line breaks as references.
+    EXPECT_EQ(HtmlAttribute("a\"\r\nb\n"), "a&quot;&#13;&#10;b&#10;");
 }
 
 TEST(HtmlEscape, FieldIdsInScriptsWithinAttributes)

@@ -121,6 +121,23 @@ inline const char* const kValue = "it's \"&\" fine";
 inline const char* const kCaption = "\"><img src=x onerror=alert(5)>";
 inline const char* const kWords[] = {"</option><script>alert(4)</script>", "a&b", "'q'"};
 
+// Compares `bytes` with the golden page `name`; HESSAR_WRITE_GOLDEN writes
+// it anew instead.
+inline void ExpectGolden(const std::string& bytes, const std::string& name)
+{
+    const std::string golden = SourceFile("hessar/tests/golden/" + name);
+    if (std::getenv("HESSAR_WRITE_GOLDEN"))
+        std::ofstream(golden, std::ios::binary) << bytes;
+    EXPECT_EQ(bytes, ReadFile(golden)) << name;
+}
+
+// Every line feed of `bytes` is part of a CR LF.
+inline void ExpectCrLf(const std::string& bytes)
+{
+    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at byte " << i;
+}
+
 // How often `what` stands in `text`.
 inline std::size_t CountOf(const std::string& text, const std::string& what)
 {
@@ -165,6 +182,44 @@ inline void FillHostileForm(PageForm& f)
     });
     f.AddMark("BTN", {300, 650, 600, 700}, nullptr, true, kCaption);
     f.AddPicture("P1", {600, 700, 700, 800}, "/nowhere/p'ic.gif", " JavaScript:alert(6)");
+}
+
+// The form of the table and flow golden pages, its atoms in this order: a
+// label; a field with a limit and one beside it marked inline without one; a
+// text area of four lines; a field of group 1; a check mark with a button
+// beside it marked inline; a word list of group 2; a hidden field. Its home
+// must hold the word list "colours".
+inline void FillRowsForm(PageForm& f)
+{
+    f.SetInfoTexts("Rows form", "ZP30", "2", "forms.example", nullptr);
+    f.AddLabel("L1", {30, 30, 300, 90}, "Not shown");
+    f.AddText("NAME", {300, 150, 900, 210}, "Ivan", [](tagKorvatText& t) {
+        SetCaption(t.field, "Name");
+        t.maxChars = 20;
+        t.maxLines = 1;
+    });
+    f.AddText("CITY", {1000, 150, 1500, 210}, nullptr, [](tagKorvatText& t) {
+        SetCaption(t.field, "City");
+        t.field.fieldBits = 0x1;
+    });
+    f.AddText("NOTES", {300, 300, 900, 500}, "one\r\ntwo", [](tagKorvatText& t) {
+        SetCaption(t.field, "Notes");
+        t.style.format = KT_WORDBREAK;
+        t.maxLines = 4;
+    });
+    f.AddText("FIRST", {300, 600, 900, 660}, "1", [](tagKorvatText& t) {
+        SetCaption(t.field, "First");
+        t.field.order = 1;
+    });
+    SetCaption(reinterpret_cast<tagKorvatMark*>(f.AddMark("AGREE", {300, 700, 340, 740}, "\xC4"))->field, "Agree");
+    reinterpret_cast<tagKorvatMark*>(f.AddMark("SEND", {400, 700, 600, 740}, nullptr, true, "Send"))->field.fieldBits =
+        0x1;
+    f.AddText("COLOUR", {300, 800, 900, 860}, "green", [](tagKorvatText& t) {
+        SetCaption(t.field, "Colour");
+        std::strcpy(t.vocabulary, "#colours");
+        t.field.order = 2;
+    });
+    f.AddText("HIDDEN", {0, 0, 10, 10}, "x", [](tagKorvatText& t) { t.field.fieldBits = 0x8; });
 }
 
 // A home with the hostile word list.

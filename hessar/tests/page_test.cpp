@@ -36,13 +36,9 @@ TEST(AbsolutePage, GoldenPageOfASmallForm)
     const fs::path page = dir.path() / "page.htm";
     ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, page.c_str()));
     const std::string bytes = ReadFile(page);
-    const std::string golden = std::string(std::getenv("ENGINE_SOURCE_DIR")) + "/hessar/tests/golden/small_form.htm";
-    if (std::getenv("HESSAR_WRITE_GOLDEN"))
-        std::ofstream(golden, std::ios::binary) << WithoutScript(bytes);
-    EXPECT_EQ(WithoutScript(bytes), ReadFile(golden));
+    ExpectGolden(WithoutScript(bytes), "small_form.htm");
     // Every line feed is a CR LF, the script's included.
-    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
-        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at byte " << i;
+    ExpectCrLf(bytes);
     // The three templates, in their order, then the form's handlers.
     const std::string script = ScriptOf(bytes);
     const std::size_t helpers = script.find("function cpHandlerPassed"), ctx = script.find("function caGetItems");
