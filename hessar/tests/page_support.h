@@ -279,9 +279,12 @@ public:
     explicit Browser(const fs::path& scratch)
     {
         const std::optional<std::string> chromium = engine_testing::findTool("chromium");
-        if (!chromium)
+        const std::optional<std::string> timeout = engine_testing::findTool("timeout");
+        if (!chromium || !timeout)
             return;
-        args_ = {*chromium, "--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+        // A page whose script stops the browser (an alert that got in waits
+        // for a click) must not stop the test.
+        args_ = {*timeout, "-k", "5", "20", *chromium, "--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
                  "--no-first-run", "--user-data-dir=" + (scratch / "profile").string(), "--enable-logging=stderr",
                  "--v=0"};
     }
