@@ -64,8 +64,9 @@ std::vector<Item> Items(KorvatHandle form)
     return items;
 }
 
-void Line(std::string& page, const std::string& text)
+void Line(std::string& page, const std::string& text, const char* indent = "")
 {
+    page += indent;
     page += text;
     page += '\n';
 }
@@ -73,12 +74,12 @@ void Line(std::string& page, const std::string& text)
 void WriteRows(std::string& page, const std::vector<Item>& items)
 {
     for (std::size_t at = 0; at < items.size();) {
-        Line(page, "\t" + Open("tr"));
+        Line(page, Open("tr"), "\t");
         do {
-            Line(page, "\t\t" + Open("td") + Open("nobr") + items[at].markup + Close("nobr") + Close("td"));
+            Line(page, Open("td") + Open("nobr") + items[at].markup + Close("nobr") + Close("td"), "\t\t");
             ++at;
         } while (at < items.size() && items[at].isInline);
-        Line(page, "\t" + Close("tr"));
+        Line(page, Close("tr"), "\t");
     }
 }
 
