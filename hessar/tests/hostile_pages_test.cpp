@@ -42,40 +42,48 @@ fs::path HostilePage(PageHome& home, const Style& style)
     AddHostileWords(home);
     PageForm f;
     FillHostileForm(f);
-    const fs::path page = home.dir.path() / "out" / "page.htm";
+    const fs::path page = home.dir.path() / style.name / "page.htm";
     fs::create_directories(page.parent_path());
     EXPECT_TRUE(style.save(f.form, page.c_str())) << style.name;
     return page;
 }
 
-TEST(HostilePages, TidyAndTheTokenizerFindOnlyText)
+void ReadWithTidyAndTheTokenizer(const Style& style)
 {
-    for (const Style& style : Styles()) {
-        PageHome home;
-        const fs::path page = HostilePage(home, style);
-        const engine_testing::ToolRun tidy = RunTool({"tidy", "-q", "-e", "-raw", page.string()});
-        EXPECT_NE(tidy.status, -1) << tidy.err;
-        EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << style.name << tidy.err;
+    PageHome home;
+    const fs::path page = HostilePage(home, style);
+    const engine_testing::ToolRun tidy = RunTool({"tidy", "-q", "-e", "-raw", page.string()});
+    EXPECT_NE(tidy.status, -1) << tidy.err;
+    EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << style.name << tidy.err;
 
-        const engine_testing::ToolRun probe =
-            RunTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
-        ASSERT_EQ(probe.status, 0) << probe.err;
-        const std::string& found = probe.out;
-        EXPECT_EQ(CountOf(found, "{\"tag\": \"script\""), style.scripts) << style.name;
-        EXPECT_EQ(CountOf(found, "{\"tag\": \"img\""), style.images) << style.name;
-        for (const char* tag : {"a", "b"})
-            EXPECT_EQ(CountOf(found, "{\"tag\": \"" + std::string(tag) + "\""), 0u) << style.name << " " << tag;
-        EXPECT_EQ(CountOf(found, "\"onerror\": "), 0u) << style.name;
-        EXPECT_EQ(CountOf(found, "\"onmouseover\": "), 0u) << style.name;
-        EXPECT_EQ(CountOf(found, "{\"text\": \"title\", \"data\": \"" + Json(style.title) + "\"}"), 1u) << found;
-        for (const std::string& caption : style.captions) {
-            const std::string text = "{\"text\": \"" + std::string(style.captionTag) + "\", \"data\": \"" + Json(caption);
-            EXPECT_EQ(CountOf(found, text + "\"}"), 1u) << style.name << " " << caption << "\n" << found;
-        }
-        for (const char* w : kWords)
-            EXPECT_EQ(CountOf(found, "{\"text\": \"option\", \"data\": \"" + Json(w) + "\"}"), style.options ? 1u : 0u)
-                << style.name << " " << w;
+    const engine_testing::ToolRun probe =
+        RunTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const std::string& found = probe.out;
+    EXPECT_EQ(CountOf(found, "{\"tag\": \"script\""), style.scripts) << style.name;
+    EXPECT_EQ(CountOf(found, "{\"tag\": \"img\""), style.images) << style.name;
+    for (const char* tag : {"a", "b"})
+        EXPECT_EQ(CountOf(found, "{\"tag\": \"" + std::string(tag) + "\""), 0u) << style.name << " " << tag;
+    EXPECT_EQ(CountOf(found, "\"onerror\": "), 0u) << style.name;
+    EXPECT_EQ(CountOf(found, "\"onmouseover\": "), 0u) << style.name;
+    EXPECT_EQ(CountOf(found, "{\"text\": \"title\", \"data\": \"" + Json(style.title) + "\"}"), 1u) << found;
+    for (const std::string& caption : style.captions) {
+        const std::string text = "{\"text\": \"" + std::string(style.captionTag) + "\", \"data\": \"" + Json(caption);
+        EXPECT_EQ(CountOf(found, text + "\"}"), 1u) << style.name << " " << caption << "\n" << found;
     }
+    for (const char* w : kWords)
+        EXPECT_EQ(CountOf(found, "{\"text\": \"option\", \"data\": \"" + Json(w) + "\"}"), style.options ? 1u : 0u)
+            << style.name << " " << w;
+}
+
+TEST(HostilePages, TidyAndTheTokenizerReadTheTablePage)
+{
+    ReadWithTidyAndTheTokenizer(Styles()[0]);
+}
+
+TEST(HostilePages, TidyAndTheTokenizerReadTheFlowPage)
+{
+    ReadWithTidyAndTheTokenizer(Styles()[1]);
 }
 
 std::string ScriptArray(const std::vector<std::string>& texts)
@@ -158,9 +166,6 @@ void ProbeInBrowser(const Style& style)
     EXPECT_EQ(browser.Probe(probe, log), "probed") << style.name << "\n" << log;
     EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << style.name << " console: " << log;
     EXPECT_EQ(log.find("alert"), std::string::npos) << log;
-    // Kept in the test's folder under the build folder, for a look.
-    const fs::path shot = fs::current_path() / (std::string(style.name) + "_hostile_page.png");
-    EXPECT_TRUE(browser.Screenshot(page, shot)) << shot;
 }
 
 TEST(HostilePages, BrowserShowsTheTablePageAsText)
@@ -171,6 +176,23 @@ TEST(HostilePages, BrowserShowsTheTablePageAsText)
 TEST(HostilePages, BrowserShowsTheFlowPageAsText)
 {
     ProbeInBrowser(Styles()[1]);
+}
+
+// One picture of both pages side by side, kept in the test's folder under
+// the build folder for a look (one browser run for both).
+TEST(HostilePages, ScreenshotOfBothPages)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    std::string frames;
+    for (const Style& style : Styles()) {
+        HostilePage(home, style);
+        frames += "<iframe src=\"" + std::string(style.name) + "/page.htm\" width=\"960\" height=\"1300\"></iframe>";
+    }
+    const fs::path both = home.dir.path() / "both.htm";
+    std::ofstream(both, std::ios::binary) << "<html><body style=\"margin:0\">" + frames + "</body></html>";
+    EXPECT_TRUE(browser.Screenshot(both, fs::current_path() / "hostile_pages.png", "2000,1400"));
 }
 
 } // namespace

@@ -306,12 +306,12 @@ public:
     }
 
     // A PNG picture of the page; false when none came.
-    bool Screenshot(const fs::path& page, const fs::path& png) const
+    bool Screenshot(const fs::path& page, const fs::path& png, const std::string& size = "1000,1400") const
     {
         fs::remove(png);
         std::vector<std::string> argv = args_;
         argv.insert(argv.end(),
-                    {"--window-size=1000,1400", "--screenshot=" + png.string(), "file://" + page.string()});
+                    {"--window-size=" + size, "--screenshot=" + png.string(), "file://" + page.string()});
         engine_testing::runTool(argv);
         return ReadFile(png).substr(0, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
     }
