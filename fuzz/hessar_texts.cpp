@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Require(!HasAny(hessar::HtmlText(text), "<>\"'"));
+    Require(!HasAny(hessar::HtmlAttribute(text), "<>\"'\r\n"));
     Require(!HasAny(hessar::JsStringInAttr(text), "<>\"'\r\n"));
-    Require(!HasAny(hessar::QueryFieldRef(text), "<>'"));
+    Require(!HasAny(hessar::QueryFieldRef(text), "<>\"'"));
     Require(!HasAny(hessar::FontFace(text), ";:'\"<>{}()"));
     Require(!HasAny(hessar::SafeLink(text), "<>\"'"));
     Require(!HoldsScriptEnd(hessar::ScriptText(text)));

@@ -1,27 +1,16 @@
 #include "hessar/hessar.h"
 
 #include "page_absolute.h"
+#include "page_file.h"
+#include "page_flow.h"
 #include "page_head.h"
 #include "page_pictures.h"
+#include "page_table.h"
 #include "page_text.h"
 
-#include <baslo/baslo.h>
-#include <common/replace_file.h>
+#include <exception>
 
 namespace {
-
-// The page's bytes: every line feed as CR LF.
-std::string WithCrLf(const std::string& page)
-{
-    std::string out;
-    out.reserve(page.size() + page.size() / 16);
-    for (const char c : page) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 bool HasVisibleAtom(KorvatHandle form)
 {
@@ -32,28 +21,45 @@ bool HasVisibleAtom(KorvatHandle form)
     return false;
 }
 
-// The folder of the page, "" or ending with '/'.
-std::string PageFolder(const std::string& path)
+std::string AbsolutePage(KorvatHandle form)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-} // namespace
-
-extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
-{
-    char target[4096];
-    if (!path || !*path || basloNormalizePath(path, target, sizeof target) <= 0)
-        return false;
     std::string page;
     if (HasVisibleAtom(form)) {
         hessar::WriteHead(page, form);
         hessar::WriteAbsoluteBody(page, form);
         hessar::WriteEnd(page, form);
     }
-    if (common::replaceFile(target, WithCrLf(page)) != 0)
+    return page;
+}
+
+} // namespace
+
+extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
+{
+    const hessar::PageTarget target = hessar::TargetOf(path);
+    if (!hessar::WritePage(target, AbsolutePage(form)))
         return false;
-    hessar::CopyPagePictures(form, PageFolder(target));
+    hessar::CopyPagePictures(form, target.folder);
     return true;
+}
+
+extern "C" bool HESSAR_SaveAsHTML_Plain(KorvatHandle form, const char* path)
+{
+    const hessar::PageTarget target = hessar::TargetOf(path);
+    if (!hessar::WritePage(target, hessar::TablePage(form)))
+        return false;
+    hessar::CopyMarkers(target.folder);
+    return true;
+}
+
+// No failure reaches the caller: a page that cannot be made, memory
+// exhaustion included, answers 0 and leaves the old page.
+extern "C" bool HESSAR_SaveAsHTML_Simple(KorvatHandle form, const char* path)
+{
+    try {
+        const hessar::PageTarget target = hessar::TargetOf(path);
+        return target.ok && hessar::WritePage(target, hessar::FlowPage(form));
+    } catch (const std::exception&) {
+        return false;
+    }
 }

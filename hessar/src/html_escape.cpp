@@ -59,6 +59,20 @@ std::string HtmlText(std::string_view text)
     return out;
 }
 
+std::string HtmlAttribute(std::string_view text)
+{
+    std::string out;
+    for (const char c : HtmlText(text)) {
+        if (c == '\r')
+            out += "&#13;";
+        else if (c == '\n')
+            out += "&#10;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string JsStringInAttr(std::string_view id)
 {
     return HtmlText(common::jsStringBody(id));
@@ -68,7 +82,7 @@ std::string QueryFieldRef(std::string_view id)
 {
     if (IsPlainIdentifier(id))
         return "document.Query." + std::string(id);
-    return "document.Query[\"" + JsStringInAttr(id) + "\"]";
+    return "document.Query[&quot;" + JsStringInAttr(id) + "&quot;]";
 }
 
 std::string FontFace(std::string_view face)

@@ -11,13 +11,17 @@ namespace hessar {
 // Text content and attribute values: & < > " ' become entities.
 std::string HtmlText(std::string_view text);
 
+// An attribute value that keeps its line breaks exactly: as HtmlText, and CR
+// and LF as character references, so the page's own line ends stay its own.
+std::string HtmlAttribute(std::string_view text);
+
 // A field ID inside a double-quoted script string that itself stands in a
 // quoted attribute: the string's escapes first, then the attribute's.
 std::string JsStringInAttr(std::string_view id);
 
 // The script expression naming a field of the Query form, ready for an
-// attribute: document.Query.<ID> for an ID that is a plain identifier, else
-// document.Query["<ID>"].
+// attribute in either quotes: document.Query.<ID> for an ID that is a plain
+// identifier, else document.Query["<ID>"] (its quotes as entities).
 std::string QueryFieldRef(std::string_view id);
 
 // A font face as a style value: letters, digits, blanks, '-' and '_' stay,

@@ -120,13 +120,8 @@ void WriteTextField(std::string& page, KorvatHandle form, const tagKorvatText& f
     }
     if (field.style.format & KT_WORDBREAK) {
         const int rows = field.maxLines > 1 ? field.maxLines : 3;
-        std::string content;
-        for (const char c : value) {
-            if (c != '\r')
-                content += c;
-        }
         page += "<textarea rows='" + Num(rows) + "' name='" + name + "'" + Handlers(id, false) + " style='" +
-                style + "'" + disabled + ">" + HtmlText(content) + "</textarea>\n";
+                style + "'" + disabled + ">" + HtmlText(AreaContent(value)) + "</textarea>\n";
         return;
     }
     page += "<input name='" + name + "' style='" + style + "'" + Handlers(id, true) + " value='" +

@@ -68,13 +68,18 @@ PictureFile PictureFileOf(KorvatHandle form, const std::string& name)
     return {FormFolder(form) + name, ClimbsOut(Slashed(name)) ? BareName(name) : name};
 }
 
-void CopyPagePictures(KorvatHandle form, const std::string& folder)
+void CopyMarkers(const std::string& folder)
 {
     const std::string home = HomeDirectory();
     for (const char* marker : {"Red32.gif", "Yellow32.gif"}) {
         if (!home.empty())
             basloCopyFile((folder + marker).c_str(), (home + "TPL/PICT/" + marker).c_str());
     }
+}
+
+void CopyPagePictures(KorvatHandle form, const std::string& folder)
+{
+    CopyMarkers(folder);
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, FT_PICT); atom; atom = KorvatGetNextAtom(form)) {
         if (atom->st & FS_DELETED)
             continue;

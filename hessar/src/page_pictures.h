@@ -19,6 +19,9 @@ struct PictureFile {
 // their bare file name. The form itself is not changed.
 PictureFile PictureFileOf(KorvatHandle form, const std::string& name);
 
+// Copies the error and warning markers into `folder` ("" or ending with '/').
+void CopyMarkers(const std::string& folder);
+
 // Copies the markers and the form's pictures into `folder` ("" or ending
 // with '/'); a copy that fails is left out.
 void CopyPagePictures(KorvatHandle form, const std::string& folder);

@@ -8,8 +8,6 @@
 namespace hessar {
 namespace {
 
-constexpr uint32_t kFieldInvisible = 0x8;
-
 std::string HexDigits(uint32_t color, bool darker)
 {
     static const char kHex[] = "0123456789abcdef";
@@ -48,14 +46,29 @@ std::string AtomId(const tagKorvatAtom& atom)
     return id;
 }
 
+const tagKorvatFieldPart& FieldPartOf(const tagKorvatAtom& atom)
+{
+    if (atom.tp == FT_MARK)
+        return reinterpret_cast<const tagKorvatMark&>(atom).field;
+    return reinterpret_cast<const tagKorvatText&>(atom).field;
+}
+
+std::string AreaContent(const std::string& value)
+{
+    std::string content;
+    for (const char c : value) {
+        if (c != '\r')
+            content += c;
+    }
+    return content;
+}
+
 bool IsVisible(const tagKorvatAtom& atom)
 {
     if (atom.st & FS_DELETED)
         return false;
-    if (atom.tp == FT_TEXT)
-        return !(reinterpret_cast<const tagKorvatText&>(atom).field.fieldBits & kFieldInvisible);
-    if (atom.tp == FT_MARK)
-        return !(reinterpret_cast<const tagKorvatMark&>(atom).field.fieldBits & kFieldInvisible);
+    if (atom.tp == FT_TEXT || atom.tp == FT_MARK)
+        return !(FieldPartOf(atom).fieldBits & kFieldInvisible);
     return true;
 }
 

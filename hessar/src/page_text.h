@@ -2,6 +2,7 @@
 // Small pieces every page writer shares: the page's coordinates and colours,
 // and the form's fixed-width texts.
 
+#include <korvat/atom_records.h>
 #include <korvat/korvat.h>
 
 #include <cstddef>
@@ -33,6 +34,16 @@ std::string FixedText(const char* field, std::size_t size);
 // An atom's ID as the page names the field: within its 16 characters, with
 // trailing blanks dropped.
 std::string AtomId(const tagKorvatAtom& atom);
+
+// Bits of a field's property word.
+inline constexpr uint32_t kFieldInline = 0x1, kFieldInvisible = 0x8;
+
+// The part that text fields and marks share; only for those two kinds.
+const tagKorvatFieldPart& FieldPartOf(const tagKorvatAtom& atom);
+
+// A value as a text area's content: without the carriage returns of its
+// line ends, which the page's own line ends would double.
+std::string AreaContent(const std::string& value);
 
 // An atom that is shown: not deleted, and for text fields and marks not
 // marked invisible.

@@ -1,6 +1,9 @@
 #include "page_words.h"
 
 #include "html_escape.h"
+#include "page_text.h"
+
+#include <baslo/baslo.h>
 
 #include <lodrin/lodrin.h>
 
@@ -31,9 +34,9 @@ int32_t LoadList(const std::string& name)
 
 } // namespace
 
-std::string WordOptions(const std::string& name, const std::string& value)
+std::string WordListOptions(const std::string& name, const std::string& value)
 {
-    std::string options = "<option>&nbsp</option>";
+    std::string options;
     if (!IsPlainListName(name))
         return options;
     const int32_t list = LoadList(name);
@@ -49,6 +52,18 @@ std::string WordOptions(const std::string& name, const std::string& value)
     }
     LodrinCloseVoc(list);
     return options;
+}
+
+std::string WordOptions(const std::string& name, const std::string& value)
+{
+    return kEmptyOption + WordListOptions(name, value);
+}
+
+bool WordListFound(const std::string& name)
+{
+    char found[BASLO_FIND_BUFFER];
+    return IsPlainListName(name) &&
+           basloFindFile(found, (name + ".di2").c_str(), (HomeDirectory() + "../vocs/usr/").c_str()) > 0;
 }
 
 } // namespace hessar

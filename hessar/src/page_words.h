@@ -5,9 +5,18 @@
 
 namespace hessar {
 
-// An empty option, then one option per word of the list <name> (from the
-// user word lists below the engine home), the word equal to `value`
-// selected. A name that could leave that folder opens nothing.
+// The first option of every select list, which selects nothing.
+inline constexpr const char* kEmptyOption = "<option>&nbsp</option>";
+
+// One option a line for each word of the list <name> (from the user word
+// lists beside the engine home), the word equal to `value` selected. A name
+// that could leave that folder opens nothing.
+std::string WordListOptions(const std::string& name, const std::string& value);
+
+// The empty option, then the words' options.
 std::string WordOptions(const std::string& name, const std::string& value);
+
+// Whether the user word list <name> has a file.
+bool WordListFound(const std::string& name);
 
 } // namespace hessar

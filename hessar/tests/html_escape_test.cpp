@@ -14,6 +14,8 @@ TEST(HtmlEscape, TextAndAttributeEntities)
     EXPECT_EQ(HtmlText("</textarea><script>"), "&lt;/textarea&gt;&lt;script&gt;");
     // Cyrillic bytes and other text pass unchanged.
     EXPECT_EQ(HtmlText("\xC8\xE2\xE0\xED %s"), "\xC8\xE2\xE0\xED %s");
+    // An attribute keeps a value's line breaks as references.
+    EXPECT_EQ(HtmlAttribute("a\"\r\nb\n"), "a&quot;&#13;&#10;b&#10;");
 }
 
 TEST(HtmlEscape, FieldIdsInScriptsWithinAttributes)
@@ -26,12 +28,12 @@ TEST(HtmlEscape, FieldIdsInScriptsWithinAttributes)
     const Case cases[] = {
         {"FIO_1", "FIO_1", "document.Query.FIO_1"},
         {"$x", "$x", "document.Query.$x"},
-        {"1st", "1st", "document.Query[\"1st\"]"},
-        {"a'b", "a\\&#39;b", "document.Query[\"a\\&#39;b\"]"},
-        {"a\"b", "a\\&quot;b", "document.Query[\"a\\&quot;b\"]"},
-        {"a b", "a b", "document.Query[\"a b\"]"},
-        {"</script>", "\\x3C/script\\x3E", "document.Query[\"\\x3C/script\\x3E\"]"},
-        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "document.Query[\"\xD4\xC8\xCE\"]"},
+        {"1st", "1st", "document.Query[&quot;1st&quot;]"},
+        {"a'b", "a\\&#39;b", "document.Query[&quot;a\\&#39;b&quot;]"},
+        {"a\"b", "a\\&quot;b", "document.Query[&quot;a\\&quot;b&quot;]"},
+        {"a b", "a b", "document.Query[&quot;a b&quot;]"},
+        {"</script>", "\\x3C/script\\x3E", "document.Query[&quot;\\x3C/script\\x3E&quot;]"},
+        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "document.Query[&quot;\xD4\xC8\xCE&quot;]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsStringInAttr(c.id), c.inString) << c.id;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a page as a browser's tokenizer does and prints what it found, one
 item a line, as JSON: start tags with their attributes, and the text inside
-title, font, option and textarea elements. Used by the page tests."""
+title, font, span, option and textarea elements. Used by the page tests."""
 import json
 import sys
 from html.parser import HTMLParser
@@ -14,7 +14,7 @@ class Probe(HTMLParser):
 
     def handle_starttag(self, tag, attrs):
         print(json.dumps({"tag": tag, "attrs": dict(attrs)}, ensure_ascii=False))
-        if tag in ("title", "font", "option", "textarea", "script"):
+        if tag in ("title", "font", "span", "option", "textarea", "script"):
             self.open.append(tag)
 
     def handle_endtag(self, tag):

@@ -1,52 +1,13 @@
 #include "hessar/hessar.h"
 
-#include "page_form.h"
+#include "page_support.h"
 
 #include <engine_testing/node_run.h>
-#include <engine_testing/scratch_dir.h>
-#include <engine_testing/tool_run.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
-using hessar_testing::PageForm;
-namespace fs = std::filesystem;
+using namespace hessar_testing;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The page without the inside of its script element, which holds the
-// templates and the compiled rules and is checked on its own.
-std::string ScriptOf(const std::string& page)
-{
-    const std::string open = "<script language='javascript'>\r\n", close = "  </script>\r\n";
-    const std::size_t from = page.find(open), to = page.find(close);
-    if (from == std::string::npos || to == std::string::npos || to < from)
-        return {};
-    return page.substr(from + open.size(), to - from - open.size());
-}
-
-std::string WithoutScript(const std::string& page)
-{
-    const std::string open = "<script language='javascript'>\r\n", close = "  </script>\r\n";
-    const std::size_t from = page.find(open), to = page.find(close);
-    if (from == std::string::npos || to == std::string::npos || to < from)
-        return page;
-    return page.substr(0, from + open.size()) + page.substr(to);
-}
 
 // The form of the golden page: a label, a one-line field with a limit, a
 // text area, a word list, a check box field, a check mark and a button.
@@ -75,13 +36,9 @@ TEST(AbsolutePage, GoldenPageOfASmallForm)
     const fs::path page = dir.path() / "page.htm";
     ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, page.c_str()));
     const std::string bytes = ReadFile(page);
-    const std::string golden = std::string(std::getenv("ENGINE_SOURCE_DIR")) + "/hessar/tests/golden/small_form.htm";
-    if (std::getenv("HESSAR_WRITE_GOLDEN"))
-        std::ofstream(golden, std::ios::binary) << WithoutScript(bytes);
-    EXPECT_EQ(WithoutScript(bytes), ReadFile(golden));
+    ExpectGolden(WithoutScript(bytes), "small_form.htm");
     // Every line feed is a CR LF, the script's included.
-    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
-        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at byte " << i;
+    ExpectCrLf(bytes);
     // The three templates, in their order, then the form's handlers.
     const std::string script = ScriptOf(bytes);
     const std::size_t helpers = script.find("function cpHandlerPassed"), ctx = script.find("function caGetItems");
@@ -92,104 +49,10 @@ TEST(AbsolutePage, GoldenPageOfASmallForm)
     EXPECT_TRUE(fs::exists(dir.path() / "Yellow32.gif"));
 }
 
-} // namespace
-
-namespace {
-
-std::string SourceFile(const std::string& relative)
-{
-    return std::string(std::getenv("ENGINE_SOURCE_DIR")) + "/" + relative;
-}
-
-// An engine home of its own: the built templates, and the user word lists
-// beside it.
-class PageHome {
-public:
-    PageHome()
-    {
-        fs::create_directories(home / "TPL" / "PICT");
-        fs::create_directories(dir.path() / "vocs" / "usr");
-        for (const char* name : {"stdHelpers.js", "StdChecks.js", "HTML_ctx.js"})
-            fs::copy_file(SourceFile("data/TPL/") + name, home / "TPL" / name);
-        for (const char* name : {"Red32.gif", "Yellow32.gif"})
-            fs::copy_file(SourceFile("data/TPL/PICT/") + name, home / "TPL" / "PICT" / name);
-        const char* old = std::getenv("BASLO_HOME");
-        saved = old ? old : "";
-        hadHome = old != nullptr;
-        setenv("BASLO_HOME", (home.string() + "/").c_str(), 1);
-    }
-    ~PageHome()
-    {
-        if (hadHome)
-            setenv("BASLO_HOME", saved.c_str(), 1);
-        else
-            unsetenv("BASLO_HOME");
-    }
-    void WordList(const std::string& name, const std::string& lines)
-    {
-        std::ofstream(dir.path() / "vocs" / "usr" / (name + ".di2"), std::ios::binary) << lines;
-    }
-
-    engine_testing::ScratchDir dir;
-    fs::path home = dir.path() / "home";
-    std::string saved;
-    bool hadHome = false;
-};
-
-} // namespace
-
-namespace {
-
-// A text as the probe prints it inside a JSON string.
-std::string Json(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-engine_testing::ToolRun RunTool(std::vector<std::string> argv)
-{
-    const std::optional<std::string> tool = engine_testing::findTool(argv[0]);
-    if (!tool) {
-        engine_testing::ToolRun missing;
-        missing.err = argv[0] + " is not installed";
-        return missing;
-    }
-    argv[0] = *tool;
-    return engine_testing::runTool(argv);
-}
-
-const char* const kTitle = "T'\"<script>alert(1)</script>&";
-const char* const kLabel = "</textarea><script>alert(2)</script> & \"q\" 'a'";
-const char* const kQuoteId = "A'B\"C";
-const char* const kValue = "it's \"&\" fine";
-const char* const kCaption = "\"><img src=x onerror=alert(5)>";
-const char* const kWords[] = {"</option><script>alert(4)</script>", "a&b", "'q'"};
-
-void FillHostileForm(PageForm& f)
-{
-    f.SetInfoTexts(kTitle, "P'1", "", "javascript:alert(1)", "x'onmouseover='alert(1)@m");
-    f.AddLabel("L1", {30, 30, 600, 90}, kLabel, "javascript:alert(3)");
-    f.AddText(kQuoteId, {300, 150, 900, 210}, kValue);
-    f.AddText("ABCDEFGHIJKLMNOP", {300, 250, 900, 310}, "sixteen");
-    f.AddText("LIST", {300, 350, 900, 410}, "a&b", [](tagKorvatText& t) { std::strcpy(t.vocabulary, "#hostile"); });
-    f.AddText("NOTE", {300, 450, 900, 600}, kValue, [](tagKorvatText& t) { t.style.format = KT_WORDBREAK; });
-    f.AddMark("BTN", {300, 650, 600, 700}, nullptr, true, kCaption);
-    f.AddPicture("P1", {600, 700, 700, 800}, "/nowhere/p'ic.gif", " JavaScript:alert(6)");
-}
-
 TEST(AbsolutePage, HostileTextsStayText)
 {
     PageHome home;
-    std::string words;
-    for (const char* w : kWords)
-        words += std::string(w) + "\r\n";
-    home.WordList("hostile", words);
+    AddHostileWords(home);
     PageForm f;
     FillHostileForm(f);
     const fs::path page = home.dir.path() / "out" / "page.htm";
@@ -206,12 +69,7 @@ TEST(AbsolutePage, HostileTextsStayText)
     const engine_testing::ToolRun probe = RunTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string& found = probe.out;
-    auto count = [&](const std::string& what) {
-        std::size_t n = 0;
-        for (std::size_t at = found.find(what); at != std::string::npos; at = found.find(what, at + 1))
-            ++n;
-        return n;
-    };
+    auto count = [&](const std::string& what) { return CountOf(found, what); };
     EXPECT_EQ(count("{\"tag\": \"script\""), 1u);
     EXPECT_EQ(count("{\"tag\": \"a\""), 0u) << "script links must lose their link";
     EXPECT_EQ(count("{\"tag\": \"b\""), 0u);
@@ -336,30 +194,14 @@ TEST(AbsolutePage, PageEdgeCases)
 
 namespace {
 
-// A text as a JSON string for a script inside a page.
-std::string ScriptString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '<')
-            out += "\\u003c";
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
 struct FieldBox {
     std::string name;
     int top, left, height, width; // points
     std::string value;
 };
 
-// The probe page: it loads the page in a frame, then writes what it finds
-// into its own body, which --dump-dom prints.
-std::string ProbePage(const std::vector<FieldBox>& fields)
+// Each field at its box, with its value; the texts and the word list.
+std::string AbsoluteChecks(const std::vector<FieldBox>& fields, std::string& data)
 {
     std::string list = "[";
     for (const FieldBox& f : fields) {
@@ -372,19 +214,11 @@ std::string ProbePage(const std::vector<FieldBox>& fields)
     for (const char* w : kWords)
         words += ScriptString(w) + ",";
     words += "null]";
-    return R"(<html><body><iframe id="page" src="page.htm" width="1000" height="1400"></iframe>
-<pre id="result">not loaded</pre>
-<script>
-var fields = )" + list + R"(;
-var words = )" + words + R"(;
-var texts = {title: )" + ScriptString(kTitle) + ", label: " + ScriptString(kLabel) + R"(};
-document.getElementById("page").onload = function () {
-  var out = [];
-  function expect(ok, what) { if (!ok) out.push("BAD " + what); }
-  // Layout keeps lengths in 1/64 px.
-  function near(css, pt) { return Math.abs(parseFloat(css) - pt * 4 / 3) <= 1 / 64; }
-  try {
-    var w = this.contentWindow, d = this.contentDocument;
+    data = "var fields = " + list + ";\nvar words = " + words + ";\nvar texts = {title: " + ScriptString(kTitle) +
+           ", label: " + ScriptString(kLabel) + "};\n";
+    return R"(
+    // Layout keeps lengths in 1/64 px.
+    function near(css, pt) { return Math.abs(parseFloat(css) - pt * 4 / 3) <= 1 / 64; }
     expect(d.getElementsByTagName("script").length == 1, "script count");
     expect(d.getElementsByTagName("a").length == 0, "links");
     expect(typeof w.ceOnFormOpen == "function", "ceOnFormOpen");
@@ -400,25 +234,15 @@ document.getElementById("page").onload = function () {
     }
     var items = w.caGetItems("LIST");
     for (var k = 0; words[k]; k++) expect(items[k] == words[k], "word " + k + " " + items[k]);
-    out.push("probed");
-  } catch (e) {
-    out.push("BAD error " + e);
-  }
-  document.getElementById("result").textContent = out.join("\n");
-};
-</script></body></html>
 )";
 }
 
 TEST(AbsolutePage, BrowserRunsTheHostilePageAsText)
 {
-    const std::optional<std::string> chromium = engine_testing::findTool("chromium");
-    ASSERT_TRUE(chromium) << "chromium is not installed";
     PageHome home;
-    std::string words;
-    for (const char* w : kWords)
-        words += std::string(w) + "\r\n";
-    home.WordList("hostile", words);
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    AddHostileWords(home);
     PageForm f;
     FillHostileForm(f);
     const fs::path out = home.dir.path() / "out";
@@ -431,33 +255,20 @@ TEST(AbsolutePage, BrowserRunsTheHostilePageAsText)
         {"NOTE", 108, 72, 36, 144, kValue},
         {"BTN", 156, 72, 12, 72, kCaption},
     };
-    std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage(fields);
+    std::string data;
+    const std::string checks = AbsoluteChecks(fields, data);
+    std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage(data, checks);
 
-    const std::vector<std::string> common = {*chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                                             "--allow-file-access-from-files", "--no-first-run",
-                                             "--user-data-dir=" + (home.dir.path() / "profile").string(),
-                                             "--enable-logging=stderr", "--v=0"};
-    std::vector<std::string> dump = common;
-    dump.insert(dump.end(), {"--dump-dom", "file://" + (out / "probe.htm").string()});
-    const engine_testing::ToolRun run = engine_testing::runTool(dump);
-    const std::size_t from = run.out.find("<pre id=\"result\">"), to = run.out.find("</pre>");
-    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out << run.err;
-    EXPECT_EQ(run.out.substr(from, to - from), "<pre id=\"result\">probed") << run.err;
-    EXPECT_EQ(run.err.find(":CONSOLE"), std::string::npos) << "a console message: " << run.err;
-    EXPECT_EQ(run.err.find("alert"), std::string::npos) << run.err;
+    std::string log;
+    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << "a console message: " << log;
+    EXPECT_EQ(log.find("alert"), std::string::npos) << log;
 
     // A picture of the page, for a look: HESSAR_PAGE_KEEP names the folder.
     // A second browser run costs seconds, so only when asked for.
-    const char* keep = std::getenv("HESSAR_PAGE_KEEP");
-    if (!keep)
-        return;
-    const fs::path shot = fs::path(keep) / "hostile_page.png";
-    fs::remove(shot);
-    std::vector<std::string> screenshot = common;
-    screenshot.insert(screenshot.end(), {"--window-size=1000,1400", "--screenshot=" + shot.string(),
-                                         "file://" + (out / "page.htm").string()});
-    engine_testing::runTool(screenshot);
-    EXPECT_EQ(ReadFile(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    if (const char* keep = std::getenv("HESSAR_PAGE_KEEP")) {
+        EXPECT_TRUE(browser.Screenshot(out / "page.htm", fs::path(keep) / "hostile_page.png"));
+    }
 }
 
 } // namespace

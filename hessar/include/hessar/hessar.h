@@ -12,4 +12,18 @@ extern "C" {
 // form without visible atoms, which gives an empty file.
 HESSAR_EXPORT bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path);
 
+// Writes the form as a page of table rows: each field behind its caption,
+// the fields marked inline in the row of the field before them; grouped
+// fields first, in group order, then the others top to bottom and left to
+// right. The marker pictures lie beside it. Labels, lines and pictures are
+// left out. 0 when the page cannot be written (what stood under the name is
+// left), else 1, also for a form without visible fields (an empty file).
+HESSAR_EXPORT bool HESSAR_SaveAsHTML_Plain(KorvatHandle form, const char* path);
+
+// Writes the form as a plain page without scripts, values or pictures: one
+// table of the text fields and check boxes with their captions, in group
+// order. 0 when the page cannot be written (what stood under the name is
+// left), else 1.
+HESSAR_EXPORT bool HESSAR_SaveAsHTML_Simple(KorvatHandle form, const char* path);
+
 }

@@ -1,0 +1,51 @@
+#include "page_file.h"
+
+#include <baslo/baslo.h>
+#include <common/replace_file.h>
+
+#include <sys/stat.h>
+
+namespace hessar {
+namespace {
+
+std::string WithCrLf(const std::string& page)
+{
+    std::string out;
+    out.reserve(page.size() + page.size() / 16);
+    for (const char c : page) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A page the user made read-only is kept, as a file that cannot be opened
+// for writing would be; the rename alone would replace it.
+bool IsReadOnly(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+} // namespace
+
+PageTarget TargetOf(const char* path)
+{
+    char normal[4096];
+    PageTarget target;
+    if (!path || !*path || basloNormalizePath(path, normal, sizeof normal) <= 0 || IsReadOnly(normal))
+        return target;
+    target.ok = true;
+    target.path = normal;
+    const std::size_t slash = target.path.find_last_of("/\\");
+    target.folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
+    return target;
+}
+
+bool WritePage(const PageTarget& target, const std::string& page)
+{
+    return target.ok && common::replaceFile(target.path, WithCrLf(page)) == 0;
+}
+
+} // namespace hessar

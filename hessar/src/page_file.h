@@ -1,0 +1,24 @@
+#pragma once
+// How every page style reaches its file: whole, with CR LF line ends, or not
+// at all.
+
+#include <string>
+
+namespace hessar {
+
+// Where a page goes, checked before the page is made.
+struct PageTarget {
+    bool ok = false;
+    std::string path;   // the normalised path
+    std::string folder; // "" or ending with '/'
+};
+
+// A null or empty path, one the path rules refuse, and an existing page
+// that is read-only give a target that is not ok.
+PageTarget TargetOf(const char* path);
+
+// Writes `page` ("\n" line ends) with CR LF line ends through a temporary
+// file and a rename; false leaves what stood under the name.
+bool WritePage(const PageTarget& target, const std::string& page);
+
+} // namespace hessar
