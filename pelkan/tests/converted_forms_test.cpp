@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/cp1251.h"
@@ -170,12 +171,15 @@ int darkInside(const QImage& page, const double rect[4])
     return dark;
 }
 
-class ConvertedForm : public ::testing::TestWithParam<const char*> {};
+// One printed form in one conversion mode.
+class ConvertedForm : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
-TEST_P(ConvertedForm, HoldsEveryFieldWithItsValueInEachMode)
+TEST_P(ConvertedForm, HoldsEveryFieldWithItsValue)
 {
+    const char* formName = std::get<0>(GetParam());
+    const int mode = std::get<1>(GetParam());
     pelkan_testing::Forms forms;
-    const KorvatHandle form = forms.openPrint(GetParam());
+    const KorvatHandle form = forms.openPrint(formName);
     ASSERT_NE(form, 0u);
     tagKorvatInfo info{};
     KorvatGetInfo(form, &info);
@@ -185,69 +189,71 @@ TEST_P(ConvertedForm, HoldsEveryFieldWithItsValueInEachMode)
         pageName += "." + common::cp1251ToUtf8(korvat::FixedText(info.pageSubId));
     const std::string prefix = "P0." + pageId + ".";
     engine_testing::ScratchDir scratch;
-    const std::string empty = convert(form, 1, scratch, "empty");
+    const std::string empty = mode == 1 ? convert(form, 1, scratch, "empty") : "";
     const std::vector<ExpectedField> expected = fillForm(form);
     // The signature blank is printed without values: it has no fields.
-    EXPECT_EQ(expected.empty(), std::string(GetParam()) == "zp08_p");
+    EXPECT_EQ(expected.empty(), std::string(formName) == "zp08_p");
 
-    for (const int mode : {0, 1, 2}) {
-        const std::string path = convert(form, mode, scratch, GetParam());
-        const engine_testing::PdfCheck check = engine_testing::checkPdf(path);
-        EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), IsEmpty()) << mode;
-        const std::map<std::string, ReadField> fields = readFields(path);
-        ASSERT_TRUE(fields.count(prefix + "__LogPage_SubPage")) << mode;
-        EXPECT_EQ(fields.at(prefix + "__LogPage_SubPage").value, pageName) << mode;
+    const std::string path = convert(form, mode, scratch, formName);
+    const engine_testing::PdfCheck check = engine_testing::checkPdf(path);
+    EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), IsEmpty()) << mode;
+    const std::map<std::string, ReadField> fields = readFields(path);
+    ASSERT_TRUE(fields.count(prefix + "__LogPage_SubPage")) << mode;
+    EXPECT_EQ(fields.at(prefix + "__LogPage_SubPage").value, pageName) << mode;
 
-        std::size_t widgets = 1; // the page name field
-        for (const ExpectedField& e : expected) {
-            const std::string name = prefix + e.name;
-            ASSERT_TRUE(fields.count(name)) << name << ", mode " << mode;
-            const ReadField& read = fields.at(name);
-            EXPECT_EQ(read.type, e.type) << name;
-            EXPECT_EQ(read.value, e.value) << name << ", mode " << mode;
-            EXPECT_EQ(read.flags & e.flagsSet, e.flagsSet) << name;
-            EXPECT_EQ(read.flags & e.flagsClear, 0) << name;
-            const bool background = e.plainText;
-            const bool shadow = e.plainText && mode != 0;
-            const bool lamp = mode == 2 && !e.pushButton;
-            EXPECT_EQ(fields.count(name + "__g_"), background ? 1u : 0u) << name << ", mode " << mode;
-            EXPECT_EQ(fields.count(name + "__h_"), shadow ? 1u : 0u) << name << ", mode " << mode;
-            EXPECT_EQ(fields.count(name + "__l_"), lamp ? 1u : 0u) << name << ", mode " << mode;
-            widgets += 1 + background + shadow + lamp;
-        }
-        // pypdf lists the page root and the page node among the fields too.
-        EXPECT_TRUE(fields.count("P0") && fields.count("P0." + pageId)) << mode;
-        EXPECT_EQ(fields.size(), widgets + 2) << "mode " << mode;
+    std::size_t widgets = 1; // the page name field
+    for (const ExpectedField& e : expected) {
+        const std::string name = prefix + e.name;
+        ASSERT_TRUE(fields.count(name)) << name << ", mode " << mode;
+        const ReadField& read = fields.at(name);
+        EXPECT_EQ(read.type, e.type) << name;
+        EXPECT_EQ(read.value, e.value) << name << ", mode " << mode;
+        EXPECT_EQ(read.flags & e.flagsSet, e.flagsSet) << name;
+        EXPECT_EQ(read.flags & e.flagsClear, 0) << name;
+        const bool background = e.plainText;
+        const bool shadow = e.plainText && mode != 0;
+        const bool lamp = mode == 2 && !e.pushButton;
+        EXPECT_EQ(fields.count(name + "__g_"), background ? 1u : 0u) << name << ", mode " << mode;
+        EXPECT_EQ(fields.count(name + "__h_"), shadow ? 1u : 0u) << name << ", mode " << mode;
+        EXPECT_EQ(fields.count(name + "__l_"), lamp ? 1u : 0u) << name << ", mode " << mode;
+        widgets += 1 + background + shadow + lamp;
+    }
+    // pypdf lists the page root and the page node among the fields too.
+    EXPECT_TRUE(fields.count("P0") && fields.count("P0." + pageId)) << mode;
+    EXPECT_EQ(fields.size(), widgets + 2) << "mode " << mode;
 
-        // The lamp picture is no page's: the scripts show it on the lamps.
-        const engine_testing::ToolRun lamp = pelkan_testing::readWithPypdf(path, R"PY(
+    // The lamp picture is no page's: the scripts show it on the lamps.
+    const engine_testing::ToolRun lamp = pelkan_testing::readWithPypdf(path, R"PY(
 names = reader.trailer['/Root']['/Names']
 if '/AP' in names:
     form = names['/AP']['/Names'][1].get_object()
     image = form['/Resources']['/XObject']['/ErrLamp'].get_object()
     print(image['/Width'], image['/Height'], image['/ColorSpace'], image['/Filter'][0])
 )PY");
-        EXPECT_EQ(lamp.out, mode == 2 ? "17 30 /DeviceRGB /DCTDecode\n" : "") << mode;
+    EXPECT_EQ(lamp.out, mode == 2 ? "17 30 /DeviceRGB /DCTDecode\n" : "") << mode;
 
-        if (mode != 1)
+    if (mode != 1)
+        return;
+    const QImage filled = render(path, scratch);
+    const QImage blank = render(empty, scratch);
+    ASSERT_FALSE(filled.isNull());
+    ASSERT_EQ(filled.size(), blank.size());
+    for (const ExpectedField& e : expected) {
+        if (e.type != "/Tx" || e.value.empty() || !e.visible)
             continue;
-        const QImage filled = render(path, scratch);
-        const QImage blank = render(empty, scratch);
-        ASSERT_FALSE(filled.isNull());
-        ASSERT_EQ(filled.size(), blank.size());
-        for (const ExpectedField& e : expected) {
-            if (e.type != "/Tx" || e.value.empty() || !e.visible)
-                continue;
-            const ReadField& read = fields.at(prefix + e.name);
-            EXPECT_GT(darkInside(filled, read.rect), darkInside(blank, read.rect)) << e.name;
-        }
+        const ReadField& read = fields.at(prefix + e.name);
+        EXPECT_GT(darkInside(filled, read.rect), darkInside(blank, read.rect)) << e.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Applications, ConvertedForm,
-                         ::testing::Values("ZP12_print", "ZP12ob_print", "ZP21_print", "ZP21ob_print", "ZP23_print",
-                                           "ZP23ob_print", "ZP_DET_06_print", "ZP_DET_06ob_print",
-                                           "ZP_DET_24_print", "ZP_DET_24ob_print", "zp08_p"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Applications, ConvertedForm,
+    ::testing::Combine(::testing::Values("ZP12_print", "ZP12ob_print", "ZP21_print", "ZP21ob_print", "ZP23_print",
+                                         "ZP23ob_print", "ZP_DET_06_print", "ZP_DET_06ob_print", "ZP_DET_24_print",
+                                         "ZP_DET_24ob_print", "zp08_p"),
+                       ::testing::Values(0, 1, 2)),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+        return std::string(std::get<0>(info.param)) + "_mode" + std::to_string(std::get<1>(info.param));
+    });
 
 } // namespace
