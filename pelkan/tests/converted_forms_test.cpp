@@ -150,7 +150,7 @@ std::string convert(KorvatHandle form, int mode, const engine_testing::ScratchDi
 }
 
 // The page at 72 dpi, a point a pixel.
-QImage render(const std::string& path, const engine_testing::ScratchDir& scratch)
+QImage render(const std::string& path)
 {
     const auto pdftoppm = engine_testing::findTool("pdftoppm");
     if (!pdftoppm)
@@ -234,8 +234,8 @@ if '/AP' in names:
 
     if (mode != 1)
         return;
-    const QImage filled = render(path, scratch);
-    const QImage blank = render(empty, scratch);
+    const QImage filled = render(path);
+    const QImage blank = render(empty);
     ASSERT_FALSE(filled.isNull());
     ASSERT_EQ(filled.size(), blank.size());
     for (const ExpectedField& e : expected) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,10 +193,6 @@ TEST(ErrorLampPicture, IsDeclaredAsTheJpegSaysOnceForTheDocument)
     Forms forms;
     const KorvatHandle form = groupedForm(forms, "A1", "");
     engine_testing::ScratchDir scratch;
-    struct Case {
-        const char* name;
-        std::string declared; // empty: no picture
-    };
     // The picture of the engine's home, then a grey one of another size.
     const Converted lamp = convertInMode2(form, scratch.file("lamp.pdf"));
     EXPECT_EQ(countOf(lamp.bytes, "/Type /XObject \r/Subtype /Image \r/Name /ErrLamp \r/Width 17 \r/Height 30 \r"
@@ -209,14 +206,24 @@ TEST(ErrorLampPicture, IsDeclaredAsTheJpegSaysOnceForTheDocument)
 names = reader.trailer['/Root']['/Names']['/AP']['/Names']
 form = names[1].get_object()
 image = form['/Resources']['/XObject']['/ErrLamp'].get_object()
-print(names[0], form['/BBox'], image['/Width'], image['/Height'], image['/ColorSpace'], len(image.get_data()))
+print(names[0], form['/BBox'], image['/Width'], image['/Height'], image['/ColorSpace'])
+print(image.get_data().hex())
 )PY");
-    EXPECT_EQ(names.out, "ErrLamp [0, 0, 17, 30] 17 30 /DeviceRGB " +
-                             std::to_string(pelkan_testing::fileBytes(std::string(basloGetHomeDirectory()) +
-                                                                      "TPL/PICT/ErrLamp_17_30.jpg")
-                                                .size()) +
-                             "\n");
     EXPECT_EQ(names.err, "");
+    std::istringstream lines(names.out);
+    std::string declared, hex;
+    std::getline(lines, declared);
+    std::getline(lines, hex);
+    EXPECT_EQ(declared, "ErrLamp [0, 0, 17, 30] 17 30 /DeviceRGB");
+    // The image's stream is the picture file, which decodes to a red lamp
+    // on white.
+    const std::string data = engine_testing::pdf_check_detail::fromHex(hex);
+    EXPECT_EQ(data, pelkan_testing::fileBytes(std::string(basloGetHomeDirectory()) + "TPL/PICT/ErrLamp_17_30.jpg"));
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()));
+    ASSERT_EQ(picture.size(), QSize(17, 30));
+    EXPECT_GT(qRed(picture.pixel(8, 10)), 180);
+    EXPECT_LT(qGreen(picture.pixel(8, 10)), 80);
+    EXPECT_GT(qGray(picture.pixel(0, 29)), 230);
 
     LampHome home;
     ASSERT_TRUE(QImage(20, 10, QImage::Format_Grayscale8).save(QString::fromStdString(home.pictureFile()), "JPG"));
