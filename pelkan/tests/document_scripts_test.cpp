@@ -47,47 +47,52 @@ json.dump(events, open(os.path.join(folder, 'events.json'), 'w', encoding='utf-8
 print(len(fields), len(events))
 )PY";
 
-TEST(DocumentScripts, RunOnAViewerMadeOfTheDocumentsOwnFields)
+// Mode 1 has no lamps to light: only the opening is run; mode 2 runs the
+// field events too.
+class DocumentScripts : public ::testing::TestWithParam<int> {};
+
+TEST_P(DocumentScripts, RunOnAViewerMadeOfTheDocumentsOwnFields)
 {
+    const int mode = GetParam();
     pelkan_testing::Forms forms;
     const KorvatHandle form = forms.openPrint("ZP21_print");
     ASSERT_NE(form, 0u);
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, FT_TEXT); atom; atom = KorvatGetNextAtom(form))
         KorvatSetValue(form, const_cast<tagKorvatAtom*>(atom), "Щукин"_cp1251.c_str());
 
-    // Mode 1 has no lamps to light: only the opening is run.
-    for (const int mode : {1, 2}) {
-        engine_testing::ScratchDir scratch;
-        const std::string pdf = scratch.file("zp21.pdf");
-        ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form, 1, pdf.c_str(), mode), 1);
-        const std::string folder = scratch.path().string();
-        const engine_testing::ToolRun scripts =
-            pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveScripts, {folder});
-        ASSERT_EQ(scripts.status, 0) << scripts.err;
-        const engine_testing::ToolRun viewer = pelkan_testing::readWithPypdf(pdf, kSaveViewer, {folder});
-        ASSERT_EQ(viewer.status, 0) << viewer.err;
-        std::istringstream counts(viewer.out);
-        int fields = 0, events = 0;
-        counts >> fields >> events;
-        EXPECT_GT(fields, 50) << mode;
-        EXPECT_GT(events, 20) << mode;
+    engine_testing::ScratchDir scratch;
+    const std::string pdf = scratch.file("zp21.pdf");
+    ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form, 1, pdf.c_str(), mode), 1);
+    const std::string folder = scratch.path().string();
+    const engine_testing::ToolRun scripts =
+        pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveScripts, {folder});
+    ASSERT_EQ(scripts.status, 0) << scripts.err;
+    const engine_testing::ToolRun viewer = pelkan_testing::readWithPypdf(pdf, kSaveViewer, {folder});
+    ASSERT_EQ(viewer.status, 0) << viewer.err;
+    std::istringstream counts(viewer.out);
+    int fields = 0, events = 0;
+    counts >> fields >> events;
+    EXPECT_GT(fields, 50) << mode;
+    EXPECT_GT(events, 20) << mode;
 
-        const auto node = engine_testing::findTool("node");
-        ASSERT_TRUE(node);
-        const engine_testing::ToolRun run = engine_testing::runTool(
-            {*node, PELKAN_TEST_JS_DIR "/run_document.js", folder, pelkan_testing::fileBytes(folder + "/fields.json"),
-             mode == 2 ? pelkan_testing::fileBytes(folder + "/events.json") : "[]"});
-        EXPECT_EQ(run.err, "") << mode;
-        EXPECT_EQ(run.status, 0) << mode;
-        std::istringstream lines(run.out);
-        std::string first;
-        std::getline(lines, first);
-        EXPECT_EQ(first, "Logic true") << mode;
-        int reported = 0;
-        for (std::string line; std::getline(lines, line);)
-            ++reported;
-        EXPECT_EQ(reported, mode == 2 ? events : 0) << run.out;
-    }
+    const auto node = engine_testing::findTool("node");
+    ASSERT_TRUE(node);
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        {*node, PELKAN_TEST_JS_DIR "/run_document.js", folder, pelkan_testing::fileBytes(folder + "/fields.json"),
+         mode == 2 ? pelkan_testing::fileBytes(folder + "/events.json") : "[]"});
+    EXPECT_EQ(run.err, "") << mode;
+    EXPECT_EQ(run.status, 0) << mode;
+    std::istringstream lines(run.out);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first, "Logic true") << mode;
+    int reported = 0;
+    for (std::string line; std::getline(lines, line);)
+        ++reported;
+    EXPECT_EQ(reported, mode == 2 ? events : 0) << run.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, DocumentScripts, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "mode" + std::to_string(info.param); });
 
 } // namespace

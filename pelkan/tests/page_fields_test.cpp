@@ -91,40 +91,47 @@ struct TreeCase {
     std::string dump;
 };
 
-TEST(PageFields, HangUnderTheirPageNodeInGroupOrderWithThePageNameField)
+const TreeCase kTreeCases[] = {
+    {0, "P0 A1 Mark G5a__g_ G5a Free__g_ Free G5b__g_ G5b __LogPage_SubPage\n"
+        "P1 B2 Mark G5a__g_ G5a Free__g_ Free G5b__g_ G5b __LogPage_SubPage\n"
+        "page  8\npage  8\nappearances False\n"},
+    {1, "P0 A1 Mark G5a__g_ G5a__h_ G5a Free__g_ Free__h_ Free G5b__g_ G5b__h_ G5b __LogPage_SubPage\n"
+        "P1 B2 Mark G5a__g_ G5a__h_ G5a Free__g_ Free__h_ Free G5b__g_ G5b__h_ G5b __LogPage_SubPage\n"
+        "page /O 12\npage /O 12\nappearances False\n"},
+    {2, "P0 A1 Mark__l_ Mark G5a__g_ G5a__h_ G5a G5a__l_ Free__g_ Free__h_ Free Free__l_ G5b__g_ G5b__h_ G5b "
+        "G5b__l_ __LogPage_SubPage\n"
+        "P1 B2 Mark__l_ Mark G5a__g_ G5a__h_ G5a G5a__l_ Free__g_ Free__h_ Free Free__l_ G5b__g_ G5b__h_ G5b "
+        "G5b__l_ __LogPage_SubPage\n"
+        "page /O 16\npage /O 16\nappearances True\n"},
+};
+
+class PageFields : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(PageFields, HangUnderTheirPageNodeInGroupOrderWithThePageNameField)
 {
     Forms forms;
     const KorvatHandle pages[] = {groupedForm(forms, "A1", "02"), groupedForm(forms, "B2", "")};
     engine_testing::ScratchDir scratch;
-    const TreeCase cases[] = {
-        {0, "P0 A1 Mark G5a__g_ G5a Free__g_ Free G5b__g_ G5b __LogPage_SubPage\n"
-            "P1 B2 Mark G5a__g_ G5a Free__g_ Free G5b__g_ G5b __LogPage_SubPage\n"
-            "page  8\npage  8\nappearances False\n"},
-        {1, "P0 A1 Mark G5a__g_ G5a__h_ G5a Free__g_ Free__h_ Free G5b__g_ G5b__h_ G5b __LogPage_SubPage\n"
-            "P1 B2 Mark G5a__g_ G5a__h_ G5a Free__g_ Free__h_ Free G5b__g_ G5b__h_ G5b __LogPage_SubPage\n"
-            "page /O 12\npage /O 12\nappearances False\n"},
-        {2, "P0 A1 Mark__l_ Mark G5a__g_ G5a__h_ G5a G5a__l_ Free__g_ Free__h_ Free Free__l_ G5b__g_ G5b__h_ G5b "
-            "G5b__l_ __LogPage_SubPage\n"
-            "P1 B2 Mark__l_ Mark G5a__g_ G5a__h_ G5a G5a__l_ Free__g_ Free__h_ Free Free__l_ G5b__g_ G5b__h_ G5b "
-            "G5b__l_ __LogPage_SubPage\n"
-            "page /O 16\npage /O 16\nappearances True\n"},
-    };
-    for (const TreeCase& c : cases) {
-        const std::string path = scratch.file("mode" + std::to_string(c.mode) + ".pdf");
-        ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, path.c_str(), c.mode), 1) << c.mode;
-        const engine_testing::ToolRun tree = pelkan_testing::readWithPypdf(path, kTreeDump);
-        EXPECT_EQ(tree.err, "") << c.mode;
-        EXPECT_EQ(tree.out, c.dump) << c.mode;
+    const TreeCase& c = GetParam();
+    const std::string path = scratch.file("mode" + std::to_string(c.mode) + ".pdf");
+    ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, path.c_str(), c.mode), 1) << c.mode;
+    const engine_testing::ToolRun tree = pelkan_testing::readWithPypdf(path, kTreeDump);
+    EXPECT_EQ(tree.err, "") << c.mode;
+    EXPECT_EQ(tree.out, c.dump) << c.mode;
 
-        const engine_testing::PdfCheck check = engine_testing::checkPdf(path);
-        EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), IsEmpty()) << c.mode;
-        EXPECT_EQ(check.fields.at("P0.A1.__LogPage_SubPage").value, "A1.02") << c.mode;
-        EXPECT_EQ(check.fields.at("P1.B2.__LogPage_SubPage").value, "B2") << c.mode;
-        EXPECT_EQ(check.fields.at("P1.B2.Mark").type, "/Btn") << c.mode;
-    }
+    const engine_testing::PdfCheck check = engine_testing::checkPdf(path);
+    EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), IsEmpty()) << c.mode;
+    EXPECT_EQ(check.fields.at("P0.A1.__LogPage_SubPage").value, "A1.02") << c.mode;
+    EXPECT_EQ(check.fields.at("P1.B2.__LogPage_SubPage").value, "B2") << c.mode;
+    EXPECT_EQ(check.fields.at("P1.B2.Mark").type, "/Btn") << c.mode;
 }
 
-TEST(PageFields, AGroupNumberThatACounterValueWouldTakeKeepsEveryField)
+INSTANTIATE_TEST_SUITE_P(Modes, PageFields, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) {
+                             return "mode" + std::to_string(info.param.mode);
+                         });
+
+TEST(FieldGroupOrder, AGroupNumberThatACounterValueWouldTakeKeepsEveryField)
 {
     Forms forms;
     const KorvatHandle form = forms.create();
