@@ -15,21 +15,19 @@
 
 #include <hh/geometry16.h>
 
-#include "ostrel/dib_info.h"
+#include "ostrel/ostrel.h"
 
-// Counts pixel by pixel. kx a multiple of 8 goes through DibMakeZoom8 first.
-DibInfo* DibMakeZoom(DibInfo* dib, int kx, int ky);
-
-// kx 8 or 16 only (else null, unlogged): counts whole bytes, so the padding
-// bits after a row's last pixel count too (they are 0: black).
-DibInfo* DibMakeZoom8(DibInfo* dib, int kx, int ky);
-
-// Every black pixel is turned by `skew` (1/1024 radian, positive turning
-// right of the centre downwards: a page measured at skew s is straightened
-// by -s) about (width / 2, height / 2) before it is counted; the view is then
-// sharpened along its rows so that thin vertical strokes stay dark. The
-// result has a black frame two pixels wide.
-DibInfo* DibMakeZoomDeskewed(DibInfo* dib, int kx, int ky, int skew);
+// The three exports are declared in ostrel/ostrel.h:
+// - DibMakeZoom counts pixel by pixel; kx a multiple of 8 goes through
+//   DibMakeZoom8 first.
+// - DibMakeZoom8 serves kx 8 or 16 only (else null, unlogged): it counts
+//   whole bytes, so the padding bits after a row's last pixel count too
+//   (they are 0: black).
+// - DibMakeZoomDeskewed turns every black pixel by `skew` (1/1024, positive
+//   turning right of the centre downwards: a page measured at skew s is
+//   straightened by -s) about (width / 2, height / 2) before it is counted;
+//   the view is then sharpened along its rows so that thin vertical strokes
+//   stay dark. The result has a black frame two pixels wide.
 
 // The creation seam of DibMakeZoomDeskewed, for tests: `create` has the
 // signature of DibCreate and makes both bitmaps.

@@ -5,6 +5,8 @@
 // writer copies its map into the JavaScript name tree, the field builders
 // into each field's additional actions.
 
+#include <korvat/korvat.h>
+
 #include <map>
 #include <string>
 
@@ -28,6 +30,11 @@ public:
     // Replaces the map with the event actions of one field, numbered from
     // `first` on and put into `objects`. False, doing nothing, without a map.
     bool MakeFieldEvents(const tagKorvatAtom* atom, int first, std::map<int, INumPdfObject*>* objects);
+
+    // Replaces `script` with the open script's part that fills the form's
+    // combo boxes from their word lists (js_combo_lists.h); empty when the
+    // form has no word-list field whose list gives a choice. Always true.
+    bool MakeComboListsScript(KorvatHandle form, std::string& script);
 
     // Script name or trigger key -> action object number, in byte order.
     const std::map<std::string, int>& GetScriptMap() const { return Scripts; }

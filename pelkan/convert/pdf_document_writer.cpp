@@ -81,7 +81,7 @@ bool CPdfDocumentWriter::Open()
         if (replacement_->error() != 0)
             return Step(false);
         // Positions and numbers are PDF syntax, whatever locale the program chose.
-        file_.imbue(std::locale::classic());
+        document_.imbue(std::locale::classic());
         file_.open(replacement_->temporaryPath(), std::ios::out | std::ios::trunc | std::ios::binary);
         return Step(file_.good());
     } catch (const std::exception&) {
@@ -91,7 +91,7 @@ bool CPdfDocumentWriter::Open()
 
 bool CPdfDocumentWriter::WriteHeader()
 {
-    file_.write(kHeader.data(), static_cast<std::streamsize>(kHeader.size())).flush();
+    document_.write(kHeader.data(), static_cast<std::streamsize>(kHeader.size()));
     return Step(true);
 }
 
@@ -161,7 +161,12 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
 
     if ((Context.Mode & 3) != 0) {
         std::string script(kOpenScriptHead);
-        // Each converted form's word-list scripts follow here, in handle order.
+        // Each converted form's word-list script, in handle order.
+        for (const auto& [form, unused] : Context.ConvertedForms) {
+            std::string lists;
+            Context.ScriptFactory->MakeComboListsScript(form, lists);
+            script += lists;
+        }
         script += kOpenScriptTail;
         AScript text(script);
         auto* action = Enter(new CPdfJavaScript(Context.NextNumber, &text));
@@ -187,8 +192,7 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
     for (auto entry = Context.Objects.begin(); entry != Context.Objects.end();
          entry = Context.Objects.erase(entry)) {
         INumPdfObject* object = entry->second;
-        object->Write(file_);
-        file_.flush();
+        object->Write(document_);
         const std::vector<int32_t>& written = object->GetOffsets();
         numbered = numbered && entry->first == expected &&
                    static_cast<int>(written.size()) == object->GetObjectCount();
@@ -208,29 +212,26 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
 
 bool CPdfDocumentWriter::WriteXref()
 {
-    XrefOffset = static_cast<int32_t>(static_cast<std::streamoff>(file_.tellp()));
-    file_ << "xref\r0 " << Offsets.size() + 1 << '\r';
-    file_ << "0000000000 65535 f\r\n";
-    file_.flush();
+    XrefOffset = static_cast<int32_t>(static_cast<std::streamoff>(document_.tellp()));
+    document_ << "xref\r0 " << Offsets.size() + 1 << '\r';
+    document_ << "0000000000 65535 f\r\n";
     for (const int32_t offset : Offsets) {
         char entry[32];
         std::snprintf(entry, sizeof entry, "%010i 00000 n\r\n", static_cast<int>(offset));
-        file_ << entry;
-        file_.flush();
+        document_ << entry;
     }
     return Step(true);
 }
 
 bool CPdfDocumentWriter::WriteTrailer()
 {
-    file_ << "trailer\r";
+    document_ << "trailer\r";
     CPdfObjectDictionary trailer;
     trailer.Add(CPdfName("Size"), CPdfInteger(Context.NextNumber));
     trailer.Add(CPdfName("Root"), referenceTo(Context.RootNumber));
     trailer.Add(CPdfName("Info"), referenceTo(Context.InfoNumber));
-    trailer.Write(file_);
-    file_ << "startxref\r" << XrefOffset << "\r%%EOF";
-    file_.flush();
+    trailer.Write(document_);
+    document_ << "startxref\r" << XrefOffset << "\r%%EOF";
     return Step(true);
 }
 
@@ -238,8 +239,11 @@ bool CPdfDocumentWriter::Close()
 {
     if (!replacement_)
         return false;
+    // The document reaches the file in one piece.
+    const std::string& bytes = document_.str();
+    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file_.flush();
-    const bool written = file_.good();
+    const bool written = file_.good() && document_.good();
     file_.close();
     const bool whole = written && !file_.fail() && !failed_;
     std::unique_ptr<common::FileReplacement> replacement = std::move(replacement_);

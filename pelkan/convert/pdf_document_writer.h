@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ private:
     Object* Enter(Object* object);
 
     std::ofstream file_;
+    // The document as it is written; the file gets it whole on Close, so
+    // that the many small writes of the objects make no system calls.
+    std::ostringstream document_;
     std::unique_ptr<common::FileReplacement> replacement_;
     int32_t XrefOffset = 0;
     std::vector<int32_t> Offsets;

@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/pdf_conv_context.h"
 #include "convert/pdf_field_factory.h"
 #include "convert/pdf_hidden_field.h"
+#include "convert/pdf_link_annot.h"
 #include "convert/pdf_page_conversion.h"
 #include "convert/pdf_widgets.h"
 #include "objects/pdf_array.h"
@@ -41,6 +43,22 @@ std::string pageNameValue(KorvatHandle form)
     if (!subPage.empty())
         value.append(".").append(subPage);
     return value;
+}
+
+// The labels and then the pictures that carry a link text's handle. The
+// form's one cursor walks them here, before any link is built.
+std::vector<const tagKorvatAtom*> LinkedAtoms(KorvatHandle form)
+{
+    std::vector<const tagKorvatAtom*> linked;
+    for (const uint32_t kind : {FT_LABEL, FT_PICT}) {
+        for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, kind); atom; atom = KorvatGetNextAtom(form)) {
+            const uint32_t url = kind == FT_LABEL ? reinterpret_cast<const tagKorvatLabel*>(atom)->url
+                                                  : reinterpret_cast<const tagKorvatPict*>(atom)->url;
+            if ((atom->st & FS_DELETED) == 0 && url != 0)
+                linked.push_back(atom);
+        }
+    }
+    return linked;
 }
 
 } // namespace
@@ -79,7 +97,13 @@ int CPdfAllPageAnnots::CollectFields(CPdfConvContext* context)
     if (hidden->GetObjectCount() > 0 && AddObject(hidden.get()))
         hidden.release();
 
-    // The link annotations of labels and pictures follow here.
+    for (const tagKorvatAtom* atom : LinkedAtoms(context->FormHandle)) {
+        auto link = std::make_unique<CPdfLinkAnnot>(context->NextNumber);
+        if (link->CreateLinkAnnot(context, atom) == 0 || !AddObject(link.get()))
+            continue;
+        context->NextNumber = link->GetNextNumber();
+        link.release();
+    }
     return 1;
 }
 

@@ -209,3 +209,149 @@ OSTREL_EXPORT int DibSegmentLev1(DibInfo*& out, DibInfo* in, double x, bool eigh
 // 0, `out` untouched, for levels < 1.
 OSTREL_EXPORT int DibSegmentLev1Hier(DibInfo*& out, DibInfo* in, int levels, double x, bool eight,
                                      tagRect32* zone);
+// ---- Black-and-white morphology and skeletons ----------------------------------
+//
+// 1-bit inputs: a set bit is white, black the foreground. The distance
+// grid of a w x h zone is an 8-bit bitmap of (2w + 1) x (2h + 1) cells at
+// twice the resolution: cell (2x + 1, 2y + 1) is pixel (x, y), the cells
+// between are the cracks and corners between pixels. Black cells hold
+// 127 - (steps to white) + 1 down to 0, white cells 128 + (steps to black)
+// - 1 up to 255.
+
+// A recipe on a copy of the zone (clamped, corners not reordered): 0 removes
+// black components of at most p1 pixels, or with a preservation radius
+// p2 > 0 those of at most p1 rows without a taller one within p2 pixels;
+// 1 does the same, then p3 passes of the cross-shaped AND (black grows by a
+// pixel each); 2 removes components of at most 10 rows not near taller ones
+// and then whitens the p2 x p2 cells whose p1 x p1 window holds thin,
+// fragmented black (p3 / 100 the ratio of edges to pixels); 3 whitens the
+// black that white dilated by p1 across and, apart, by p2 down both reach,
+// less an erosion by p3 (zones whose width is a multiple of 8 only); -1
+// gives the zone stored in the opposite row order.
+// Null for another method, an empty zone, or an input that is not 1-bit.
+OSTREL_EXPORT DibInfo* DibMorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32* zone);
+
+// The distance grid of the zone of a 1-bit bitmap; null for another depth
+// or a zone whose first byte's bit offset plus width is below 8. The int is
+// not used.
+OSTREL_EXPORT DibInfo* DibDistanceTransform(DibInfo* in, tagRect32* zone, int unused);
+
+// Ridge marks of an 8-bit grid (0 a valley across one axis, 128 half one,
+// 255 none), of its size; null for another depth. The int is not used.
+OSTREL_EXPORT void* DibSkeletWeak(void* grid, int unused);
+
+// The 1-bit distance skeleton of an 8-bit grid, of its size: black where a
+// black cell lies below both neighbours on an axis. The int is not used.
+OSTREL_EXPORT void* DibSkelet(void* grid, int unused);
+
+// The pixel cells of an 8-bit grid: half its width and height, half its
+// resolution. Null for another depth.
+OSTREL_EXPORT DibInfo* DibSqueeze(DibInfo* grid);
+
+// Removes isolated specks and one-pixel notches of `in` into `out`, both
+// 1-bit of one size; `out` may be `in`.
+OSTREL_EXPORT bool DibCleanPimples(DibInfo* out, DibInfo* in);
+
+// Erodes (d < 0) or dilates (d > 0) the black of the zone of a 1-bit bitmap
+// by distance: a pixel is black where its distance level lies below d + 127
+// for d <= 0, 4 d + 127 for d > 0 (so d runs from -127 to 32). A null `out`
+// receives a new bitmap of the zone's size; one passed in is written over
+// its own zone, which must have the size of the input's.
+OSTREL_EXPORT bool DibErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone);
+
+// Thins the black of the zone of a 1-bit bitmap to its distance skeleton,
+// written over the same zone of `out` (a new bitmap of the input's size
+// when null). With `full` 0 a pixel is black where the skeleton holds its
+// cell or the crack above or left of it; otherwise the skeleton's own bit
+// (x, y) is taken, as callers have always had it.
+OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int full);
+
+// ---- Geometry: skew, Hough transforms, deskew, shears and rotation ------------
+//
+// Units: a skew is the slope of the text lines times 1024 (rows counted from
+// the top, positive when lines go down to the right); kx and ky are the
+// factors (at least 1) by which the page is or was reduced; angles are in
+// radians. A fill colour is one grey byte, or three bytes blue, green, red.
+//
+// Sense of rotation. DibDeskew, DibDeskewZoomed and DibMakeZoomDeskewed
+// turn by +skew: a point right of the centre moves down. A page measured at
+// skew s is therefore straightened with -s. The three-shear rotations by +a
+// turn the other way round from the deskew: they equal OpenCV's
+// getRotationMatrix2D rotation by -a (in degrees).
+//
+// Zones: DibHoughTransform, DibSkew and DibRotate3Skew cut the zone to the
+// bitmap without reordering its corners (an empty result is refused);
+// DibHoughCompute and DibRotateAccurate take the zone as given and refuse
+// one that is reversed or reaches outside the bitmap.
+
+#include "ostrel/dib_orientation.h"
+
+// The dominant slope of the text lines of a 1- or 8-bit page (or a zone of
+// it), measured on the page reduced by kx x ky and scaled back to the full
+// page: trunc(reduced skew x ky / kx + 0.5). A null page gives true and 0.
+// False for other depths and factors below 1.
+OSTREL_EXPORT bool DibSmartGetAngle(int& skew, DibInfo* dib, int kx, int ky, tagRect32* zone);
+
+// The process-wide Hough accumulator for square 8-bit zones of 2^log2Size
+// pixels (log2Size 0 to 12): lines running down the zone (downLines) or
+// across it; `light` sums grey levels, else their darkness. One caller at a
+// time; a second Prepare replaces the first. False for a size out of range
+// or lack of memory.
+OSTREL_EXPORT bool DibHoughPrepare(int log2Size, bool downLines, bool light);
+// The best line of an N x N zone lying inside the 8-bit bitmap: `shift` the
+// signed number of pixels the line moves over the zone, `weight` its
+// contrast x 65536, `first` 0. False, outputs untouched, without a prepared
+// accumulator or for a zone of another size.
+OSTREL_EXPORT bool DibHoughCompute(DibInfo* dib, int& first, int& shift, int& weight, tagRect32* zone);
+// Releases the accumulator; false when none is prepared.
+OSTREL_EXPORT bool DibHoughDone();
+
+// The fast Hough transform of a 1-, 8- or 32-bit zone into `out` (8-bit
+// averages or 32-bit sums): one row per slope, one column per line position.
+// Flags: 1 mirrored lines, 2 slopes centred on 0, 4 lines running down the
+// zone (else across it). The output is h wide and 2^ceil(log2 w) high, or
+// with flag 4 w wide and 2^ceil(log2 h) high; a new one is 8-bit when
+// outBits is 8, else 32-bit.
+OSTREL_EXPORT bool DibHoughTransform(DibInfo*& out, DibInfo* in, int flags, int outBits, tagRect32* zone);
+// The slope of the most sharply peaked Hough row of a 1- or 8-bit zone, as an
+// angle: atan2(vertical shift, zone width). `ignored` has no effect.
+OSTREL_EXPORT bool DibHoughGetAngle(double& angle, DibInfo* dib, int ignored, tagRect32* zone);
+
+// New 8-bit bitmaps of the source's size, white where nothing lands: the
+// source's ink carried forward and spread over the four nearest pixels.
+// DibDeskew turns an 8-bit page by skew x ky / kx (1/1024) about its centre;
+// DibDistort maps a 1- or 8-bit page by x' = a x + b y + c, y' = d x + e y + f;
+// DibDeskewZoomed turns like DibDeskew a page reduced by kx x ky. Null for
+// other depths, factors below 1 or lack of memory.
+OSTREL_EXPORT DibInfo* DibDeskew(DibInfo* dib, int skew, int kx, int ky);
+OSTREL_EXPORT DibInfo* DibDistort(DibInfo* dib, double a, double b, double c, double d, double e, double f);
+OSTREL_EXPORT DibInfo* DibDeskewZoomed(DibInfo* dib, int skew, int kx, int ky);
+
+// Grey views of 1-bit pages reduced by kx x ky (see core/make_zoom.h).
+OSTREL_EXPORT DibInfo* DibMakeZoom(DibInfo* dib, int kx, int ky);
+OSTREL_EXPORT DibInfo* DibMakeZoom8(DibInfo* dib, int kx, int ky);
+OSTREL_EXPORT DibInfo* DibMakeZoomDeskewed(DibInfo* dib, int kx, int ky, int skew);
+
+// Shears an 8- or 24-bit zone into `out` (created with the zone's size when
+// null, else at least that large and of the input's depth): each row moves
+// along itself by t x its distance above the zone's centre line, or with
+// `vertical` each column by t x its distance left of the centre column;
+// `fill` where nothing lands.
+OSTREL_EXPORT bool DibSkew(DibInfo*& out, DibInfo* in, double t, bool vertical, unsigned char* fill,
+                           tagRect32* zone);
+// Rotates an 8- or 24-bit zone by three shears into `out` as DibSkew takes
+// it. An angle whose sine is 0 copies the zone.
+OSTREL_EXPORT bool DibRotate3Skew(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, tagRect32* zone);
+// The same rotation, small angles through the series of the shear factor;
+// angle 0 is DibCopyZone. `out` is made of the zone's size and row order
+// when null; one passed in must have the input's depth. `ignored` has no
+// effect.
+OSTREL_EXPORT bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, int ignored,
+                                     tagRect32* zone);
+
+// Whether the structures of an 8- or 24-bit page mainly run across or down
+// it, measured on the page reduced to about 50 dpi (8-bit pages by a
+// further scale / 256), and how clearly (0 to 100). False for pages of 100
+// dpi or less, a factor that comes to 0, or null pointers.
+OSTREL_EXPORT bool DibDetectDominantOrientation(DibInfo* dib, DibOrientation* orientation, int* weight, int ignored,
+                                                int scale);

@@ -1,0 +1,165 @@
+// The geometry on page-maker pages against the outside anchors: OpenCV's
+// rotation for the three-shear rotation, Leptonica's skew finder for the
+// sense of the skew, and the page maker's own angle for the estimate.
+
+#include "geometry_pages.h"
+#include "ostrel/ostrel.h"
+#include "support/anchor_images.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using namespace ostrel_testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A 600 x 600 page: text, rules, boxes.
+DibPtr PagePiece()
+{
+    return TurnedGreyPage(0.0, 600, 600);
+}
+
+DibPtr FromMat(const cv::Mat& mat)
+{
+    DibPtr dib = MakeDib(mat.cols, mat.rows, 8);
+    for (int y = 0; y < mat.rows; ++y)
+        for (int x = 0; x < mat.cols; ++x)
+            SetPixel(*dib, x, y, mat.at<uint8_t>(y, x));
+    return dib;
+}
+
+cv::Mat Rotated(const DibInfo& in, double radians)
+{
+    DibInfo* out = nullptr;
+    unsigned char fill[1] = {255};
+    if (!DibRotateAccurate(out, const_cast<DibInfo*>(&in), radians, fill, 0, nullptr))
+        return {};
+    cv::Mat mat = MatOfDib(*out);
+    DibFree(out);
+    return mat;
+}
+
+// OpenCV's rotation by -degrees about the centre our shears keep still.
+cv::Mat CvRotated(const cv::Mat& in, double radians)
+{
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(in.cols / 2.0f, in.rows / 2.0f), -radians * 180 / kPi, 1);
+    cv::Mat out;
+    cv::warpAffine(in, out, m, in.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    return out;
+}
+
+TEST(GeometryAnchors, RotateAccurateMatchesOpenCvTurningTheOtherWay)
+{
+    const DibPtr piece = PagePiece();
+    ASSERT_TRUE(piece);
+    const cv::Mat source = MatOfDib(*piece);
+    const cv::Rect inside(100, 100, 400, 400); // clear of the corners turned in from outside
+    for (const double degrees : {3.0, -7.0, 20.0}) {
+        SCOPED_TRACE(degrees);
+        const double radians = degrees * kPi / 180;
+        const cv::Mat ours = Rotated(*piece, radians);
+        ASSERT_FALSE(ours.empty());
+        const cv::Mat theirs = CvRotated(source, radians);
+        const double psnr = Psnr(ours, theirs, inside);
+        std::printf("rotation by %.0f degrees: %.1f dB against OpenCV\n", degrees, psnr);
+        EXPECT_GE(psnr, 30.0);
+        // Turned the same way as OpenCV's +degrees they part far more.
+        EXPECT_LT(Psnr(ours, CvRotated(source, -radians), inside), psnr - 6);
+
+        // There and back again: within 3 dB of OpenCV's own round trip.
+        const DibPtr turned = FromMat(ours);
+        const cv::Mat back = Rotated(*turned, -radians);
+        const cv::Mat cvBack = CvRotated(theirs, -radians);
+        const double ourTrip = Psnr(back, source, inside), cvTrip = Psnr(cvBack, source, inside);
+        std::printf("round trip: %.1f dB, OpenCV's %.1f dB\n", ourTrip, cvTrip);
+        EXPECT_GE(ourTrip, cvTrip - 3);
+    }
+}
+
+// A few sample angles of the sweep; the whole sweep is the disabled test
+// below and the skew benchmark.
+TEST(GeometryAnchors, SkewOfTurnedPagesAndTheirDeskew)
+{
+    for (const double degrees : {-6.0, 2.5}) {
+        SCOPED_TRACE(degrees);
+        const DibPtr page = TurnedGreyPage(degrees, 1000, 1000);
+        const double truth = std::tan(degrees * kPi / 180) * 1024;
+        // Leptonica reads the same page with the opposite sign.
+        const double leptonica = LeptonicaSkewDegrees(*page);
+        EXPECT_NEAR(leptonica, -degrees, 0.1);
+        int skew = 0;
+        ASSERT_TRUE(DibSmartGetAngle(skew, page.get(), 4, 4, nullptr));
+        EXPECT_NEAR(std::atan(skew / 1024.0) * 180 / kPi, degrees, 1.0) << "skew " << skew << ", truth " << truth;
+        std::printf("%.1f degrees (skew %.0f): ours %d, Leptonica %.3f degrees\n", degrees, truth, skew, leptonica);
+        // Turned back by -skew the page measures smaller.
+        DibInfo* straight = DibDeskew(page.get(), -skew, 1, 1);
+        ASSERT_NE(straight, nullptr);
+        int after = 0;
+        EXPECT_TRUE(DibSmartGetAngle(after, straight, 4, 4, nullptr));
+        EXPECT_LT(std::abs(after), std::abs(skew));
+        EXPECT_LE(std::abs(after), 15);
+        std::printf("deskewed by %d: ours %d\n", -skew, after);
+        EXPECT_NEAR(LeptonicaSkewDegrees(*straight), 0, 0.5);
+        DibFree(straight);
+        // The zoomed deskew straightens the page reduced by 4 x 4 likewise.
+        DibInfo* reduced = nullptr;
+        ASSERT_TRUE(DibDownscale(reduced, page.get(), 4, 4, 0, nullptr));
+        DibInfo* zoomed = DibDeskewZoomed(reduced, -skew, 4, 4);
+        ASSERT_NE(zoomed, nullptr);
+        EXPECT_TRUE(DibSmartGetAngle(after, zoomed, 1, 1, nullptr));
+        EXPECT_LT(std::abs(after), std::abs(skew));
+        std::printf("reduced and deskewed by %d: ours %d\n", -skew, after);
+        DibFree(zoomed);
+        DibFree(reduced);
+    }
+    // Turned by +skew instead, a page at 2.5 degrees comes to about twice that.
+    const DibPtr page = TurnedGreyPage(2.5, 1000, 1000);
+    int skew = 0, doubled = 0;
+    ASSERT_TRUE(DibSmartGetAngle(skew, page.get(), 4, 4, nullptr));
+    DibInfo* turned = DibDeskew(page.get(), skew, 1, 1);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(DibSmartGetAngle(doubled, turned, 4, 4, nullptr));
+    EXPECT_NEAR(std::atan(doubled / 1024.0) * 180 / kPi, 5.0, 1.0) << skew << " -> " << doubled;
+    // Leptonica sees the page's own turn and ours added, in its sense.
+    EXPECT_NEAR(LeptonicaSkewDegrees(*turned), -(2.5 + std::atan(skew / 1024.0) * 180 / kPi), 0.1);
+    DibFree(turned);
+}
+
+TEST(GeometryAnchors, DISABLED_SkewSweep)
+{
+    std::printf("degrees  k=2    k=3    k=4    k=6    leptonica (sign turned)\n");
+    double worst[5] = {}, sum[5] = {};
+    int count = 0;
+    for (double degrees = -8; degrees <= 8.001; degrees += 0.5, ++count) {
+        const DibPtr page = TurnedGreyPage(degrees, 2480, 3508);
+        double errors[5];
+        int i = 0;
+        for (const int k : {2, 3, 4, 6}) {
+            int skew = 0;
+            DibSmartGetAngle(skew, page.get(), k, k, nullptr);
+            errors[i++] = std::atan(skew / 1024.0) * 180 / kPi - degrees;
+        }
+        errors[4] = -LeptonicaSkewDegrees(*page) - degrees;
+        std::printf("%6.1f", degrees);
+        for (int j = 0; j < 5; ++j) {
+            std::printf(" %+6.2f", errors[j]);
+            worst[j] = std::max(worst[j], std::abs(errors[j]));
+            sum[j] += std::abs(errors[j]);
+        }
+        std::printf("\n");
+    }
+    std::printf("mean  ");
+    for (int j = 0; j < 5; ++j)
+        std::printf(" %6.2f", sum[j] / count);
+    std::printf("\nworst ");
+    for (int j = 0; j < 5; ++j)
+        std::printf(" %6.2f", worst[j]);
+    std::printf("\n");
+}
+
+} // namespace

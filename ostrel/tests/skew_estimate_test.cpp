@@ -1,0 +1,239 @@
+// The skew estimator on small fixtures whose dark edge points and pairs can
+// be counted by hand, its peak rules on histograms, and its debug output
+// through a recording debug tree.
+
+#include "analysis/skew_estimate.h"
+#include "ostrel/ostrel.h"
+#include "skarbo/recording_handler.h"
+#include "support/dib_pixels.h"
+#include "geometry_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ostrel_testing;
+
+struct DarkRun {
+    int x0, x1, y; // dark pixels x0..x1 on rows y and y + 1
+};
+
+// A white 8-bit page with short dark runs. A run of three or more pixels
+// under a white row makes a dark edge point of each of its pixels.
+DibPtr PageWithRuns(int width, int height, const std::vector<DarkRun>& runs)
+{
+    DibPtr page = MakeDib(width, height, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            SetPixel(*page, x, y, 255);
+    for (const DarkRun& run : runs)
+        for (int x = run.x0; x <= run.x1; ++x) {
+            SetPixel(*page, x, run.y, 0);
+            SetPixel(*page, x, run.y + 1, 0);
+        }
+    return page;
+}
+
+std::vector<std::string> AngleLines(const RecordingSkarbo& recording)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : recording.log)
+        if (line.rfind("Angle = ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
+{
+    struct Case {
+        const char* name;
+        std::vector<DarkRun> runs;
+        std::vector<std::string> reported;
+        int skew;
+    };
+    const Case cases[] = {
+        // Points 10..12 on row 20 against 51..53 on row 21: dx 39..43 give
+        // 1024 / dx = 26, 25, 24, 24, 23.
+        {"one row down over about 41 columns",
+         {{10, 12, 20}, {51, 53, 21}},
+         {"Angle = 23, Weight = 1", "Angle = 24, Weight = 5", "Angle = 25, Weight = 2", "Angle = 26, Weight = 1"},
+         24},
+        // -24 + 0.5 truncates toward zero even at factors 1.
+        {"the same rising", {{10, 12, 21}, {51, 53, 20}},
+         {"Angle = -26, Weight = 1", "Angle = -25, Weight = 2", "Angle = -24, Weight = 5", "Angle = -23, Weight = 1"},
+         -23},
+        {"a level line", {{10, 12, 20}, {51, 53, 20}}, {"Angle = 0, Weight = 9"}, 0},
+        // 10 rows over 21..25 columns is a slope beyond 400: not counted.
+        {"too steep", {{17, 19, 10}, {40, 42, 20}}, {}, 0},
+        // More than 10 rows apart: no pair.
+        {"too far down", {{10, 12, 10}, {51, 53, 21}}, {}, 0},
+        // The partner band of band 0 is band 2 (x 40..59), not band 3.
+        {"three bands apart", {{10, 12, 20}, {61, 63, 21}}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSkarbo recording;
+        DibPtr page = PageWithRuns(100, 40, c.runs);
+        int skew = 99;
+        EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+        EXPECT_EQ(skew, c.skew);
+        EXPECT_EQ(AngleLines(recording), c.reported);
+    }
+}
+
+TEST(SkewEstimate, PagesWithoutMedianOrInnerAreaTakeNoPoint)
+{
+    DibRegSkarbo(nullptr);
+    RecordingSkarbo recording;
+    DibRegSkarbo(recording.AddNode("engine", nullptr));
+    struct Case {
+        const char* name;
+        DibPtr page;
+    };
+    Case cases[] = {
+        {"10 x 10: no inner area", PageWithRuns(10, 10, {{2, 6, 4}})},
+        // The inner area of 14 x 14 is 4 x 4, less than half the page.
+        {"14 x 14: no median", PageWithRuns(14, 14, {{5, 8, 6}})},
+        {"mostly black: median 0", PageWithRuns(100, 40, {{0, 99, 0}, {0, 99, 2}, {0, 99, 4}, {0, 99, 6}, {0, 99, 8},
+                                                          {0, 99, 10}, {0, 99, 12}, {0, 99, 14}, {0, 99, 16},
+                                                          {0, 99, 18}, {0, 99, 20}, {10, 12, 25}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recording.lines.clear();
+        int skew = 99;
+        EXPECT_TRUE(DibSmartGetAngle(skew, c.page.get(), 1, 1, nullptr));
+        EXPECT_EQ(skew, 0);
+        EXPECT_TRUE(recording.lines.empty());
+    }
+    DibRegSkarbo(nullptr);
+}
+
+TEST(SkewEstimate, PeakRulesPassOverAnIsolatedSpike)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int32_t>> bins; // slope, count
+        int32_t weight;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0},
+        {"spike 100 beside a hill of 30", {{-200, 100}, {50, 20}, {51, 30}, {52, 25}, {53, 30}, {54, 10}}, 30},
+        {"hill below 5 % of the spike", {{-200, 100}, {50, 3}, {51, 4}, {52, 3}}, 100},
+        {"a broad best peak", {{10, 40}, {11, 100}, {12, 60}, {-100, 30}}, 100},
+        {"two equal highest bins", {{-30, 50}, {-29, 20}, {70, 50}, {71, 20}}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int32_t, kSlopeBins> bins{};
+        for (const auto& [slope, count] : c.bins)
+            bins[static_cast<size_t>(slope + kSlopeLimit)] = count;
+        EXPECT_EQ(ChooseSkewWeight(bins.data()), c.weight);
+    }
+}
+
+TEST(SkewEstimate, ReducedSkewIsScaledBackAndRoundedTowardZero)
+{
+    struct Case {
+        int reduced, kx, ky, full;
+    };
+    const Case cases[] = {{-3, 4, 2, -1}, {24, 1, 1, 24}, {5, 2, 1, 3}, {-5, 1, 2, -9}, {0, 3, 7, 0}, {399, 1, 8, 3192}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleReducedSkew(c.reduced, c.kx, c.ky), c.full) << c.reduced << " at " << c.kx << " x " << c.ky;
+}
+
+TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
+{
+    DibPtr page = PageWithRuns(100, 40, {{10, 12, 20}, {51, 53, 21}});
+    int skew = 0;
+    {
+        // Without a registered node nothing is drawn; the bins are still logged.
+        DibRegSkarbo(nullptr);
+        RecordingSkarbo recording;
+        EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+        EXPECT_TRUE(recording.lines.empty());
+        EXPECT_EQ(AngleLines(recording).size(), 4u);
+        EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), " - the best"), 0);
+        EXPECT_EQ(recording.waits, 0);
+    }
+    RecordingSkarbo recording;
+    DibRegSkarbo(recording.AddNode("engine", nullptr));
+    recording.userPoint = POINT{500, 300};
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_EQ(skew, 24);
+    std::vector<RecordingSkarbo::Line> points, histogram, user;
+    for (const RecordingSkarbo::Line& line : recording.lines) {
+        EXPECT_EQ(line.node, skarboCompSkew);
+        (line.colour == 0x640064 ? points : line.colour == 0x646400 ? user : histogram).push_back(line);
+    }
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points[0].from.x, 10);
+    EXPECT_EQ(points[0].from.y, 20);
+    EXPECT_EQ(points[5].to.x, 53);
+    EXPECT_EQ(points[5].to.y, 21);
+    ASSERT_EQ(histogram.size(), 4u); // slopes 23..26
+    EXPECT_EQ(histogram[1].colour, 0xFF0000u); // the best, slope 24
+    EXPECT_EQ(histogram[1].to.y, 275 + 24);
+    // slope 23: r = 0.2, red trunc(102) and green trunc(153)
+    EXPECT_EQ(histogram[0].colour, 102u | 153u << 8);
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_EQ(user[0].from.x, 500 - 1024);
+    EXPECT_EQ(user[0].from.y, 300 - 24);
+    EXPECT_EQ(user[0].to.y, 300 + 24);
+    const auto best = std::find(recording.log.begin(), recording.log.end(), " - the best");
+    ASSERT_NE(best, recording.log.end());
+    EXPECT_EQ(*(best - 1), "Angle = 24, Weight = 5");
+    EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), "\n"), 4);
+    EXPECT_EQ(recording.waits, 1);
+    DibRegSkarbo(nullptr);
+}
+
+// The points drawn are exactly those the edge test takes, pixel by pixel,
+// on a piece of the scanned page.
+TEST(SkewEstimate, PointsOfAScannedPageAreThoseOfTheEdgeTest)
+{
+    const DibPtr page = TurnedGreyPage(1.5, 400, 300);
+    DibInfo* piece = page.get();
+    const Bmp<unsigned char> view(piece);
+    const int median = SkewPageMedian(view);
+    ASSERT_GT(median, 0);
+    std::vector<std::pair<int, int>> expected, drawn;
+    for (int y = 5; y < view.Height() - 5; ++y)
+        for (int x = 5; x < view.Width() - 5; ++x)
+            if (IsDarkEdgePoint(view, x, y, median))
+                expected.emplace_back(x, y);
+    RecordingSkarbo recording;
+    DibRegSkarbo(recording.AddNode("engine", nullptr));
+    int skew = 0;
+    EXPECT_TRUE(DibSmartGetAngle(skew, piece, 1, 1, nullptr));
+    DibRegSkarbo(nullptr);
+    for (const RecordingSkarbo::Line& line : recording.lines)
+        if (line.colour == 0x640064)
+            drawn.emplace_back(line.from.x, line.from.y);
+    EXPECT_GT(expected.size(), 500u);
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST(DibSmartGetAngle, ArgumentsOutsideItsRange)
+{
+    int skew = 7;
+    EXPECT_TRUE(DibSmartGetAngle(skew, nullptr, 4, 4, nullptr));
+    EXPECT_EQ(skew, 0);
+    DibPtr page = PageWithRuns(100, 40, {});
+    for (const auto& [kx, ky] : {std::pair{0, 1}, {1, 0}, {-2, 4}}) {
+        skew = 7;
+        EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), kx, ky, nullptr)) << kx << " x " << ky;
+        EXPECT_EQ(skew, 7);
+    }
+    for (const int bits : {24, 32}) {
+        DibPtr deep = MakeDib(100, 40, bits);
+        EXPECT_FALSE(DibSmartGetAngle(skew, deep.get(), 1, 1, nullptr)) << bits;
+    }
+}
+
+} // namespace
