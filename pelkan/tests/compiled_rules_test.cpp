@@ -34,25 +34,6 @@ void makeZp12(mirsol_testing::RuleForm& form, const std::string& folder)
            "Logic=IsCheck\r\nError=1\r\n\r\n[Errors]\r\nError1=Sum mismatch\r\n";
 }
 
-// Writes the name tree's scripts (names.txt, <index>.js) and the open
-// action (open.js) into `folder`; prints each name with the numbers of the
-// action and of its script stream.
-constexpr char kSaveScripts[] = R"PY(
-import os
-folder = sys.argv[2]
-names = reader.trailer['/Root']['/Names']['/JavaScript']['/Names']
-listed = []
-for i in range(0, len(names), 2):
-    action = names[i + 1].get_object()
-    js = action['/JS']
-    open(os.path.join(folder, '%d.js' % (i // 2)), 'wb').write(js.get_data())
-    listed.append(names[i])
-    print(names[i], names[i + 1].idnum, js.indirect_reference.idnum)
-open(os.path.join(folder, 'names.txt'), 'w').write('\n'.join(listed) + '\n')
-js = reader.trailer['/Root']['/OpenAction']['/JS']
-open(os.path.join(folder, 'open.js'), 'wb').write(js.encode('cp1251'))
-)PY";
-
 TEST(CompiledRules, EachPieceIsACompressedNamedScriptAndTheRulesRunInTheViewer)
 {
     engine_testing::ScratchDir scratch;
@@ -61,7 +42,8 @@ TEST(CompiledRules, EachPieceIsACompressedNamedScriptAndTheRulesRunInTheViewer)
     const std::string pdf = scratch.file("zp12.pdf");
     ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form.form, 1, pdf.c_str(), 1), 1);
 
-    const engine_testing::ToolRun read = pelkan_testing::readWithPypdf(pdf, kSaveScripts, {scratch.path().string()});
+    const engine_testing::ToolRun read =
+        pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveScripts, {scratch.path().string()});
     ASSERT_EQ(read.status, 0) << read.err;
     // "!STD" comes first after the page tree; the rules' pieces follow the
     // page, two numbers each, in the order the compiler hands them out.
@@ -130,7 +112,8 @@ TEST(CompiledRules, UserFunctionsJoinOneScriptInNameOrder)
     const std::string pdf = scratch.file("user.pdf");
     ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form.form, 1, pdf.c_str(), 1), 1);
 
-    const engine_testing::ToolRun read = pelkan_testing::readWithPypdf(pdf, kSaveScripts, {scratch.path().string()});
+    const engine_testing::ToolRun read =
+        pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveScripts, {scratch.path().string()});
     ASSERT_EQ(read.status, 0) << read.err;
     std::istringstream lines(read.out);
     std::string name;

@@ -138,4 +138,23 @@ inline engine_testing::ToolRun runNode(const std::string& code, const std::vecto
     return engine_testing::runTool(argv);
 }
 
+// Writes the name tree's scripts (names.txt, <index>.js) and the open
+// action (open.js) into `folder`; prints each name with the numbers of the
+// action and of its script stream.
+inline constexpr char kSaveScripts[] = R"PY(
+import os
+folder = sys.argv[2]
+names = reader.trailer['/Root']['/Names']['/JavaScript']['/Names']
+listed = []
+for i in range(0, len(names), 2):
+    action = names[i + 1].get_object()
+    js = action['/JS']
+    open(os.path.join(folder, '%d.js' % (i // 2)), 'wb').write(js.get_data())
+    listed.append(names[i])
+    print(names[i], names[i + 1].idnum, js.indirect_reference.idnum)
+open(os.path.join(folder, 'names.txt'), 'w').write('\n'.join(listed) + '\n')
+js = reader.trailer['/Root']['/OpenAction']['/JS']
+open(os.path.join(folder, 'open.js'), 'wb').write(js.encode('cp1251'))
+)PY";
+
 } // namespace pelkan_testing

@@ -10,10 +10,12 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "conversion_testing.h"
 #include "convert/js_script_factory.h"
 #include "convert/pdf_conv_context.h"
+#include "engine_testing/pdf_check.h"
 #include "objects/pdf_compressed_object.h"
 #include "objects/pdf_numbered_object.h"
 #include "objects/pdf_page_fonts.h"
@@ -112,6 +114,20 @@ inline std::string objectBody(INumPdfObject& object, int number)
     if (begin == std::string::npos)
         return "";
     return bytes.substr(begin, bytes.find("endobj\r", begin) - begin);
+}
+
+// The findings of the outside readers less Ghostscript's notice that it
+// does not draw a button field without an appearance: the document asks
+// viewers to draw its check boxes and buttons themselves.
+inline std::vector<engine_testing::PdfFinding> withoutButtonNotices(std::vector<engine_testing::PdfFinding> findings)
+{
+    std::erase_if(findings, [](const engine_testing::PdfFinding& finding) {
+        return finding.tool == "gs" &&
+               ((finding.message.starts_with("WARNING: AcroForm field '") &&
+                 finding.message.ends_with("' with no AP not implemented.")) ||
+                finding.message.starts_with(": Radio = ") );
+    });
+    return findings;
 }
 
 } // namespace pelkan_testing
