@@ -15,12 +15,15 @@ std::string FolderOf(const std::string& path)
     return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
+// An empty pack whose images lie beside it; its folder is made first.
 bool CreatePack(const char* packPath)
 {
+    const std::string folder = FolderOf(packPath);
+    if (!folder.empty())
+        basloCheckDirectory(folder.c_str(), 1);
     ZandorPack* pack = ZandorPackCreate(packPath, 1);
     if (pack == nullptr)
         return false;
-    const std::string folder = FolderOf(packPath);
     const bool rooted = folder.empty() || ZandorSetImageRoot(pack, folder.c_str()) != 0;
     ZandorPackClose(pack);
     return rooted;
