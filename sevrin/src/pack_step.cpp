@@ -1,10 +1,11 @@
 #include "pack_step.h"
 
+#include "barcode_text.h"
+#include "field_lookup.h"
 #include "folder_join.h"
 #include "form_values.h"
 #include "print_state.h"
 #include "registry.h"
-#include "barcode_text.h"
 #include "rename_list.h"
 
 #include <baslo/baslo.h>
@@ -12,14 +13,11 @@
 #include <zandor/zandor.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace sevrin {
 
 namespace {
-
-std::string FixedString(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
 
 // The converter's buffer lives as long as the process.
 std::array<char, 60>& ConverterState()
@@ -52,10 +50,10 @@ int RecordPage(ZandorPack* pack, int type)
 
 int RecordInPack(int type, const PrintExParams& params)
 {
-    const std::string packPath = JoinFolder(FixedString(params.baseFolder, sizeof params.baseFolder), "ideal.zandor");
+    const std::string packPath = JoinFolder(FixedText(params.baseFolder, sizeof params.baseFolder), "ideal.zandor");
     PrintState& state = State();
     if (state.packOpenings == 0) {
-        const std::string converter = WithSeparator(FixedString(params.packFolder, sizeof params.packFolder));
+        const std::string converter = WithSeparator(FixedText(params.packFolder, sizeof params.packFolder));
         std::array<char, 256> scratch{};
         if (Brekka_CreateZandor(converter.c_str(), packPath.c_str(), ConverterState().data(), scratch.data()) == 0)
             return -20;

@@ -1,5 +1,6 @@
 #include "page_files.h"
 
+#include "field_lookup.h"
 #include "folder_join.h"
 #include "form_values.h"
 #include "print_state.h"
@@ -9,24 +10,21 @@
 #include <hessar/hessar.h>
 #include <pelkan/pelkan.h>
 
-#include <cstring>
 #include <string>
 
 namespace sevrin {
 
 namespace {
 
-std::string FixedString(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
-
 // "<base>\<sub>\", both folders made when missing.
 std::string MakeOutputFolder(const PrintExParams& params)
 {
-    const std::string base(TrimSeparators(FixedString(params.baseFolder, sizeof params.baseFolder)));
+    const std::string_view givenBase = FixedText(params.baseFolder, sizeof params.baseFolder);
+    const std::string base(TrimSeparators(givenBase));
     if (!base.empty())
         basloCheckDirectory(base.c_str(), 1);
-    const std::string sub = base.empty() ? FixedString(params.subFolder, sizeof params.subFolder)
-                                         : JoinFolder(base, FixedString(params.subFolder, sizeof params.subFolder));
-    const std::string folder(TrimSeparators(sub));
+    const std::string joined = JoinFolder(givenBase, FixedText(params.subFolder, sizeof params.subFolder));
+    const std::string folder(TrimSeparators(joined));
     if (!folder.empty())
         basloCheckDirectory(folder.c_str(), 1);
     return WithSeparator(folder);
