@@ -28,6 +28,9 @@ public:
     virtual tagKorvatAtom* NextAtom(FormHandle form) = 0;
     virtual bool IsAtomDeleted(FormHandle form, const tagKorvatAtom* atom) = 0;
     virtual const char* StrPtr(FormHandle form, int handle) = 0;
+    // Stores a text field's or a mark's value in the open form, as the
+    // converters read it.
+    virtual void SetValue(FormHandle form, tagKorvatAtom* atom, const char* text) = 0;
     // The form file's folder, ending with a separator.
     virtual const char* PathName(FormHandle form) = 0;
     // false, and *info untouched, when the form fails the handle check.

@@ -24,6 +24,10 @@ public:
         return KorvatIsAtomDeleted(form, atom) != 0;
     }
     const char* StrPtr(FormHandle form, int handle) override { return KorvatGetStrPtr(form, handle); }
+    void SetValue(FormHandle form, tagKorvatAtom* atom, const char* text) override
+    {
+        KorvatSetValue(form, atom, text);
+    }
     const char* PathName(FormHandle form) override { return KorvatGetPathName(form); }
     bool Info(FormHandle form, tagKorvatInfo* info) override { return KorvatGetInfo(form, info) != nullptr; }
     bool Font(FormHandle form, int number, tagKorvatFont* font) override

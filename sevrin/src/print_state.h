@@ -6,6 +6,7 @@
 #include "form_model.h"
 
 #include <cstdint>
+#include <string>
 
 namespace sevrin {
 
@@ -28,6 +29,14 @@ struct PrintState {
     int currentType = -1;
     // Set by a barcode field the print could not build, until the next print.
     bool barcodeMissing = false;
+
+    // The extended print's: the folder of the page files (ending with a
+    // separator once a document started), the page number within that
+    // document, the images recorded and the pack openings that succeeded.
+    std::string outputFolder;
+    int32_t pageCounter = 0;
+    int32_t imageCounter = 0;
+    int32_t packOpenings = 0;
 };
 
 PrintState& State();

@@ -122,6 +122,12 @@ public:
                    ? form.strings[static_cast<std::size_t>(string) - 1].c_str()
                    : nullptr;
     }
+    // Values stored into the form, by atom ID.
+    std::map<std::string, std::string> storedValues;
+    void SetValue(sevrin::FormHandle, tagKorvatAtom* atom, const char* text) override
+    {
+        storedValues[std::string(sevrin::AtomId(*atom))] = text;
+    }
     const char* PathName(sevrin::FormHandle) override { return folder.c_str(); }
     bool Info(sevrin::FormHandle handle, tagKorvatInfo* info) override
     {

@@ -6,6 +6,7 @@
 
 #include <sevrin_export.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 class CDC;  // gdi/cdc.h
@@ -34,6 +35,32 @@ inline constexpr int PRN_BARCODE_MISSING = -3;
 struct HandPrintParams {
     int32_t values[256];
 };
+
+// What Sevrin_PrintFormEx does: a combination of these bits.
+inline constexpr int PRNEX_PRINT = 0x1;  // print the form
+inline constexpr int PRNEX_PDF = 0x2;    // write the page as a PDF file
+inline constexpr int PRNEX_HTML = 0x4;   // write the page as an HTML page
+inline constexpr int PRNEX_PACK = 0x8;   // with PRNEX_PRINT alone: record the printed page in the pack
+
+// Sevrin_PrintFormEx's parameters, passed by value. Texts are zero-terminated
+// Windows-1251, folders Windows-style; integers little-endian.
+#pragma pack(push, 1)
+struct PrintExParams {
+    char subFolder[256];    // folder of the PDF and HTML pages, inside the base folder
+    char baseFolder[256];   // parent of the sub-folder, and folder of the pack "ideal.zandor"
+    uint32_t flags;         // print flags; for printing, 0 stands for 0x101
+    int32_t mode;           // PRNEX_* bits
+    char packFolder[260];   // handed to the form-to-pack converter
+    uint8_t unused[1268];
+};
+#pragma pack(pop)
+static_assert(sizeof(PrintExParams) == 2048);
+static_assert(offsetof(PrintExParams, subFolder) == 0);
+static_assert(offsetof(PrintExParams, baseFolder) == 256);
+static_assert(offsetof(PrintExParams, flags) == 512);
+static_assert(offsetof(PrintExParams, mode) == 516);
+static_assert(offsetof(PrintExParams, packFolder) == 520);
+static_assert(offsetof(PrintExParams, unused) == 780);
 
 extern "C" {
 
@@ -88,6 +115,20 @@ SEVRIN_EXPORT int Sevrin_PrintHKorvat(CDC* dc, uint32_t form, const int32_t* han
 // none has that caption, for an empty slot, or for a NULL argument or
 // device.
 SEVRIN_EXPORT int Sevrin_CheckField(CDC* dc, int type, const char* name, const char* text);
+
+// Prints and, as the mode says, writes the page as "Page<n>.pdf" and
+// "Page<n>.htm" into the sub-folder of the base folder (both made when
+// missing; n counts the pages of the document the flags started), or, in
+// mode PRNEX_PRINT | PRNEX_PACK, records the printed page with its values
+// and its image (the value "IMAGE") in the pack "ideal.zandor" of the base
+// folder.
+// Mode 1 or 9: the print result, or -20 (the pack could not be created) or
+// -10 (it could not be opened). Any other mode: -1 when the page step or
+// the print gave a negative result, else 1; the page step fails for an
+// empty slot and for flags without PRN_START_DOC, PRN_END_DOC or the pair
+// PRN_START_PAGE and PRN_END_PAGE. A page file that was not written leaves
+// the result as it is and is named on the console.
+SEVRIN_EXPORT int Sevrin_PrintFormEx(CDC* dc, int type, PrintExParams params);
 
 // ---- Text fitting --------------------------------------------------------------
 

@@ -1,0 +1,88 @@
+#include "page_files.h"
+
+#include "field_lookup.h"
+#include "folder_join.h"
+#include "form_values.h"
+#include "print_state.h"
+#include "registry.h"
+
+#include <baslo/baslo.h>
+#include <hessar/hessar.h>
+#include <pelkan/pelkan.h>
+
+#include <string>
+
+namespace sevrin {
+
+namespace {
+
+// "<base>\<sub>\", both folders made when missing.
+std::string MakeOutputFolder(const PrintExParams& params)
+{
+    const std::string_view givenBase = FixedText(params.baseFolder, sizeof params.baseFolder);
+    const std::string base(TrimSeparators(givenBase));
+    if (!base.empty())
+        basloCheckDirectory(base.c_str(), 1);
+    const std::string joined = JoinFolder(givenBase, FixedText(params.subFolder, sizeof params.subFolder));
+    const std::string folder(TrimSeparators(joined));
+    if (!folder.empty())
+        basloCheckDirectory(folder.c_str(), 1);
+    return WithSeparator(folder);
+}
+
+// The converters take host paths; ours are Windows-style texts.
+std::string HostPath(const std::string& path)
+{
+    char host[4096];
+    return basloNormalizePath(path.c_str(), host, sizeof host) < 0 ? path : std::string(host);
+}
+
+void ReportUnwritten(bool written, const std::string& path)
+{
+    if (!written)
+        basloConsole("extended print: page file %s not written", path.c_str());
+}
+
+// 1 when the HTML page was asked for and written, else 0.
+int WritePage(FormHandle form, int type, int mode)
+{
+    PrintState& pages = State();
+    const std::string stem = pages.outputFolder + "Page" + std::to_string(pages.pageCounter);
+    CopyValuesIntoForm(CurrentFormModel(), form, *SlotValues(type));
+    if (mode & PRNEX_PDF) {
+        const std::string path = stem + ".pdf";
+        ReportUnwritten(PELKAN_ConvertKorvatH2Pdf(form, HostPath(path).c_str()) != 0, path);
+    }
+    int result = 0;
+    if (mode & PRNEX_HTML) {
+        const std::string path = stem + ".htm";
+        result = HESSAR_SaveAsHTML(form, HostPath(path).c_str()) ? 1 : 0;
+        ReportUnwritten(result == 1, path);
+    }
+    ++pages.pageCounter;
+    return result;
+}
+
+} // namespace
+
+int WritePageFiles(int type, const PrintExParams& params)
+{
+    const FormHandle form = SlotForm(type);
+    if (form == 0)
+        return -1;
+    int result = -1;
+    const unsigned flags = params.flags;
+    if (flags & PRN_START_DOC) {
+        ++State().documentCounter;
+        State().pageCounter = 0;
+        State().outputFolder = MakeOutputFolder(params);
+        result = 1;
+    }
+    if ((flags & PRN_START_PAGE) && (flags & PRN_END_PAGE))
+        result = WritePage(form, type, params.mode);
+    if (flags & PRN_END_DOC)
+        result = 1;
+    return result;
+}
+
+} // namespace sevrin

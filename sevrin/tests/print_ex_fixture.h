@@ -1,0 +1,158 @@
+#pragma once
+// Real forms for the extended print's tests: a text field, a mark and a
+// barcode field, values set, and the outside checkers of its files.
+
+#include "barcode_field.h"
+#include "print_state.h"
+#include "sevrin/sevrin.h"
+
+#include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
+#include <gdi/recording.h>
+#include <korvat/korvat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sevrin_testing {
+
+namespace fs = std::filesystem;
+
+inline void CollectLine(const char* line, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+}
+
+inline engine_testing::ToolRun RunTool(const std::string& name, std::vector<std::string> args)
+{
+    const std::optional<std::string> tool = engine_testing::findTool(name);
+    if (!tool)
+        return {};
+    args.insert(args.begin(), *tool);
+    return engine_testing::runTool(args);
+}
+
+inline void ExpectQpdfAccepts(const fs::path& pdf)
+{
+    const engine_testing::ToolRun run = RunTool("qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(run.status, 0) << pdf << "\n" << run.out << run.err;
+}
+
+inline void ExpectTidyAccepts(const fs::path& page)
+{
+    const engine_testing::ToolRun run = RunTool("tidy", {"-q", "-e", "-raw", page.string()});
+    EXPECT_NE(run.status, -1) << "tidy did not run";
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+}
+
+inline std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A text field, a mark and a barcode field; every print and page starts
+// from this process's state at load.
+class PrintFormEx : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sevrin::State() = {};
+        KorvatHandle form = KorvatNew();
+        ASSERT_NE(form, 0u);
+        tagKorvatInfo* info = KorvatGetInfo(form, nullptr);
+        std::memcpy(info->pageId, "P12", 3);
+        std::memcpy(info->form.id, "F7", 2);
+        std::strcpy(info->caption, "Application");
+        AddText(form, "Surname", "Name", 1, {100, 100, 900, 160});
+        AddText(form, "Bar", "", sevrin::kBarcodeSubtype, {100, 400, 500, 600});
+        tagKorvatMark mark{};
+        mark.head.tp = FT_MARK;
+        std::strcpy(mark.head.id, "Agree");
+        std::strcpy(mark.field.caption, "Yes");
+        mark.head.rect = {100, 200, 140, 240};
+        ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
+        const std::string path = dir_.file("form.korvat");
+        ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+        KorvatClose(&form);
+        type_ = Sevrin_RegisterFormType(path.c_str());
+        ASSERT_GE(type_, 0);
+        SetValues({{"Name", "Smith"}, {"Yes", "1"}});
+    }
+    void TearDown() override
+    {
+        if (type_ >= 0)
+            Sevrin_UnRegisterFormType(type_);
+        sevrin::State() = {};
+    }
+
+    static void AddText(KorvatHandle form, const char* id, const char* caption, int16_t subtype, tagRect16 rect)
+    {
+        tagKorvatText field{};
+        field.head.tp = FT_TEXT;
+        std::strcpy(field.head.id, id);
+        std::strcpy(field.field.caption, caption);
+        field.head.rect = rect;
+        field.subtype = subtype;
+        ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);
+    }
+
+    void SetValues(const std::map<std::string, std::string>& values)
+    {
+        std::vector<const char*> names, texts;
+        for (const auto& [name, text] : values) {
+            names.push_back(name.c_str());
+            texts.push_back(text.c_str());
+        }
+        const int count = static_cast<int>(names.size());
+        ASSERT_EQ(Sevrin_SetFormRecvs(type_, names.data(), count, texts.data(), count), 1);
+    }
+
+    // The base folder Windows-style, with a trailing backslash.
+    PrintExParams Params(unsigned flags, int mode) const
+    {
+        PrintExParams params{};
+        std::strcpy(params.subFolder, "sub\\");
+        std::strcpy(params.baseFolder, (base_.string() + "\\").c_str());
+        std::strcpy(params.packFolder, "conv");
+        params.flags = flags;
+        params.mode = mode;
+        return params;
+    }
+
+    int Call(unsigned flags, int mode)
+    {
+        return Sevrin_PrintFormEx(dc_.get(), type_, Params(flags, mode));
+    }
+
+    std::vector<std::string> DocumentSteps() const
+    {
+        std::vector<std::string> steps;
+        for (const std::string& op : {"StartDoc", "StartPage", "EndPage", "EndDoc"})
+            for (const std::string& line : log_.lines(op))
+                steps.push_back(line);
+        return steps;
+    }
+
+    engine_testing::ScratchDir dir_;
+    fs::path base_ = dir_.file("base");
+    fs::path sub_ = base_ / "sub";
+    int type_ = -1;
+    gdi::CallLog log_;
+    std::unique_ptr<CDC> dc_ = gdi::CreateRecordingDC(log_, {.logQueries = false});
+};
+
+inline constexpr unsigned kDocAndPage = PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE;
+inline constexpr unsigned kPage = PRN_START_PAGE | PRN_END_PAGE;
+
+} // namespace sevrin_testing
