@@ -89,16 +89,25 @@ constexpr std::array<BlockConfig, 16> kBlockConfigs = [] {
     return table;
 }();
 
-// Every rule's result is worked out and one is picked by index: the rule
-// changes from block to block along a row, which a branch would mispredict.
-inline uint8_t Update(Rule rule, int p, int q, int r)
+// While sweeping, a black cell holds 255 minus its coded value, so that
+// both colours are depths: the edge rules both give 128, the inside rules
+// both min(p, min(q, r) + 1), and the draw gives 255 to every cell. The
+// block configuration still says which cells are edges and, at the end,
+// which cells are black and are turned back.
+inline uint8_t Update(bool edge, int p, int q, int r)
 {
-    const int up = std::min(std::min(q, r) + 1, 255);
-    const int down = std::max(std::max(q, r) - 1, 0);
-    const uint8_t results[4] = {static_cast<uint8_t>(std::max(p, down)), 127, static_cast<uint8_t>(std::min(p, up)),
-                                128};
-    return results[rule];
+    const int inside = std::min(p, std::min(q, r) + 1);
+    return static_cast<uint8_t>(edge ? 128 : inside);
 }
+
+// Per configuration, whether each updated cell takes an edge rule.
+constexpr std::array<std::array<bool, 4>, 16> kEdges = [] {
+    std::array<std::array<bool, 4>, 16> table{};
+    for (int k = 0; k < 16; ++k)
+        for (int u = 0; u < 4; ++u)
+            table[k][u] = kBlockConfigs[k].rule[u] == kBlackEdge || kBlockConfigs[k].rule[u] == kWhiteEdge;
+    return table;
+}();
 
 // Each byte value as its eight pixels, most significant bit first.
 constexpr std::array<std::array<uint8_t, 8>, 256> kUnpacked = [] {
@@ -187,38 +196,41 @@ bool Skippable(StepRows<kS> r, int i)
 }
 
 template <int kS>
-void DrawStep(StepRows<kS> r, int w)
+void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
 {
+    int qa = 255, qb = 255; // the cells before the block in rows a and b
     for (int i = 0; i <= w; ++i) {
-        const int config = r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i];
-        const BlockConfig& c = kBlockConfigs[config];
-        const int j = 2 * i;
-        r.a[j] = c.white[kCorner] ? 255 : 0;
-        r.b[j] = c.white[kCRowCrack] ? 255 : 0;
-        if (i < w) {
-            r.a[j + 1] = c.white[kCColCrack] ? 255 : 0;
-            r.b[j + 1] = c.white[kPixel] ? 255 : 0;
+        if (i >= inner.firstSkip && i < inner.endSkip && (i - inner.firstSkip) % 8 == 0 && Skippable(r, i)) {
+            i += 7; // the cells before the next block were checked to hold 255
+            continue;
         }
+        const auto& edge = kEdges[r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i]];
+        const int j = 2 * i;
+        const uint8_t corner = Update(edge[kUCorner], r.a[j], qa, r.above[j]);
+        const uint8_t rowCrack = Update(edge[kURowCrack], r.b[j], qb, corner);
+        r.a[j] = corner;
+        r.b[j] = rowCrack;
+        if (i == w)
+            return;
+        qa = Update(edge[kUColCrack], r.a[j + 1], corner, r.above[j + 1]);
+        qb = Update(edge[kUPixel], r.b[j + 1], rowCrack, qa);
+        r.a[j + 1] = static_cast<uint8_t>(qa);
+        r.b[j + 1] = static_cast<uint8_t>(qb);
     }
 }
 
-template <int kS>
-void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
+// Turns the black cells of a finished grid row back from depths to coded
+// values: the corner and crack row between pixel rows upper and lower, or,
+// with upper = lower, the row of that pixel row's cells (a corner between
+// a pixel and itself is white when either is, as its cracks are).
+void RestoreBlack(uint8_t* row, const uint8_t* upper, const uint8_t* lower, int w)
 {
     for (int i = 0; i <= w; ++i) {
-        if (i >= inner.firstSkip && i < inner.endSkip && (i - inner.firstSkip) % 8 == 0 && Skippable(r, i)) {
-            i += 7;
-            continue;
-        }
-        const int config = r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i];
-        const BlockConfig& c = kBlockConfigs[config];
-        const int j = 2 * i;
-        r.a[j] = Update(c.rule[kUCorner], r.a[j], j > 0 ? r.a[j - 1] : 255, r.above[j]);
-        r.b[j] = Update(c.rule[kURowCrack], r.b[j], j > 0 ? r.b[j - 1] : 255, r.a[j]);
-        if (i < w) {
-            r.a[j + 1] = Update(c.rule[kUColCrack], r.a[j + 1], r.a[j], r.above[j + 1]);
-            r.b[j + 1] = Update(c.rule[kUPixel], r.b[j + 1], r.b[j], r.a[j + 1]);
-        }
+        const BlockConfig& c = kBlockConfigs[upper[i - 1] << 3 | upper[i] << 2 | lower[i - 1] << 1 | lower[i]];
+        if (!c.white[kCorner])
+            row[2 * i] = static_cast<uint8_t>(255 - row[2 * i]);
+        if (i < w && !c.white[kCColCrack])
+            row[2 * i + 1] = static_cast<uint8_t>(255 - row[2 * i + 1]);
     }
 }
 
@@ -229,7 +241,7 @@ void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
 // forward sweep's next step reads its own result in the last grid row, so
 // that row is kept aside before the backward sweep changes it.
 template <int kSy>
-void SweepPair(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid, bool draw)
+void SweepPair(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid)
 {
     const int w = zone.Width(), h = zone.Height();
     const size_t cells = 2 * static_cast<size_t>(w) + 1;
@@ -247,14 +259,21 @@ void SweepPair(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid, bool d
         uint8_t* b = gridRow(rowA + kSy);
         const StepRows<1> forward{{prevPixels.data() + 1}, {curPixels.data() + 1}, {a}, {b},
                                   {k == 0 ? outside.data() : keptForward.data()}};
-        if (draw)
-            DrawStep(forward, w);
+        if (kSy > 0) { // the draw: every cell a depth of 255
+            std::memset(a, 255, cells);
+            std::memset(b, 255, cells);
+        }
         SweepStep(forward, w, forwardInner);
         std::memcpy(keptForward.data(), b, cells);
         uint8_t* above = k == 0 ? outside.data() : gridRow(rowA - kSy);
         const StepRows<-1> backward{{prevPixels.data() + w}, {curPixels.data() + w}, {a + 2 * w}, {b + 2 * w},
                                     {above + 2 * w}};
         SweepStep(backward, w, backwardInner);
+        if (kSy < 0) { // rows the last sweep has done with
+            RestoreBlack(a, curPixels.data() + 1, prevPixels.data() + 1, w);
+            if (k > 0)
+                RestoreBlack(above, prevPixels.data() + 1, prevPixels.data() + 1, w);
+        }
     }
 }
 
@@ -265,8 +284,8 @@ bool BwToCrackGrid(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid)
     const int w = zone.Width(), h = zone.Height();
     if (grid.Width() != 2 * w + 1 || grid.Height() != 2 * h + 1 || zone.BitOffset() + w < 8)
         return false;
-    SweepPair<1>(zone, grid, true);
-    SweepPair<-1>(zone, grid, false);
+    SweepPair<1>(zone, grid);
+    SweepPair<-1>(zone, grid);
     return true;
 }
 
