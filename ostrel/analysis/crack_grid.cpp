@@ -225,7 +225,12 @@ void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
 // a pixel and itself is white when either is, as its cracks are).
 void RestoreBlack(uint8_t* row, const uint8_t* upper, const uint8_t* lower, int w)
 {
+    const PassRow<1> up{const_cast<uint8_t*>(upper)}, low{const_cast<uint8_t*>(lower)};
     for (int i = 0; i <= w; ++i) {
+        if (i % 8 == 0 && i + 8 <= w && up.All(i - 1, 9, 1) && low.All(i - 1, 9, 1)) {
+            i += 7; // eight blocks of white pixels own no black cell
+            continue;
+        }
         const BlockConfig& c = kBlockConfigs[upper[i - 1] << 3 | upper[i] << 2 | lower[i - 1] << 1 | lower[i]];
         if (!c.white[kCorner])
             row[2 * i] = static_cast<uint8_t>(255 - row[2 * i]);
