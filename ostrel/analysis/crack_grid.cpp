@@ -2,7 +2,10 @@
 // the zone a pair of pixel rows at a time and, within a pair, a 2 x 2 block
 // of pixels at a time. The block's four pixels fix the drawn colours of the
 // cells around it, so both the colours and the choice of update rule come
-// from a table over the 16 block configurations.
+// from a table over the 16 block configurations. The draw and the two
+// downward sweeps share one walk down the grid, the two upward sweeps one
+// walk up, so that each grid row is fetched from memory twice, not five
+// times.
 
 #include "analysis/crack_grid.h"
 
@@ -94,18 +97,25 @@ constexpr std::array<BlockConfig, 16> kBlockConfigs = [] {
 // both min(p, min(q, r) + 1), and the draw gives 255 to every cell. The
 // block configuration still says which cells are edges and, at the end,
 // which cells are black and are turned back.
-inline uint8_t Update(bool edge, int p, int q, int r)
+//
+// Every depth is at least 128, so an edge cell's 128 is also the minimum
+// of everything with 128: an update is min(p, r + 1, cap, q + 1), cap 128
+// for an edge and 256 (no bound) inside, with no branch on the edge, and
+// the chain along a row, through q, is one addition and one minimum a cell.
+inline int Update(int cap, int p, int q, int r)
 {
-    const int inside = std::min(p, std::min(q, r) + 1);
-    return static_cast<uint8_t>(edge ? 128 : inside);
+    return std::min(std::min(std::min(p, r + 1), cap), q + 1);
 }
 
-// Per configuration, whether each updated cell takes an edge rule.
-constexpr std::array<std::array<bool, 4>, 16> kEdges = [] {
-    std::array<std::array<bool, 4>, 16> table{};
+// Per configuration, the cap of each updated cell: 128 where it takes an
+// edge rule.
+constexpr std::array<std::array<int16_t, 4>, 16> kCaps = [] {
+    std::array<std::array<int16_t, 4>, 16> table{};
     for (int k = 0; k < 16; ++k)
-        for (int u = 0; u < 4; ++u)
-            table[k][u] = kBlockConfigs[k].rule[u] == kBlackEdge || kBlockConfigs[k].rule[u] == kWhiteEdge;
+        for (int u = 0; u < 4; ++u) {
+            const Rule rule = kBlockConfigs[k].rule[u];
+            table[k][u] = rule == kBlackEdge || rule == kWhiteEdge ? 128 : 256;
+        }
     return table;
 }();
 
@@ -204,16 +214,16 @@ void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
             i += 7; // the cells before the next block were checked to hold 255
             continue;
         }
-        const auto& edge = kEdges[r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i]];
+        const auto& cap = kCaps[r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i]];
         const int j = 2 * i;
-        const uint8_t corner = Update(edge[kUCorner], r.a[j], qa, r.above[j]);
-        const uint8_t rowCrack = Update(edge[kURowCrack], r.b[j], qb, corner);
-        r.a[j] = corner;
-        r.b[j] = rowCrack;
+        const int corner = Update(cap[kUCorner], r.a[j], qa, r.above[j]);
+        const int rowCrack = Update(cap[kURowCrack], r.b[j], qb, corner);
+        r.a[j] = static_cast<uint8_t>(corner);
+        r.b[j] = static_cast<uint8_t>(rowCrack);
         if (i == w)
             return;
-        qa = Update(edge[kUColCrack], r.a[j + 1], corner, r.above[j + 1]);
-        qb = Update(edge[kUPixel], r.b[j + 1], rowCrack, qa);
+        qa = Update(cap[kUColCrack], r.a[j + 1], corner, r.above[j + 1]);
+        qb = Update(cap[kUPixel], r.b[j + 1], rowCrack, qa);
         r.a[j + 1] = static_cast<uint8_t>(qa);
         r.b[j + 1] = static_cast<uint8_t>(qb);
     }
@@ -241,7 +251,8 @@ void RestoreBlack(uint8_t* row, const uint8_t* upper, const uint8_t* lower, int 
 
 // The two sweeps of one vertical order (sy), forward then backward across,
 // run a pair of pixel rows at a time so that each pair of grid rows is
-// brought into cache once for both, and for the draw before them (draw).
+// brought into cache once for both; the downward walk draws each pair
+// first, the upward one turns its black cells back last.
 // The backward sweep works on rows the forward sweep has finished; the
 // forward sweep's next step reads its own result in the last grid row, so
 // that row is kept aside before the backward sweep changes it.
