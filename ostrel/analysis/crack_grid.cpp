@@ -2,7 +2,10 @@
 // the zone a pair of pixel rows at a time and, within a pair, a 2 x 2 block
 // of pixels at a time. The block's four pixels fix the drawn colours of the
 // cells around it, so both the colours and the choice of update rule come
-// from a table over the 16 block configurations.
+// from a table over the 16 block configurations. The draw and the two
+// downward sweeps share one walk down the grid, the two upward sweeps one
+// walk up, so that each grid row is fetched from memory twice, not five
+// times.
 
 #include "analysis/crack_grid.h"
 
@@ -89,19 +92,32 @@ constexpr std::array<BlockConfig, 16> kBlockConfigs = [] {
     return table;
 }();
 
-inline uint8_t Update(Rule rule, uint8_t p, uint8_t q, uint8_t r)
+// While sweeping, a black cell holds 255 minus its coded value, so that
+// both colours are depths: the edge rules both give 128, the inside rules
+// both min(p, min(q, r) + 1), and the draw gives 255 to every cell. The
+// block configuration still says which cells are edges and, at the end,
+// which cells are black and are turned back.
+//
+// Every depth is at least 128, so an edge cell's 128 is also the minimum
+// of everything with 128: an update is min(p, r + 1, cap, q + 1), cap 128
+// for an edge and 256 (no bound) inside, with no branch on the edge, and
+// the chain along a row, through q, is one addition and one minimum a cell.
+inline int Update(int cap, int p, int q, int r)
 {
-    switch (rule) {
-    case kBlackInside:
-        return std::max<int>(p, std::max<int>(std::max(q, r) - 1, 0));
-    case kBlackEdge:
-        return 127;
-    case kWhiteInside:
-        return std::min<int>(p, std::min<int>(std::min(q, r) + 1, 255));
-    default:
-        return 128;
-    }
+    return std::min(std::min(std::min(p, r + 1), cap), q + 1);
 }
+
+// Per configuration, the cap of each updated cell: 128 where it takes an
+// edge rule.
+constexpr std::array<std::array<int16_t, 4>, 16> kCaps = [] {
+    std::array<std::array<int16_t, 4>, 16> table{};
+    for (int k = 0; k < 16; ++k)
+        for (int u = 0; u < 4; ++u) {
+            const Rule rule = kBlockConfigs[k].rule[u];
+            table[k][u] = rule == kBlackEdge || rule == kWhiteEdge ? 128 : 256;
+        }
+    return table;
+}();
 
 // Each byte value as its eight pixels, most significant bit first.
 constexpr std::array<std::array<uint8_t, 8>, 256> kUnpacked = [] {
@@ -112,54 +128,45 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kUnpacked = [] {
     return table;
 }();
 
-// The zone unpacked to a byte a pixel (1 = white), each row framed by a
-// white pixel on either side, and one all-white row for the outside.
-class PixelPlane {
-public:
-    explicit PixelPlane(const Bmp<BitPixel>& zone) : w_(zone.Width()), h_(zone.Height())
-    {
-        const size_t stride = static_cast<size_t>(w_) + 2;
-        bytes_.assign(stride * (static_cast<size_t>(h_) + 1), 1);
-        const int offset = zone.BitOffset();
-        const int firstWhole = std::min((8 - offset) % 8, w_); // pixels before the first whole byte
-        for (int y = 0; y < h_; ++y) {
-            const uint8_t* bits = zone.ConstRow(y);
-            uint8_t* row = bytes_.data() + stride * static_cast<size_t>(y) + 1;
-            int x = 0;
-            for (; x < firstWhole; ++x)
-                row[x] = BitTest(bits, offset + x) ? 1 : 0;
-            for (; x + 8 <= w_; x += 8)
-                std::memcpy(row + x, kUnpacked[bits[(offset + x) / 8]].data(), 8);
-            for (; x < w_; ++x)
-                row[x] = BitTest(bits, offset + x) ? 1 : 0;
-        }
+// Zone row y unpacked to a byte a pixel (1 = white) into row[0..w); rows
+// outside the zone all white.
+void UnpackRow(const Bmp<BitPixel>& zone, int y, uint8_t* row)
+{
+    const int w = zone.Width();
+    if (y < 0 || y >= zone.Height()) {
+        std::memset(row, 1, static_cast<size_t>(w));
+        return;
     }
+    const int offset = zone.BitOffset();
+    const int firstWhole = std::min((8 - offset) % 8, w); // pixels before the first whole byte
+    const uint8_t* bits = zone.ConstRow(y);
+    int x = 0;
+    for (; x < firstWhole; ++x)
+        row[x] = BitTest(bits, offset + x) ? 1 : 0;
+    for (; x + 8 <= w; x += 8)
+        std::memcpy(row + x, kUnpacked[bits[(offset + x) / 8]].data(), 8);
+    for (; x < w; ++x)
+        row[x] = BitTest(bits, offset + x) ? 1 : 0;
+}
 
-    // Framed row y (−1 and h: the outside row).
-    const uint8_t* Row(int y) const
-    {
-        const size_t stride = static_cast<size_t>(w_) + 2;
-        return bytes_.data() + stride * static_cast<size_t>(y < 0 || y >= h_ ? h_ : y);
-    }
-
-private:
-    int w_, h_;
-    std::vector<uint8_t> bytes_;
-};
-
-// A grid row or pixel row addressed in pass order: element i is at[s * i].
+// A grid row or pixel row addressed in pass order: element i is at[kS * i].
+template <int kS>
 struct PassRow {
     uint8_t* at;
-    int s;
-    uint8_t& operator[](int i) const { return at[s * i]; }
-    // Elements i0..i1 all equal to v.
-    bool All(int i0, int i1, uint8_t v) const
+    uint8_t& operator[](int i) const { return at[kS * i]; }
+    // Whether elements i0..i0 + n - 1 all equal v (n of 9, 16 or 17), read
+    // eight at a time.
+    bool All(int i0, int n, uint8_t v) const
     {
-        const uint8_t* lo = s > 0 ? at + i0 : at - i1;
-        for (int k = 0; k <= i1 - i0; ++k)
-            if (lo[k] != v)
+        const uint8_t* lo = kS > 0 ? at + i0 : at - (i0 + n - 1);
+        const uint64_t all = 0x0101010101010101ull * v;
+        uint64_t word = 0;
+        for (; n >= 8; n -= 8, lo += 8) {
+            std::memcpy(&word, lo, 8);
+            if (word != all)
                 return false;
-        return true;
+        }
+        return n == 0 || *lo == v;
     }
 };
 
@@ -167,8 +174,9 @@ struct PassRow {
 // [i], the outside pixel before the first at [−1]), the grid row between
 // them (a), the grid row of the current pixels (b), and the grid row before
 // a (above).
+template <int kS>
 struct StepRows {
-    PassRow prev, cur, a, b, above;
+    PassRow<kS> prev, cur, a, b, above;
 };
 
 // Inner bytes of the zone's rows in pass order: the first pass index of
@@ -190,68 +198,98 @@ InnerBytes InnerBytesOf(int w, int bitOffset, int s)
 // Whether the sweep leaves the 8 pixels from pass index i unchanged: they
 // and the pixel before are white in both rows, and every cell they own and
 // every cell their updates read holds 255, so each update gives 255.
-bool Skippable(const StepRows& r, int i)
+template <int kS>
+bool Skippable(StepRows<kS> r, int i)
 {
-    return r.prev.All(i - 1, i + 7, 1) && r.cur.All(i - 1, i + 7, 1) && r.a.All(2 * i - 1, 2 * i + 15, 255) &&
-           r.b.All(2 * i - 1, 2 * i + 15, 255) && r.above.All(2 * i, 2 * i + 15, 255);
+    return r.prev.All(i - 1, 9, 1) && r.cur.All(i - 1, 9, 1) && r.a.All(2 * i - 1, 17, 255) &&
+           r.b.All(2 * i - 1, 17, 255) && r.above.All(2 * i, 16, 255);
 }
 
-template <bool kDraw>
-void Step(const StepRows& r, int w, InnerBytes inner)
+template <int kS>
+void SweepStep(StepRows<kS> r, int w, InnerBytes inner)
 {
+    int qa = 255, qb = 255; // the cells before the block in rows a and b
     for (int i = 0; i <= w; ++i) {
-        if (!kDraw && i >= inner.firstSkip && i < inner.endSkip && (i - inner.firstSkip) % 8 == 0 &&
-            Skippable(r, i)) {
-            i += 7;
+        if (i >= inner.firstSkip && i < inner.endSkip && (i - inner.firstSkip) % 8 == 0 && Skippable(r, i)) {
+            i += 7; // the cells before the next block were checked to hold 255
             continue;
         }
-        const int config = r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i];
-        const BlockConfig& c = kBlockConfigs[config];
+        const auto& cap = kCaps[r.prev[i - 1] << 3 | r.prev[i] << 2 | r.cur[i - 1] << 1 | r.cur[i]];
         const int j = 2 * i;
-        if constexpr (kDraw) {
-            r.a[j] = c.white[kCorner] ? 255 : 0;
-            r.b[j] = c.white[kCRowCrack] ? 255 : 0;
-            if (i < w) {
-                r.a[j + 1] = c.white[kCColCrack] ? 255 : 0;
-                r.b[j + 1] = c.white[kPixel] ? 255 : 0;
-            }
-            continue;
-        }
-        r.a[j] = Update(c.rule[kUCorner], r.a[j], j > 0 ? r.a[j - 1] : 255, r.above[j]);
-        if (i < w)
-            r.a[j + 1] = Update(c.rule[kUColCrack], r.a[j + 1], r.a[j], r.above[j + 1]);
-        r.b[j] = Update(c.rule[kURowCrack], r.b[j], j > 0 ? r.b[j - 1] : 255, r.a[j]);
-        if (i < w)
-            r.b[j + 1] = Update(c.rule[kUPixel], r.b[j + 1], r.b[j], r.a[j + 1]);
+        const int corner = Update(cap[kUCorner], r.a[j], qa, r.above[j]);
+        const int rowCrack = Update(cap[kURowCrack], r.b[j], qb, corner);
+        r.a[j] = static_cast<uint8_t>(corner);
+        r.b[j] = static_cast<uint8_t>(rowCrack);
+        if (i == w)
+            return;
+        qa = Update(cap[kUColCrack], r.a[j + 1], corner, r.above[j + 1]);
+        qb = Update(cap[kUPixel], r.b[j + 1], rowCrack, qa);
+        r.a[j + 1] = static_cast<uint8_t>(qa);
+        r.b[j + 1] = static_cast<uint8_t>(qb);
     }
 }
 
-// One pass over the grid in the given vertical (sy) and horizontal (sx)
-// order: h + 1 steps pairing the pixel rows, with the outside before the
-// first and after the last.
-template <bool kDraw>
-void Pass(const PixelPlane& plane, const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid, int sy, int sx)
+// Turns the black cells of a finished grid row back from depths to coded
+// values: the corner and crack row between pixel rows upper and lower, or,
+// with upper = lower, the row of that pixel row's cells (a corner between
+// a pixel and itself is white when either is, as its cracks are).
+void RestoreBlack(uint8_t* row, const uint8_t* upper, const uint8_t* lower, int w)
+{
+    const PassRow<1> up{const_cast<uint8_t*>(upper)}, low{const_cast<uint8_t*>(lower)};
+    for (int i = 0; i <= w; ++i) {
+        if (i % 8 == 0 && i + 8 <= w && up.All(i - 1, 9, 1) && low.All(i - 1, 9, 1)) {
+            i += 7; // eight blocks of white pixels own no black cell
+            continue;
+        }
+        const BlockConfig& c = kBlockConfigs[upper[i - 1] << 3 | upper[i] << 2 | lower[i - 1] << 1 | lower[i]];
+        if (!c.white[kCorner])
+            row[2 * i] = static_cast<uint8_t>(255 - row[2 * i]);
+        if (i < w && !c.white[kCColCrack])
+            row[2 * i + 1] = static_cast<uint8_t>(255 - row[2 * i + 1]);
+    }
+}
+
+// The two sweeps of one vertical order (sy), forward then backward across,
+// run a pair of pixel rows at a time so that each pair of grid rows is
+// brought into cache once for both; the downward walk draws each pair
+// first, the upward one turns its black cells back last.
+// The backward sweep works on rows the forward sweep has finished; the
+// forward sweep's next step reads its own result in the last grid row, so
+// that row is kept aside before the backward sweep changes it.
+template <int kSy>
+void SweepPair(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid)
 {
     const int w = zone.Width(), h = zone.Height();
-    std::vector<uint8_t> outside(2 * static_cast<size_t>(w) + 1, 255), scratch(outside);
-    const int gridOrigin = sx > 0 ? 0 : 2 * w;
-    const int pixelOrigin = sx > 0 ? 1 : w; // pass index 0 in a framed row
-    const auto gridRow = [&](int y) {
-        uint8_t* row = y < 0 || y > 2 * h ? scratch.data() : grid.Row(y);
-        return PassRow{row + gridOrigin, sx};
-    };
-    const auto pixelRow = [&](int y) {
-        return PassRow{const_cast<uint8_t*>(plane.Row(y)) + pixelOrigin, sx};
-    };
-    const InnerBytes inner = kDraw ? InnerBytes{} : InnerBytesOf(w, zone.BitOffset(), sx);
-    PassRow above{outside.data() + gridOrigin, sx};
+    const size_t cells = 2 * static_cast<size_t>(w) + 1;
+    // Pixel rows framed by a white pixel on either side.
+    std::vector<uint8_t> prevPixels(static_cast<size_t>(w) + 2, 1), curPixels(prevPixels);
+    std::vector<uint8_t> outside(cells, 255), scratch(cells, 255), keptForward(cells, 255);
+    const auto gridRow = [&](int y) { return y < 0 || y > 2 * h ? scratch.data() : grid.Row(y); };
+    const InnerBytes forwardInner = InnerBytesOf(w, zone.BitOffset(), 1);
+    const InnerBytes backwardInner = InnerBytesOf(w, zone.BitOffset(), -1);
     for (int k = 0; k <= h; ++k) {
-        const int prevY = sy > 0 ? k - 1 : h - k;
-        const int curY = sy > 0 ? k : h - 1 - k;
-        const int rowA = sy > 0 ? 2 * k : 2 * (h - k);
-        const StepRows r{pixelRow(prevY), pixelRow(curY), gridRow(rowA), gridRow(rowA + sy), above};
-        Step<kDraw>(r, w, inner);
-        above = r.b;
+        std::swap(prevPixels, curPixels);
+        UnpackRow(zone, kSy > 0 ? k : h - 1 - k, curPixels.data() + 1);
+        const int rowA = kSy > 0 ? 2 * k : 2 * (h - k);
+        uint8_t* a = gridRow(rowA);
+        uint8_t* b = gridRow(rowA + kSy);
+        const StepRows<1> forward{{prevPixels.data() + 1}, {curPixels.data() + 1}, {a}, {b},
+                                  {k == 0 ? outside.data() : keptForward.data()}};
+        if (kSy > 0) { // the draw: every cell a depth of 255
+            std::memset(a, 255, cells);
+            std::memset(b, 255, cells);
+        }
+        SweepStep(forward, w, forwardInner);
+        std::memcpy(keptForward.data(), b, cells);
+        uint8_t* above = k == 0 ? outside.data() : gridRow(rowA - kSy);
+        const StepRows<-1> backward{{prevPixels.data() + w}, {curPixels.data() + w}, {a + 2 * w}, {b + 2 * w},
+                                    {above + 2 * w}};
+        SweepStep(backward, w, backwardInner);
+        if (kSy < 0) { // rows the last sweep has done with
+            RestoreBlack(a, curPixels.data() + 1, prevPixels.data() + 1, w);
+            if (k > 0)
+                RestoreBlack(above, prevPixels.data() + 1, prevPixels.data() + 1, w);
+        }
     }
 }
 
@@ -262,12 +300,8 @@ bool BwToCrackGrid(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid)
     const int w = zone.Width(), h = zone.Height();
     if (grid.Width() != 2 * w + 1 || grid.Height() != 2 * h + 1 || zone.BitOffset() + w < 8)
         return false;
-    const PixelPlane plane(zone);
-    Pass<true>(plane, zone, grid, 1, 1);
-    Pass<false>(plane, zone, grid, 1, 1);
-    Pass<false>(plane, zone, grid, 1, -1);
-    Pass<false>(plane, zone, grid, -1, 1);
-    Pass<false>(plane, zone, grid, -1, -1);
+    SweepPair<1>(zone, grid);
+    SweepPair<-1>(zone, grid);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -102,12 +103,26 @@ DibInfo* MorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32*
     }
 }
 
+// The grid of a whole page is four times its pixels, tens of megabytes of
+// fresh memory each call: asking for large pages spares the system a fault
+// on every 4 KB of it, which otherwise outweighs the sweeps. Only a hint.
+void PreferLargePages(void* bytes, size_t size)
+{
+    constexpr uintptr_t kLarge = uintptr_t{1} << 21;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(kLarge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 DibInfo* DistanceTransform(DibInfo* in, tagRect32* zone)
 {
     Bmp<BitPixel> source(in);
     source.SetZone(zone);
     Owned grid(DibCreate(2 * source.Width() + 1, 2 * source.Height() + 1, Doubled(in->XPelsPerMeter()),
                          Doubled(in->YPelsPerMeter()), 8));
+    if (grid)
+        PreferLargePages(grid->Bits(), static_cast<size_t>(grid->BytesPerLine()) * grid->Height());
     if (!grid || !BwToCrackGrid(source, Bmp<unsigned char>(grid.get())))
         return nullptr;
     return grid.release();
