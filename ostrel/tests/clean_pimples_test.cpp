@@ -15,34 +15,12 @@ namespace {
 
 using namespace ostrel_testing;
 
-// A picture from rows of '#' (black) and '.' (white).
-DibPtr Picture(const std::vector<std::string>& rows)
-{
-    DibPtr dib = MakeDib(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            SetPixel(*dib, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '.');
-    return dib;
-}
-
-std::vector<std::string> Rows(const DibInfo& dib)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < dib.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < dib.Width(); ++x)
-            row += GetPixel(dib, x, y) ? '.' : '#';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 std::vector<std::string> Cleaned(const std::vector<std::string>& rows)
 {
-    DibPtr in = Picture(rows);
+    DibPtr in = PictureOfRows(rows);
     DibPtr out = MakeDib(in->Width(), in->Height(), 1);
     EXPECT_TRUE(BwCleanPimples(Bmp<BitPixel>(in.get()), Bmp<BitPixel>(out.get())));
-    return Rows(*out);
+    return RowsOfPicture(*out);
 }
 
 TEST(CleanPimples, NamedShapes)
@@ -130,12 +108,12 @@ TEST(CleanPimples, InPlaceOnlyNotches)
 {
     // The bump goes; the speck and the line ends, which the full cleaning
     // would take, stay.
-    DibPtr dib = Picture({"..........", "....#...#.", "..........", ".####.....", "..........", "..#.......",
+    DibPtr dib = PictureOfRows({"..........", "....#...#.", "..........", ".####.....", "..........", "..#.......",
                           "##########", "##########"});
     BwCleanNotchesInPlace(Bmp<BitPixel>(dib.get()));
     const std::vector<std::string> expected = {"..........", "....#...#.", "..........", ".####.....",
                                                "..........", "..........", "##########", "##########"};
-    EXPECT_EQ(Rows(*dib), expected);
+    EXPECT_EQ(RowsOfPicture(*dib), expected);
 }
 
 } // namespace

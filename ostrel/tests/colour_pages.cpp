@@ -1,9 +1,6 @@
 #include "colour_pages.h"
 
-#include <QGuiApplication>
-
 #include <functional>
-#include <memory>
 
 #include "engine_testing/synthetic_page.h"
 #include "support/qimage.h"
@@ -15,14 +12,7 @@ namespace {
 // none; each image is made only when a test asks for it.
 DibPtr MakeImage(const std::function<QImage(const engine_testing::SyntheticPage&)>& image)
 {
-    std::unique_ptr<QGuiApplication> application;
-    int argc = 1;
-    char name[] = "ostrel_tests";
-    char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const GuiApplicationScope gui;
     const engine_testing::SyntheticPage page(engine_testing::PageSpec{55, 0.4, 1240, 1200});
     return FromQImage(image(page), true);
 }

@@ -1,10 +1,7 @@
 #include "geometry_pages.h"
 
-#include <QGuiApplication>
-
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "engine_testing/synthetic_page.h"
 #include "support/anchor_images.h"
@@ -14,14 +11,7 @@ namespace ostrel_testing {
 
 DibPtr TurnedGreyPage(double degrees, int width, int height)
 {
-    std::unique_ptr<QGuiApplication> application;
-    int argc = 1;
-    char name[] = "geometry_pages";
-    char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const GuiApplicationScope gui;
     engine_testing::PageSpec spec;
     spec.seed = 17;
     spec.angleDegrees = degrees;

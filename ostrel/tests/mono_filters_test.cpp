@@ -21,29 +21,6 @@ namespace {
 
 using namespace ostrel_testing;
 
-// Rows from the top; `topDown` stores them so (a positive row step).
-DibPtr Picture(const std::vector<std::string>& rows, bool topDown = false)
-{
-    const int h = static_cast<int>(rows.size());
-    DibPtr dib = MakeDib(static_cast<int>(rows[0].size()), topDown ? -h : h, 1);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            SetPixel(*dib, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '.');
-    return dib;
-}
-
-std::vector<std::string> Rows(const DibInfo& dib)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < dib.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < dib.Width(); ++x)
-            row += GetPixel(dib, x, y) ? '.' : '#';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Collects the assertion reports made while it lives.
 class Reports {
 public:
@@ -75,9 +52,9 @@ TEST(MonoComponents, RemovalBySize)
     };
     for (const bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
-        DibPtr dib = Picture(picture, topDown);
+        DibPtr dib = PictureOfRows(picture, topDown);
         ASSERT_TRUE(MonoRemoveSmallComponents(Bmp<BitPixel>(dib.get()), 4, 0));
-        EXPECT_EQ(Rows(*dib), expected);
+        EXPECT_EQ(RowsOfPicture(*dib), expected);
     }
 }
 

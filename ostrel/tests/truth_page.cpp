@@ -1,9 +1,5 @@
 #include "truth_page.h"
 
-#include <QGuiApplication>
-
-#include <memory>
-
 #include "engine_testing/synthetic_page.h"
 #include "support/qimage.h"
 
@@ -18,14 +14,7 @@ struct Pages {
 const Pages& MadePages()
 {
     static const Pages pages = [] {
-        std::unique_ptr<QGuiApplication> application;
-        int argc = 1;
-        char name[] = "ostrel_tests";
-        char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            application = std::make_unique<QGuiApplication>(argc, argv);
-        }
+        const GuiApplicationScope gui;
         const engine_testing::SyntheticPage page(engine_testing::PageSpec{49, 0.6});
         return Pages{FromQImage(page.Truth(), false), FromQImage(page.Grey(), true)};
     }();

@@ -126,4 +126,26 @@ DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y))
     return dib;
 }
 
+DibPtr PictureOfRows(const std::vector<std::string>& rows, bool topDown)
+{
+    const int h = static_cast<int>(rows.size());
+    DibPtr dib = MakeDib(static_cast<int>(rows[0].size()), topDown ? -h : h, 1);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            SetPixel(*dib, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '.');
+    return dib;
+}
+
+std::vector<std::string> RowsOfPicture(const DibInfo& dib)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < dib.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < dib.Width(); ++x)
+            row += GetPixel(dib, x, y) ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 } // namespace ostrel_testing

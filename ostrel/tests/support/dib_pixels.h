@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ostrel/dib_info.h"
 
@@ -44,5 +46,11 @@ bool SamePixels(const DibInfo& a, const DibInfo& b);
 
 // An 8-bit bitmap whose pixel (x, y) is level(x, y).
 DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y));
+
+// A 1-bit picture of rows of '#' (black) and '.' (white), the first row at
+// the top, stored bottom-up unless `topDown`; and the rows a 1-bit picture
+// shows.
+DibPtr PictureOfRows(const std::vector<std::string>& rows, bool topDown = false);
+std::vector<std::string> RowsOfPicture(const DibInfo& dib);
 
 } // namespace ostrel_testing

@@ -1,5 +1,7 @@
 #include "support/qimage.h"
 
+#include <QGuiApplication>
+
 #include <cstring>
 
 namespace ostrel_testing {
@@ -109,5 +111,15 @@ DibPtr FromQImage(const QImage& image, bool topDown)
     }
     return dib;
 }
+
+GuiApplicationScope::GuiApplicationScope()
+{
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+}
+
+GuiApplicationScope::~GuiApplicationScope() = default;
 
 } // namespace ostrel_testing

@@ -8,9 +8,29 @@
 
 #include <QImage>
 
+#include <memory>
+
 #include "support/dib_pixels.h"
 
+class QGuiApplication;
+
 namespace ostrel_testing {
+
+// Qt draws text only under a GUI application: while a scope lives, an
+// offscreen one stands when the program has none of its own.
+class GuiApplicationScope {
+public:
+    GuiApplicationScope();
+    ~GuiApplicationScope();
+    GuiApplicationScope(const GuiApplicationScope&) = delete;
+    GuiApplicationScope& operator=(const GuiApplicationScope&) = delete;
+
+private:
+    int argc_ = 1;
+    char name_[13] = "ostrel_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> application_;
+};
 
 QImage ToQImage(const DibInfo& dib);
 
