@@ -7,6 +7,7 @@
 #include "page_pictures.h"
 #include "page_table.h"
 #include "page_text.h"
+#include "page_words.h"
 
 #include <exception>
 
@@ -21,15 +22,14 @@ bool HasVisibleAtom(KorvatHandle form)
     return false;
 }
 
-std::string AbsolutePage(KorvatHandle form)
+void AbsolutePage(KorvatHandle form, std::string& page)
 {
-    std::string page;
     if (HasVisibleAtom(form)) {
+        const hessar::PageWordLists lists;
         hessar::WriteHead(page, form);
         hessar::WriteAbsoluteBody(page, form);
         hessar::WriteEnd(page, form);
     }
-    return page;
 }
 
 } // namespace
@@ -37,7 +37,9 @@ std::string AbsolutePage(KorvatHandle form)
 extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
 {
     const hessar::PageTarget target = hessar::TargetOf(path);
-    if (!hessar::WritePage(target, AbsolutePage(form)))
+    std::string& page = hessar::PageBuffer();
+    AbsolutePage(form, page);
+    if (!hessar::WritePage(target, page))
         return false;
     hessar::CopyPagePictures(form, target.folder);
     return true;
@@ -46,7 +48,9 @@ extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
 extern "C" bool HESSAR_SaveAsHTML_Plain(KorvatHandle form, const char* path)
 {
     const hessar::PageTarget target = hessar::TargetOf(path);
-    if (!hessar::WritePage(target, hessar::TablePage(form)))
+    std::string& page = hessar::PageBuffer();
+    hessar::TablePage(form, page);
+    if (!hessar::WritePage(target, page))
         return false;
     hessar::CopyMarkers(target.folder);
     return true;
@@ -58,7 +62,11 @@ extern "C" bool HESSAR_SaveAsHTML_Simple(KorvatHandle form, const char* path)
 {
     try {
         const hessar::PageTarget target = hessar::TargetOf(path);
-        return target.ok && hessar::WritePage(target, hessar::FlowPage(form));
+        if (!target.ok)
+            return false;
+        std::string& page = hessar::PageBuffer();
+        hessar::FlowPage(form, page);
+        return hessar::WritePage(target, page);
     } catch (const std::exception&) {
         return false;
     }

@@ -8,9 +8,11 @@
 namespace hessar {
 namespace {
 
-std::string WithCrLf(const std::string& page)
+// The page with CR LF line ends, in a buffer kept as PageBuffer's is.
+const std::string& WithCrLf(const std::string& page)
 {
-    std::string out;
+    static std::string out;
+    out.clear();
     out.reserve(page.size() + page.size() / 16);
     for (const char c : page) {
         if (c == '\n')
@@ -29,6 +31,13 @@ bool IsReadOnly(const std::string& path)
 }
 
 } // namespace
+
+std::string& PageBuffer()
+{
+    static std::string page;
+    page.clear();
+    return page;
+}
 
 PageTarget TargetOf(const char* path)
 {

@@ -17,6 +17,11 @@ struct PageTarget {
 // that is read-only give a target that is not ok.
 PageTarget TargetOf(const char* path);
 
+// The buffer a page is made in, empty. Its memory stays from one page to
+// the next: a page of a few hundred kilobytes made in fresh memory costs
+// more in page faults than in making it. One caller at a time.
+std::string& PageBuffer();
+
 // Writes `page` ("\n" line ends) with CR LF line ends through a temporary
 // file and a rename; false leaves what stood under the name.
 bool WritePage(const PageTarget& target, const std::string& page);

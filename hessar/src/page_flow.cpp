@@ -85,11 +85,10 @@ void WriteRows(std::string& page, const std::vector<Item>& items)
 
 } // namespace
 
-std::string FlowPage(KorvatHandle form)
+void FlowPage(KorvatHandle form, std::string& page)
 {
     tagKorvatInfo info{};
     KorvatGetInfo(form, &info);
-    std::string page;
     Line(page, "<html>");
     Line(page, Open("head"));
     Line(page, Open("title") + HtmlText(FixedText(info.pageId, sizeof info.pageId)) + Close("title"));
@@ -109,7 +108,6 @@ std::string FlowPage(KorvatHandle form)
     Line(page, Close("table"));
     Line(page, Close("body"));
     Line(page, "</html>");
-    return page;
 }
 
 } // namespace hessar

@@ -9,7 +9,7 @@
 
 namespace hessar {
 
-// The whole page with "\n" line ends.
-std::string FlowPage(KorvatHandle form);
+// Appends the whole page with "\n" line ends to `page`.
+void FlowPage(KorvatHandle form, std::string& page);
 
 } // namespace hessar

@@ -115,7 +115,7 @@ void WriteEntry(std::string& page, KorvatHandle form, const tagKorvatAtom& atom,
 
 } // namespace
 
-std::string TablePage(KorvatHandle form)
+void TablePage(KorvatHandle form, std::string& page)
 {
     std::vector<Entry> grouped, positioned;
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, 0); atom; atom = KorvatGetNextAtom(form)) {
@@ -125,11 +125,11 @@ std::string TablePage(KorvatHandle form)
         (entry.group ? grouped : positioned).push_back(entry);
     }
     if (grouped.empty() && positioned.empty())
-        return {};
+        return;
     StableSort(grouped, [](const Entry& a, const Entry& b) { return a.group < b.group; });
     StableSort(positioned, ReadsBefore);
 
-    std::string page;
+    const PageWordLists lists;
     WriteHead(page, form);
     page += "<table>\n";
     bool rowOpen = false;
@@ -141,7 +141,6 @@ std::string TablePage(KorvatHandle form)
         page += kRowEnd;
     page += "</table>\n";
     WriteEnd(page, form);
-    return page;
 }
 
 } // namespace hessar

@@ -10,8 +10,8 @@
 
 namespace hessar {
 
-// The whole page with "\n" line ends; "" for a form without a visible text
-// field or mark.
-std::string TablePage(KorvatHandle form);
+// Appends the whole page with "\n" line ends to `page`; nothing for a form
+// without a visible text field or mark.
+void TablePage(KorvatHandle form, std::string& page);
 
 } // namespace hessar

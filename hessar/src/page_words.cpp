@@ -8,6 +8,9 @@
 #include <lodrin/lodrin.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace hessar {
 namespace {
@@ -32,25 +35,67 @@ int32_t LoadList(const std::string& name)
     return LodrinLoadVoc(&parm);
 }
 
+using Words = std::optional<std::vector<std::string>>;
+
+// The words of the list in the order the list serves them; none when it
+// does not open.
+Words ReadWords(const std::string& name)
+{
+    const int32_t list = LoadList(name);
+    if (!list)
+        return std::nullopt;
+    std::vector<std::string> words;
+    if (LodrinGetWordCount(list) > 0) {
+        for (int32_t n = LodrinGetNextHandle(list, 1); n; n = LodrinGetNextHandle(list, 0)) {
+            const char* word = nullptr;
+            LodrinGetWord(list, &word, n);
+            words.emplace_back(word ? word : "");
+        }
+    }
+    LodrinCloseVoc(list);
+    return words;
+}
+
+// The lists read while a page is written, by name; empty outside a page.
+// The engine has one caller at a time, so one store serves the process.
+std::optional<std::map<std::string, Words>> pageLists;
+
 } // namespace
+
+PageWordLists::PageWordLists() : owner_(!pageLists)
+{
+    if (owner_)
+        pageLists.emplace();
+}
+
+PageWordLists::~PageWordLists()
+{
+    if (owner_)
+        pageLists.reset();
+}
 
 std::string WordListOptions(const std::string& name, const std::string& value)
 {
     std::string options;
     if (!IsPlainListName(name))
         return options;
-    const int32_t list = LoadList(name);
-    if (!list)
-        return options;
-    if (LodrinGetWordCount(list) > 0) {
-        for (int32_t n = LodrinGetNextHandle(list, 1); n; n = LodrinGetNextHandle(list, 0)) {
-            const char* word = nullptr;
-            LodrinGetWord(list, &word, n);
-            const std::string text = word ? word : "";
-            options += (text == value ? "<option selected>" : "<option>") + HtmlText(text) + "</option>\n";
-        }
+    Words read;
+    const Words* words = &read;
+    if (pageLists) {
+        auto found = pageLists->find(name);
+        if (found == pageLists->end())
+            found = pageLists->emplace(name, ReadWords(name)).first;
+        words = &found->second;
+    } else {
+        read = ReadWords(name);
     }
-    LodrinCloseVoc(list);
+    if (!*words)
+        return options;
+    for (const std::string& text : **words) {
+        options += text == value ? "<option selected>" : "<option>";
+        options += HtmlText(text);
+        options += "</option>\n";
+    }
     return options;
 }
 
