@@ -115,3 +115,83 @@ double GridCoordinate(const int32_t* positions, int32_t count, double x)
         return -1; // a grid that does not increase has no inside
     return index + (x + 0.5 - a) / (b - a);
 }
+
+namespace {
+
+bool GridIsSound(const int32_t* positions, int32_t count, int32_t length)
+{
+    bool sound = count >= 2 && positions[0] > 0 && positions[count - 1] < length - 1;
+    for (int32_t i = 1; sound && i < count; ++i)
+        sound = positions[i] > positions[i - 1];
+    if (!sound)
+        Pdf417NodeLog("!!!Damaged grid!!!");
+    return sound;
+}
+
+// +1 when the right neighbour is higher than both, -1 when the left one is
+// higher than the centre, else 0.
+int32_t StepUphill(const double* s, int32_t at)
+{
+    if (s[at + 1] > s[at] && s[at + 1] > s[at - 1])
+        return 1;
+    return s[at - 1] > s[at] ? -1 : 0;
+}
+
+bool Fixed(int32_t k, int32_t count) { return k <= 0 || k >= count - 1 || k % 17 == 0; }
+
+} // namespace
+
+bool ShiftGridLine(int32_t* positions, int32_t count, int32_t k, const double* smoothed, double gain, int32_t step)
+{
+    if (Fixed(k, count))
+        return false;
+    const int32_t p = positions[k];
+    const double carried = gain + smoothed[p + step] - smoothed[p];
+    if (carried < 0)
+        return false;
+    const int32_t towards = step < 0 ? p - positions[k - 1] : positions[k + 1] - p;
+    const int32_t away = step < 0 ? positions[k + 1] - p : p - positions[k - 1];
+    if (towards < away || (towards == away && !ShiftGridLine(positions, count, k + step, smoothed, carried, step)))
+        return false;
+    positions[k] += step;
+    return true;
+}
+
+bool RefineModuleGrid(int32_t* positions, int32_t count, const double* profile, int32_t length, int32_t halfWidth)
+{
+    if (!GridIsSound(positions, count, length))
+        return false;
+    std::vector<double> s(static_cast<size_t>(length));
+    if (!SmoothProfile(s.data(), profile, length, halfWidth, 1))
+        return false;
+    for (int32_t j = 1; j < count - 1; ++j) {
+        if (j % 17 == 0)
+            continue;
+        const int32_t p = positions[j], step = StepUphill(s.data(), p);
+        if (step == 0)
+            continue;
+        const int32_t towards = step < 0 ? p - positions[j - 1] : positions[j + 1] - p;
+        const int32_t away = step < 0 ? positions[j + 1] - p : p - positions[j - 1];
+        const double gain = s[size_t(p + step)] - s[size_t(p)];
+        if (towards > away || (towards == away && ShiftGridLine(positions, count, j + step, s.data(), gain, step)))
+            positions[j] += step;
+    }
+    return true;
+}
+
+bool RefineRowGrid(int32_t* positions, int32_t count, const double* profile, int32_t length, int32_t halfWidth)
+{
+    if (!GridIsSound(positions, count, length))
+        return false;
+    std::vector<double> s(static_cast<size_t>(length));
+    if (!SmoothProfile(s.data(), profile, length, halfWidth, 1))
+        return false;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t moved = positions[j] + StepUphill(s.data(), positions[j]);
+        const bool inRange = moved >= 1 && moved <= length - 2;
+        const bool between = (j == 0 || moved > positions[j - 1]) && (j == count - 1 || moved < positions[j + 1]);
+        if (inRange && between)
+            positions[j] = moved;
+    }
+    return true;
+}

@@ -27,3 +27,18 @@ double FitGrid(int32_t* positions, int32_t* count, const double* profile, int32_
 // The index of the interval of the grid that holds x, plus the fraction of
 // it; -1 outside the grid.
 double GridCoordinate(const int32_t* positions, int32_t count, double x);
+
+// Moves module lines one pixel towards a higher smoothed neighbour where the
+// wider gap lies on that side (equal gaps: when the neighbours can follow).
+// Lines at multiples of 17 (codeword starts), the first and the last stay.
+// False, logging "!!!Damaged grid!!!", for fewer than 2 lines, lines not
+// strictly increasing or touching the profile's ends.
+bool RefineModuleGrid(int32_t* positions, int32_t count, const double* profile, int32_t length, int32_t halfWidth);
+
+// Whether line k can move by step with the gain carried from its
+// neighbour, moving it (and its own neighbours as needed) when it can.
+bool ShiftGridLine(int32_t* positions, int32_t count, int32_t k, const double* smoothed, double gain, int32_t step);
+
+// Moves each row line one pixel towards a higher smoothed neighbour unless
+// it would leave 1 .. length - 2 or meet a neighbouring line.
+bool RefineRowGrid(int32_t* positions, int32_t count, const double* profile, int32_t length, int32_t halfWidth);

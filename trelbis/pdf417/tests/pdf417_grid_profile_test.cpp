@@ -100,3 +100,63 @@ TEST(Pdf417GridProfile, GridCoordinate)
 }
 
 } // namespace
+
+namespace {
+
+// Module lines 4 apart from 5, with one extra pixel after line 5 and one
+// after line 17.
+std::vector<int32_t> ModuleLines()
+{
+    std::vector<int32_t> p;
+    for (int k = 0; k < 35; ++k)
+        p.push_back(5 + 4 * k + (k >= 6) + (k >= 18));
+    return p;
+}
+
+TEST(Pdf417GridProfile, ModuleLinesMoveTowardsPeaksWhereRoomIs)
+{
+    std::vector<double> v(160, 1.0);
+    v[26] = 10; // right of line 5, whose right gap is wider
+    v[75] = 10; // right of line 17, a codeword start
+    v[86] = 10; // left of line 20: equal gaps, the neighbours follow as far as line 18
+    v[4] = 10;  // left of the first line
+    std::vector<int32_t> lines = ModuleLines();
+    ASSERT_TRUE(RefineModuleGrid(lines.data(), int32_t(lines.size()), v.data(), 160, 0));
+    std::vector<int32_t> expected = ModuleLines();
+    expected[5] = 26;
+    expected[18] = 78;
+    expected[19] = 82;
+    expected[20] = 86;
+    EXPECT_EQ(lines, expected);
+
+    // Equal gaps all the way to a codeword start: nothing moves.
+    std::vector<double> w(160, 1.0);
+    w[12] = 10; // left of line 2, gaps 4 back to line 0
+    lines = ModuleLines();
+    ASSERT_TRUE(RefineModuleGrid(lines.data(), int32_t(lines.size()), w.data(), 160, 0));
+    EXPECT_EQ(lines, ModuleLines());
+}
+
+TEST(Pdf417GridProfile, DamagedGridsAreRefused)
+{
+    const std::vector<double> v(40, 1.0);
+    for (std::vector<int32_t> lines : {std::vector<int32_t>{5}, std::vector<int32_t>{0, 10, 20},
+                                       std::vector<int32_t>{5, 10, 39}, std::vector<int32_t>{5, 10, 10, 20}}) {
+        EXPECT_FALSE(RefineModuleGrid(lines.data(), int32_t(lines.size()), v.data(), 40, 0));
+        EXPECT_FALSE(RefineRowGrid(lines.data(), int32_t(lines.size()), v.data(), 40, 1));
+    }
+}
+
+TEST(Pdf417GridProfile, RowLinesStayInsideAndApart)
+{
+    std::vector<double> v(30, 1.0);
+    for (int peak : {2, 11, 15, 17, 29})
+        v[size_t(peak)] = 10;
+    // 3 goes down to 2 and 10 up to 11; 14 takes 15, so 16, between equal
+    // peaks, would go down onto it and stays; 28 would leave 1 .. 28.
+    std::vector<int32_t> lines = {3, 10, 14, 16, 28};
+    ASSERT_TRUE(RefineRowGrid(lines.data(), int32_t(lines.size()), v.data(), 30, 0));
+    EXPECT_EQ(lines, (std::vector<int32_t>{2, 11, 15, 16, 28}));
+}
+
+} // namespace
