@@ -1,6 +1,8 @@
 // Profiles along turned columns and rows, and the skew search over them.
 
 #include "pdf417_debug.h"
+#include "pdf417_grid_profile.h"
+#include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
 #include <algorithm>
@@ -97,5 +99,45 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     }
     *skew = best;
     Pdf417NodeLog("NewSkew: %d", *skew);
+    return true;
+}
+
+bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
+                   const int32_t* rows, int32_t rowCount, int32_t skew)
+{
+    const int32_t columns = moduleCount - 1, mapRows = rowCount - 1;
+    if (columns < 1 || mapRows < 1 || columns > int32_t(sizeof greys->cells[0]) ||
+        mapRows > int32_t(sizeof greys->cells / sizeof greys->cells[0]))
+        return false;
+    std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
+    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    auto central = [](double coordinate, int32_t cells, int32_t* cell) {
+        if (coordinate < 0)
+            return false;
+        *cell = int32_t(coordinate);
+        const double f = coordinate - *cell;
+        return *cell < cells && f >= 0.15 && f <= 0.85;
+    };
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const double column = std::round((1024.0 * x + double(skew) * y) / r);
+            const double row = std::round((1024.0 * y - double(skew) * x) / r);
+            int32_t i = 0, j = 0;
+            if (!central(GridCoordinate(modules, moduleCount, column), columns, &i) ||
+                !central(GridCoordinate(rows, rowCount, row), mapRows, &j))
+                continue;
+            const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
+            sums[cell] += image.At(x, y);
+            ++counts[cell];
+        }
+    greys->rows = mapRows;
+    greys->columns = columns;
+    for (int32_t j = 0; j < mapRows; ++j)
+        for (int32_t i = 0; i < columns; ++i) {
+            const size_t cell = size_t(j) * size_t(columns) + size_t(i);
+            greys->cells[j][i] =
+                counts[cell] ? uint8_t(std::clamp<int64_t>(std::llround(double(sums[cell]) / counts[cell]), 0, 255))
+                             : 255;
+        }
     return true;
 }

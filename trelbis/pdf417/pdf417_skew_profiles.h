@@ -35,3 +35,12 @@ inline constexpr int kMeasureRowContrast = 8;
 // The skew within skew +- range with the smallest measure (ties: the first,
 // but 0 wins one). False when the image is not 8-bit.
 bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range);
+
+struct ModuleMap;
+
+// Every module's mean grey over the pixels in its central 70 % both ways,
+// 255 for a module no pixel reaches; map row 0 is the grid's last row in
+// memory order. False for a grid without a column or a row, or one larger
+// than the map.
+bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
+                   const int32_t* rows, int32_t rowCount, int32_t skew);

@@ -1,10 +1,12 @@
 // The skew search over turned row profiles.
 
+#include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -78,6 +80,36 @@ TEST(Pdf417SkewProfiles, DifferencesSplitBetweenNeighbours)
     EXPECT_NEAR(total, -255.0 * 4, 1e-9);
     EXPECT_LT(turned.columnSums[5], 0);
     EXPECT_LT(turned.columnSums[6], 0);
+}
+
+TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
+{
+    // Modules 10 pixels wide and rows 10 high; the last module column runs
+    // past the image's 31 pixels, so only its first pixel lies on the page,
+    // outside the module's centre.
+    Image image(31, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 31; ++x)
+            image.At(x, y) = x < 10 ? 0 : 200;
+    // Module 1 of the lower row is 100 grey inside, black on its edges,
+    // which the sampling leaves out.
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            image.At(x, y) = x == 10 || x == 19 || y == 10 || y == 19 ? 0 : 100;
+    const int32_t modules[] = {0, 10, 20, 30, 40}, rows[] = {0, 10, 20};
+    auto greys = std::make_unique<ModuleMap>();
+    ASSERT_TRUE(SampleModules(greys.get(), image.view, modules, 5, rows, 3, 0));
+    EXPECT_EQ(greys->columns, 4);
+    EXPECT_EQ(greys->rows, 2);
+    // Map row 0 is the lower pixel row.
+    const int lower[] = {0, 100, 200, 255};
+    const int upper[] = {0, 200, 200, 255};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(greys->cells[0][i], lower[i]) << i;
+        EXPECT_EQ(greys->cells[1][i], upper[i]) << i;
+    }
+    EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 1, rows, 3, 0));
+    EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 5, rows, 1, 0));
 }
 
 } // namespace
