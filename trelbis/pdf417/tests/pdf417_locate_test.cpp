@@ -152,6 +152,8 @@ TEST_F(Pdf417Locate, SymbolsOnPages)
         auto page = MakePage(c.dpi, c.degrees);
         Located got;
         SCOPED_TRACE("rows " + std::to_string(page.truth().rows));
+        // The page holds a symbol an outside reader takes.
+        ASSERT_EQ(barpages::ZxingRead(page, barpages::Kind::Pdf417), "1|2|");
         Locate(page, c.dpi, c.skewGiven, &got);
         ASSERT_EQ(got.result, 1);
         const barpages::Truth& t = page.truth();
