@@ -4,6 +4,8 @@
 #include "pdf417_scan.h"
 #include "pdf417_tables.h"
 
+#include <baslo/baslo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -238,7 +240,11 @@ bool LoadPdf417LookTable(const char* homeFolder)
     if (!home.has_filename())
         home = home.parent_path(); // "home/" names the folder "home"
     const fs::path file = home.parent_path() / "fixbin" / "LookTbl0.417";
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    // The folder's and file's names are matched without regard to case.
+    char native[4096];
+    if (basloNormalizePath(file.c_str(), native, sizeof native) <= 0)
+        return false;
+    std::FILE* f = std::fopen(native, "rb");
     if (!f)
         return false;
     std::vector<unsigned char> bytes(size_t(kLookTableBytes) + 1);

@@ -1,0 +1,229 @@
+// The first stage of PDF417 reading: the look-up table, the clustering of
+// the field's bar fragments, the signatures and the symbol's byte map.
+
+#include "pdf417_debug.h"
+#include "pdf417_locate.h"
+#include "pdf417_scan.h"
+
+#include <bar_error.h>
+#include <bar_tree.h>
+#include <byte_rows.h>
+#include <clust_engine.h>
+#include <dib_reader.h>
+#include <frag_cluster.h>
+#include <line_fragments.h>
+#include <recog_params.h>
+#include <recog_state.h>
+
+#include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace common::literals;
+
+namespace {
+
+constexpr const char* kModule = "pdf417";
+constexpr int32_t kSumCapacity = 8096;
+constexpr auto kNoFixbin = "Не найдена поддиректория fixbin"_cp1251;
+
+void ConsoleLine(int line) { basloConsole("*** File %s, line %d", kModule, line); }
+
+int Scaled(double pixels) { return int(std::lround(pixels * BarResolutionFactor())); }
+
+// Until the table is loaded every call looks for it and rereads the
+// parameters. 1 go on; 0 no home or no "fixbin" folder; -6 bad parameters.
+int PrepareTable()
+{
+    if (Pdf417LookTableLoaded())
+        return 1;
+    const char* home = basloGetHomeDirectory();
+    if (!home) {
+        ConsoleLine(__LINE__);
+        return 0;
+    }
+    const std::string folder = std::string(home) + "\\..\\fixbin";
+    if (!basloCheckDirectory(folder.c_str(), 0)) {
+        basloConsole("%s", kNoFixbin.c_str());
+        ConsoleLine(__LINE__);
+        return 0;
+    }
+    LoadPdf417LookTable(home); // without it the matching uses its own tables
+    if (init_par(nullptr, 0) != 1) {
+        BarSetErrorCode(BAR_ERR_PARAMETERS);
+        return BAR_ERR_PARAMETERS;
+    }
+    return 1;
+}
+
+// The detailed output needs a rectangle marked around the field's zone.
+void AskDetailedDebug(const tagBarField* field)
+{
+    SkarboServices* services = BarRecogServices();
+    if (BarTreeSkip(services, BarRecogRoot()))
+        return;
+    tagRect16 r{};
+    const tagRect16& z = field->zone;
+    const bool marked = services->markedRect && services->markedRect(&r);
+    Pdf417DebugState().detailed = marked && r.right > 0 && r.left < z.left && r.right > z.right && r.top < z.top &&
+                                  r.bottom > z.bottom;
+}
+
+bool Detailed() { return Pdf417DebugState().detailed && !Pdf417DebugSkip(); }
+
+void DrawDetailed(const char* caption, const tagRect16& rect, uint32_t colour, int thickness)
+{
+    if (!Detailed())
+        return;
+    Pdf417Debug& d = Pdf417DebugState();
+    Pdf417NodeLog("%s", caption);
+    if (d.services->drawRect)
+        d.services->drawRect(&rect, 0, colour, thickness, &d.node);
+}
+
+int Fail(int line, int code)
+{
+    ConsoleLine(line);
+    BarSetErrorCode(int16_t(code));
+    return 0;
+}
+
+// Reads the search area of the black-and-white page into the byte map and
+// trims it to the symbol. 1, or 0 with the last error set.
+int ReadSymbolArea(tagBarField* field, tagPdf417Area* area)
+{
+    const int32_t width = area->area[2] - area->area[0] + 1, height = area->area[3] - area->area[1] + 1;
+    DrawDetailed("BARCODE AREA", {area->area[0], area->area[1], area->area[2], area->area[3]}, 255, 1);
+    area->skew = Pdf417ReadingSkew(area->area[2] - area->area[0], field->skew);
+    if (width < 1 || height < 1 || !FlipDibRows(field->bwImage))
+        return Fail(__LINE__, 10);
+    // The record keeps the turn that makes the bars upright; the byte rows
+    // take the zone's own skew and turn by minus it.
+    int read = 0;
+    uint8_t** map = nullptr; // the packed record's own field is not aligned
+    {
+        DibImxsReader object(field->bwImage, false);
+        auto* access = const_cast<tagImageAccess*>(BindImageReader(&object));
+        read = ExtractRectFromBitBmpToByteBmp(access, {area->area[0], area->area[1]}, {area->area[2], area->area[3]},
+                                              width, height, &map, int16_t(-area->skew));
+        BindImageReader(nullptr);
+    }
+    area->rows = map;
+    if (!read)
+        return Fail(__LINE__, 10);
+    std::vector<int32_t> columns(kSumCapacity), rows(kSumCapacity);
+    if (!ProjectByteMap(area->rows, width, height, 1, columns.data(), kSumCapacity))
+        return Fail(__LINE__, 20);
+    if (!ProjectByteMap(area->rows, width, height, 0, rows.data(), kSumCapacity))
+        return Fail(__LINE__, 30);
+    int16_t trims[4] = {};
+    if (!FindPdf417ExactArea(columns.data(), rows.data(), width, height, trims))
+        return Fail(__LINE__, 40);
+    if (area->compact)
+        trims[2] = 0;
+    std::memcpy(area->trims, trims, sizeof trims);
+    return 1;
+}
+
+void FillArea(const Pdf417Signatures& s, tagPdf417Area* area)
+{
+    area->compact = s.compact;
+    area->area[0] = s.left.right;
+    area->area[1] = int16_t(std::min(s.left.top, s.right.top) - 10);
+    area->area[2] = int16_t(s.right.left + (s.compact ? 0 : 10));
+    area->area[3] = int16_t(std::max(s.left.bottom, s.right.bottom) + 10);
+    area->symbol[0] = s.left.left;
+    area->symbol[1] = std::min(s.left.top, s.right.top);
+    area->symbol[2] = s.right.right;
+    area->symbol[3] = std::max(s.left.bottom, s.right.bottom);
+    const double smaller = s.compact ? s.leftModule : std::min(s.leftModule, s.rightModule);
+    area->lowModule = int32_t(std::lround(90 * smaller));
+    area->highModule = int32_t(std::lround(110 * std::max(s.leftModule, s.rightModule)));
+}
+
+// Clusters the fragments and looks for the signatures; the clustering's
+// code, with *confirmed telling whether the symbol was found.
+int ClusterAndFind(BarFragment* fragments, int32_t count, int32_t gap, Pdf417Signatures* s,
+                   bool* confirmed)
+{
+    const int minimumGap = Scaled(15);
+    BarFragLinkLimits() = FragLinkLimits{Scaled(5), Scaled(5), gap > minimumGap ? gap : minimumGap, 0.5, 10.0};
+    ClustData data{};
+    int code = CreateClustData(fragments, count, &data);
+    if (code != 0) {
+        BarSetErrorCode(int16_t(code));
+        return code;
+    }
+    int32_t last = -1;
+    auto* free = reinterpret_cast<ClustNode*>(data.pool.freeList);
+    code = clust_as(data.items, -data.last, reinterpret_cast<void**>(data.fragments), 0, 30, 100, data.bounds,
+                    data.last, &last, &free, data.heads, nullptr, 7);
+    if (code == 0) {
+        const int32_t clusters = last + 1;
+        if (Detailed())
+            Pdf417NodeLog("nClu=%d", clusters);
+        std::vector<BarFragment*> work(32);
+        *confirmed = FindPdf417Signatures(clusters, data.heads, work.data(), s);
+    }
+    FreeClustData(&data);
+    return code;
+}
+
+} // namespace
+
+void ResetPdf417Locator() { UnloadPdf417LookTable(); }
+
+void RegisterPdf417Node(SkarboTreeNode* root, SkarboServices* services)
+{
+    Pdf417Debug& d = Pdf417DebugState();
+    d.services = services;
+    BarTreeAddNode(&d.node, "PDF417", root);
+}
+
+int LocatePdf417(BarFragment* fragments, int32_t count, tagBarField* field, tagPdf417Area* area)
+{
+    *area = tagPdf417Area{};
+    const int ready = PrepareTable();
+    if (ready != 1)
+        return ready;
+    AskDetailedDebug(field);
+    int32_t gap = 0;
+    if (!PDF417_EstThrGapX(fragments, count, &gap))
+        return 0;
+    Pdf417Signatures s{};
+    bool confirmed = false;
+    const int code = ClusterAndFind(fragments, count, gap, &s, &confirmed);
+    if (code != 0)
+        return code;
+    if (!confirmed) {
+        const auto* work = static_cast<const Pdf417WorkRecord*>(field->pdfWork);
+        if ((field->flags & 1) && (!work || work->retry == 0)) {
+            area->symbol[0] = field->zone.left;
+            area->symbol[1] = field->zone.top;
+            area->symbol[2] = field->zone.right;
+            area->symbol[3] = field->zone.bottom;
+            return 1;
+        }
+        return 0;
+    }
+    if (Detailed())
+        Pdf417NodeLog("################PDF417 signature is confirmed");
+    UpdateSkewFromSignatures(&s, fragments, count, field);
+    FillArea(s, area);
+    if (!ReadSymbolArea(field, area))
+        return 0;
+    if (auto* stats = static_cast<Pdf417Stats*>(field->pdfStats)) {
+        stats->compact = s.compact;
+        stats->moduleWidth = int32_t(std::lround((s.leftModule + s.rightModule) / 2));
+    }
+    DrawDetailed("BARCODE exact area",
+                 {int16_t(area->area[0] + area->trims[0]), int16_t(area->area[1] + area->trims[1]),
+                  int16_t(area->area[2] - area->trims[2]), int16_t(area->area[3] - area->trims[3])},
+                 65280, 1);
+    return 1;
+}

@@ -1,0 +1,143 @@
+// Profiles along turned columns and rows, and the skew search over them.
+
+#include "pdf417_debug.h"
+#include "pdf417_grid_profile.h"
+#include "pdf417_records.h"
+#include "pdf417_skew_profiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Adds value with weight 1 - f to index i and f to index i + 1 when the
+// room is there (0 < i < limit - 2).
+void Share(std::vector<double>& v, double coordinate, int32_t limit, double value)
+{
+    if (v.empty())
+        return;
+    const int32_t i = int32_t(coordinate);
+    if (!(i > 0 && i < limit - 2))
+        return;
+    const double f = coordinate - i;
+    v[size_t(i)] += value * (1 - f);
+    v[size_t(i) + 1] += value * f;
+}
+
+double MeanRoot4(const std::vector<double>& squares, double per)
+{
+    double sum = 0;
+    for (double s : squares)
+        sum += std::pow(std::max(s / per, 0.0), 0.25);
+    return squares.empty() ? 0 : sum / double(squares.size());
+}
+
+double MeanContrast(const std::vector<double>& sums, const std::vector<double>& squares, double per)
+{
+    double total = 0;
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const double g = sums[i] / per;
+        const double d = std::sqrt(std::max(squares[i] / per - g * g, 0.0));
+        total += std::sqrt(std::fabs(g / (d + 1)));
+    }
+    return sums.empty() ? 0 : total / double(sums.size());
+}
+
+double Measure(const SkewProfiles& p, const GreyView& image, int measures)
+{
+    double m = 0;
+    if (measures & kMeasureColumnEnergy)
+        m += MeanRoot4(p.columnSquares, image.height);
+    if (measures & kMeasureColumnContrast)
+        m += MeanContrast(p.columnSums, p.columnSquares, image.height);
+    if (measures & kMeasureRowEnergy)
+        m += MeanRoot4(p.rowSquares, image.width);
+    if (measures & kMeasureRowContrast)
+        m += MeanContrast(p.rowSums, p.rowSquares, image.width);
+    return m;
+}
+
+} // namespace
+
+void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
+{
+    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    for (int32_t y = 1; y + 1 < image.height; ++y)
+        for (int32_t x = 1; x + 1 < image.width; ++x) {
+            const double h = double(image.At(x, y)) - image.At(x - 1, y);
+            const double v = double(image.At(x, y)) - image.At(x, y - 1);
+            const double column = (1024.0 * x + double(skew) * y) / r, row = (1024.0 * y - double(skew) * x) / r;
+            Share(p->columnSums, column, image.width, h);
+            Share(p->columnSquares, column, image.width, h * h);
+            Share(p->rowSums, row, image.height, v);
+            Share(p->rowSquares, row, image.height, v * v);
+        }
+}
+
+bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
+{
+    if (image.bitsPerPixel != 8 || !image.pixels)
+        return false;
+    Pdf417NodeLog("OldSkew: %d", *skew);
+    const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
+    const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
+    int32_t best = *skew - range;
+    double bestMeasure = 0;
+    for (int32_t t = *skew - range; t <= *skew + range; ++t) {
+        SkewProfiles p;
+        const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
+        p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
+        p.columnSquares.assign(w, 0.0);
+        p.rowSums.assign(measures & kMeasureRowContrast ? h : 0, 0.0);
+        p.rowSquares.assign(h, 0.0);
+        FillSkewProfiles(&p, image, t);
+        const double m = Measure(p, image, measures);
+        if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
+            best = t;
+            bestMeasure = m;
+        }
+    }
+    *skew = best;
+    Pdf417NodeLog("NewSkew: %d", *skew);
+    return true;
+}
+
+bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
+                   const int32_t* rows, int32_t rowCount, int32_t skew)
+{
+    const int32_t columns = moduleCount - 1, mapRows = rowCount - 1;
+    if (columns < 1 || mapRows < 1 || columns > int32_t(sizeof greys->cells[0]) ||
+        mapRows > int32_t(sizeof greys->cells / sizeof greys->cells[0]))
+        return false;
+    std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
+    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    auto central = [](double coordinate, int32_t cells, int32_t* cell) {
+        if (coordinate < 0)
+            return false;
+        *cell = int32_t(coordinate);
+        const double f = coordinate - *cell;
+        return *cell < cells && f >= 0.15 && f <= 0.85;
+    };
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const double column = std::round((1024.0 * x + double(skew) * y) / r);
+            const double row = std::round((1024.0 * y - double(skew) * x) / r);
+            int32_t i = 0, j = 0;
+            if (!central(GridCoordinate(modules, moduleCount, column), columns, &i) ||
+                !central(GridCoordinate(rows, rowCount, row), mapRows, &j))
+                continue;
+            const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
+            sums[cell] += image.At(x, y);
+            ++counts[cell];
+        }
+    greys->rows = mapRows;
+    greys->columns = columns;
+    for (int32_t j = 0; j < mapRows; ++j)
+        for (int32_t i = 0; i < columns; ++i) {
+            const size_t cell = size_t(j) * size_t(columns) + size_t(i);
+            greys->cells[j][i] =
+                counts[cell] ? uint8_t(std::clamp<int64_t>(std::llround(double(sums[cell]) / counts[cell]), 0, 255))
+                             : 255;
+        }
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Gradient profiles of a grey symbol image along turned columns and rows,
+// and the skew that lines its rows up best.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// An 8-bit image: rows of `stride` bytes in memory order.
+struct GreyView {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, stride = 0;
+    int32_t bitsPerPixel = 8;
+    uint8_t At(int32_t x, int32_t y) const { return pixels[std::size_t(y) * std::size_t(stride) + std::size_t(x)]; }
+};
+
+// Per turned column: the sums of horizontal differences and of their
+// squares; per turned row the same for vertical differences. Empty vectors
+// are not filled.
+struct SkewProfiles {
+    std::vector<double> columnSums, columnSquares, rowSums, rowSquares;
+};
+
+// Fills the profiles that have room (width or height entries), each
+// difference shared between the two columns or rows its turned coordinate
+// falls between.
+void FillSkewProfiles(SkewProfiles* profiles, const GreyView& image, int32_t skew);
+
+// The measures RefineSkew adds up, by bit.
+inline constexpr int kMeasureColumnEnergy = 1;
+inline constexpr int kMeasureColumnContrast = 2;
+inline constexpr int kMeasureRowEnergy = 4;
+inline constexpr int kMeasureRowContrast = 8;
+
+// The skew within skew +- range with the smallest measure (ties: the first,
+// but 0 wins one). False when the image is not 8-bit.
+bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range);
+
+struct ModuleMap;
+
+// Every module's mean grey over the pixels in its central 70 % both ways,
+// 255 for a module no pixel reaches; map row 0 is the grid's last row in
+// memory order. False for a grid without a column or a row, or one larger
+// than the map.
+bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
+                   const int32_t* rows, int32_t rowCount, int32_t skew);

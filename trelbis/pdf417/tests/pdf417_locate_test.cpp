@@ -1,0 +1,226 @@
+// Locating PDF417 symbols on drawn pages: the look-up table beside the home
+// folder, and the symbol's area read from the black-and-white page.
+
+#include "pdf417_locate.h"
+#include "pdf417_scan.h"
+
+#include <bar_error.h>
+#include <byte_rows.h>
+#include <line_fragments.h>
+#include <recog_params.h>
+
+#include <trelbis/recog.h>
+
+#include <barpages/bar_pages.h>
+#include <baslo/baslo.h>
+#include <engine_testing/scratch_dir.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+barpages::Page MakePage(int dpi, double degrees, int rowHeight = 2)
+{
+    barpages::PageSpec spec;
+    spec.kind = barpages::Kind::Pdf417;
+    spec.payload = "1|2|";
+    spec.dpi = dpi;
+    spec.moduleMm = 4 * 25.4 / 300;
+    spec.rotationDegrees = degrees;
+    spec.pdfColumns = 1;
+    spec.pdfLevel = 2;
+    spec.pdfRowHeight = rowHeight;
+    spec.quietModules = 20; // room for a zone 5 mm wider than the symbol
+    auto page = barpages::Page::Make(spec);
+    if (!page)
+        throw std::runtime_error("no page");
+    return std::move(*page);
+}
+
+struct Located {
+    int result = 0;
+    tagPdf417Area area{};
+    Pdf417Stats stats{};
+    int32_t skew = 0;
+    int32_t height = 0;
+    int16_t symbol[4] = {}, trims[4] = {}; // aligned copies of the packed record's
+    ~Located()
+    {
+        uint8_t** rows = area.rows;
+        FreeByteRows(height, &rows);
+    }
+};
+
+// The page's bars through the line extractor, then the locator.
+void Locate(barpages::Page& page, int dpi, bool skewGiven, Located* out, int32_t flags = 0)
+{
+    tagBarPage pageRecord{};
+    pageRecord.dpi = dpi;
+    BAR_PageStart(&pageRecord);
+    tagBarField field{};
+    field.code = BAR_PDF417;
+    field.flags = flags;
+    const tagRect16 box = page.truth().box;
+    const int margin = dpi * 5 / 25; // 5 mm
+    field.zone = {int16_t(box.left - margin), int16_t(box.top - margin), int16_t(box.right + margin),
+                  int16_t(box.bottom + margin)};
+    field.skew = skewGiven ? page.truth().skew : kSkewUnknown;
+    field.bwImage = page.BlackWhite();
+    field.greyImage = page.Grey();
+    Pdf417WorkRecord work{};
+    field.pdfWork = &work;
+    field.pdfStats = &out->stats;
+    BarFragment* fragments = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(ExtractFieldFragments(&field, &fragments, &count), 1);
+    out->result = LocatePdf417(fragments, count, &field, &out->area);
+    out->skew = field.skew;
+    out->height = out->area.area[3] - out->area.area[1] + 1;
+    std::memcpy(out->symbol, out->area.symbol, sizeof out->symbol);
+    std::memcpy(out->trims, out->area.trims, sizeof out->trims);
+    basloFree(fragments);
+}
+
+class Pdf417Locate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(scratch.path() / "home");
+        setenv("BASLO_HOME", (scratch.path() / "home").c_str(), 1);
+        ResetPdf417Locator();
+        init_par(TRELBIS_STRUCT_INI, 0);
+    }
+    void TearDown() override
+    {
+        unsetenv("BASLO_HOME");
+        ResetPdf417Locator();
+    }
+    fs::path Fixbin() const { return scratch.path() / "fixbin"; }
+    engine_testing::ScratchDir scratch;
+};
+
+TEST_F(Pdf417Locate, TheTableBesideTheHomeFolder)
+{
+    auto page = MakePage(300, 0);
+    Located none;
+    Locate(page, 300, true, &none);
+    EXPECT_EQ(none.result, 0) << "no fixbin folder: nothing is read";
+
+    fs::create_directories(Fixbin());
+    Located without;
+    Locate(page, 300, true, &without);
+    EXPECT_EQ(without.result, 1) << "the folder without the file still locates";
+    EXPECT_FALSE(Pdf417LookTableLoaded());
+
+    {
+        std::ofstream shortFile(Fixbin() / "LookTbl0.417", std::ios::binary);
+        shortFile << std::string(786431, '\0');
+    }
+    Located shorter;
+    Locate(page, 300, true, &shorter);
+    EXPECT_EQ(shorter.result, 1);
+    EXPECT_FALSE(Pdf417LookTableLoaded());
+
+    fs::copy_file(PDF417_LOOK_TABLE, Fixbin() / "LookTbl0.417", fs::copy_options::overwrite_existing);
+    Located loaded;
+    Locate(page, 300, true, &loaded);
+    EXPECT_EQ(loaded.result, 1);
+    EXPECT_TRUE(Pdf417LookTableLoaded());
+}
+
+TEST_F(Pdf417Locate, SymbolsOnPages)
+{
+    fs::create_directories(Fixbin());
+    struct Case {
+        int dpi;
+        double degrees;
+        bool skewGiven;
+    };
+    const Case cases[] = {{300, 0, true}, {600, 0, true}, {300, 1, true}, {300, -1, true}, {300, 1, false},
+                          {300, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi at " + std::to_string(c.degrees) +
+                     (c.skewGiven ? " skew given" : " skew unknown"));
+        auto page = MakePage(c.dpi, c.degrees);
+        Located got;
+        SCOPED_TRACE("rows " + std::to_string(page.truth().rows));
+        // The page holds a symbol an outside reader takes.
+        ASSERT_EQ(barpages::ZxingRead(page, barpages::Kind::Pdf417), "1|2|");
+        Locate(page, c.dpi, c.skewGiven, &got);
+        ASSERT_EQ(got.result, 1);
+        const barpages::Truth& t = page.truth();
+        SCOPED_TRACE("rows " + std::to_string(t.rows));
+        const double f = c.dpi / 300.0;
+        EXPECT_EQ(+got.area.compact, 0);
+        EXPECT_NEAR(got.skew, t.skew, 3);
+        // The symbol rectangle is the start pattern's left to the stop's right.
+        const int slack = int(4 * f) + std::abs(t.box.bottom - t.box.top) / 40;
+        EXPECT_NEAR(got.symbol[0], t.box.left, slack);
+        EXPECT_NEAR(got.symbol[2], t.box.right, slack);
+        EXPECT_NEAR(got.symbol[1], t.box.top, slack);
+        EXPECT_NEAR(got.symbol[3], t.box.bottom, slack);
+        EXPECT_NEAR(got.stats.moduleWidth, t.modulePixels, 1);
+        EXPECT_NEAR(got.area.lowModule, 90 * t.modulePixels, 10 * f);
+        EXPECT_NEAR(got.area.highModule, 110 * t.modulePixels, 12 * f);
+        uint8_t** const rows = got.area.rows; // the record is packed
+        ASSERT_NE(rows, nullptr);
+        // The exact area starts at the left row indicator, after the start
+        // pattern's last bar and its space of three modules, and ends at the
+        // space before the stop pattern, whose first bar the area reaches
+        // 10 pixels into. Bars stand upright in the map: the row indicator's
+        // first bar is dark from the first symbol row to the last.
+        // The area's sides come from the page boxes of slanted bars: the
+        // upright map may lie off by the slant over the symbol's height.
+        const double m = t.modulePixels;
+        const int slant = int(std::ceil(got.height * std::abs(t.skew) / 1024.0)) + 1;
+        EXPECT_NEAR(got.trims[0], 3 * m + 1, 2 * f + slant);
+        EXPECT_NEAR(got.trims[2], 11, 2 * f + slant);
+        const int width = got.area.area[2] - got.area.area[0] + 1;
+        const int firstRow = got.trims[1] + 1, lastRow = got.height - 1 - got.trims[3] - 1;
+        ASSERT_LT(firstRow, lastRow);
+        auto darkWithin = [&](int y, int from, int to) {
+            for (int x = std::max(from, 0); x <= std::min(to, width - 1); ++x)
+                if (rows[y][x])
+                    return true;
+            return false;
+        };
+        for (int y : {firstRow, (firstRow + lastRow) / 2, lastRow}) {
+            SCOPED_TRACE("row " + std::to_string(y));
+            EXPECT_TRUE(darkWithin(y, got.trims[0], got.trims[0] + slant));
+            if (t.skew == 0)
+                EXPECT_FALSE(darkWithin(y, got.trims[0] - 2, got.trims[0] - 1));
+            EXPECT_TRUE(darkWithin(y, width - got.trims[2], width - got.trims[2] + slant));
+        }
+    }
+}
+
+TEST_F(Pdf417Locate, UnconfirmedFieldWithFlagTakesItsZone)
+{
+    fs::create_directories(Fixbin());
+    barpages::PageSpec spec;
+    spec.kind = barpages::Kind::Code128;
+    spec.payload = "not a stacked code";
+    spec.moduleMm = 4 * 25.4 / 300;
+    spec.quietModules = 20;
+    auto page = barpages::Page::Make(spec);
+    ASSERT_TRUE(page);
+    Located plain, flagged;
+    Locate(*page, 300, true, &plain);
+    EXPECT_EQ(plain.result, 0);
+    Locate(*page, 300, true, &flagged, 1);
+    EXPECT_EQ(flagged.result, 1);
+    EXPECT_EQ(+flagged.area.rows, nullptr);
+    const int margin = 300 * 5 / 25;
+    EXPECT_EQ(flagged.symbol[0], page->truth().box.left - margin);
+    EXPECT_EQ(flagged.symbol[3], page->truth().box.bottom + margin);
+}
+
+} // namespace

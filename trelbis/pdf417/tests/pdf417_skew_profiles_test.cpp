@@ -1,0 +1,115 @@
+// The skew search over turned row profiles.
+
+#include "pdf417_records.h"
+#include "pdf417_skew_profiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Image {
+    std::vector<uint8_t> bytes;
+    GreyView view;
+    Image(int width, int height) : bytes(size_t(width) * size_t(height), 255)
+    {
+        view = GreyView{bytes.data(), width, height, width, 8};
+    }
+    uint8_t& At(int x, int y) { return bytes[size_t(y) * size_t(view.width) + size_t(x)]; }
+};
+
+// Rows of 4 dark and 4 light pixels whose edges climb by `skew` / 1024 a pixel.
+Image Stripes(int skew)
+{
+    Image image(240, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const double along = y - x * skew / 1024.0;
+            image.At(x, y) = std::fmod(std::floor(along / 4) + 1000, 2) == 0 ? 0 : 255;
+        }
+    return image;
+}
+
+TEST(Pdf417SkewProfiles, RowsLineUpAtTheirSkew)
+{
+    for (int truth : {0, 9, -12}) {
+        SCOPED_TRACE(truth);
+        Image image = Stripes(truth);
+        int32_t skew = 0;
+        ASSERT_TRUE(RefineSkew(&skew, image.view, kMeasureRowEnergy, 15));
+        EXPECT_NEAR(skew, truth, 1);
+    }
+}
+
+TEST(Pdf417SkewProfiles, TiesKeepZeroOrTheFirstTrial)
+{
+    Image blank(60, 40);
+    int32_t skew = 3;
+    ASSERT_TRUE(RefineSkew(&skew, blank.view, kMeasureRowEnergy, 15));
+    EXPECT_EQ(skew, 0);
+    skew = 40;
+    ASSERT_TRUE(RefineSkew(&skew, blank.view, kMeasureRowEnergy | kMeasureColumnContrast, 15));
+    EXPECT_EQ(skew, 25);
+    blank.view.bitsPerPixel = 1;
+    EXPECT_FALSE(RefineSkew(&skew, blank.view, kMeasureRowEnergy, 15));
+    EXPECT_EQ(skew, 25);
+}
+
+TEST(Pdf417SkewProfiles, DifferencesSplitBetweenNeighbours)
+{
+    // One vertical edge at x = 5: the column profile takes it at column 5
+    // alone when upright, and shares it once turned.
+    Image image(12, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 5; x < 12; ++x)
+            image.At(x, y) = 0;
+    SkewProfiles p;
+    p.columnSums.assign(12, 0.0);
+    FillSkewProfiles(&p, image.view, 0);
+    EXPECT_DOUBLE_EQ(p.columnSums[5], -255.0 * 4); // rows 1 to 4
+    EXPECT_DOUBLE_EQ(p.columnSums[4] + p.columnSums[6], 0);
+    SkewProfiles turned;
+    turned.columnSums.assign(12, 0.0);
+    FillSkewProfiles(&turned, image.view, 100);
+    double total = 0;
+    for (double v : turned.columnSums)
+        total += v;
+    EXPECT_NEAR(total, -255.0 * 4, 1e-9);
+    EXPECT_LT(turned.columnSums[5], 0);
+    EXPECT_LT(turned.columnSums[6], 0);
+}
+
+TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
+{
+    // Modules 10 pixels wide and rows 10 high; the last module column runs
+    // past the image's 31 pixels, so only its first pixel lies on the page,
+    // outside the module's centre.
+    Image image(31, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 31; ++x)
+            image.At(x, y) = x < 10 ? 0 : 200;
+    // Module 1 of the lower row is 100 grey inside, black on its edges,
+    // which the sampling leaves out.
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            image.At(x, y) = x == 10 || x == 19 || y == 10 || y == 19 ? 0 : 100;
+    const int32_t modules[] = {0, 10, 20, 30, 40}, rows[] = {0, 10, 20};
+    auto greys = std::make_unique<ModuleMap>();
+    ASSERT_TRUE(SampleModules(greys.get(), image.view, modules, 5, rows, 3, 0));
+    EXPECT_EQ(greys->columns, 4);
+    EXPECT_EQ(greys->rows, 2);
+    // Map row 0 is the lower pixel row.
+    const int lower[] = {0, 100, 200, 255};
+    const int upper[] = {0, 200, 200, 255};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(greys->cells[0][i], lower[i]) << i;
+        EXPECT_EQ(greys->cells[1][i], upper[i]) << i;
+    }
+    EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 1, rows, 3, 0));
+    EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 5, rows, 1, 0));
+}
+
+} // namespace
