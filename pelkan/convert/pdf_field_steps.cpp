@@ -17,16 +17,6 @@ constexpr uint32_t kNoColor = 0x10000000;
 constexpr int32_t kShadowAnnotFlags = 0x40; // read-only annotation
 constexpr int32_t kFieldRequired = 0x2;
 
-// The field part that text fields and marks share.
-const tagKorvatFieldPart* fieldPartOf(const tagKorvatAtom* atom)
-{
-    if (atom->tp == FT_TEXT)
-        return &reinterpret_cast<const tagKorvatText*>(atom)->field;
-    if (atom->tp == FT_MARK)
-        return &reinterpret_cast<const tagKorvatMark*>(atom)->field;
-    return nullptr;
-}
-
 } // namespace
 
 void RegisterWidget(CPdfConvContext* context, int number, APageLists lists)
@@ -72,7 +62,7 @@ void AddFieldScripts(CPdfConvContext* context, CPdfCompositObject& field, const 
 AFieldState FieldStateOf(const tagKorvatAtom* atom)
 {
     AFieldState state;
-    const tagKorvatFieldPart* field = fieldPartOf(atom);
+    const tagKorvatFieldPart* field = FieldPartOf(*atom);
     if (!field)
         return state;
     state.invisible = (field->fieldBits & kPropInvisible) != 0;
