@@ -41,23 +41,6 @@ int32_t ComboFieldFlags(const tagKorvatText& text, const AFieldState& state)
     return flags;
 }
 
-// The colours of one combo box; each pointer is null for "no colour".
-struct AComboColors {
-    explicit AComboColors(const tagKorvatText& text)
-        : foreground(text.head.foreground), background(text.head.background), border(text.style.color),
-          hasBackground(HasColor(text.head.background)), hasBorder(HasColor(text.style.color))
-    {
-    }
-    CPdfNonStrokingRGBColor* Background() { return hasBackground ? &background : nullptr; }
-    CPdfStrokingRGBColor* Border() { return hasBorder ? &border : nullptr; }
-
-    CPdfNonStrokingRGBColor foreground;
-    CPdfNonStrokingRGBColor background;
-    CPdfStrokingRGBColor border;
-    bool hasBackground;
-    bool hasBorder;
-};
-
 } // namespace
 
 AOptionList CPdfComboBox::ListOptions(const tagKorvatText& field)
@@ -82,7 +65,7 @@ void CPdfComboBox::CreateComboBox(CPdfConvContext* context, const tagKorvatAtom*
 
     AComboAttributes a;
     a.Fill(context, atom);
-    AComboColors colors(text);
+    AFieldColors colors(text);
     a.text_color = &colors.foreground;
 
     const AOptionList options = ListOptions(text);

@@ -100,3 +100,9 @@ bool HasColor(uint32_t colorWord)
 {
     return (colorWord & kNoColor) == 0;
 }
+
+AFieldColors::AFieldColors(const tagKorvatText& text)
+    : foreground(text.head.foreground), background(text.head.background), border(text.style.color),
+      hasBackground(HasColor(text.head.background)), hasBorder(HasColor(text.style.color))
+{
+}

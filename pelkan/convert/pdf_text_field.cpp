@@ -17,25 +17,6 @@ namespace {
 
 constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
 
-// The colours one text or hand-printed field is drawn with.
-struct ATextFieldColors {
-    explicit ATextFieldColors(const tagKorvatAtom* atom)
-        : background(atom->background), border(reinterpret_cast<const tagKorvatText*>(atom)->style.color),
-          foreground(atom->foreground), hasBackground(HasColor(atom->background)),
-          hasBorder(HasColor(reinterpret_cast<const tagKorvatText*>(atom)->style.color))
-    {
-    }
-
-    CPdfNonStrokingRGBColor* Background() { return hasBackground ? &background : nullptr; }
-    CPdfStrokingRGBColor* Border() { return hasBorder ? &border : nullptr; }
-
-    CPdfNonStrokingRGBColor background;
-    CPdfStrokingRGBColor border;
-    CPdfNonStrokingRGBColor foreground;
-    bool hasBackground;
-    bool hasBorder;
-};
-
 } // namespace
 
 void CPdfTextField::CreateTextField(CPdfConvContext* context, const tagKorvatAtom* atom)
@@ -44,7 +25,7 @@ void CPdfTextField::CreateTextField(CPdfConvContext* context, const tagKorvatAto
     ATextAttributes a;
     a.Fill(context, atom);
     const std::string name = a.name;
-    ATextFieldColors colors(atom);
+    AFieldColors colors(*reinterpret_cast<const tagKorvatText*>(atom));
 
     auto* background = AddFieldChild<APdfTextAnnot>(*this);
     RegisterWidget(context, background->GetNumber(), APageLists::Both);
@@ -99,7 +80,7 @@ void CPdfHprField::CreateHprField(CPdfConvContext* context, const tagKorvatAtom*
     ACombAttributes cells;
     cells.Fill(context, atom);
     AddErrorLamp(context, *this, cells);
-    ATextFieldColors colors(atom);
+    AFieldColors colors(*reinterpret_cast<const tagKorvatText*>(atom));
 
     ATextAttributes h;
     h.FillHpr(context, atom);
