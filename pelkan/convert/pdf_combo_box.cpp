@@ -21,9 +21,6 @@ namespace {
 
 constexpr int32_t kComboField = 0x20000;
 constexpr int32_t kComboEditable = 0x40000;
-constexpr int32_t kFieldRequired = 0x2;
-constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
-constexpr int32_t kShadowAnnotFlags = 0x40; // read-only annotation
 constexpr uint8_t kOnlyFromList = 0x01;
 constexpr int16_t kSubtypeCells = 0;
 
@@ -87,7 +84,7 @@ void CPdfComboBox::CreateComboBox(CPdfConvContext* context, const tagKorvatAtom*
     s.value = a.value;
     s.def_value = a.value;
     s.name = a.name + "__h_";
-    s.flags = state.invisible ? kShadowAnnotFlags | kAnnotNoView : kShadowAnnotFlags;
+    s.flags = ShadowAnnotFlags(state);
     s.field_flags = kShadowFieldFlags;
     s.with_scripts = 0;
     s.actions = nullptr;

@@ -15,7 +15,6 @@ constexpr uint32_t kPropDisabled = 0x4;
 constexpr uint32_t kPropInvisible = 0x8;
 constexpr uint32_t kNoColor = 0x10000000;
 constexpr int32_t kShadowAnnotFlags = 0x40; // read-only annotation
-constexpr int32_t kFieldRequired = 0x2;
 
 } // namespace
 
@@ -59,6 +58,11 @@ void AddFieldScripts(CPdfConvContext* context, CPdfCompositObject& field, const 
         actions[event] = number;
 }
 
+bool IsRequiredField(const tagKorvatFieldPart& field)
+{
+    return (field.err & kErrNotEmpty) != 0 && (field.chk & kChkNotEmpty) == 0;
+}
+
 AFieldState FieldStateOf(const tagKorvatAtom* atom)
 {
     AFieldState state;
@@ -67,7 +71,7 @@ AFieldState FieldStateOf(const tagKorvatAtom* atom)
         return state;
     state.invisible = (field->fieldBits & kPropInvisible) != 0;
     state.locked = (field->fieldBits & (kPropReadOnly | kPropDisabled)) != 0;
-    state.required = (field->err & kErrNotEmpty) != 0 && (field->chk & kChkNotEmpty) == 0;
+    state.required = IsRequiredField(*field);
     if (atom->tp == FT_TEXT)
         state.multiline = (reinterpret_cast<const tagKorvatText*>(atom)->style.format & KT_WORDBREAK) != 0;
     return state;

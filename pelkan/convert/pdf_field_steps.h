@@ -15,6 +15,7 @@
 class AAnnotAttributes;
 class CPdfConvContext;
 struct tagKorvatAtom;
+struct tagKorvatFieldPart;
 struct tagKorvatText;
 
 // Which widget lists of the page a widget joins.
@@ -54,6 +55,9 @@ struct AFieldState {
     bool required = false;  // an empty value is an error that no check excuses
     bool multiline = false; // text fields only
 };
+
+// An empty value is an error that no check excuses.
+bool IsRequiredField(const tagKorvatFieldPart& field);
 
 AFieldState FieldStateOf(const tagKorvatAtom* atom);
 

@@ -13,12 +13,6 @@
 #include "objects/pdf_colors.h"
 #include "objects/pdf_compressed_object.h"
 
-namespace {
-
-constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
-
-} // namespace
-
 void CPdfTextField::CreateTextField(CPdfConvContext* context, const tagKorvatAtom* atom)
 {
     const AFieldState state = FieldStateOf(atom);
