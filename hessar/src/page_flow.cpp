@@ -54,7 +54,7 @@ std::vector<Item> Items(KorvatHandle form)
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, 0); atom; atom = KorvatGetNextAtom(form)) {
         if ((atom->tp != FT_TEXT && atom->tp != FT_MARK) || !IsVisible(*atom) || (atom->st & kStateHidden))
             continue;
-        const tagKorvatFieldPart& field = FieldPartOf(*atom);
+        const tagKorvatFieldPart& field = *FieldPartOf(*atom);
         const std::string id = AtomId(*atom);
         items.push_back({field.order, (field.fieldBits & kFieldInline) != 0,
                          atom->tp == FT_TEXT ? TextMarkup(reinterpret_cast<const tagKorvatText&>(*atom), id)

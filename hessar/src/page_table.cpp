@@ -92,7 +92,7 @@ std::string MarkCell(KorvatHandle form, const tagKorvatAtom& mark, const std::st
 
 void WriteEntry(std::string& page, KorvatHandle form, const tagKorvatAtom& atom, bool& rowOpen)
 {
-    const tagKorvatFieldPart& field = FieldPartOf(atom);
+    const tagKorvatFieldPart& field = *FieldPartOf(atom);
     const std::string caption = HtmlText(FixedText(field.caption, sizeof field.caption));
     const bool isInline = field.fieldBits & kFieldInline;
     if (rowOpen && !isInline) {
@@ -121,7 +121,7 @@ void TablePage(KorvatHandle form, std::string& page)
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, 0); atom; atom = KorvatGetNextAtom(form)) {
         if ((atom->tp != FT_TEXT && atom->tp != FT_MARK) || !IsVisible(*atom))
             continue;
-        const Entry entry{atom, FieldPartOf(*atom).order};
+        const Entry entry{atom, FieldPartOf(*atom)->order};
         (entry.group ? grouped : positioned).push_back(entry);
     }
     if (grouped.empty() && positioned.empty())

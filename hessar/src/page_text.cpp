@@ -46,13 +46,6 @@ std::string AtomId(const tagKorvatAtom& atom)
     return id;
 }
 
-const tagKorvatFieldPart& FieldPartOf(const tagKorvatAtom& atom)
-{
-    if (atom.tp == FT_MARK)
-        return reinterpret_cast<const tagKorvatMark&>(atom).field;
-    return reinterpret_cast<const tagKorvatText&>(atom).field;
-}
-
 std::string AreaContent(const std::string& value)
 {
     std::string content;
@@ -68,7 +61,7 @@ bool IsVisible(const tagKorvatAtom& atom)
     if (atom.st & FS_DELETED)
         return false;
     if (atom.tp == FT_TEXT || atom.tp == FT_MARK)
-        return !(FieldPartOf(atom).fieldBits & kFieldInvisible);
+        return !(FieldPartOf(atom)->fieldBits & kFieldInvisible);
     return true;
 }
 

@@ -38,9 +38,6 @@ std::string AtomId(const tagKorvatAtom& atom);
 // Bits of a field's property word.
 inline constexpr uint32_t kFieldInline = 0x1, kFieldInvisible = 0x8;
 
-// The part that text fields and marks share; only for those two kinds.
-const tagKorvatFieldPart& FieldPartOf(const tagKorvatAtom& atom);
-
 // A value as a text area's content: without the carriage returns of its
 // line ends, which the page's own line ends would double.
 std::string AreaContent(const std::string& value);

@@ -37,6 +37,8 @@ void TrimRight(std::string& text, const char* set);
 inline constexpr int32_t kAnnotPrint = 0x04;
 inline constexpr int32_t kAnnotNoView = 0x20;
 inline constexpr int32_t kFieldReadOnly = 0x1;
+inline constexpr int32_t kFieldRequired = 0x2;
+inline constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
 inline constexpr int32_t kFieldMultiline = 0x1000;
 inline constexpr int32_t kFieldPushButton = 0x10004; // push button, not exported
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
 constexpr char kActivation[] = "if (LumbrixTCTX.Logic) pdfFieldChange();";
 
 } // namespace

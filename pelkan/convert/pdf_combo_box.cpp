@@ -21,9 +21,6 @@ namespace {
 
 constexpr int32_t kComboField = 0x20000;
 constexpr int32_t kComboEditable = 0x40000;
-constexpr int32_t kFieldRequired = 0x2;
-constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
-constexpr int32_t kShadowAnnotFlags = 0x40; // read-only annotation
 constexpr uint8_t kOnlyFromList = 0x01;
 constexpr int16_t kSubtypeCells = 0;
 
@@ -40,23 +37,6 @@ int32_t ComboFieldFlags(const tagKorvatText& text, const AFieldState& state)
         flags |= kFieldReadOnly;
     return flags;
 }
-
-// The colours of one combo box; each pointer is null for "no colour".
-struct AComboColors {
-    explicit AComboColors(const tagKorvatText& text)
-        : foreground(text.head.foreground), background(text.head.background), border(text.style.color),
-          hasBackground(HasColor(text.head.background)), hasBorder(HasColor(text.style.color))
-    {
-    }
-    CPdfNonStrokingRGBColor* Background() { return hasBackground ? &background : nullptr; }
-    CPdfStrokingRGBColor* Border() { return hasBorder ? &border : nullptr; }
-
-    CPdfNonStrokingRGBColor foreground;
-    CPdfNonStrokingRGBColor background;
-    CPdfStrokingRGBColor border;
-    bool hasBackground;
-    bool hasBorder;
-};
 
 } // namespace
 
@@ -82,7 +62,7 @@ void CPdfComboBox::CreateComboBox(CPdfConvContext* context, const tagKorvatAtom*
 
     AComboAttributes a;
     a.Fill(context, atom);
-    AComboColors colors(text);
+    AFieldColors colors(text);
     a.text_color = &colors.foreground;
 
     const AOptionList options = ListOptions(text);
@@ -104,7 +84,7 @@ void CPdfComboBox::CreateComboBox(CPdfConvContext* context, const tagKorvatAtom*
     s.value = a.value;
     s.def_value = a.value;
     s.name = a.name + "__h_";
-    s.flags = state.invisible ? kShadowAnnotFlags | kAnnotNoView : kShadowAnnotFlags;
+    s.flags = ShadowAnnotFlags(state);
     s.field_flags = kShadowFieldFlags;
     s.with_scripts = 0;
     s.actions = nullptr;

@@ -240,7 +240,7 @@ bool CPdfDocumentWriter::Close()
     if (!replacement_)
         return false;
     // The document reaches the file in one piece.
-    const std::string& bytes = document_.str();
+    const std::string_view bytes = document_.view();
     file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file_.flush();
     const bool written = file_.good() && document_.good();

@@ -15,17 +15,6 @@ constexpr uint32_t kPropDisabled = 0x4;
 constexpr uint32_t kPropInvisible = 0x8;
 constexpr uint32_t kNoColor = 0x10000000;
 constexpr int32_t kShadowAnnotFlags = 0x40; // read-only annotation
-constexpr int32_t kFieldRequired = 0x2;
-
-// The field part that text fields and marks share.
-const tagKorvatFieldPart* fieldPartOf(const tagKorvatAtom* atom)
-{
-    if (atom->tp == FT_TEXT)
-        return &reinterpret_cast<const tagKorvatText*>(atom)->field;
-    if (atom->tp == FT_MARK)
-        return &reinterpret_cast<const tagKorvatMark*>(atom)->field;
-    return nullptr;
-}
 
 } // namespace
 
@@ -69,15 +58,20 @@ void AddFieldScripts(CPdfConvContext* context, CPdfCompositObject& field, const 
         actions[event] = number;
 }
 
+bool IsRequiredField(const tagKorvatFieldPart& field)
+{
+    return (field.err & kErrNotEmpty) != 0 && (field.chk & kChkNotEmpty) == 0;
+}
+
 AFieldState FieldStateOf(const tagKorvatAtom* atom)
 {
     AFieldState state;
-    const tagKorvatFieldPart* field = fieldPartOf(atom);
+    const tagKorvatFieldPart* field = FieldPartOf(*atom);
     if (!field)
         return state;
     state.invisible = (field->fieldBits & kPropInvisible) != 0;
     state.locked = (field->fieldBits & (kPropReadOnly | kPropDisabled)) != 0;
-    state.required = (field->err & kErrNotEmpty) != 0 && (field->chk & kChkNotEmpty) == 0;
+    state.required = IsRequiredField(*field);
     if (atom->tp == FT_TEXT)
         state.multiline = (reinterpret_cast<const tagKorvatText*>(atom)->style.format & KT_WORDBREAK) != 0;
     return state;
@@ -109,4 +103,10 @@ int32_t ShadowAnnotFlags(const AFieldState& state)
 bool HasColor(uint32_t colorWord)
 {
     return (colorWord & kNoColor) == 0;
+}
+
+AFieldColors::AFieldColors(const tagKorvatText& text)
+    : foreground(text.head.foreground), background(text.head.background), border(text.style.color),
+      hasBackground(HasColor(text.head.background)), hasBorder(HasColor(text.style.color))
+{
 }

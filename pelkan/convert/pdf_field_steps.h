@@ -9,11 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "objects/pdf_colors.h"
 #include "objects/pdf_composite.h"
 
 class AAnnotAttributes;
 class CPdfConvContext;
 struct tagKorvatAtom;
+struct tagKorvatFieldPart;
+struct tagKorvatText;
 
 // Which widget lists of the page a widget joins.
 enum class APageLists { AnnotsOnly, FieldsOnly, Both };
@@ -53,6 +56,9 @@ struct AFieldState {
     bool multiline = false; // text fields only
 };
 
+// An empty value is an error that no check excuses.
+bool IsRequiredField(const tagKorvatFieldPart& field);
+
 AFieldState FieldStateOf(const tagKorvatAtom* atom);
 
 // Ff and F of the widget that carries a text field's value.
@@ -64,3 +70,18 @@ int32_t ShadowAnnotFlags(const AFieldState& state);
 
 // A colour word of the form: its low 24 bits, unless bit 28 says none.
 bool HasColor(uint32_t colorWord);
+
+// The colours one text field or combo box is drawn with; Background() and
+// Border() are null for "no colour".
+struct AFieldColors {
+    explicit AFieldColors(const tagKorvatText& text);
+
+    CPdfNonStrokingRGBColor* Background() { return hasBackground ? &background : nullptr; }
+    CPdfStrokingRGBColor* Border() { return hasBorder ? &border : nullptr; }
+
+    CPdfNonStrokingRGBColor foreground;
+    CPdfNonStrokingRGBColor background;
+    CPdfStrokingRGBColor border;
+    bool hasBackground;
+    bool hasBorder;
+};

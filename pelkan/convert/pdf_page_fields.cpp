@@ -26,13 +26,6 @@ namespace {
 constexpr char kPageNameField[] = "__LogPage_SubPage";
 constexpr char kPageOpenScript[] = "ceOnFormOpen();";
 
-int16_t groupOf(const tagKorvatAtom* atom)
-{
-    if (atom->tp == FT_TEXT)
-        return reinterpret_cast<const tagKorvatText*>(atom)->field.order;
-    return reinterpret_cast<const tagKorvatMark*>(atom)->field.order;
-}
-
 // "A1", or "A1.02" with a sub-page.
 std::string pageNameValue(KorvatHandle form)
 {
@@ -71,7 +64,7 @@ std::map<int, const tagKorvatAtom*> FieldsInGroupOrder(KorvatHandle form)
         for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, kind); atom; atom = KorvatGetNextAtom(form)) {
             if (atom->st & FS_DELETED)
                 continue;
-            const int group = groupOf(atom);
+            const int group = FieldPartOf(*atom)->order;
             if (group != 0 && order.emplace(group, atom).second)
                 continue;
             while (order.count(counter) != 0)

@@ -13,38 +13,13 @@
 #include "objects/pdf_colors.h"
 #include "objects/pdf_compressed_object.h"
 
-namespace {
-
-constexpr int32_t kShadowFieldFlags = 0x5; // read-only, not exported
-
-// The colours one text or hand-printed field is drawn with.
-struct ATextFieldColors {
-    explicit ATextFieldColors(const tagKorvatAtom* atom)
-        : background(atom->background), border(reinterpret_cast<const tagKorvatText*>(atom)->style.color),
-          foreground(atom->foreground), hasBackground(HasColor(atom->background)),
-          hasBorder(HasColor(reinterpret_cast<const tagKorvatText*>(atom)->style.color))
-    {
-    }
-
-    CPdfNonStrokingRGBColor* Background() { return hasBackground ? &background : nullptr; }
-    CPdfStrokingRGBColor* Border() { return hasBorder ? &border : nullptr; }
-
-    CPdfNonStrokingRGBColor background;
-    CPdfStrokingRGBColor border;
-    CPdfNonStrokingRGBColor foreground;
-    bool hasBackground;
-    bool hasBorder;
-};
-
-} // namespace
-
 void CPdfTextField::CreateTextField(CPdfConvContext* context, const tagKorvatAtom* atom)
 {
     const AFieldState state = FieldStateOf(atom);
     ATextAttributes a;
     a.Fill(context, atom);
     const std::string name = a.name;
-    ATextFieldColors colors(atom);
+    AFieldColors colors(*reinterpret_cast<const tagKorvatText*>(atom));
 
     auto* background = AddFieldChild<APdfTextAnnot>(*this);
     RegisterWidget(context, background->GetNumber(), APageLists::Both);
@@ -99,7 +74,7 @@ void CPdfHprField::CreateHprField(CPdfConvContext* context, const tagKorvatAtom*
     ACombAttributes cells;
     cells.Fill(context, atom);
     AddErrorLamp(context, *this, cells);
-    ATextFieldColors colors(atom);
+    AFieldColors colors(*reinterpret_cast<const tagKorvatText*>(atom));
 
     ATextAttributes h;
     h.FillHpr(context, atom);

@@ -6,12 +6,13 @@
 
 #include <cstring>
 
+#include "convert/pdf_field_steps.h"
+
 namespace pelkan {
 namespace {
 
 constexpr uint8_t kOnlyFromList = 0x01;
 constexpr uint8_t kBlankFirst = 0x10;
-constexpr uint32_t kNotEmpty = 0x1;
 
 // A name that reaches another folder, or that the file lookup would take
 // as a pattern matching some other list.
@@ -72,7 +73,7 @@ std::string WordListName(const tagKorvatText& field)
 
 bool IsRequired(const tagKorvatText& field)
 {
-    return (field.field.err & kNotEmpty) != 0 && (field.field.chk & kNotEmpty) == 0;
+    return IsRequiredField(field.field);
 }
 
 bool WantsBlankChoice(const tagKorvatText& field)

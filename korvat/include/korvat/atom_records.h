@@ -148,6 +148,16 @@ struct tagKorvatPict {
 
 #pragma pack(pop)
 
+// The field part of a text field or a mark; null for the other kinds.
+inline const tagKorvatFieldPart* FieldPartOf(const tagKorvatAtom& atom)
+{
+    if (atom.tp == FT_TEXT)
+        return &reinterpret_cast<const tagKorvatText&>(atom).field;
+    if (atom.tp == FT_MARK)
+        return &reinterpret_cast<const tagKorvatMark&>(atom).field;
+    return nullptr;
+}
+
 static_assert(sizeof(tagKorvatTextStyle) == 40);
 static_assert(offsetof(tagKorvatTextStyle, font) == 0);
 static_assert(offsetof(tagKorvatTextStyle, color) == 8);

@@ -90,10 +90,9 @@ bool CollectFields(KorvatHandle form, ZandorPack* pack, uint32_t pageType, std::
                 continue;
             const bool text = kind == FT_TEXT;
             const auto* field = reinterpret_cast<const tagKorvatText*>(atom);
-            const auto* mark = reinterpret_cast<const tagKorvatMark*>(atom);
             const uint8_t subtype = text ? static_cast<uint8_t>(field->subtype) : 0;
-            const std::string_view caption = text ? Fixed(field->field.caption, sizeof field->field.caption)
-                                                  : Fixed(mark->field.caption, sizeof mark->field.caption);
+            const tagKorvatFieldPart& part = *FieldPartOf(*atom);
+            const std::string_view caption = Fixed(part.caption, sizeof part.caption);
             const uint32_t handle = FieldOf(pack, pageType, *atom, subtype, caption);
             ok = ok && handle != 0;
             if (handle != 0)
