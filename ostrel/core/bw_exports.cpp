@@ -9,6 +9,7 @@
 #include "analysis/pixel_op.h"
 #include "analysis/rect_morphology.h"
 #include "core/bmp.h"
+#include "core/bw_rows.h"
 #include "core/dib_check.h"
 #include "core/dib_create.h"
 #include "core/no_throw.h"
@@ -165,10 +166,7 @@ bool ErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone)
         return false;
     for (int y = 0; y < q.Height(); ++y)
         for (int x = 0; x < q.Width(); ++x)
-            if (q.ConstRow(y)[x] < level)
-                BitClear(target.Row(y), target.BitOffset() + x);
-            else
-                BitSet(target.Row(y), target.BitOffset() + x);
+            Put(target, x, y, q.ConstRow(y)[x] >= level);
     return true;
 }
 
@@ -193,10 +191,7 @@ bool Skeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, bool full)
     for (int y = 0; y < view.Height(); ++y)
         for (int x = 0; x < view.Width(); ++x) {
             const bool white = full ? bit(x, y) : bit(2 * x + 1, 2 * y + 1) && bit(2 * x + 1, 2 * y) && bit(2 * x, 2 * y + 1);
-            if (white)
-                BitSet(view.Row(y), view.BitOffset() + x);
-            else
-                BitClear(view.Row(y), view.BitOffset() + x);
+            Put(view, x, y, white);
         }
     if (made)
         out = made.release();
