@@ -97,14 +97,6 @@ bool WhiteByte(const Bmp<BitPixel>& in, int y, int k)
     return true;
 }
 
-void Put(const Bmp<BitPixel>& out, int x, int y, bool white)
-{
-    if (white)
-        SetWhite(out, x, y);
-    else
-        SetBlack(out, x, y);
-}
-
 } // namespace
 
 bool BwCleanPimples(const Bmp<BitPixel>& in, const Bmp<BitPixel>& out)

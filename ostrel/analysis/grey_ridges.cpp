@@ -90,10 +90,7 @@ bool DistanceSkeleton(const Bmp<unsigned char>& in, const Bmp<BitPixel>& out)
                                            Below(v, rows.At(0, x - 1), rows.At(0, x + 1)) ||
                                            Below(v, rows.At(1, x + 1), rows.At(-1, x - 1)) ||
                                            Below(v, rows.At(-1, x + 1), rows.At(1, x - 1)));
-            if (ridge)
-                SetBlack(out, x, y);
-            else
-                SetWhite(out, x, y);
+            Put(out, x, y, !ridge);
         }
     }
     return true;

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Told of each whitened rectangle (columns in bytes for the side form);
-// nothing listens yet.
-void MarginWhitened(int, int, int, int) {}
-
 // Bytes of a row of the view, from the byte that holds its first column.
 int RowBytesOf(const Bmp<BitPixel>& v) { return (v.BitOffset() + v.Width() + 7) / 8; }
 
@@ -76,10 +72,6 @@ void MonoWhitenSideMargins(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, in
         std::memset(out.Row(y), 0xFF, static_cast<size_t>(left));
         std::memset(out.Row(y) + right, 0xFF, static_cast<size_t>(bytes - right));
     }
-    if (left > 0)
-        MarginWhitened(0, 0, left, in.Height());
-    if (right < bytes)
-        MarginWhitened(right, 0, bytes, in.Height());
 }
 
 void MonoWhitenEndMargins(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int window, int dark, int light,
@@ -99,8 +91,4 @@ void MonoWhitenEndMargins(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int
     for (int y = 0; y < in.Height(); ++y)
         if (y < top || y >= bottom)
             std::memset(out.Row(y), 0xFF, static_cast<size_t>(bytes));
-    if (top > 0)
-        MarginWhitened(0, 0, bytes, top);
-    if (bottom < in.Height())
-        MarginWhitened(0, bottom, bytes, in.Height());
 }

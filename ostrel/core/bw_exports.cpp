@@ -9,6 +9,7 @@
 #include "analysis/pixel_op.h"
 #include "analysis/rect_morphology.h"
 #include "core/bmp.h"
+#include "core/bw_rows.h"
 #include "core/dib_check.h"
 #include "core/dib_create.h"
 #include "core/no_throw.h"
@@ -22,24 +23,18 @@
 
 namespace {
 
-// A bitmap the export made, freed unless handed out.
-struct Freer {
-    void operator()(DibInfo* dib) const { DibFree(dib); }
-};
-using Owned = std::unique_ptr<DibInfo, Freer>;
-
 int32_t Doubled(int32_t resolution)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(2 * int64_t{resolution}, INT32_MIN, INT32_MAX));
 }
 
 // A new bitmap holding the same bytes as `dib`.
-Owned Copy(DibInfo* dib)
+OwnedDib Copy(DibInfo* dib)
 {
     DibInfo* copy = nullptr;
     if (!DibCopyZone(copy, dib, nullptr))
         return nullptr;
-    return Owned(copy);
+    return OwnedDib(copy);
 }
 
 // Method 3: white dilated across and down apart, their common white eroded,
@@ -47,7 +42,7 @@ Owned Copy(DibInfo* dib)
 // radius of 0 leaves its axis alone.
 bool FillThinBlack(DibInfo* a, int p1, int p2, int p3)
 {
-    Owned b = Copy(a), c = Copy(a);
+    OwnedDib b = Copy(a), c = Copy(a);
     if (!b || !c)
         return false;
     const Bmp<BitPixel> va(a), vb(b.get()), vc(c.get());
@@ -76,7 +71,7 @@ DibInfo* MorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32*
     DibInfo* made = nullptr;
     if (!DibCopyZone(made, in, zone))
         return nullptr;
-    Owned a(made);
+    OwnedDib a(made);
     const Bmp<BitPixel> view(a.get());
     switch (method) {
     case 0:
@@ -88,7 +83,7 @@ DibInfo* MorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32*
         return a.release();
     case 2: {
         MonoRemoveSmallComponents(view, 10, 30);
-        Owned b = Copy(a.get());
+        OwnedDib b = Copy(a.get());
         if (!b)
             return nullptr;
         MonoWindowDensity(Bmp<BitPixel>(b.get()), view, p1, p2, p3 / 100.0);
@@ -119,7 +114,7 @@ DibInfo* DistanceTransform(DibInfo* in, tagRect32* zone)
 {
     Bmp<BitPixel> source(in);
     source.SetZone(zone);
-    Owned grid(DibCreate(2 * source.Width() + 1, 2 * source.Height() + 1, Doubled(in->XPelsPerMeter()),
+    OwnedDib grid(DibCreate(2 * source.Width() + 1, 2 * source.Height() + 1, Doubled(in->XPelsPerMeter()),
                          Doubled(in->YPelsPerMeter()), 8));
     if (grid)
         PreferLargePages(grid->Bits(), static_cast<size_t>(grid->BytesPerLine()) * grid->Height());
@@ -131,19 +126,19 @@ DibInfo* DistanceTransform(DibInfo* in, tagRect32* zone)
 DibInfo* Squeeze(DibInfo* grid)
 {
     const int height = grid->biHeight / 2; // the sign keeps the row order
-    Owned out(DibCreate(grid->Width() / 2, height, grid->XPelsPerMeter() / 2, grid->YPelsPerMeter() / 2, 8));
+    OwnedDib out(DibCreate(grid->Width() / 2, height, grid->XPelsPerMeter() / 2, grid->YPelsPerMeter() / 2, 8));
     if (!out || !CrackGridToPixels(Bmp<unsigned char>(grid), Bmp<unsigned char>(out.get())))
         return nullptr;
     return out.release();
 }
 
 // Pixel levels of the zone: the distance grid squeezed to pixel size.
-Owned ZoneLevels(DibInfo* in, tagRect32* zone)
+OwnedDib ZoneLevels(DibInfo* in, tagRect32* zone)
 {
-    Owned grid(DistanceTransform(in, zone));
+    OwnedDib grid(DistanceTransform(in, zone));
     if (!grid)
         return nullptr;
-    return Owned(Squeeze(grid.get()));
+    return OwnedDib(Squeeze(grid.get()));
 }
 
 bool ErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone)
@@ -151,7 +146,7 @@ bool ErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone)
     const int64_t level = d < 1 ? int64_t{d} + 127 : 4 * int64_t{d} + 127;
     if (level < 0 || level > 255)
         return false;
-    const Owned levels = ZoneLevels(in, zone);
+    const OwnedDib levels = ZoneLevels(in, zone);
     if (!levels)
         return false;
     if (!out) {
@@ -165,22 +160,19 @@ bool ErodeDilate(DibInfo*& out, DibInfo* in, int d, tagRect32* zone)
         return false;
     for (int y = 0; y < q.Height(); ++y)
         for (int x = 0; x < q.Width(); ++x)
-            if (q.ConstRow(y)[x] < level)
-                BitClear(target.Row(y), target.BitOffset() + x);
-            else
-                BitSet(target.Row(y), target.BitOffset() + x);
+            Put(target, x, y, q.ConstRow(y)[x] >= level);
     return true;
 }
 
 bool Skeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, bool full)
 {
-    const Owned grid(DistanceTransform(in, zone));
+    const OwnedDib grid(DistanceTransform(in, zone));
     if (!grid)
         return false;
-    const Owned skeleton(static_cast<DibInfo*>(DibSkelet(grid.get(), 0)));
+    const OwnedDib skeleton(static_cast<DibInfo*>(DibSkelet(grid.get(), 0)));
     if (!skeleton)
         return false;
-    Owned made(out ? nullptr : CreateLike(*in, 1));
+    OwnedDib made(out ? nullptr : CreateLike(*in, 1));
     DibInfo* target = out ? out : made.get();
     if (!target)
         return false;
@@ -193,10 +185,7 @@ bool Skeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, bool full)
     for (int y = 0; y < view.Height(); ++y)
         for (int x = 0; x < view.Width(); ++x) {
             const bool white = full ? bit(x, y) : bit(2 * x + 1, 2 * y + 1) && bit(2 * x + 1, 2 * y) && bit(2 * x, 2 * y + 1);
-            if (white)
-                BitSet(view.Row(y), view.BitOffset() + x);
-            else
-                BitClear(view.Row(y), view.BitOffset() + x);
+            Put(view, x, y, white);
         }
     if (made)
         out = made.release();
@@ -207,7 +196,7 @@ bool CleanPimples(DibInfo* out, DibInfo* in)
 {
     if (out != in)
         return BwCleanPimples(Bmp<BitPixel>(in), Bmp<BitPixel>(out));
-    Owned cleaned(CreateLike(*in, 1));
+    OwnedDib cleaned(CreateLike(*in, 1));
     if (!cleaned || !BwCleanPimples(Bmp<BitPixel>(in), Bmp<BitPixel>(cleaned.get())))
         return false;
     std::memcpy(in->Bits(), cleaned->Bits(), static_cast<size_t>(in->BytesPerLine()) * in->Height());
@@ -236,7 +225,7 @@ void* DibSkeletWeak(void* grid, int)
         return nullptr;
     auto* in = static_cast<DibInfo*>(grid);
     return NoThrow<DibInfo*>(nullptr, [&]() -> DibInfo* {
-        Owned out(CreateLike(*in, 8));
+        OwnedDib out(CreateLike(*in, 8));
         if (!out || !GreyRidgeMarks(Bmp<unsigned char>(in), Bmp<unsigned char>(out.get())))
             return nullptr;
         return out.release();
@@ -249,7 +238,7 @@ void* DibSkelet(void* grid, int)
         return nullptr;
     auto* in = static_cast<DibInfo*>(grid);
     return NoThrow<DibInfo*>(nullptr, [&]() -> DibInfo* {
-        Owned out(CreateLike(*in, 1));
+        OwnedDib out(CreateLike(*in, 1));
         if (!out || !DistanceSkeleton(Bmp<unsigned char>(in), Bmp<BitPixel>(out.get())))
             return nullptr;
         return out.release();

@@ -32,3 +32,11 @@ inline void SetWhite(const Bmp<BitPixel>& view, int x, int y)
 {
     BitSet(view.Row(y), view.BitOffset() + x);
 }
+
+inline void Put(const Bmp<BitPixel>& view, int x, int y, bool white)
+{
+    if (white)
+        SetWhite(view, x, y);
+    else
+        SetBlack(view, x, y);
+}

@@ -10,20 +10,13 @@
 #include "core/dib_check.h"
 #include "core/dib_create.h"
 #include "core/no_throw.h"
+#include "core/zone_view.h"
 #include "ostrel/ostrel.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-template <typename T>
-Bmp<T> ZoneView(DibInfo* dib, const tagRect32* zone)
-{
-    Bmp<T> view(dib);
-    view.SetZone(zone);
-    return view;
-}
 
 // The summed channel histograms of a colour zone, cumulated.
 bool CumulativeLevels(const Bmp<Rgb<unsigned char>>& view, std::vector<int32_t>& out)

@@ -6,6 +6,7 @@
 #include "core/bmp.h"
 #include "core/dib_check.h"
 #include "core/no_throw.h"
+#include "core/zone_view.h"
 #include "ostrel/ostrel.h"
 #include "skarbo/skarbo.h"
 
@@ -42,14 +43,6 @@ int CheckPair(const char* func, DibInfo* test, DibInfo* reference, int line)
     if (test->BitsPerPixel() != 8 && test->BitsPerPixel() != 24)
         return LogError(func, line, kWrongDepth);
     return 0;
-}
-
-template <typename T>
-Bmp<T> ZoneView(DibInfo* dib, const tagRect32* zone)
-{
-    Bmp<T> view(dib);
-    view.SetZone(zone);
-    return view;
 }
 
 // The grey offset of a setup: the rounded channel mean plus the common offset.

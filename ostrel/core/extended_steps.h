@@ -8,6 +8,7 @@
 #include "analysis/pixel_op.h"
 #include "analysis/rect_morphology.h"
 #include "core/bmp.h"
+#include "core/bw_rows.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -42,14 +43,8 @@ int CopyStep(const Bmp<T>& out, const Bmp<T>& in)
         return -2;
     for (int y = 0; y < in.Height(); ++y) {
         if constexpr (std::is_same_v<T, BitPixel>) {
-            const uint8_t* from = in.ConstRow(y);
-            uint8_t* to = out.Row(y);
-            for (int x = 0; x < in.Width(); ++x) {
-                if (BitTest(from, x + in.BitOffset()))
-                    BitSet(to, x + out.BitOffset());
-                else
-                    BitClear(to, x + out.BitOffset());
-            }
+            for (int x = 0; x < in.Width(); ++x)
+                Put(out, x, y, IsWhite(in, x, y));
         } else {
             std::copy_n(in.ConstRow(y), in.Width(), out.Row(y));
         }

@@ -3,6 +3,7 @@
 
 #include "analysis/downscale.h"
 #include "core/dib_check.h"
+#include "core/dib_create.h"
 #include "core/extended_steps.h"
 #include "core/no_throw.h"
 #include "core/threshold.h"
@@ -14,11 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct DibDeleter {
-    void operator()(DibInfo* dib) const { DibFree(dib); }
-};
-using OwnedDib = std::unique_ptr<DibInfo, DibDeleter>;
 
 // Methods from 256 up on views of the input's zone and of all of out, which
 // is prepared as ExOutput says; `step` returns the code.

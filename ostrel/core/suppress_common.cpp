@@ -17,11 +17,6 @@
 
 namespace {
 
-struct DibDeleter {
-    void operator()(DibInfo* dib) const { DibFree(dib); }
-};
-using OwnedDib = std::unique_ptr<DibInfo, DibDeleter>;
-
 const unsigned char (*AxisOf(int count, const unsigned char (*colours)[3]))[3]
 {
     return count >= 1 ? colours : nullptr;

@@ -16,11 +16,6 @@
 
 namespace {
 
-struct DibDeleter {
-    void operator()(DibInfo* dib) const { DibFree(dib); }
-};
-using OwnedDib = std::unique_ptr<DibInfo, DibDeleter>;
-
 DibInfo* CreateSized(const DibInfo& in, int width, int height, int bits)
 {
     return DibCreate(width, height, in.XPelsPerMeter(), in.YPelsPerMeter(), bits);
