@@ -18,15 +18,6 @@ struct Freed {
     ~Freed() { DibFree(dib); }
 };
 
-DibPtr WhiteBw(int width, int height)
-{
-    DibPtr dib = MakeDib(width, height, 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*dib, x, y, 1);
-    return dib;
-}
-
 int Morph(Freed& out, DibInfo* in, int method, int oper, int dx, int dy, const tagRect32* zone = nullptr)
 {
     return DibMorphEx(out.dib, in, method, oper, dx, dy, 0, nullptr, nullptr, zone);
@@ -39,7 +30,7 @@ int Filter(Freed& out, DibInfo* in, int method, int p1, int p2, int p3, const ta
 
 TEST(ExtendedCalls, WindowChecksAndCreatedOutputsAfterFailures)
 {
-    DibPtr bw = WhiteBw(16, 8);
+    DibPtr bw = WhitePicture(16, 8);
     DibPtr grey = GreyDib(16, 8, [](int x, int y) { return x * 9 + y; });
     tagRect32 tenWide{0, 0, 9, 7};
     const struct {
@@ -78,7 +69,7 @@ TEST(ExtendedCalls, WindowChecksAndCreatedOutputsAfterFailures)
 
 TEST(ExtendedCalls, WindowsAlongOneAxisAndIdentityWindows)
 {
-    DibPtr bw = WhiteBw(16, 9);
+    DibPtr bw = WhitePicture(16, 9);
     SetPixel(*bw, 5, 4, 0);
     Freed eroded;
     ASSERT_EQ(Morph(eroded, bw.get(), 258, 0, 0, 3), 0);

@@ -73,11 +73,7 @@ TEST(MonoComponents, SizeCheckFailsWithNothingChanged)
 // height stores the top row first.
 DibPtr Page(int width, int height, std::initializer_list<std::array<int, 4>> blacks)
 {
-    DibPtr dib = MakeDib(width, height, 1);
-    height = std::abs(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*dib, x, y, 1);
+    DibPtr dib = WhitePicture(width, height);
     for (const auto& [x0, y0, w, h] : blacks)
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x)

@@ -25,20 +25,11 @@ unsigned char Signed(int v)
     return static_cast<unsigned char>(static_cast<signed char>(v));
 }
 
-DibPtr WhiteBw(int width, int height)
-{
-    DibPtr dib = MakeDib(width, height, 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*dib, x, y, 1);
-    return dib;
-}
-
 // Columns 3..20 of a white 1-bit image: only 8..15 are processed, and they
 // land at their own place (5..12) in a result of the zone's width.
 TEST(SuppressShapes, BwZoneNarrowsToWholeBytes)
 {
-    DibPtr white = WhiteBw(32, 6);
+    DibPtr white = WhitePicture(32, 6);
     tagRect32 zone{3, 0, 20, 5};
     const unsigned char grow[1][3] = {{1, 0, 0}};
     Freed out{DibSupressColorsCommon(white.get(), 65, 1, grow, 0, nullptr, &zone)};
@@ -81,7 +72,7 @@ TEST(SuppressShapes, SignsChooseTheOperation)
 // Two black seeds: every border pixel lies on their bisector.
 TEST(SuppressShapes, BordersBetweenSeedsLieOnTheBisector)
 {
-    DibPtr bw = WhiteBw(41, 31);
+    DibPtr bw = WhitePicture(41, 31);
     SetPixel(*bw, 10, 15, 0);
     SetPixel(*bw, 30, 15, 0);
     const unsigned char blackSeeds[1][3] = {{1, 0, 0}};
@@ -131,7 +122,7 @@ TEST(SuppressShapes, ResamplingToAResolution)
     const unsigned char finer[2][3] = {{0, 0, 0}, {120, 120, 0}};
     EXPECT_EQ(DibSupressColorsCommon(grey.get(), 68, 2, finer, 0, nullptr, nullptr), nullptr);
     // Without a resolution, a step of 255 / 85 = 3 on a 1-bit image.
-    DibPtr bw = WhiteBw(30, 9);
+    DibPtr bw = WhitePicture(30, 9);
     const unsigned char steps[2][3] = {{85, 85, 0}, {0, 0, 0}};
     Freed reduced{DibSupressColorsCommon(bw.get(), 68, 2, steps, 0, nullptr, nullptr)};
     ASSERT_EQ(reduced.dib, nullptr) << "no resolution to derive the target from";

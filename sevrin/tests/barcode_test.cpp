@@ -3,6 +3,7 @@
 
 #include "barcode_field.h"
 #include "barcode_text.h"
+#include "form_atoms.h"
 #include "sevrin/sevrin.h"
 
 #include <baslo/baslo.h>
@@ -95,16 +96,11 @@ protected:
     void SetUp() override
     {
         KorvatHandle form = KorvatNew();
-        AddText(form, "F1", cp("Фамилия"), 1, {30, 30, 600, 80});
-        AddText(form, "F2", "", 1, {30, 100, 600, 150});
-        AddText(form, "Bar", "", sevrin::kBarcodeSubtype, {30, 300, 300, 400});
-        AddText(form, "Q1", "", 1, {30, 200, 600, 250});
-        tagKorvatMark mark{};
-        mark.head.tp = FT_MARK;
-        std::strcpy(mark.head.id, "M1");
-        std::strcpy(mark.field.caption, "Yes");
-        mark.head.rect = {700, 30, 740, 70};
-        ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
+        AddTextAtom(form, "F1", cp("Фамилия"), 1, {30, 30, 600, 80});
+        AddTextAtom(form, "F2", "", 1, {30, 100, 600, 150});
+        AddTextAtom(form, "Bar", "", sevrin::kBarcodeSubtype, {30, 300, 300, 400});
+        AddTextAtom(form, "Q1", "", 1, {30, 200, 600, 250});
+        AddMarkAtom(form, "M1", "Yes", {700, 30, 740, 70});
         const std::string path = dir_.file("form.korvat");
         ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
         KorvatClose(&form);
@@ -123,17 +119,6 @@ protected:
             Sevrin_UnRegisterFormType(type_);
     }
 
-    static void AddText(KorvatHandle form, const char* id, const std::string& caption, int16_t subtype,
-                        tagRect16 rect)
-    {
-        tagKorvatText field{};
-        field.head.tp = FT_TEXT;
-        std::strcpy(field.head.id, id);
-        std::strncpy(field.field.caption, caption.c_str(), sizeof field.field.caption - 1);
-        field.head.rect = rect;
-        field.subtype = subtype;
-        ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);
-    }
 
     // Names in byte order: "F2", then "M1", "Q1" and "Yes" (looked up, empty),
     // then the Cyrillic caption.

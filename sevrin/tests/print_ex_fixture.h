@@ -4,6 +4,7 @@
 
 #include "barcode_field.h"
 #include "print_state.h"
+#include "form_atoms.h"
 #include "sevrin/sevrin.h"
 
 #include <engine_testing/scratch_dir.h>
@@ -74,14 +75,9 @@ protected:
         std::memcpy(info->pageId, "P12", 3);
         std::memcpy(info->form.id, "F7", 2);
         std::strcpy(info->caption, "Application");
-        AddText(form, "Surname", "Name", 1, {100, 100, 900, 160});
-        AddText(form, "Bar", "", sevrin::kBarcodeSubtype, {100, 400, 500, 600});
-        tagKorvatMark mark{};
-        mark.head.tp = FT_MARK;
-        std::strcpy(mark.head.id, "Agree");
-        std::strcpy(mark.field.caption, "Yes");
-        mark.head.rect = {100, 200, 140, 240};
-        ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
+        AddTextAtom(form, "Surname", "Name", 1, {100, 100, 900, 160});
+        AddTextAtom(form, "Bar", "", sevrin::kBarcodeSubtype, {100, 400, 500, 600});
+        AddMarkAtom(form, "Agree", "Yes", {100, 200, 140, 240});
         const std::string path = dir_.file("form.korvat");
         ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
         KorvatClose(&form);
@@ -96,16 +92,6 @@ protected:
         sevrin::State() = {};
     }
 
-    static void AddText(KorvatHandle form, const char* id, const char* caption, int16_t subtype, tagRect16 rect)
-    {
-        tagKorvatText field{};
-        field.head.tp = FT_TEXT;
-        std::strcpy(field.head.id, id);
-        std::strcpy(field.field.caption, caption);
-        field.head.rect = rect;
-        field.subtype = subtype;
-        ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);
-    }
 
     void SetValues(const std::map<std::string, std::string>& values)
     {

@@ -126,6 +126,15 @@ DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y))
     return dib;
 }
 
+DibPtr WhitePicture(int width, int height)
+{
+    DibPtr dib = MakeDib(width, height, 1);
+    for (int y = 0; y < std::abs(height); ++y)
+        for (int x = 0; x < width; ++x)
+            SetPixel(*dib, x, y, 1);
+    return dib;
+}
+
 DibPtr PictureOfRows(const std::vector<std::string>& rows, bool topDown)
 {
     const int h = static_cast<int>(rows.size());

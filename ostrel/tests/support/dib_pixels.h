@@ -50,6 +50,8 @@ DibPtr GreyFromLevels(int width, int height, int (*level)(int x, int y));
 // A 1-bit picture of rows of '#' (black) and '.' (white), the first row at
 // the top, stored bottom-up unless `topDown`; and the rows a 1-bit picture
 // shows.
+// An all-white 1-bit bitmap; a negative height stores the top row first.
+DibPtr WhitePicture(int width, int height);
 DibPtr PictureOfRows(const std::vector<std::string>& rows, bool topDown = false);
 std::vector<std::string> RowsOfPicture(const DibInfo& dib);
 

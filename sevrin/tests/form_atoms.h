@@ -1,0 +1,32 @@
+#pragma once
+// Text fields and marks added to a form being made for a test.
+
+#include <korvat/korvat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+inline void AddTextAtom(KorvatHandle form, const char* id, const std::string& caption, int16_t subtype,
+                        tagRect16 rect)
+{
+    tagKorvatText field{};
+    field.head.tp = FT_TEXT;
+    std::strcpy(field.head.id, id);
+    std::strncpy(field.field.caption, caption.c_str(), sizeof field.field.caption - 1);
+    field.head.rect = rect;
+    field.subtype = subtype;
+    ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);
+}
+
+inline void AddMarkAtom(KorvatHandle form, const char* id, const char* caption, tagRect16 rect)
+{
+    tagKorvatMark mark{};
+    mark.head.tp = FT_MARK;
+    std::strcpy(mark.head.id, id);
+    std::strcpy(mark.field.caption, caption);
+    mark.head.rect = rect;
+    ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
+}
