@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -155,6 +157,40 @@ TEST(CrackGrid, EqualsPlainSweepsAcrossWideWhiteAreas)
         ExpectSameAsReference(*dib, tagRect32{0, 0, 69, 19});
         ExpectSameAsReference(*dib, tagRect32{1, 0, 70, 19});
     }
+}
+
+// A page-like zone pinned by a hash of its whole grid: dense speckle, a
+// white area and a black block each wide enough for their depths to
+// saturate (white specks near the top of the one, white holes near the top
+// of the other), so that every rule, both saturations and the white-byte
+// fast paths take part. The pixels come straight from mt19937's words,
+// which the standard fixes, so the hash changes only when the grid does.
+TEST(CrackGrid, WholeGridOfASeededPageIsPinned)
+{
+    constexpr int kWidth = 400, kHeight = 260;
+    std::mt19937 random(54);
+    DibPtr dib = MakeDib(kWidth, -kHeight, 1);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t draw = random() % 1000;
+            const bool top = y < 50;
+            int black = 500; // per 1000, speckle at the left
+            if (x >= 60 && x < 220)
+                black = top ? 3 : 0;
+            else if (x >= 220)
+                black = top ? 995 : 1000;
+            SetPixel(*dib, x, y, draw >= static_cast<uint32_t>(black));
+        }
+    const tagRect32 zone{3, 1, kWidth - 2, kHeight - 3}; // odd bit offset, ragged last byte
+    const Grid grid = LibraryGrid(*dib, zone);
+    ASSERT_FALSE(grid.v.empty());
+    // Both depths saturate somewhere, or the fixture misses what it is for.
+    EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 0), grid.v.end());
+    EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 255), grid.v.end());
+    uint64_t hash = 1469598103934665603ull; // FNV-1a over the cells in raster order
+    for (const int v : grid.v)
+        hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+    EXPECT_EQ(hash, 325718418824695425ull);
 }
 
 TEST(CrackGrid, ZoneWithinOneByteAndNarrowZones)
