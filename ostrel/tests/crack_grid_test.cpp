@@ -1,11 +1,12 @@
 // The doubled grid against a plain reference: colours drawn cell by cell
-// from their definition and four raster sweeps without tables or skipping,
-// on random zones at odd bit offsets and on fixtures that let the fast
-// path skip white bytes; then the small cases, ridges, skeleton and the
-// pixel cells taken back out.
+// from their definition and four raster sweeps, on random zones at odd bit
+// offsets and on fixtures with wide white areas, through the packed rows
+// and through their plain twins; then the small cases, ridges, skeleton
+// and the pixel cells taken back out.
 
 #include "analysis/crack_grid.h"
 #include "analysis/grey_ridges.h"
+#include "analysis/packed_paths.h"
 #include "support/dib_pixels.h"
 #include "support/random_dib.h"
 
@@ -100,13 +101,20 @@ Grid LibraryGrid(DibInfo& dib, const tagRect32& zone)
     return g;
 }
 
+// The grid's packed rows and their plain twins, each checked on its own.
+constexpr PackedTier kTiers[] = {PackedTier::kAvx2, PackedTier::kPlain};
+
 void ExpectSameAsReference(DibInfo& dib, const tagRect32& zone)
 {
     const Grid expected = ReferenceGrid(dib, zone);
-    const Grid got = LibraryGrid(dib, zone);
-    ASSERT_EQ(got.v.size(), expected.v.size());
-    for (size_t i = 0; i < got.v.size(); ++i)
-        ASSERT_EQ(got.v[i], expected.v[i]) << "cell (" << i % expected.w << ", " << i / expected.w << ")";
+    for (const PackedTier tier : kTiers) {
+        SCOPED_TRACE(tier == PackedTier::kPlain ? "plain rows" : "packed rows");
+        const LimitPackedPaths limit(tier);
+        const Grid got = LibraryGrid(dib, zone);
+        ASSERT_EQ(got.v.size(), expected.v.size());
+        for (size_t i = 0; i < got.v.size(); ++i)
+            ASSERT_EQ(got.v[i], expected.v[i]) << "cell (" << i % expected.w << ", " << i / expected.w << ")";
+    }
 }
 
 // Black with probability `black` in 1000.
@@ -182,15 +190,18 @@ TEST(CrackGrid, WholeGridOfASeededPageIsPinned)
             SetPixel(*dib, x, y, draw >= static_cast<uint32_t>(black));
         }
     const tagRect32 zone{3, 1, kWidth - 2, kHeight - 3}; // odd bit offset, ragged last byte
-    const Grid grid = LibraryGrid(*dib, zone);
-    ASSERT_FALSE(grid.v.empty());
-    // Both depths saturate somewhere, or the fixture misses what it is for.
-    EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 0), grid.v.end());
-    EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 255), grid.v.end());
-    uint64_t hash = 1469598103934665603ull; // FNV-1a over the cells in raster order
-    for (const int v : grid.v)
-        hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
-    EXPECT_EQ(hash, 325718418824695425ull);
+    for (const PackedTier tier : kTiers) {
+        const LimitPackedPaths limit(tier);
+        const Grid grid = LibraryGrid(*dib, zone);
+        ASSERT_FALSE(grid.v.empty());
+        // Both depths saturate somewhere, or the fixture misses what it is for.
+        EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 0), grid.v.end());
+        EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 255), grid.v.end());
+        uint64_t hash = 1469598103934665603ull; // FNV-1a over the cells in raster order
+        for (const int v : grid.v)
+            hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+        EXPECT_EQ(hash, 325718418824695425ull) << (tier == PackedTier::kPlain ? "plain rows" : "packed rows");
+    }
 }
 
 TEST(CrackGrid, ZoneWithinOneByteAndNarrowZones)
