@@ -131,11 +131,8 @@ bool CrackGridToPixels(const Bmp<unsigned char>& grid, const Bmp<unsigned char>&
     const int w = out.Width(), h = out.Height();
     if (grid.Width() != 2 * w + 1 || grid.Height() != 2 * h + 1)
         return false;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* from = grid.ConstRow(2 * y + 1);
-        unsigned char* to = out.Row(y);
-        for (int x = 0; x < w; ++x)
-            to[x] = from[2 * x + 1];
-    }
+    const bool packed = PackedRowsNow();
+    for (int y = 0; y < h; ++y)
+        TakePixelCells(grid.ConstRow(2 * y + 1), out.Row(y), w, packed);
     return true;
 }

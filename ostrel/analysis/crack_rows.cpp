@@ -46,6 +46,8 @@ void StoreInterleaved(uint8_t* colour, size_t x0, __m128i e, __m128i o)
     Store(colour + 2 * x0 + 16, _mm_unpackhi_epi8(e, o));
 }
 
+bool AllZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+
 // Every lane set to lane 15, or to lane 0.
 __m128i SpreadLast(__m128i v)
 {
@@ -124,6 +126,10 @@ void SeedAndCarryForwardPacked(const CrackRows& rows, const uint8_t* up, const u
         const __m128i across = _mm_or_si128(_mm_xor_si128(m, Load(mid + i - 1)), _mm_xor_si128(m, Load(mid + i + 1)));
         const __m128i along = _mm_or_si128(_mm_xor_si128(m, Load(up + i)), _mm_xor_si128(m, Load(down + i)));
         const __m128i seed = _mm_and_si128(_mm_or_si128(across, along), _mm_set1_epi8(kLevelBits));
+        if (AllZero(_mm_or_si128(seed, carry.spread))) { // far from any boundary: levels 0, carry 0
+            Store(level + i, seed);
+            continue;
+        }
         Store(level + i, carry.Forward(ScanForward(seed)));
     }
 }
@@ -134,7 +140,8 @@ void CarryBackwardAndDownPacked(const CrackRows& rows, const uint8_t* level, con
     Carry carry;
     for (size_t i = rows.padded; i > 0;) {
         i -= 16;
-        const __m128i across = carry.Backward(ScanBackward(Load(level + i)));
+        const __m128i here = Load(level + i);
+        const __m128i across = AllZero(_mm_or_si128(here, carry.spread)) ? here : carry.Backward(ScanBackward(here));
         const __m128i v = _mm_max_epu8(across, _mm_subs_epu8(Load(downLevel + i), _mm_set1_epi8(1)));
         Store(downLevel + i, v);
         const __m128i coded = _mm_or_si128(v, _mm_and_si128(Load(mid + i), _mm_set1_epi8(char(kWhiteBit))));
@@ -167,6 +174,17 @@ void CarryUpAndCodePacked(const CrackRows& rows, uint8_t* gridRow, uint8_t* upLe
         if (n < 16)
             std::memcpy(gridRow + i, tail, n);
     }
+}
+
+// 16 at a time; the rest left to the plain loop. Returns how many were done.
+size_t TakePixelCellsPacked(const uint8_t* gridRow, uint8_t* out, size_t width)
+{
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i a = _mm_srli_epi16(Load(gridRow + 2 * x), 8), b = _mm_srli_epi16(Load(gridRow + 2 * x + 16), 8);
+        Store(out + x, _mm_packus_epi16(a, b));
+    }
+    return x;
 }
 
 } // namespace
@@ -245,4 +263,16 @@ void CarryUpAndCode(const CrackRows& rows, uint8_t* gridRow, uint8_t* upLevel, b
         upLevel[i] = std::max(static_cast<uint8_t>(stored & kLevelBits), Less(upLevel[i], 1));
         gridRow[i] = stored & kWhiteBit ? static_cast<uint8_t>(255 - upLevel[i]) : upLevel[i];
     }
+}
+
+void TakePixelCells(const uint8_t* gridRow, uint8_t* out, int width, bool packed)
+{
+    size_t x = 0;
+#if defined(__SSE2__)
+    if (packed)
+        x = TakePixelCellsPacked(gridRow, out, static_cast<size_t>(width));
+#endif
+    (void)packed;
+    for (; x < static_cast<size_t>(width); ++x)
+        out[x] = gridRow[2 * x + 1];
 }

@@ -46,3 +46,6 @@ void CarryBackwardAndDown(const CrackRows& rows, const uint8_t* level, const uin
 // Carries the levels of a grid row up from the row below (upLevel, left
 // holding this row's result) and turns them into coded values.
 void CarryUpAndCode(const CrackRows& rows, uint8_t* gridRow, uint8_t* upLevel, bool packed);
+
+// The pixel cells of a grid row: out[x] = gridRow[2x + 1] for x < width.
+void TakePixelCells(const uint8_t* gridRow, uint8_t* out, int width, bool packed);

@@ -270,11 +270,18 @@ TEST(CrackGrid, BlackJoinsAtCornersWhiteDoesNot)
 
 TEST(CrackGrid, PixelCellsTakenBack)
 {
+    for (const int width : {10, 37}) // within one packed step, and two steps with a tail
+        for (const PackedTier tier : kTiers) {
+            SCOPED_TRACE(testing::Message() << width << (tier == PackedTier::kPlain ? " plain" : " packed"));
+            const LimitPackedPaths limit(tier);
+            DibPtr grid = GreyFromLevels(2 * width + 1, 5, [](int x, int y) { return (10 * y + x) % 256; });
+            DibPtr out = MakeDib(width, 2, 8);
+            ASSERT_TRUE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(out.get())));
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < width; ++x)
+                    EXPECT_EQ(GetPixel(*out, x, y), static_cast<uint32_t>((10 * (2 * y + 1) + 2 * x + 1) % 256));
+        }
     DibPtr grid = GreyFromLevels(21, 3, [](int x, int y) { return 10 * y + x; });
-    DibPtr out = MakeDib(10, 1, 8);
-    ASSERT_TRUE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(out.get())));
-    for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(GetPixel(*out, x, 0), static_cast<uint32_t>(10 + 2 * x + 1));
     DibPtr wrong = MakeDib(10, 2, 8);
     EXPECT_FALSE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(wrong.get())));
 }
