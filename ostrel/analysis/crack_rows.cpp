@@ -4,6 +4,7 @@
 // before, is done in the packed rows as a scan in four doublings (cells 1,
 // 2, 4 and 8 back) within the 16 cells, and the 16 then take the carry
 // from the step before, so that only two instructions a step wait on it.
+// Far from every boundary, 16 cells without a seed or a carry skip the scan.
 
 #include "analysis/crack_rows.h"
 
@@ -27,7 +28,6 @@ constexpr uint8_t kLevelBits = 0x7F;
 CrackRows CrackRowsOf(int width)
 {
     CrackRows rows;
-    rows.width = width;
     rows.cells = 2 * static_cast<size_t>(width) + 1;
     rows.padded = 2 * ((static_cast<size_t>(width) + 1 + 15) / 16 * 16);
     return rows;

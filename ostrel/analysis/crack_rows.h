@@ -17,12 +17,11 @@
 #include <cstdint>
 
 struct CrackRows {
-    int width = 0;      // pixels of the zone
-    size_t cells = 0;   // 2 * width + 1 cells of a grid row
-    size_t padded = 0;  // cells rounded up to whole 32-cell steps
+    size_t cells = 0;  // 2 * width + 1 cells of a grid row
+    size_t padded = 0; // past the cells, up to whole 32-cell steps
 };
 
-CrackRows CrackRowsOf(int width);
+CrackRows CrackRowsOf(int width); // of a zone `width` pixels wide
 
 // Colour rows of the grid: a row of pixel cells and vertical cracks from
 // pixel row p, or a row of corners and horizontal cracks between pixel rows
