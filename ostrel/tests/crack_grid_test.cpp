@@ -170,8 +170,8 @@ TEST(CrackGrid, EqualsPlainSweepsAcrossWideWhiteAreas)
 // A page-like zone pinned by a hash of its whole grid: dense speckle, a
 // white area and a black block each wide enough for their depths to
 // saturate (white specks near the top of the one, white holes near the top
-// of the other), so that every rule, both saturations and the white-byte
-// fast paths take part. The pixels come straight from mt19937's words,
+// of the other), so that both saturations and the skipping of cells far
+// from every boundary take part. The pixels come straight from mt19937's words,
 // which the standard fixes, so the hash changes only when the grid does.
 TEST(CrackGrid, WholeGridOfASeededPageIsPinned)
 {
