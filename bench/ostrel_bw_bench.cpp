@@ -4,8 +4,8 @@
 //   DibMorphCommon 0 (components of at most 4 pixels removed)
 //       cv::connectedComponentsWithStats (4-connected) and the same filter
 //       over its labels; pixSelectBySize (boxes of at most 2 x 2 removed)
-//   DibDistanceTransform + DibSqueeze (a grid of 4 cells a pixel, four
-//       sweeps, then pixel size)
+//   DibDistanceTransform + DibSqueeze (a new grid of 4 cells a pixel, its
+//       distances carried along the rows and columns, then pixel size)
 //       cv::distanceTransform (DIST_L1), pixDistanceFunction (4-connected)
 //   DibSkeletize, pixThinConnected (another thinning: time only)
 // The top quarter, half and whole page show the cost against the pixels.

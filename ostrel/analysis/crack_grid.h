@@ -17,8 +17,8 @@
 
 #include "core/bmp.h"
 
-// Draws the zone into the grid and sweeps it four times into the distance
-// coding. False, the grid untouched, unless the grid is (2w + 1) x (2h + 1)
+// Draws the zone into the grid and works every cell's distance out into
+// its coding. False, the grid untouched, unless the grid is (2w + 1) x (2h + 1)
 // cells, or when the zone's bit offset plus its width is below 8.
 bool BwToCrackGrid(const Bmp<BitPixel>& zone, const Bmp<unsigned char>& grid);
 

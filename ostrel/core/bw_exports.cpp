@@ -99,15 +99,23 @@ DibInfo* MorphCommon(DibInfo* in, int method, int p1, int p2, int p3, tagRect32*
 }
 
 // The grid of a whole page is four times its pixels, tens of megabytes of
-// fresh memory each call: asking for large pages spares the system a fault
-// on every 4 KB of it, which otherwise outweighs the sweeps. Only a hint.
-void PreferLargePages(void* bytes, size_t size)
+// fresh memory each call, and a fault costs tens of microseconds on a
+// virtual machine: large pages spare a fault on every 4 KB of the grid's
+// whole large pages, and populating the grid in one call spares those of
+// its ragged ends, which otherwise outweigh the distances themselves.
+// Both only hints (a kernel without the second refuses it).
+void PrepareFreshMemory(void* bytes, size_t size)
 {
-    constexpr uintptr_t kLarge = uintptr_t{1} << 21;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(kLarge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    const auto span = [&](uintptr_t unit, bool outward) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+        const uintptr_t from = (outward ? at : at + unit - 1) & ~(unit - 1);
+        const uintptr_t to = (outward ? at + size + unit - 1 : at + size) & ~(unit - 1);
+        return std::pair{reinterpret_cast<void*>(from), to > from ? to - from : 0};
+    };
+    if (const auto [large, length] = span(uintptr_t{1} << 21, false); length > 0)
+        madvise(large, length, MADV_HUGEPAGE);
+    if (const auto [pages, length] = span(4096, true); length > 0)
+        madvise(pages, length, MADV_POPULATE_WRITE);
 }
 
 DibInfo* DistanceTransform(DibInfo* in, tagRect32* zone)
@@ -117,7 +125,7 @@ DibInfo* DistanceTransform(DibInfo* in, tagRect32* zone)
     OwnedDib grid(DibCreate(2 * source.Width() + 1, 2 * source.Height() + 1, Doubled(in->XPelsPerMeter()),
                          Doubled(in->YPelsPerMeter()), 8));
     if (grid)
-        PreferLargePages(grid->Bits(), static_cast<size_t>(grid->BytesPerLine()) * grid->Height());
+        PrepareFreshMemory(grid->Bits(), static_cast<size_t>(grid->BytesPerLine()) * grid->Height());
     if (!grid || !BwToCrackGrid(source, Bmp<unsigned char>(grid.get())))
         return nullptr;
     return grid.release();

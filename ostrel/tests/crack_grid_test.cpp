@@ -1,17 +1,20 @@
 // The doubled grid against a plain reference: colours drawn cell by cell
-// from their definition and four raster sweeps without tables or skipping,
-// on random zones at odd bit offsets and on fixtures that let the fast
-// path skip white bytes; then the small cases, ridges, skeleton and the
-// pixel cells taken back out.
+// from their definition and four raster sweeps, on random zones at odd bit
+// offsets and on fixtures with wide white areas, through the packed rows
+// and through their plain twins; then the small cases, ridges, skeleton
+// and the pixel cells taken back out.
 
 #include "analysis/crack_grid.h"
 #include "analysis/grey_ridges.h"
+#include "analysis/packed_paths.h"
 #include "support/dib_pixels.h"
 #include "support/random_dib.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -98,13 +101,20 @@ Grid LibraryGrid(DibInfo& dib, const tagRect32& zone)
     return g;
 }
 
+// The grid's packed rows and their plain twins, each checked on its own.
+constexpr PackedTier kTiers[] = {PackedTier::kAvx2, PackedTier::kPlain};
+
 void ExpectSameAsReference(DibInfo& dib, const tagRect32& zone)
 {
     const Grid expected = ReferenceGrid(dib, zone);
-    const Grid got = LibraryGrid(dib, zone);
-    ASSERT_EQ(got.v.size(), expected.v.size());
-    for (size_t i = 0; i < got.v.size(); ++i)
-        ASSERT_EQ(got.v[i], expected.v[i]) << "cell (" << i % expected.w << ", " << i / expected.w << ")";
+    for (const PackedTier tier : kTiers) {
+        SCOPED_TRACE(tier == PackedTier::kPlain ? "plain rows" : "packed rows");
+        const LimitPackedPaths limit(tier);
+        const Grid got = LibraryGrid(dib, zone);
+        ASSERT_EQ(got.v.size(), expected.v.size());
+        for (size_t i = 0; i < got.v.size(); ++i)
+            ASSERT_EQ(got.v[i], expected.v[i]) << "cell (" << i % expected.w << ", " << i / expected.w << ")";
+    }
 }
 
 // Black with probability `black` in 1000.
@@ -154,6 +164,43 @@ TEST(CrackGrid, EqualsPlainSweepsAcrossWideWhiteAreas)
                 SetPixel(*dib, x, y, !(x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1));
         ExpectSameAsReference(*dib, tagRect32{0, 0, 69, 19});
         ExpectSameAsReference(*dib, tagRect32{1, 0, 70, 19});
+    }
+}
+
+// A page-like zone pinned by a hash of its whole grid: dense speckle, a
+// white area and a black block each wide enough for their depths to
+// saturate (white specks near the top of the one, white holes near the top
+// of the other), so that both saturations and the skipping of cells far
+// from every boundary take part. The pixels come straight from mt19937's words,
+// which the standard fixes, so the hash changes only when the grid does.
+TEST(CrackGrid, WholeGridOfASeededPageIsPinned)
+{
+    constexpr int kWidth = 400, kHeight = 260;
+    std::mt19937 random(54);
+    DibPtr dib = MakeDib(kWidth, -kHeight, 1);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t draw = random() % 1000;
+            const bool top = y < 50;
+            int black = 500; // per 1000, speckle at the left
+            if (x >= 60 && x < 220)
+                black = top ? 3 : 0;
+            else if (x >= 220)
+                black = top ? 995 : 1000;
+            SetPixel(*dib, x, y, draw >= static_cast<uint32_t>(black));
+        }
+    const tagRect32 zone{3, 1, kWidth - 2, kHeight - 3}; // odd bit offset, ragged last byte
+    for (const PackedTier tier : kTiers) {
+        const LimitPackedPaths limit(tier);
+        const Grid grid = LibraryGrid(*dib, zone);
+        ASSERT_FALSE(grid.v.empty());
+        // Both depths saturate somewhere, or the fixture misses what it is for.
+        EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 0), grid.v.end());
+        EXPECT_NE(std::find(grid.v.begin(), grid.v.end(), 255), grid.v.end());
+        uint64_t hash = 1469598103934665603ull; // FNV-1a over the cells in raster order
+        for (const int v : grid.v)
+            hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+        EXPECT_EQ(hash, 325718418824695425ull) << (tier == PackedTier::kPlain ? "plain rows" : "packed rows");
     }
 }
 
@@ -223,11 +270,18 @@ TEST(CrackGrid, BlackJoinsAtCornersWhiteDoesNot)
 
 TEST(CrackGrid, PixelCellsTakenBack)
 {
+    for (const int width : {10, 37}) // within one packed step, and two steps with a tail
+        for (const PackedTier tier : kTiers) {
+            SCOPED_TRACE(testing::Message() << width << (tier == PackedTier::kPlain ? " plain" : " packed"));
+            const LimitPackedPaths limit(tier);
+            DibPtr grid = GreyFromLevels(2 * width + 1, 5, [](int x, int y) { return (10 * y + x) % 256; });
+            DibPtr out = MakeDib(width, 2, 8);
+            ASSERT_TRUE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(out.get())));
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < width; ++x)
+                    EXPECT_EQ(GetPixel(*out, x, y), static_cast<uint32_t>((10 * (2 * y + 1) + 2 * x + 1) % 256));
+        }
     DibPtr grid = GreyFromLevels(21, 3, [](int x, int y) { return 10 * y + x; });
-    DibPtr out = MakeDib(10, 1, 8);
-    ASSERT_TRUE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(out.get())));
-    for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(GetPixel(*out, x, 0), static_cast<uint32_t>(10 + 2 * x + 1));
     DibPtr wrong = MakeDib(10, 2, 8);
     EXPECT_FALSE(CrackGridToPixels(Bmp<unsigned char>(grid.get()), Bmp<unsigned char>(wrong.get())));
 }
