@@ -1,12 +1,13 @@
 #include "recog_stages.h"
 
 #include "line_fragments.h"
+#include "linear_driver.h"
 #include "linear_readers.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, ClustLnsFrag};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     CodabarTreeModule,
