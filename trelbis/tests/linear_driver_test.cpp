@@ -266,3 +266,22 @@ TEST(LinearDriver, NoClusterIsReadOnceThePageTimeIsSpent)
 }
 
 } // namespace
+
+namespace {
+
+// The driver splits every text it stores at the separators.
+TEST(LinearDriver, SeparatorsSplitTheTextIntoPieces)
+{
+    auto entry = std::make_unique<tagBarResultEntry>();
+    EXPECT_EQ(SplitResultText("|a||b|", entry.get()), 4);
+    std::vector<std::string> pieces;
+    for (int k = 1; k <= entry->pieceCount; ++k)
+    {
+        size_t length = 0;
+        const char* piece = BarEntryPiece(*entry, k, BAR_RESULT_TEXT, &length);
+        pieces.push_back(piece ? std::string(piece, length) : std::string("(none)"));
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"", "a", "", "b"}));
+}
+
+} // namespace
