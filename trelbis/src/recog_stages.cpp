@@ -1,20 +1,22 @@
 #include "recog_stages.h"
 
 #include "line_fragments.h"
+#include "linear_driver.h"
+#include "linear_readers.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, ClustLnsFrag};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
-    nullptr, // Codabar
-    nullptr, // Code 39
-    nullptr, // Code 128
-    nullptr, // the new code reader
-    nullptr, // EAN
-    nullptr, // Interleaved 2 of 5
-    nullptr, // Industrial 2 of 5
+    CodabarTreeModule,
+    Code39TreeModule,
+    Code128TreeModule,
+    CodeNewTreeModule,
+    EanTreeModule,
+    I2of5TreeModule,
+    Ind2of5TreeModule,
     nullptr, // PDF417
     nullptr, // Aztec
 };

@@ -524,7 +524,13 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    EXPECT_EQ(BarHistogramNode()->next, nullptr);
+    // The readers' nodes follow, in the order of the modules.
+    std::vector<std::string> after;
+    for (const SkarboTreeNode* n = BarHistogramNode()->next; n; n = n->next)
+        after.push_back(n->title);
+    EXPECT_EQ(after, (std::vector<std::string>{"Codabar reading", "Code39 reading", "Code128 reading",
+                                               "Code_NEW reading", "Ean reading", "Interleave 2 of 5 reading",
+                                               "Industrial 2 of 5 reading"}));
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.
