@@ -75,21 +75,22 @@ TEST(GeometryPins, SkewEstimateKeepsItsPointsAndBins)
     const DibPtr page = SeededPrintPage(1200, 900, 21, 53);
     struct Case {
         int kx, ky, skew;
-        uint64_t bins; // digest of the logged "Angle = .., Weight = .." lines
+        uint64_t bins; // digest of the log, lines ended by '|': the "Angle = .., Weight = .." lines
     };
     const Case cases[] = {
-        {4, 4, 24, 336118262874805236u},
-        {2, 2, 24, 5282010615164257701u},
-        {3, 2, 17, 3489033534480542454u},
-        {1, 1, 24, 11005890099175634957u},
+        {4, 4, 24, 7443691905553254256u},
+        {2, 2, 24, 4295384386689460789u},
+        {3, 2, 17, 11316106499720854456u},
+        {1, 1, 24, 7102495859815743151u},
     };
     for (const Case& c : cases) {
         RecordingSkarbo recording;
+        DibRegSkarbo(nullptr); // no node left on by an earlier test: the bins alone are logged
         int skew = 0;
         ASSERT_TRUE(DibSmartGetAngle(skew, page.get(), c.kx, c.ky, nullptr));
         Digest d;
         for (const std::string& line : recording.log)
-            for (const char ch : line)
+            for (const char ch : line + "|")
                 d.Add(static_cast<unsigned char>(ch));
         EXPECT_EQ(skew, c.skew) << c.kx << " x " << c.ky;
         EXPECT_EQ(d.value, c.bins) << c.kx << " x " << c.ky;
