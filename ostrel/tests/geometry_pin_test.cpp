@@ -116,6 +116,8 @@ TEST(GeometryPins, DeskewAndDistortionKeepEveryByte)
         {"turn, zoom and shift", DibDistort(page.get(), 0.97, 0.05, 3.3, -0.04, 1.02, -7.6), 17867128433475719410u},
         {"upside down", DibDistort(page.get(), 1, 0, 0.25, 0, -1, 499.5), 3339444225158338479u},
         {"1-bit sheared", DibDistort(bits.get(), 1, 0.1, -20, 0.02, 1, 1.5), 12482057628203725871u},
+        // Row offsets past 2^21 pixels: positions beyond 32 bits, row 250 on the page.
+        {"steep shear", DibDistort(page.get(), 1, 5000, -1250000, 0, 1, 0), 16581239944633500394u},
         {"zoomed deskew", DibDeskewZoomed(page.get(), -90, 3, 2), 9740124691681672108u},
     };
     for (const Case& c : cases)
