@@ -1,7 +1,7 @@
 // The skew estimate, deskew and distortion pinned on a seeded page: the
-// digests below were taken from the first, plain implementation, so any
-// later speed work must leave every output byte (and every logged bin of
-// the estimator) as it was.
+// digests below were taken from the straightforward per-pixel code these
+// workers started as, so speed work must leave every output byte (and every
+// logged bin of the estimator) as it was.
 
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
