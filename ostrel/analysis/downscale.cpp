@@ -93,6 +93,38 @@ void WriteBits(const Bmp<BitPixel>& out, int j, int count, uint8_t fill, White&&
 
 // ---- grey and colour --------------------------------------------------------------
 
+// The rounded mean (sum + n / 2) / n of a cell of n pixels. Below 2^23
+// pixels a multiplication by ceil(2^55 / n) and a shift give the quotient
+// exactly: sum + n / 2 < 256 n, so the product stays below 2^64 and its
+// excess over the true quotient, below 256 n / 2^55, stays below 1 / n.
+class CellMean {
+public:
+    explicit CellMean(uint64_t n) : n_(n), reciprocal_(n <= kExactCells ? ((uint64_t{1} << 55) + n - 1) / n : 0) {}
+
+    int operator()(uint64_t sum) const
+    {
+        const uint64_t rounded = sum + n_ / 2;
+        return static_cast<int>(reciprocal_ ? rounded * reciprocal_ >> 55 : rounded / n_);
+    }
+
+private:
+    static constexpr uint64_t kExactCells = uint64_t{1} << 23;
+    uint64_t n_;
+    uint64_t reciprocal_;
+};
+
+// The level of a cell by the grey rule of `mode`.
+uint8_t CellLevel(int mode, int mean, int lo, int hi)
+{
+    if (mode == 1)
+        return static_cast<uint8_t>(lo);
+    if (mode == 2)
+        return static_cast<uint8_t>(hi);
+    if (mode == 3)
+        return static_cast<uint8_t>(mean - lo < hi - mean ? lo : hi);
+    return static_cast<uint8_t>(mean);
+}
+
 // The grey rules over cells between column and band edges, for pixels of C
 // bytes reduced byte by byte.
 template <int C, typename OutRow, typename InRow>
@@ -134,17 +166,66 @@ bool GreyCells(OutRow&& outRow, InRow&& inRow, int count, int rows, const std::v
                                * static_cast<uint64_t>(bottom - top);
             for (int k = 0; k < C; ++k) {
                 const size_t cell = static_cast<size_t>(i) * C + k;
-                const int mean = static_cast<int>((sums[cell] + n / 2) / n);
-                const int lo = lows[cell], hi = highs[cell];
-                int v = mean;
-                if (mode == 1)
-                    v = lo;
-                else if (mode == 2)
-                    v = hi;
-                else if (mode == 3)
-                    v = mean - lo < hi - mean ? lo : hi;
-                to[cell] = static_cast<uint8_t>(v);
+                to[cell] = CellLevel(mode, static_cast<int>((sums[cell] + n / 2) / n), lows[cell], highs[cell]);
             }
+        }
+    }
+    return true;
+}
+
+// Bands of whole factors fold their rows into per-byte column sums, minima
+// and maxima first, only those the mode needs, in straight loops over the
+// row that the compiler packs; each cell then folds its kx columns. Column
+// sums of 16 bits (twice as many to a packed add) hold bands of up to 257
+// rows, of 32 bits bands of up to 2^24 rows.
+constexpr int kShortSumRows = 257;
+constexpr int kColumnSumRows = 1 << 24;
+
+// Adds a row's bytes into the column folds wanted (those not null).
+template <typename Sum>
+void FoldRow(const uint8_t* __restrict row, size_t bytes, Sum* __restrict sums, uint8_t* __restrict lows,
+             uint8_t* __restrict highs)
+{
+    if (sums)
+        for (size_t b = 0; b < bytes; ++b)
+            sums[b] = static_cast<Sum>(sums[b] + row[b]);
+    if (lows)
+        for (size_t b = 0; b < bytes; ++b)
+            lows[b] = std::min(lows[b], row[b]);
+    if (highs)
+        for (size_t b = 0; b < bytes; ++b)
+            highs[b] = std::max(highs[b], row[b]);
+}
+
+template <int C, typename Sum, typename OutRow, typename InRow>
+bool WholeBands(OutRow&& outRow, InRow&& inRow, int count, int rows, int kx, int ky, int mode)
+{
+    const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(kx) * C;
+    const bool wantSum = mode == 0 || mode == 3, wantLow = mode == 1 || mode == 3, wantHigh = mode >= 2;
+    const auto sums = Scratch<Sum>(wantSum ? bytes : 0);
+    const auto lows = Scratch<uint8_t>(wantLow ? bytes : 0);
+    const auto highs = Scratch<uint8_t>(wantHigh ? bytes : 0);
+    if (!sums || !lows || !highs)
+        return false;
+    const CellMean mean(uint64_t{static_cast<uint32_t>(kx)} * static_cast<uint32_t>(ky));
+    for (int j = 0; j < rows; ++j) {
+        std::fill_n(sums.get(), wantSum ? bytes : 0, Sum{0});
+        std::fill_n(lows.get(), wantLow ? bytes : 0, uint8_t{255});
+        std::fill_n(highs.get(), wantHigh ? bytes : 0, uint8_t{0});
+        for (int y = j * ky; y < j * ky + ky; ++y)
+            FoldRow(inRow(y), bytes, wantSum ? sums.get() : nullptr, wantLow ? lows.get() : nullptr,
+                    wantHigh ? highs.get() : nullptr);
+        uint8_t* to = outRow(j);
+        for (size_t cell = 0; cell < static_cast<size_t>(count) * C; ++cell) {
+            const size_t first = cell / C * static_cast<size_t>(kx) * C + cell % C;
+            uint64_t sum = 0;
+            int lo = 255, hi = 0;
+            for (size_t b = first; b < first + static_cast<size_t>(kx) * C; b += C) {
+                sum += wantSum ? sums[b] : 0;
+                lo = wantLow ? std::min<int>(lo, lows[b]) : lo;
+                hi = wantHigh ? std::max<int>(hi, highs[b]) : hi;
+            }
+            to[cell] = CellLevel(mode, wantSum ? mean(sum) : 0, lo, hi);
         }
     }
     return true;
@@ -170,9 +251,13 @@ bool WholeGrey(const Bmp<T>& out, const Bmp<T>& in, int kx, int ky, int mode)
         else
             return RgbDownscalePacked(out, in, pair, mode);
     }
-    return GreyCells<kChannels<T>>([&](int j) { return reinterpret_cast<uint8_t*>(out.Row(j)); },
-                                   [&](int y) { return reinterpret_cast<const uint8_t*>(in.ConstRow(y)); }, count,
-                                   rows, EvenBands(count, kx), EvenBands(rows, ky), mode);
+    const auto outRow = [&](int j) { return reinterpret_cast<uint8_t*>(out.Row(j)); };
+    const auto inRow = [&](int y) { return reinterpret_cast<const uint8_t*>(in.ConstRow(y)); };
+    if (ky <= kShortSumRows)
+        return WholeBands<kChannels<T>, uint16_t>(outRow, inRow, count, rows, kx, ky, mode);
+    if (ky < kColumnSumRows)
+        return WholeBands<kChannels<T>, uint32_t>(outRow, inRow, count, rows, kx, ky, mode);
+    return GreyCells<kChannels<T>>(outRow, inRow, count, rows, EvenBands(count, kx), EvenBands(rows, ky), mode);
 }
 
 // ---- real factors -----------------------------------------------------------------

@@ -3,9 +3,9 @@
 #include "analysis/forward_splat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -62,25 +62,90 @@ public:
     }
     void Finish() { Advance(height_); }
 
-    // Position in 1/256 pixel of the top-left corner of the four pixels hit.
-    void Splat(int64_t x, int64_t y, int dark)
+    // Splats a source row of grey levels whose pixel x lands at X = colX[x]
+    // + dx, Y = colY[x] + dy (1/256 pixel, the top-left corner of the four
+    // destination pixels hit). Positions of 32 bits: those of every map
+    // whose tables stay within +-2^29 (see Narrow); white chunks of pixels
+    // are passed over.
+    void SplatRow(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy, const unsigned char* levels,
+                  int width)
     {
-        const int64_t x0 = x >> 8, y0 = y >> 8; // floor
-        const int fx = static_cast<int>(x & 255), fy = static_cast<int>(y & 255);
-        const int wx0 = 256 - fx, wy0 = 256 - fy;
-        const int32_t d00 = ((wx0 * wy0) >> 6) * dark, d01 = ((wx0 * fy) >> 6) * dark;
-        const int32_t d10 = ((fx * wy0) >> 6) * dark, d11 = ((fx * fy) >> 6) * dark;
-        // Most pixels land with all four neighbours inside: no checks then.
-        if (static_cast<uint64_t>(x0) < static_cast<uint64_t>(width_ - 1) &&
-            static_cast<uint64_t>(y0) < static_cast<uint64_t>(height_ - 1)) {
-            int32_t* p = row_[static_cast<size_t>(y0)] + x0;
-            int32_t* q = row_[static_cast<size_t>(y0) + 1] + x0;
-            p[0] = std::max(p[0] - d00, 0);
-            q[0] = std::max(q[0] - d01, 0);
-            p[1] = std::max(p[1] - d10, 0);
-            q[1] = std::max(q[1] - d11, 0);
-            return;
+        for (int start = 0; start < width; start += kChunk) {
+            const int n = std::min(kChunk, width - start);
+            if (AllWhite(levels + start, n))
+                continue;
+            Weigh(colX + start, colY + start, dx, dy, levels + start, n);
+            TakeRuns(n);
         }
+    }
+
+    // The same with positions of 64 bits, pixel by pixel, each checked.
+    void SplatRow(const int64_t* colX, const int64_t* colY, int64_t dx, int64_t dy, const unsigned char* levels,
+                  int width)
+    {
+        for (int x = 0; x < width; ++x) {
+            if (levels[x] == 255)
+                continue;
+            const Share<int64_t> s = ShareOf(colX[x] + dx, colY[x] + dy, 255 - levels[x]);
+            TakeChecked(s.x0, s.y0, s.d00, s.d01, s.d10, s.d11);
+        }
+    }
+
+private:
+    static constexpr int kChunk = 64;
+
+    // The darkness a pixel gives the four destination pixels around its
+    // position, by bilinear weights in 1/1024 of a level; positions of
+    // either width, one rule for both.
+    template <typename P>
+    struct Share {
+        P x0, y0; // floor
+        int32_t d00, d01, d10, d11; // left top, left bottom, right top, right bottom
+    };
+
+    template <typename P>
+    static Share<P> ShareOf(P x, P y, int32_t dark)
+    {
+        const auto fx = static_cast<int32_t>(x & 255), fy = static_cast<int32_t>(y & 255);
+        const int32_t wx0 = 256 - fx, wy0 = 256 - fy;
+        return {static_cast<P>(x >> 8), static_cast<P>(y >> 8), ((wx0 * wy0) >> 6) * dark,
+                ((wx0 * fy) >> 6) * dark, ((fx * wy0) >> 6) * dark, ((fx * fy) >> 6) * dark};
+    }
+
+    static bool AllWhite(const unsigned char* levels, int n)
+    {
+        for (int x = 0; x < n; ++x)
+            if (levels[x] != 255)
+                return false;
+        return true;
+    }
+
+    // ShareOf for a chunk of pixels at once, in 32 bits, in a straight loop
+    // the compiler packs.
+    void Weigh(const int32_t* __restrict colX, const int32_t* __restrict colY, int32_t dx, int32_t dy,
+               const unsigned char* __restrict levels, int n)
+    {
+        Chunk& c = chunk_;
+        for (int i = 0; i < n; ++i) {
+            const Share<int32_t> s = ShareOf(colX[i] + dx, colY[i] + dy, 255 - levels[i]);
+            c.x0[i] = s.x0;
+            c.y0[i] = s.y0;
+            c.d00[i] = s.d00;
+            c.d01[i] = s.d01;
+            c.d10[i] = s.d10;
+            c.d11[i] = s.d11;
+        }
+    }
+
+    bool Inside(int64_t x0, int64_t y0) const
+    {
+        return static_cast<uint64_t>(x0) < static_cast<uint64_t>(width_ - 1) &&
+               static_cast<uint64_t>(y0) < static_cast<uint64_t>(height_ - 1);
+    }
+
+    // The four destination pixels of a position, those outside the page left out.
+    void TakeChecked(int64_t x0, int64_t y0, int32_t d00, int32_t d01, int32_t d10, int32_t d11)
+    {
         if (x0 < -1 || y0 < -1 || x0 >= width_ || y0 >= height_)
             return;
         Take(x0, y0, d00);
@@ -89,7 +154,48 @@ public:
         Take(x0 + 1, y0 + 1, d11);
     }
 
-private:
+    // Weighed pixels side by side mostly land one destination column apart
+    // on one pair of rows, so the right cells of one are the left cells of
+    // the next: along such a run each cell takes the sum of its two
+    // darknesses at once, in straight loops the compiler packs, instead of
+    // each pixel reloading the cells the one before it has just stored.
+    // Taking at 0 once for the sum gives the same cell, as max(max(c - a, 0)
+    // - b, 0) = max(c - a - b, 0) for a, b >= 0; and the order in which the
+    // cells take their darkness does not change them. Pixels whose four
+    // destination pixels are not all inside go one by one, checked.
+    void TakeRuns(int count)
+    {
+        const Chunk& c = chunk_;
+        for (int i = 0; i < count;) {
+            const auto first = static_cast<size_t>(i);
+            if (!Inside(c.x0[first], c.y0[first])) {
+                TakeChecked(c.x0[first], c.y0[first], c.d00[first], c.d01[first], c.d10[first], c.d11[first]);
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < count && c.x0[static_cast<size_t>(j)] == c.x0[static_cast<size_t>(j) - 1] + 1 &&
+                   c.y0[static_cast<size_t>(j)] == c.y0[first] && c.x0[static_cast<size_t>(j)] < width_ - 1)
+                ++j;
+            const auto y0 = static_cast<size_t>(c.y0[first]);
+            const int32_t x0 = c.x0[first];
+            TakeAlong(row_[y0] + x0, &c.d00[first], &c.d10[first], j - i);
+            TakeAlong(row_[y0 + 1] + x0, &c.d01[first], &c.d11[first], j - i);
+            i = j;
+        }
+    }
+
+    // cells[0] takes left[0], cells[k] left[k] + right[k - 1] and cells[n]
+    // right[n - 1].
+    static void TakeAlong(int32_t* __restrict cells, const int32_t* __restrict left,
+                          const int32_t* __restrict right, int n)
+    {
+        cells[0] = std::max(cells[0] - left[0], 0);
+        for (int k = 1; k < n; ++k)
+            cells[k] = std::max(cells[k] - (left[k] + right[k - 1]), 0);
+        cells[n] = std::max(cells[n] - right[n - 1], 0);
+    }
+
     void Take(int64_t x, int64_t y, int32_t darkness)
     {
         if (x < 0 || y < 0 || x >= width_ || y >= height_)
@@ -105,6 +211,9 @@ private:
     int written_ = 0;
     std::unique_ptr<int32_t[]> cells_;
     std::unique_ptr<int32_t*[]> row_; // destination row -> its cells in the band
+    struct Chunk {
+        std::array<int32_t, kChunk> x0, y0, d00, d01, d10, d11; // ShareOf of each pixel
+    } chunk_{};
 };
 
 // trunc(v) in 1/256 pixel, within the position limit (NaN at the limit).
@@ -123,35 +232,35 @@ void FillTable(std::vector<int64_t>& table, int count, int64_t origin, double fa
         table[static_cast<size_t>(i)] = Position(static_cast<double>(i - origin) * factor * 256);
 }
 
-// Calls f(x, darkness) for every pixel of source row y that is not white.
-template <typename TIn, typename F>
-void ForInk(const Bmp<TIn>& in, int y, F&& f)
+// The grey levels of source row y: the row itself for 8 bits, 0 or 255 a
+// pixel in `scratch` for 1 bit.
+template <typename TIn>
+const unsigned char* LevelsOf(const Bmp<TIn>& in, int y, std::vector<unsigned char>& scratch)
 {
     if constexpr (std::is_same_v<TIn, BitPixel>) {
         const uint8_t* row = in.ConstRow(y);
         const int offset = in.BitOffset();
+        scratch.resize(static_cast<size_t>(in.Width()));
         for (int x = 0; x < in.Width(); ++x)
-            if (!BitTest(row, offset + x))
-                f(x, 255);
+            scratch[static_cast<size_t>(x)] = BitTest(row, offset + x) ? 255 : 0;
+        return scratch.data();
     } else {
-        // Eight white pixels are skipped at once; the others of a group go
-        // without a test (a white one adds no darkness), which spares the
-        // mispredicted tests of noisy paper.
-        const unsigned char* row = in.ConstRow(y);
-        const int width = in.Width();
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            uint64_t group;
-            std::memcpy(&group, row + x, 8);
-            if (group == ~uint64_t{0})
-                continue;
-            for (int i = 0; i < 8; ++i)
-                f(x + i, 255 - row[x + i]);
-        }
-        for (; x < width; ++x)
-            if (row[x] != 255)
-                f(x, 255 - row[x]);
+        return in.ConstRow(y);
     }
+}
+
+// Positions run in 32 bits when every table entry lies within +-2^29, so
+// that every sum of two does too.
+constexpr int64_t kNarrowLimit = int64_t{1} << 29;
+
+bool Narrow(const std::vector<int64_t>& table)
+{
+    return std::all_of(table.begin(), table.end(), [](int64_t v) { return v >= -kNarrowLimit && v <= kNarrowLimit; });
+}
+
+std::vector<int32_t> Narrowed(const std::vector<int64_t>& table)
+{
+    return std::vector<int32_t>(table.begin(), table.end());
 }
 
 // Splats every source pixel (x, y) to X = colX[x] + rowX[y], Y = colY[x] +
@@ -168,13 +277,20 @@ bool SplatAffine(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const std::v
     if (!band.Allocate())
         return false;
     const bool downwards = rowY.front() <= rowY.back();
+    const bool narrow = Narrow(colX) && Narrow(colY) && Narrow(rowX) && Narrow(rowY);
+    const std::vector<int32_t> narrowX = narrow ? Narrowed(colX) : std::vector<int32_t>{};
+    const std::vector<int32_t> narrowY = narrow ? Narrowed(colY) : std::vector<int32_t>{};
+    std::vector<unsigned char> levels;
     for (int step = 0; step < height; ++step) {
         const int y = downwards ? step : height - 1 - step;
         const int64_t dx = rowX[static_cast<size_t>(y)], dy = rowY[static_cast<size_t>(y)];
         band.Advance((dy + *low) >> 8);
-        ForInk(in, y, [&](int x, int dark) {
-            band.Splat(colX[static_cast<size_t>(x)] + dx, colY[static_cast<size_t>(x)] + dy, dark);
-        });
+        const unsigned char* row = LevelsOf(in, y, levels);
+        if (narrow)
+            band.SplatRow(narrowX.data(), narrowY.data(), static_cast<int32_t>(dx), static_cast<int32_t>(dy), row,
+                          in.Width());
+        else
+            band.SplatRow(colX.data(), colY.data(), dx, dy, row, in.Width());
     }
     band.Finish();
     return true;

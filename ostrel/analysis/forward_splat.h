@@ -8,7 +8,8 @@
 //
 // Positions are 64-bit, so pages of any size stay exact; coefficients that
 // would send a position past 2^40 pixels are clamped there first (such a
-// pixel lands outside the page either way).
+// pixel lands outside the page either way). Maps whose positions stay
+// within 2^21 pixels run in 32 bits, with the same result.
 
 #include "core/bmp.h"
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -85,9 +84,62 @@ bool CollectPoints(const Bmp<unsigned char>& view, int median, Stack<SkewPoint>&
     return true;
 }
 
+// The histogram bin of a pair, slope (dy 1024) / dx truncated plus
+// kSlopeLimit, or -1 beyond the limit. Partners lie two bands apart and
+// within the row window, so dx is 21..59 and dy -10..10: a table of those
+// spares the division of every pair.
+constexpr int kMaxPairDx = (kPartnerBands + 1) * kBandWidth - 1;
+
+constexpr int BinOfSlope(int dy, int dx)
+{
+    const int slope = dy * 1024 / dx;
+    return slope > -kSlopeLimit && slope < kSlopeLimit ? slope + kSlopeLimit : -1;
+}
+
+constexpr auto kPairBins = [] {
+    std::array<std::array<int16_t, kMaxPairDx + 1>, 2 * kRowWindow + 1> bins{};
+    for (int dy = -kRowWindow; dy <= kRowWindow; ++dy)
+        for (int dx = 1; dx <= kMaxPairDx; ++dx)
+            bins[static_cast<size_t>(dy + kRowWindow)][static_cast<size_t>(dx)] =
+                static_cast<int16_t>(BinOfSlope(dy, dx));
+    return bins;
+}();
+
+int PairBin(int dy, int dx)
+{
+    if (dy < -kRowWindow || dy > kRowWindow || dx < 1 || dx > kMaxPairDx)
+        return BinOfSlope(dy, dx);
+    return kPairBins[static_cast<size_t>(dy + kRowWindow)][static_cast<size_t>(dx)];
+}
+
 int ComparePoints(const void* a, const void* b)
 {
     return CompareSkewPoints(static_cast<const SkewPoint*>(a), static_cast<const SkewPoint*>(b));
+}
+
+// Band ascending, then row ascending. The points come row by row, so
+// placing them band by band in the order they came gives that order in one
+// pass; the comparison sort serves when the second array cannot be had.
+void SortByBandAndRow(Stack<SkewPoint>& points)
+{
+    const int count = points.Count();
+    int bands = 0;
+    for (int p = 0; p < count; ++p)
+        bands = std::max(bands, points[p].band + 1);
+    std::vector<int> next(static_cast<size_t>(bands) + 1);
+    Stack<SkewPoint> placed(count);
+    if (placed.Count() != count) {
+        points.Sort(ComparePoints);
+        return;
+    }
+    for (int p = 0; p < count; ++p)
+        ++next[static_cast<size_t>(points[p].band) + 1];
+    for (size_t b = 1; b < next.size(); ++b)
+        next[b] += next[b - 1];
+    for (int p = 0; p < count; ++p)
+        placed[next[static_cast<size_t>(points[p].band)]++] = points[p];
+    for (int p = 0; p < count; ++p)
+        points[p] = placed[p];
 }
 
 // Each point of band b against the points of band b + 2 within the row
@@ -111,9 +163,9 @@ void PairSlopes(const Stack<SkewPoint>& points, int bands, int32_t* bins)
             ++j;
         for (int k = j; k < count && points[k].band <= next && points[k].y - a.y <= kRowWindow; ++k) {
             const SkewPoint& b = points[k];
-            const int slope = (b.y - a.y) * 1024 / (b.x - a.x);
-            if (std::abs(slope) < kSlopeLimit)
-                ++bins[slope + kSlopeLimit];
+            const int bin = PairBin(b.y - a.y, b.x - a.x);
+            if (bin >= 0)
+                ++bins[bin];
         }
     }
 }
@@ -221,7 +273,7 @@ bool GreySkewEstimate(SkewEstimateRecord* record)
     Stack<SkewPoint> points;
     if (!CollectPoints(view, SkewPageMedian(view), points))
         return false;
-    points.Sort(ComparePoints);
+    SortByBandAndRow(points);
     std::array<int32_t, kSlopeBins> bins{};
     PairSlopes(points, view.Width() / kBandWidth, bins.data());
     const int32_t best = *std::max_element(bins.begin(), bins.end());

@@ -196,6 +196,31 @@ TEST(Downscale, GreyAndColourRulesAndPackedForms)
     GreyCases<Rgb<unsigned char>>(24);
 }
 
+// Whole factors outside the packed pairs, the skew estimate's 4 x 4 among
+// them, on larger zones of seeded pages: every mode by the plain rule.
+TEST(Downscale, WholeFactorsOnSeededPages)
+{
+    Random random(5314);
+    const int pairs[][2] = {{4, 4}, {3, 3}, {4, 2}, {1, 3}, {7, 5}, {16, 16}, {2, 61}};
+    for (const int bits : {8, 24})
+        for (const auto& pair : pairs) {
+            const int kx = pair[0], ky = pair[1];
+            DibPtr in = RandomDib(random, 203, 131, bits, kx % 2 == 0);
+            const tagRect32 zone(3, 2, 3 + 197, 2 + 126);
+            const ZoneBytes bytes = Read(*in, zone);
+            const int count = bytes.width / kx, rows = bytes.height / ky;
+            for (int mode = 0; mode < 4; ++mode) {
+                DibPtr out = RandomDib(random, count + 1, rows + 1, bits, mode % 2 == 0);
+                const DibPtr want = Filled(*out, count, rows, bytes.channels, [&](int x, int y, int k) {
+                    return Plain(Stats(bytes, x * kx, y * ky, kx, ky, k), mode);
+                });
+                EXPECT_TRUE(bits == 8 ? Reduce<unsigned char>(*out, *in, zone, kx, ky, mode)
+                                      : Reduce<Rgb<unsigned char>>(*out, *in, zone, kx, ky, mode));
+                EXPECT_TRUE(SameBytes(*out, *want)) << bits << " bits, " << kx << " x " << ky << ", mode " << mode;
+            }
+        }
+}
+
 // The packed model on every zone width from 1 to 70 of the three pairs.
 TEST(Downscale, PackedFormsOnEveryWidth)
 {
