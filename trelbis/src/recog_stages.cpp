@@ -1,11 +1,12 @@
 #include "recog_stages.h"
 
+#include "aztec_recog.h"
 #include "line_fragments.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr, BarAztecStage};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     nullptr, // Codabar
@@ -16,7 +17,7 @@ constexpr BarTreeModule kModules[kBarTreeModules] = {
     nullptr, // Interleaved 2 of 5
     nullptr, // Industrial 2 of 5
     nullptr, // PDF417
-    nullptr, // Aztec
+    RegisterAztecNodes, // Aztec
 };
 
 const BarRecogStages* gStages = &kLibraryStages;
