@@ -543,7 +543,15 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    EXPECT_EQ(BarHistogramNode()->next, nullptr);
+    // The recognizers' nodes follow it; Aztec's has two of its own.
+    const SkarboTreeNode* aztec = BarHistogramNode()->next;
+    ASSERT_NE(aztec, nullptr);
+    EXPECT_STREQ(aztec->title, "Aztec");
+    EXPECT_EQ(aztec->next, nullptr);
+    ASSERT_NE(aztec->firstChild, nullptr);
+    EXPECT_EQ(std::string(aztec->firstChild->title), "Aztec детали"_cp1251.c_str());
+    ASSERT_NE(aztec->firstChild->next, nullptr);
+    EXPECT_STREQ(aztec->firstChild->next->title, "Aztec key finding");
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.
