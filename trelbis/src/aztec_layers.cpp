@@ -78,6 +78,11 @@ const AztecLayerRow AztecLayerTable[32] = {
     {147, 1570, 12}, {151, 1664, 12},
 };
 
+int AztecSkipBits(int layers)
+{
+    return 2 * (((8 * layers + 56) * layers) % (AztecLayerTable[layers - 1].wordBits / 2));
+}
+
 void InitRings(AztecWorkspace* w)
 {
     for (int k = 0; k < kAztecRings; ++k) {
@@ -201,7 +206,7 @@ int ReadAztecSymbol(AztecWorkspace* w)
         return 130;
     const int layers = w->layers;
     w->wordBits = AztecLayerTable[layers - 1].wordBits;
-    w->skipBits = 2 * (((8 * layers + 56) * layers) % (w->wordBits / 2));
+    w->skipBits = AztecSkipBits(layers);
     if (!ReadLayers(w))
         return 140;
     if (!ExtractCodewords(w))

@@ -17,6 +17,10 @@ struct AztecLayerRow {
 // Rows for 1 to 32 layers (index layers - 1).
 extern const AztecLayerRow AztecLayerTable[32];
 
+// The bits before the first codeword: the layers' bits that do not fill a
+// whole codeword.
+int AztecSkipBits(int layers);
+
 void InitRings(AztecWorkspace* w);
 
 // Side 0 to 3 of ring k, places first .. last, clockwise from the top-left

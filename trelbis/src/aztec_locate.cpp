@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -132,6 +133,11 @@ bool FindBullsEye(const BullsEyeParm& parm, const tagRect16& zone, int skew, con
     MeasureRings(eye);
     eye->outer = OuterBox(parm, zone, skew, boxes, count, eye->rings[0]);
     return true;
+}
+
+int AztecByteMapSkew(int skew, int width)
+{
+    return std::abs(skew) * width / 1024.0 + 0.5 < 2 ? 0 : -skew;
 }
 
 bool FindAztecExactArea(const int32_t* columnSums, const int32_t* rowSums, int32_t width, int32_t height,

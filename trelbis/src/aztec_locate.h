@@ -43,6 +43,10 @@ struct AztecSearchState {
 bool FindBullsEye(const BullsEyeParm& parm, const tagRect16& zone, int skew, const tagRect16* boxes, int32_t count,
                   BullsEye* eye, const AztecSearchState& state);
 
+// The skew the symbol's area is cut with: none while it would move the
+// area's far side by less than 2 pixels, else the zone's turned back.
+int AztecByteMapSkew(int skew, int width);
+
 // The margins {left, top, right, bottom} that trim a byte map of
 // width x height to the symbol, from its column and row sums of black.
 // False when no light column lies in the first (code 10) or last (code 20)

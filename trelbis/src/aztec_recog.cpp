@@ -107,7 +107,7 @@ int CutSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* fiel
     Log(&gAztec, "BARCODE AREA");
     Draw(area, 255);
     const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
-    w->skew = std::abs(field->skew) * width / 1024.0 + 0.5 < 2 ? 0 : -field->skew;
+    w->skew = AztecByteMapSkew(field->skew, width);
     reading->rowCount = height;
     if (!ExtractRectFromBitBmpToByteBmp(page, {area.left, area.top}, {area.right, area.bottom}, width, height,
                                         &reading->rows, static_cast<int16_t>(w->skew)))
