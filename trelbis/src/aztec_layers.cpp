@@ -186,6 +186,11 @@ bool CodewordsToBits(AztecWorkspace* w)
     const uint16_t ones = static_cast<uint16_t>((1u << (p - 1)) - 1);
     w->dataEnd = 0;
     for (int i = 0; i < w->dataWords; ++i) {
+        // Stuffing keeps a data codeword from being all of one value; one
+        // that is was misread, though its check words may agree (a blank
+        // area reads as the all-zero code word).
+        if (w->codewords[i] == 0 || w->codewords[i] == (1u << p) - 1)
+            return Fail(__LINE__);
         const uint16_t head = w->codewords[i] >> 1;
         // A run of P - 1 equal bits is followed by a stuffed bit of the other
         // value, which carries nothing.

@@ -41,7 +41,8 @@ bool ReadLayers(AztecWorkspace* w);
 // leave room for a check word, or the check words do not check.
 bool ExtractCodewords(AztecWorkspace* w);
 
-// The data bits: every data codeword, its stuffed bit dropped.
+// The data bits: every data codeword, its stuffed bit dropped. False when a
+// data codeword is all zeros or all ones, which stuffing rules out.
 bool CodewordsToBits(AztecWorkspace* w);
 
 // The whole reading after the module grid: 0 with the text in w->text, or

@@ -6,6 +6,7 @@
 #include "aztec_recog.h"
 
 #include <recog_state.h>
+#include <time_limit.h>
 
 #include <hh/rect16.h>
 
@@ -175,7 +176,14 @@ tagRect16 Square(int modules)
 
 class AztecBullsEye : public ::testing::Test {
 protected:
-    void SetUp() override { BarSetResolutionFactor(1); }
+    // A field of a page without a time limit, whatever the tests before set.
+    void SetUp() override
+    {
+        BarSetResolutionFactor(1);
+        BarPageClockStart(0);
+        BarFieldClockStart();
+    }
+    void TearDown() override { BarFieldClockStop(); }
     tagBarField field_ = [] {
         tagBarField f{};
         f.code = BAR_AZTEC;

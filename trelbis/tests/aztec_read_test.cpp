@@ -157,6 +157,7 @@ protected:
     void SetUp() override { Start(); }
     void TearDown() override
     {
+        BarPageClockStart(0);
         BAR_Done();
         BarSetLibraryFolder(nullptr);
     }

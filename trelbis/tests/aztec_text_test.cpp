@@ -153,6 +153,18 @@ TEST(AztecLayers, StuffedBitsOfDataCodewordsOnly)
               Bits({{0, 5}, {31, 5}, {0b101010, 6}}));
 }
 
+TEST(AztecLayers, ABlankGridIsNotASymbol)
+{
+    // All light, every check agrees with the all-zero words; the data
+    // codewords' stuffing refuses them.
+    auto w = Workspace();
+    w->n = 67;
+    w->centreColumn = w->centreRow = 33;
+    EXPECT_EQ(ReadAztecSymbol(w.get()), 160);
+    EXPECT_EQ(w->layers, 1);
+    EXPECT_EQ(w->textLength, 0);
+}
+
 TEST(AztecCheck, WordsOfTheStandardFields)
 {
     // (x - alpha)(x - alpha^2) = x^2 + 6x + 8 with alpha = 2: the words
