@@ -1,5 +1,6 @@
 #include "recog_stages.h"
 
+#include "aztec_recog.h"
 #include "line_fragments.h"
 #include "linear_driver.h"
 #include "linear_readers.h"
@@ -7,7 +8,7 @@
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, ClustLnsFrag};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, ClustLnsFrag, BarAztecStage};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     CodabarTreeModule,
@@ -18,7 +19,7 @@ constexpr BarTreeModule kModules[kBarTreeModules] = {
     I2of5TreeModule,
     Ind2of5TreeModule,
     nullptr, // PDF417
-    nullptr, // Aztec
+    RegisterAztecNodes, // Aztec
 };
 
 const BarRecogStages* gStages = &kLibraryStages;
