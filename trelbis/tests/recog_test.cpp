@@ -526,7 +526,11 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    EXPECT_EQ(BarHistogramNode()->next, nullptr);
+    // The recognizer modules that have landed follow, once each.
+    const SkarboTreeNode* pdf417 = BarHistogramNode()->next;
+    ASSERT_NE(pdf417, nullptr);
+    EXPECT_STREQ(pdf417->title, "PDF417");
+    EXPECT_EQ(pdf417->next, nullptr);
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.
