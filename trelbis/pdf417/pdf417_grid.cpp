@@ -142,7 +142,9 @@ int FillMaps(const GreyView& view, const std::vector<int32_t>& modules, const st
     const int32_t columns = int32_t(modules.size()) - 1, gridRows = int32_t(rows.size()) - 1;
     ClearMap(levels);
     ClearMap(greys);
-    if (columns > int32_t(sizeof levels->cells[0]) || gridRows > int32_t(sizeof levels->cells / sizeof levels->cells[0])) {
+    constexpr int32_t kMapRows = int32_t(sizeof levels->cells / sizeof levels->cells[0]);
+    constexpr int32_t kMapColumns = int32_t(sizeof levels->cells[0]);
+    if (columns > kMapColumns || gridRows > kMapRows) {
         BarReportCode("pdf417", __LINE__, -1);
         return 0;
     }
