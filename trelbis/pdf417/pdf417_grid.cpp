@@ -10,6 +10,7 @@
 #include "pdf417_skew_profiles.h"
 
 #include <bar_error.h>
+#include <time_limit.h>
 
 #include <baslo/baslo.h>
 #include <ostrel/ostrel.h>
@@ -179,6 +180,8 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     int32_t skew = area->skew;
     if (!RefineSkew(&skew, view, kMeasureRowEnergy, kSkewRange))
         return kGridNotGrey;
+    if (BarTimeLimitReached())
+        return kGridOutOfTime;
     SkewProfiles p;
     p.columnSums.assign(size_t(view.width), 0.0);
     p.columnSquares.assign(size_t(view.width), 0.0);
@@ -207,6 +210,8 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     if (!FitUntilSteady(&rows, &rowCount, p.rowSquares, rowPeriod, true, "Corrected Y period: %f"))
         return kGridRowsNotFitted;
     rows.resize(size_t(rowCount));
+    if (BarTimeLimitReached())
+        return kGridOutOfTime;
     if (!RefineRowGrid(rows.data(), rowCount, p.rowSquares.data(), view.height, 1))
         return kGridDamagedRows;
 

@@ -25,6 +25,7 @@ enum : int {
     kGridNotSampled = -190,
     kGridNotQuantised = -200,
     kGridNotTrimmed = -210,
+    kGridOutOfTime = -220, // the page's recognition time ran out
 };
 
 // A new 8-bit image of the zone widened by 10 px at 300 dpi (scaled by the

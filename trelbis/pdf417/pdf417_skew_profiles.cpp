@@ -5,6 +5,8 @@
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
+#include <time_limit.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,7 +98,7 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
     int32_t best = *skew - range;
     double bestMeasure = 0;
-    for (int32_t t = *skew - range; t <= *skew + range; ++t) {
+    for (int32_t t = *skew - range; t <= *skew + range && !BarTimeLimitReached(); ++t) {
         SkewProfiles p;
         const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
         p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
