@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -227,10 +228,8 @@ bool FlipDibRows(DibInfo* dib)
     return true;
 }
 
-int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)
+int WithFieldLines(tagBarField* field, const std::function<int()>& read)
 {
-    *fragments = nullptr;
-    *count = 0;
     DibImxsReader object(field->bwImage, false);
     const tagImageAccess* reader = BindImageReader(&object);
     // Releases the binding on every way out.
@@ -260,9 +259,16 @@ int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* 
         if (TelvarUpload(&upload, min0, min1) != 0 && count0 + count1 > 1)
             field->skew = upload.skew;
     }
-    const bool kept = GetFieldFragments(field, fragments, count, 0);
+    const int result = read();
     TelvarPageFinish();
-    return kept ? 1 : 0;
+    return result;
+}
+
+int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)
+{
+    *fragments = nullptr;
+    *count = 0;
+    return WithFieldLines(field, [&] { return GetFieldFragments(field, fragments, count, 0) ? 1 : 0; });
 }
 
 int32_t BarFieldFragmentStage(const tagBarField* field, int kind, BarFragment** fragments)

@@ -9,6 +9,7 @@
 #include <hh/geometry16.h>
 
 #include <cstdint>
+#include <functional>
 
 struct DibInfo;
 class ImxsReader;
@@ -47,6 +48,11 @@ bool FilterFieldFragments(const tagBarField* field, const tagTelvarFragment* sou
 // of kSkewUnknown is taken from the extractor.
 inline constexpr int32_t kSkewUnknown = 2147483647;
 int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count);
+
+// The same run of the extractor, with `read` called while the page's lines
+// are there (as BAR_RecogField's caller does); read's result, or the codes
+// above.
+int WithFieldLines(tagBarField* field, const std::function<int()>& read);
 
 // The page reader bound to one image-access object; binding another
 // replaces it.

@@ -4,11 +4,13 @@
 #include "line_fragments.h"
 #include "linear_driver.h"
 #include "linear_readers.h"
+#include "pdf417_locate.h"
+#include "pdf417_road.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, ClustLnsFrag, BarAztecStage};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, ClustLnsFrag, BarAztecStage};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     CodabarTreeModule,
@@ -18,7 +20,7 @@ constexpr BarTreeModule kModules[kBarTreeModules] = {
     EanTreeModule,
     I2of5TreeModule,
     Ind2of5TreeModule,
-    nullptr, // PDF417
+    RegisterPdf417Node, // PDF417
     RegisterAztecNodes, // Aztec
 };
 

@@ -45,7 +45,7 @@ struct FakeRoad {
     bool fatalStop = false;
     bool spin = false;       // work until the page's time runs out
     int located = 1;
-    BarPdf417Decoded decoded{true, "", 0};
+    BarPdf417Decoded decoded{true, "", 0, {}};
     std::vector<char> decodedBytes;
 
     int fragmentCalls = 0;
@@ -375,11 +375,11 @@ TEST_F(Recog, ThePdf417Road)
         const char* text; // nullptr: the caller's result untouched
     };
     const Case cases[] = {
-        {"text", 1, {true, "A12|B", 0}, {}, 1, 0, "A12"},
-        {"binary", 1, {true, nullptr, 6}, {'b', 'i', 'n', '\0', 'x', 'y'}, 1, 0, "bin"},
-        {"a bad byte count", 1, {true, "A", -1}, {}, 0, BAR_ERR_ENTRY, nullptr},
-        {"located, nothing read", 1, {false, nullptr, 0}, {}, 1, 0, nullptr},
-        {"an empty text", 1, {true, "", 0}, {}, 1, 0, nullptr},
+        {"text", 1, {true, "A12|B", 0, {5, 6, 70, 80}}, {}, 1, 0, "A12"},
+        {"binary", 1, {true, nullptr, 6, {1, 2, 3, 4}}, {'b', 'i', 'n', '\0', 'x', 'y'}, 1, 0, "bin"},
+        {"a bad byte count", 1, {true, "A", -1, {1, 2, 3, 4}}, {}, 0, BAR_ERR_ENTRY, nullptr},
+        {"located, nothing read", 1, {false, nullptr, 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
+        {"an empty text", 1, {true, "", 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
         {"not located", 0, {}, {}, 1, 0, nullptr},
         {"the locator failed", -5, {}, {}, 0, BAR_ERR_ENTRY, nullptr},
     };
@@ -394,7 +394,9 @@ TEST_F(Recog, ThePdf417Road)
         EXPECT_EQ(BAR_GetErrorCode(), c.error) << c.what;
         if (c.text) {
             EXPECT_STREQ(result.text, c.text) << c.what;
-            EXPECT_EQ(Rect(result), (std::vector<int>{0, 0, 0, 0})) << c.what;
+            // The located symbol's rectangle reaches the caller.
+            const int16_t* r = c.decoded.rect;
+            EXPECT_EQ(Rect(result), (std::vector<int>{r[0], r[1], r[2], r[3]})) << c.what;
         } else {
             EXPECT_TRUE(IsUntouched(result)) << c.what;
         }
@@ -553,7 +555,7 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     }
     EXPECT_EQ(after, (std::vector<std::string>{"Codabar reading", "Code39 reading", "Code128 reading",
                                                "Code_NEW reading", "Ean reading", "Interleave 2 of 5 reading",
-                                               "Industrial 2 of 5 reading", "Aztec"}));
+                                               "Industrial 2 of 5 reading", "PDF417", "Aztec"}));
     ASSERT_NE(aztec, nullptr);
     ASSERT_NE(aztec->firstChild, nullptr);
     EXPECT_EQ(std::string(aztec->firstChild->title), "Aztec детали"_cp1251.c_str());
