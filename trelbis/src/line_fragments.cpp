@@ -227,21 +227,18 @@ bool FlipDibRows(DibInfo* dib)
     return true;
 }
 
-int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)
+FieldLines::FieldLines(tagBarField* field) : object_(field->bwImage, false)
 {
-    *fragments = nullptr;
-    *count = 0;
-    DibImxsReader object(field->bwImage, false);
-    const tagImageAccess* reader = BindImageReader(&object);
-    // Releases the binding on every way out.
-    struct Unbind {
-        ~Unbind() { BindImageReader(nullptr); }
-    } unbind;
+    const tagImageAccess* reader = BindImageReader(&object_);
+    reader_ = reader;
     const DibHolder holder(field->bwImage);
     const int dpiX = field->bwImage ? holder.DpiX() : 0, dpiY = field->bwImage ? holder.DpiY() : 0;
-    if (!FlipDibRows(field->bwImage))
-        return -1000;
+    if (!FlipDibRows(field->bwImage)) {
+        status_ = -1000;
+        return;
+    }
     TelvarPageStart(reader);
+    started_ = true;
     const int min0 = dpiX > 0 ? dpiX * 70 / 300 : 70, min1 = dpiY > 0 ? dpiY * 50 / 300 : 50;
     int count0 = 0, count1 = 0;
     TelvarExtractLines(min0, min1, &count0, &count1);
@@ -249,8 +246,8 @@ int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* 
         field->skew = 0;
         UploadLines lines0, lines1;
         if (!lines0.Make(count0) || !lines1.Make(count1)) {
-            TelvarPageFinish();
-            return -2000;
+            status_ = -2000;
+            return;
         }
         tagTelvarUpload upload{};
         upload.lines0 = lines0.lines;
@@ -260,9 +257,23 @@ int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* 
         if (TelvarUpload(&upload, min0, min1) != 0 && count0 + count1 > 1)
             field->skew = upload.skew;
     }
-    const bool kept = GetFieldFragments(field, fragments, count, 0);
-    TelvarPageFinish();
-    return kept ? 1 : 0;
+}
+
+FieldLines::~FieldLines()
+{
+    if (started_)
+        TelvarPageFinish();
+    BindImageReader(nullptr);
+}
+
+int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)
+{
+    *fragments = nullptr;
+    *count = 0;
+    const FieldLines lines(field);
+    if (lines.Status() != 1)
+        return lines.Status();
+    return GetFieldFragments(field, fragments, count, 0) ? 1 : 0;
 }
 
 int32_t BarFieldFragmentStage(const tagBarField* field, int kind, BarFragment** fragments)

@@ -1,0 +1,39 @@
+#pragma once
+// The pages of the decode-rate table and of the reading benchmark: each
+// kind in the forms the recognizers are asked to read, alone and under
+// every condition of a scanned page, and the seeded mixes of those.
+//
+// A case whose symbol lies outside what the built-in readers are made for
+// (module or row sizes, bar heights, too few bars, Aztec sizes and forms)
+// says why; its rows are kept apart from the goal.
+
+#include <barpages/bar_pages.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rate {
+
+struct RateCase {
+    std::string kind;        // the row's kind, with its form: "PDF417 engine 300dpi"
+    std::string condition;   // "clean", "rot +1", "print-scan", "mix 3" ...
+    barpages::PageSpec spec;
+    // Grey-level mapping after drawing: paper to `paper`, ink to `ink`.
+    int ink = 0, paper = 255;
+};
+
+// Why the readers are not held to a page of this spec; empty within range.
+std::string OutsideRange(const barpages::PageSpec& spec, const barpages::Truth& truth);
+
+// The symbology name a field of the kind carries.
+const char* FieldName(barpages::Kind kind);
+
+// The case's page, its grey levels mapped to the case's ink and paper;
+// nothing when zint refuses it (the reason in *why).
+std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why);
+
+// The quick set (a few pages a kind) or all of them.
+std::vector<RateCase> RateCases(bool full);
+
+} // namespace rate
