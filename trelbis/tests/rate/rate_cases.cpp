@@ -282,6 +282,21 @@ std::vector<RateCase> FullCases()
     return out;
 }
 
+std::vector<RateCase> BenchSet()
+{
+    std::vector<RateCase> out;
+    const auto add = [&out](const RateCase& base) {
+        AddConditions(out, base, {"clean", "rot +1", "blur 0.3", "noise 10", "print-scan"});
+    };
+    add(EnginePdf417("1|2|", 300, 2));
+    add(ZintPdf417(Cp1251Letters(), 300));
+    for (const LinearKind& k : kLinear)
+        add(LinearBase(k, 0.33, 3, 12));
+    add(AztecBase(700, 600));
+    add(AztecBase(1500, 300));
+    return out;
+}
+
 } // namespace
 
 std::string OutsideRange(const barpages::PageSpec& spec, const barpages::Truth& truth)
@@ -325,5 +340,7 @@ std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why)
 }
 
 std::vector<RateCase> RateCases(bool full) { return full ? FullCases() : QuickCases(); }
+
+std::vector<RateCase> BenchCases() { return BenchSet(); }
 
 } // namespace rate

@@ -36,4 +36,8 @@ std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why);
 // The quick set (a few pages a kind) or all of them.
 std::vector<RateCase> RateCases(bool full);
 
+// The benchmark's pages: each kind's forms within the readers' range,
+// clean, turned by 1 degree, blurred, noised and printed and scanned.
+std::vector<RateCase> BenchCases();
+
 } // namespace rate
