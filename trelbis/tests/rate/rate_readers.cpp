@@ -75,6 +75,17 @@ struct Judge {
         else
             reading->misread = true;
     }
+
+    void TakeFirstPiece(const char* text) const
+    {
+        bool same = true;
+        if (expected) {
+            const auto want = std::make_unique<tagBarResultEntry>();
+            SplitResultText(expected->c_str(), want.get());
+            same = want->pieceCount > 0 && Piece(*want, 1) == text;
+        }
+        (same ? reading->read : reading->misread) = true;
+    }
 };
 
 Judge gJudge;
@@ -103,20 +114,20 @@ int JudgedDriver(tagImageAccess* access, BarFragment* fragments, int32_t count, 
     return driven;
 }
 
+// Judges whatever stages are active: the library's, or a test's.
 void InstallJudgedStages()
 {
-    static bool installed = false;
-    if (installed)
+    static const bool parameters = init_par(TRELBIS_STRUCT_INI, 0) == 1;
+    (void)parameters;
+    static BarRecogStages judged{};
+    const BarRecogStages& active = BarActiveStages();
+    if (&active == &judged)
         return;
-    init_par(TRELBIS_STRUCT_INI, 0);
-    gLibrary = BarActiveStages();
-    static const BarRecogStages judged{
-        gLibrary.fragments,
-        gLibrary.pdf417 ? JudgedPdf417 : nullptr,
-        gLibrary.driver ? JudgedDriver : nullptr,
-    };
+    gLibrary = active;
+    judged = active;
+    judged.pdf417 = active.pdf417 ? JudgedPdf417 : nullptr;
+    judged.driver = active.driver ? JudgedDriver : nullptr;
     BarSetRecogStages(&judged);
-    installed = true;
 }
 
 tagRect32 Zone32(const tagRect16& zone) { return {zone.left, zone.top, zone.right, zone.bottom}; }
@@ -164,6 +175,10 @@ Reading ReadOurs(const Sheet& sheet, int skew)
         tagBarResult result{};
         if (lines.Status() != 1 || BAR_RecogField(const_cast<tagImageAccess*>(lines.Reader()), &field, &result) != 1)
             reading.failed = true;
+        // A symbol that reached the caller through a stage not judged above
+        // is judged by its first piece.
+        if (!reading.read && !reading.misread && result.text[0])
+            gJudge.TakeFirstPiece(result.text);
         BAR_PageFinish();
     }
     DibFree(bw);

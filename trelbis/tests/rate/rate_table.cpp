@@ -12,6 +12,8 @@
 #include "rate_readers.h"
 #include "rate_rows.h"
 
+#include "dib_reader.h"
+
 #include <ostrel/ostrel.h>
 
 #include <QImage>
@@ -85,10 +87,9 @@ DibInfo* LoadGrey(const fs::path& path, int dpi)
     DibInfo* dib = DibCreate(image.width(), -image.height(), ppm, ppm, 8);
     if (!dib)
         return nullptr;
-    const size_t stride = (size_t(image.width()) + 3) / 4 * 4;
-    auto* bits = reinterpret_cast<uint8_t*>(dib) + sizeof(DibInfo) + 256 * 4;
+    const DibHolder holder(dib);
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(bits + size_t(y) * stride, image.constScanLine(y), size_t(image.width()));
+        std::memcpy(const_cast<uint8_t*>(holder.Line(y)), image.constScanLine(y), size_t(image.width()));
     return dib;
 }
 
