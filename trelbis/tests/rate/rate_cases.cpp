@@ -167,9 +167,16 @@ RateCase Base(const std::string& kind, Kind k, const std::string& payload, doubl
 }
 
 // The engine prints 16 columns at level 6 with modules of 6 dots at 300 dpi.
+// "1|2|" as it stands, a longer text by its length.
+std::string PayloadLabel(const std::string& payload)
+{
+    return payload.size() <= 8 ? payload : std::to_string(payload.size()) + " bytes";
+}
+
 RateCase EnginePdf417(const std::string& payload, int dpi, int rowModules)
 {
-    RateCase c = Base("PDF417 engine rows " + std::to_string(rowModules) + " " + std::to_string(dpi) + "dpi",
+    RateCase c = Base("PDF417 engine rows " + std::to_string(rowModules) + " " + std::to_string(dpi) + "dpi " +
+                          PayloadLabel(payload),
                       Kind::Pdf417, payload, 6 * 25.4 / 300, dpi);
     c.spec.pdfColumns = 16;
     c.spec.pdfLevel = 6;
@@ -179,7 +186,8 @@ RateCase EnginePdf417(const std::string& payload, int dpi, int rowModules)
 
 RateCase ZintPdf417(const std::string& payload, int dpi)
 {
-    return Base("PDF417 zint " + std::to_string(dpi) + "dpi", Kind::Pdf417, payload, 0.254, dpi);
+    return Base("PDF417 zint " + std::to_string(dpi) + "dpi " + PayloadLabel(payload), Kind::Pdf417, payload, 0.254,
+                dpi);
 }
 
 // A quarter of level 6's 128 correction codewords, spread over the data.
@@ -265,7 +273,7 @@ std::vector<RateCase> FullCases()
     for (const LinearKind& k : kLinear) {
         AddAllConditions(out, LinearBase(k, 0.33, 2, 15), 3);
         for (double x : {0.25, 0.33, 0.5})
-            for (int wide : TwoWidths(k.kind) ? std::initializer_list<int>{2, 3} : std::initializer_list<int>{2})
+            for (int wide : TwoWidths(k.kind) ? std::vector<int>{2, 3} : std::vector<int>{2})
                 for (double height : {8.0, 15.0})
                     if (!(x == 0.33 && wide == 2 && height == 15))
                         AddConditions(out, LinearBase(k, x, wide, height), {"clean", "rot +1", "print-scan"});

@@ -37,6 +37,14 @@ std::string Times(const Tally& t)
 
 } // namespace
 
+void Tally::Add(const Tally& other)
+{
+    read += other.read;
+    misread += other.misread;
+    failed += other.failed;
+    ms.insert(ms.end(), other.ms.begin(), other.ms.end());
+}
+
 void Tally::Add(const Reading& reading)
 {
     read += reading.read;
@@ -45,12 +53,13 @@ void Tally::Add(const Reading& reading)
     ms.push_back(reading.ms);
 }
 
-Row& Table::At(const std::string& kind, const std::string& condition)
+Row& Table::At(const std::string& family, const std::string& kind, const std::string& condition)
 {
     const std::string key = kind + "\n" + condition;
     const auto [it, added] = index_.try_emplace(key, rows_.size());
     if (added) {
         rows_.emplace_back();
+        rows_.back().family = family;
         rows_.back().kind = kind;
         rows_.back().condition = condition;
     }
@@ -93,6 +102,33 @@ void Table::Print(std::FILE* out) const
         if (row.goal && !MeetsGoal(row, &why))
             std::fprintf(out, "  miss: %s / %s: %s\n", row.kind.c_str(), row.condition.c_str(), why.c_str());
     }
+}
+
+void Table::PrintSummary(std::FILE* out) const
+{
+    std::vector<Row> sums;
+    std::map<std::string, size_t> index;
+    for (const Row& row : rows_) {
+        const std::string key = row.family + (row.goal ? "" : " outside/reported");
+        const auto [it, added] = index.try_emplace(key, sums.size());
+        if (added) {
+            sums.emplace_back();
+            sums.back().kind = key;
+            sums.back().outsideReader = row.outsideReader;
+        }
+        Row& sum = sums[it->second];
+        sum.pages += row.pages;
+        sum.given.Add(row.given);
+        sum.unknown.Add(row.unknown);
+        sum.zxing.Add(row.zxing);
+    }
+    std::fprintf(out, "\nper symbology: %-26s %5s | %-12s | %-12s | %-8s | %-15s | %-15s | %-15s\n", "", "pages",
+                 "ours given", "ours unknown", "zxing", "ms given med/p95", "ms unknown", "ms zxing");
+    for (const Row& sum : sums)
+        std::fprintf(out, "  %-38s %5d | %s | %s | %-8s | %s | %s | %s\n", sum.kind.c_str(), sum.pages,
+                     Counts(sum.given, true).c_str(), Counts(sum.unknown, true).c_str(),
+                     sum.outsideReader ? Counts(sum.zxing, false).c_str() : "   -   -", Times(sum.given).c_str(),
+                     Times(sum.unknown).c_str(), sum.outsideReader ? Times(sum.zxing).c_str() : "      -       -");
 }
 
 int Table::Misses() const

@@ -15,9 +15,11 @@ struct Tally {
     int read = 0, misread = 0, failed = 0;
     std::vector<double> ms;
     void Add(const Reading& reading);
+    void Add(const Tally& other);
 };
 
 struct Row {
+    std::string family;      // the symbology: "PDF417", "Code128" ...
     std::string kind, condition;
     std::string outside;     // why the row is kept apart from the goal; empty within range
     bool goal = false;       // held to the goal: ours reads at least as often, and never wrongly
@@ -29,9 +31,11 @@ struct Row {
 // Rows in the order they were first met.
 class Table {
 public:
-    Row& At(const std::string& kind, const std::string& condition);
+    Row& At(const std::string& family, const std::string& kind, const std::string& condition);
     // The table, then the goal rows that miss it, each with what it missed.
     void Print(std::FILE* out) const;
+    // The rows added up per symbology, goal rows and the others apart.
+    void PrintSummary(std::FILE* out) const;
     // Goal rows missing it.
     int Misses() const;
 
