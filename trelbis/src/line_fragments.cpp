@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -227,18 +228,19 @@ bool FlipDibRows(DibInfo* dib)
     return true;
 }
 
-FieldLines::FieldLines(tagBarField* field) : object_(field->bwImage, false)
+int WithFieldLines(tagBarField* field, const std::function<int()>& read)
 {
-    const tagImageAccess* reader = BindImageReader(&object_);
-    reader_ = reader;
+    DibImxsReader object(field->bwImage, false);
+    const tagImageAccess* reader = BindImageReader(&object);
+    // Releases the binding on every way out.
+    struct Unbind {
+        ~Unbind() { BindImageReader(nullptr); }
+    } unbind;
     const DibHolder holder(field->bwImage);
     const int dpiX = field->bwImage ? holder.DpiX() : 0, dpiY = field->bwImage ? holder.DpiY() : 0;
-    if (!FlipDibRows(field->bwImage)) {
-        status_ = -1000;
-        return;
-    }
+    if (!FlipDibRows(field->bwImage))
+        return -1000;
     TelvarPageStart(reader);
-    started_ = true;
     const int min0 = dpiX > 0 ? dpiX * 70 / 300 : 70, min1 = dpiY > 0 ? dpiY * 50 / 300 : 50;
     int count0 = 0, count1 = 0;
     TelvarExtractLines(min0, min1, &count0, &count1);
@@ -246,8 +248,8 @@ FieldLines::FieldLines(tagBarField* field) : object_(field->bwImage, false)
         field->skew = 0;
         UploadLines lines0, lines1;
         if (!lines0.Make(count0) || !lines1.Make(count1)) {
-            status_ = -2000;
-            return;
+            TelvarPageFinish();
+            return -2000;
         }
         tagTelvarUpload upload{};
         upload.lines0 = lines0.lines;
@@ -257,23 +259,16 @@ FieldLines::FieldLines(tagBarField* field) : object_(field->bwImage, false)
         if (TelvarUpload(&upload, min0, min1) != 0 && count0 + count1 > 1)
             field->skew = upload.skew;
     }
-}
-
-FieldLines::~FieldLines()
-{
-    if (started_)
-        TelvarPageFinish();
-    BindImageReader(nullptr);
+    const int result = read();
+    TelvarPageFinish();
+    return result;
 }
 
 int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)
 {
     *fragments = nullptr;
     *count = 0;
-    const FieldLines lines(field);
-    if (lines.Status() != 1)
-        return lines.Status();
-    return GetFieldFragments(field, fragments, count, 0) ? 1 : 0;
+    return WithFieldLines(field, [&] { return GetFieldFragments(field, fragments, count, 0) ? 1 : 0; });
 }
 
 int32_t BarFieldFragmentStage(const tagBarField* field, int kind, BarFragment** fragments)

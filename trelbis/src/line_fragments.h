@@ -5,12 +5,11 @@
 
 #include <trelbis/recog.h>
 
-#include "dib_reader.h"
-
 #include <common/image_access.h>
 #include <hh/geometry16.h>
 
 #include <cstdint>
+#include <functional>
 
 struct DibInfo;
 class ImxsReader;
@@ -43,37 +42,17 @@ struct tagTelvarFragment;
 bool FilterFieldFragments(const tagBarField* field, const tagTelvarFragment* source, int32_t available, int kind,
                           BarFragment** fragments, int32_t* count);
 
-inline constexpr int32_t kSkewUnknown = 2147483647;
-
-// The extractor run over the field's black-and-white page image, bound as
-// the page reader and turned top-down: its lines of at least 70 and 50
-// pixels at 300 dpi (scaled) and, for a field skew of kSkewUnknown, the skew
-// taken from them into the field. The extractor's arrays and the binding
-// live as long as the object, so that the road's fragment stage can read
-// them in between.
-class FieldLines {
-public:
-    explicit FieldLines(tagBarField* field);
-    ~FieldLines();
-    FieldLines(const FieldLines&) = delete;
-    FieldLines& operator=(const FieldLines&) = delete;
-
-    // 1; -1000 when the image cannot be turned top-down, -2000 when memory
-    // for the skew's upload runs out.
-    int Status() const { return status_; }
-    // The page reader over the image, for the driver's raster attempts.
-    const tagImageAccess* Reader() const { return reader_; }
-
-private:
-    DibImxsReader object_;
-    const tagImageAccess* reader_ = nullptr;
-    bool started_ = false;
-    int status_ = 1;
-};
-
 // Runs the extractor over the field's black-and-white page image and keeps
-// its bars: GetFieldFragments' result, or FieldLines' failure.
+// its bars: GetFieldFragments' result, -1000 when the image cannot be
+// turned top-down, -2000 when memory for the upload runs out. A field skew
+// of kSkewUnknown is taken from the extractor.
+inline constexpr int32_t kSkewUnknown = 2147483647;
 int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count);
+
+// The same run of the extractor, with `read` called while the page's lines
+// are there (as BAR_RecogField's caller does); read's result, or the codes
+// above.
+int WithFieldLines(tagBarField* field, const std::function<int()>& read);
 
 // The page reader bound to one image-access object; binding another
 // replaces it.

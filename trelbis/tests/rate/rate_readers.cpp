@@ -171,10 +171,17 @@ Reading ReadOurs(const Sheet& sheet, int skew)
         tagBarPage page{};
         page.dpi = int16_t(sheet.dpi);
         BAR_PageStart(&page);
-        const FieldLines lines(&field);
         tagBarResult result{};
-        if (lines.Status() != 1 || BAR_RecogField(const_cast<tagImageAccess*>(lines.Reader()), &field, &result) != 1)
-            reading.failed = true;
+        const int status = WithFieldLines(&field, [&] {
+            // The driver's raster attempts read the page through the bound
+            // reader: one of our own over the same image gives its access.
+            DibImxsReader raster(bw, false);
+            auto* access = const_cast<tagImageAccess*>(BindImageReader(&raster));
+            const int recognised = BAR_RecogField(access, &field, &result);
+            BindImageReader(nullptr);
+            return recognised;
+        });
+        reading.failed = status != 1;
         // A symbol that reached the caller through a stage not judged above
         // is judged by its first piece.
         if (!reading.read && !reading.misread && result.text[0])

@@ -4,9 +4,9 @@
 //   trelbis_rate_table [--full] [--sheets FOLDER]
 //
 // Without --full, the quick set and one sheet; FOLDER holds printed sheets
-// as PNG files, each read whole as PDF417. The exit status is 1 when a check that holds
-// whatever the built-in readers can do fails: ours never misreads, and
-// zxing-cpp reads every clean page and every sheet.
+// as PNG files, each read whole as PDF417. The exit status is 1 when a
+// check that holds whatever the built-in readers can do fails: ours never
+// misreads, and zxing-cpp reads every sheet and the quick set's clean pages.
 
 #include "rate_cases.h"
 #include "rate_readers.h"
