@@ -5,24 +5,26 @@
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
+#include <time_limit.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Adds value with weight 1 - f to index i and f to index i + 1 when the
-// room is there (0 < i < limit - 2).
-void Share(std::vector<double>& v, double coordinate, int32_t limit, double value)
+// room is there (0 < i < limit - 2); a profile left empty is null.
+void Share(double* v, double coordinate, int32_t limit, double value)
 {
-    if (v.empty())
-        return;
     const int32_t i = int32_t(coordinate);
-    if (!(i > 0 && i < limit - 2))
+    if (!v || !(i > 0 && i < limit - 2))
         return;
     const double f = coordinate - i;
-    v[size_t(i)] += value * (1 - f);
-    v[size_t(i) + 1] += value * f;
+    v[i] += value * (1 - f);
+    v[i + 1] += value * f;
 }
+
+double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -61,17 +63,30 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 
 void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 {
+    double* const columnSums = Filled(p->columnSums);
+    double* const columnSquares = Filled(p->columnSquares);
+    double* const rowSums = Filled(p->rowSums);
+    double* const rowSquares = Filled(p->rowSquares);
+    const bool columns = columnSums || columnSquares, rows = rowSums || rowSquares;
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    for (int32_t y = 1; y + 1 < image.height; ++y)
+    for (int32_t y = 1; y + 1 < image.height; ++y) {
+        const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
+        const uint8_t* above = line - image.stride;
         for (int32_t x = 1; x + 1 < image.width; ++x) {
-            const double h = double(image.At(x, y)) - image.At(x - 1, y);
-            const double v = double(image.At(x, y)) - image.At(x, y - 1);
-            const double column = (1024.0 * x + double(skew) * y) / r, row = (1024.0 * y - double(skew) * x) / r;
-            Share(p->columnSums, column, image.width, h);
-            Share(p->columnSquares, column, image.width, h * h);
-            Share(p->rowSums, row, image.height, v);
-            Share(p->rowSquares, row, image.height, v * v);
+            if (columns) {
+                const double h = double(line[x]) - line[x - 1];
+                const double column = (1024.0 * x + double(skew) * y) / r;
+                Share(columnSums, column, image.width, h);
+                Share(columnSquares, column, image.width, h * h);
+            }
+            if (rows) {
+                const double v = double(line[x]) - above[x];
+                const double row = (1024.0 * y - double(skew) * x) / r;
+                Share(rowSums, row, image.height, v);
+                Share(rowSquares, row, image.height, v * v);
+            }
         }
+    }
 }
 
 bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
@@ -83,7 +98,7 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
     int32_t best = *skew - range;
     double bestMeasure = 0;
-    for (int32_t t = *skew - range; t <= *skew + range; ++t) {
+    for (int32_t t = *skew - range; t <= *skew + range && !BarTimeLimitReached(); ++t) {
         SkewProfiles p;
         const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
         p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);

@@ -68,6 +68,9 @@ int Pdf417Road(const BarRecogStages& stages, tagBarField& field, BarFragment* fr
     tagBarResultEntry& first = list->entries[0];
     if (decoded.byteCount < 0)
         return kPdf417Failed;
+    first.code = BAR_PDF417;
+    for (int i = 0; i < 4; ++i)
+        first.rect[i] = decoded.rect[i];
     if (decoded.byteCount == 0) {
         if (SplitResultText(decoded.data, &first) > 0)
             list->count = 1;

@@ -1,11 +1,13 @@
 #include "recog_stages.h"
 
 #include "line_fragments.h"
+#include "pdf417_locate.h"
+#include "pdf417_road.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, nullptr, nullptr};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, nullptr};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     nullptr, // Codabar
@@ -15,7 +17,7 @@ constexpr BarTreeModule kModules[kBarTreeModules] = {
     nullptr, // EAN
     nullptr, // Interleaved 2 of 5
     nullptr, // Industrial 2 of 5
-    nullptr, // PDF417
+    RegisterPdf417Node, // PDF417
     nullptr, // Aztec
 };
 

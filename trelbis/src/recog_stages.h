@@ -28,6 +28,7 @@ struct BarPdf417Decoded {
     bool read;          // false: the symbol was located but nothing decoded
     const char* data;
     int32_t byteCount;
+    int16_t rect[4];    // the located symbol on the page: left, top, right, bottom
 };
 
 // The PDF417 chain: locates the symbol among the fragments and reads it.

@@ -45,7 +45,7 @@ struct FakeRoad {
     bool fatalStop = false;
     bool spin = false;       // work until the page's time runs out
     int located = 1;
-    BarPdf417Decoded decoded{true, "", 0};
+    BarPdf417Decoded decoded{true, "", 0, {}};
     std::vector<char> decodedBytes;
 
     int fragmentCalls = 0;
@@ -356,11 +356,11 @@ TEST_F(Recog, ThePdf417Road)
         const char* text; // nullptr: the caller's result untouched
     };
     const Case cases[] = {
-        {"text", 1, {true, "A12|B", 0}, {}, 1, 0, "A12"},
-        {"binary", 1, {true, nullptr, 6}, {'b', 'i', 'n', '\0', 'x', 'y'}, 1, 0, "bin"},
-        {"a bad byte count", 1, {true, "A", -1}, {}, 0, BAR_ERR_ENTRY, nullptr},
-        {"located, nothing read", 1, {false, nullptr, 0}, {}, 1, 0, nullptr},
-        {"an empty text", 1, {true, "", 0}, {}, 1, 0, nullptr},
+        {"text", 1, {true, "A12|B", 0, {5, 6, 70, 80}}, {}, 1, 0, "A12"},
+        {"binary", 1, {true, nullptr, 6, {1, 2, 3, 4}}, {'b', 'i', 'n', '\0', 'x', 'y'}, 1, 0, "bin"},
+        {"a bad byte count", 1, {true, "A", -1, {1, 2, 3, 4}}, {}, 0, BAR_ERR_ENTRY, nullptr},
+        {"located, nothing read", 1, {false, nullptr, 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
+        {"an empty text", 1, {true, "", 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
         {"not located", 0, {}, {}, 1, 0, nullptr},
         {"the locator failed", -5, {}, {}, 0, BAR_ERR_ENTRY, nullptr},
     };
@@ -375,7 +375,9 @@ TEST_F(Recog, ThePdf417Road)
         EXPECT_EQ(BAR_GetErrorCode(), c.error) << c.what;
         if (c.text) {
             EXPECT_STREQ(result.text, c.text) << c.what;
-            EXPECT_EQ(Rect(result), (std::vector<int>{0, 0, 0, 0})) << c.what;
+            // The located symbol's rectangle reaches the caller.
+            const int16_t* r = c.decoded.rect;
+            EXPECT_EQ(Rect(result), (std::vector<int>{r[0], r[1], r[2], r[3]})) << c.what;
         } else {
             EXPECT_TRUE(IsUntouched(result)) << c.what;
         }
@@ -524,7 +526,11 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    EXPECT_EQ(BarHistogramNode()->next, nullptr);
+    // The recognizer modules that have landed follow, once each.
+    const SkarboTreeNode* pdf417 = BarHistogramNode()->next;
+    ASSERT_NE(pdf417, nullptr);
+    EXPECT_STREQ(pdf417->title, "PDF417");
+    EXPECT_EQ(pdf417->next, nullptr);
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.

@@ -1,0 +1,308 @@
+// PDF417 symbols read from drawn pages through the line extractor and
+// BAR_RecogField, and the module grid and codewords of the symbols on the
+// way there.
+
+#include "pdf417_grid.h"
+#include "pdf417_grid_codewords.h"
+#include "pdf417_locate.h"
+#include "pdf417_road.h"
+#include "pdf417_symbols.h"
+
+#include <bar_error.h>
+#include <byte_rows.h>
+#include <line_fragments.h>
+#include <recog_params.h>
+#include <recog_stages.h>
+
+#include <trelbis/recog.h>
+
+#include <barpages/bar_pages.h>
+#include <baslo/baslo.h>
+#include <engine_testing/scratch_dir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kColumns = 16, kLevel = 6; // the engine's own print
+
+barpages::PageSpec Spec(const std::string& payload, int dpi, double degrees = 0)
+{
+    barpages::PageSpec spec;
+    spec.kind = barpages::Kind::Pdf417;
+    spec.payload = payload;
+    spec.dpi = dpi;
+    spec.moduleMm = 4 * 25.4 / 300;
+    spec.rotationDegrees = degrees;
+    spec.pdfColumns = kColumns;
+    spec.pdfLevel = kLevel;
+    spec.pdfRowHeight = 2;
+    spec.quietModules = 20; // room for a zone 5 mm wider than the symbol
+    return spec;
+}
+
+barpages::Page MakePage(const barpages::PageSpec& spec)
+{
+    auto page = barpages::Page::Make(spec);
+    if (!page)
+        throw std::runtime_error("no page");
+    return std::move(*page);
+}
+
+tagBarField FieldOn(const barpages::Page& page, bool skewGiven)
+{
+    tagBarField field{};
+    std::strcpy(field.name, "PDF417");
+    const tagRect16 box = page.truth().box;
+    const int margin = page.Dpi() * 5 / 25; // 5 mm
+    field.zone = {int16_t(box.left - margin), int16_t(box.top - margin), int16_t(box.right + margin),
+                  int16_t(box.bottom + margin)};
+    field.skew = skewGiven ? page.truth().skew : kSkewUnknown;
+    field.bwImage = page.BlackWhite();
+    field.greyImage = page.Grey();
+    return field;
+}
+
+void StartPage(int dpi)
+{
+    tagBarPage record{};
+    record.dpi = int16_t(dpi);
+    BAR_PageStart(&record);
+}
+
+class Pdf417Road : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(scratch.path() / "home");
+        fs::create_directories(scratch.path() / "fixbin");
+        setenv("BASLO_HOME", (scratch.path() / "home").c_str(), 1);
+        ResetPdf417Locator();
+        init_par(TRELBIS_STRUCT_INI, 0);
+        BarSetErrorCode(0);
+    }
+    void TearDown() override
+    {
+        unsetenv("BASLO_HOME");
+        ResetPdf417Locator();
+    }
+    engine_testing::ScratchDir scratch;
+};
+
+// The located symbol's grid, read into a symbol record.
+struct GridRead {
+    int located = 0, grid = 1, codewords = 1;
+    std::unique_ptr<pdf417test::Symbol> symbol = std::make_unique<pdf417test::Symbol>();
+};
+
+GridRead ReadGrid(const barpages::Page& page, bool skewGiven)
+{
+    GridRead out;
+    StartPage(page.Dpi());
+    tagBarField field = FieldOn(page, skewGiven);
+    BarFragment* fragments = nullptr;
+    int32_t count = 0;
+    if (ExtractFieldFragments(&field, &fragments, &count) != 1)
+        return out;
+    tagPdf417Area area{};
+    out.located = LocatePdf417(fragments, count, &field, &area);
+    basloFree(fragments);
+    uint8_t** rows = area.rows;
+    FreeByteRows(area.area[3] - area.area[1] + 1, &rows);
+    if (out.located != 1)
+        return out;
+    area.grey = page.Grey();
+    out.grid = ReadModuleGrid(&area, &out.symbol->record);
+    if (out.grid == 0)
+        out.codewords = ReadGridCodewords(&out.symbol->record);
+    return out;
+}
+
+TEST_F(Pdf417Road, GridCodewordsAreTheDrawnOnes)
+{
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const auto page = MakePage(Spec("1|2|", dpi));
+        ASSERT_EQ(barpages::ZxingRead(page, barpages::Kind::Pdf417), "1|2|");
+        const GridRead got = ReadGrid(page, true);
+        ASSERT_EQ(got.located, 1);
+        ASSERT_EQ(got.grid, 0);
+        ASSERT_EQ(got.codewords, 0);
+        const auto drawn = pdf417test::ReadZint(pdf417test::Draw("1|2|", kLevel, kColumns));
+        const Pdf417SymbolRecord& want = drawn->record;
+        const Pdf417SymbolRecord& read = got.symbol->record;
+        ASSERT_EQ(read.rowsFound, want.rowsFound);
+        for (int r = 0; r < want.rowsFound; ++r) {
+            ASSERT_EQ(read.nCodewords[r], want.nCodewords[r]) << "row " << r;
+            for (int c = 0; c < want.nCodewords[r]; ++c)
+                EXPECT_EQ(read.matrix[r][c], want.matrix[r][c]) << "row " << r << " codeword " << c;
+        }
+    }
+}
+
+// What the PDF417 stage handed to BAR_RecogField, before the split.
+struct Seen {
+    bool read = false;
+    std::string data;
+    int32_t byteCount = 0;
+};
+Seen gSeen;
+
+int RecordingStage(tagBarField* field, BarFragment* fragments, int32_t count, BarPdf417Decoded* decoded)
+{
+    const int located = Pdf417Stage(field, fragments, count, decoded);
+    gSeen = Seen{};
+    gSeen.read = located == 1 && decoded->read;
+    if (gSeen.read) {
+        gSeen.byteCount = decoded->byteCount;
+        gSeen.data = decoded->byteCount > 0 ? std::string(decoded->data, size_t(decoded->byteCount)) : decoded->data;
+    }
+    return located;
+}
+
+constexpr BarRecogStages kRecording{BarFieldFragmentStage, RecordingStage, nullptr};
+
+class Pdf417RecogField : public Pdf417Road {
+protected:
+    void SetUp() override
+    {
+        Pdf417Road::SetUp();
+        BarSetRecogStages(&kRecording);
+    }
+    void TearDown() override
+    {
+        BarSetRecogStages(nullptr);
+        Pdf417Road::TearDown();
+    }
+};
+
+struct Case {
+    std::string payload;
+    int dpi = 300;
+    double degrees = 0;
+    bool skewGiven = true;
+    int damaged = 0; // data codewords spoiled, spread over the symbol
+};
+
+std::string CaseName(const Case& c)
+{
+    return std::to_string(c.payload.size()) + " bytes at " + std::to_string(c.dpi) + " dpi, " +
+           std::to_string(c.degrees) + " degrees, skew " + (c.skewGiven ? "given" : "unknown") + ", " +
+           std::to_string(c.damaged) + " damaged";
+}
+
+// 255 Windows-1251 letters and "|": one binary piece.
+std::string Letters()
+{
+    std::string s;
+    for (int i = 0; i < 255; ++i)
+        s += char(0xC0 + i % 64);
+    return s + "|";
+}
+
+// Whether the encoder put the payload in byte compaction, which the
+// decoder hands on as binary data: its first data codeword latches to it.
+bool ByteCompacted(const std::string& payload)
+{
+    const auto drawn = pdf417test::ReadZint(pdf417test::Draw(payload, kLevel, kColumns));
+    const int first = drawn->record.matrix[0][2];
+    return first == 901 || first == 924 || first == 913;
+}
+
+// The case's page, which an outside reader takes first.
+barpages::Page CasePage(const Case& c)
+{
+    barpages::PageSpec spec = Spec(c.payload, c.dpi, c.degrees);
+    if (c.damaged > 0) {
+        const auto drawn = pdf417test::Draw(c.payload, kLevel, kColumns);
+        const int codewords = drawn.s->rows * drawn.columns;
+        // The length descriptor is taken as read: it stays whole.
+        for (int i = 0; i < c.damaged; ++i)
+            spec.damagedCodewords.push_back(1 + i * (codewords - 1) / c.damaged);
+    }
+    auto page = MakePage(spec);
+    EXPECT_EQ(barpages::ZxingRead(page, barpages::Kind::Pdf417), c.payload);
+    return page;
+}
+
+// The line extractor runs over the page, then BAR_RecogField takes the field.
+int RecogOnPage(const barpages::Page& page, bool skewGiven, tagBarResult* result)
+{
+    StartPage(page.Dpi());
+    tagBarField field = FieldOn(page, skewGiven);
+    gSeen = Seen{};
+    return WithFieldLines(&field, [&] { return BAR_RecogField(nullptr, &field, result); });
+}
+
+void ReadThroughRecogField(const Case& c)
+{
+    SCOPED_TRACE(CaseName(c));
+    const auto page = CasePage(c);
+    tagBarResult result{};
+    ASSERT_EQ(RecogOnPage(page, c.skewGiven, &result), 1);
+    ASSERT_TRUE(gSeen.read);
+    EXPECT_EQ(gSeen.data, c.payload);
+    const bool binary = ByteCompacted(c.payload);
+    EXPECT_EQ(gSeen.byteCount, binary ? int32_t(c.payload.size()) : 0);
+    EXPECT_EQ(std::string(result.text), binary ? c.payload : c.payload.substr(0, c.payload.find('|')));
+    // The caller gets the located symbol's rectangle.
+    const tagRect16 box = page.truth().box;
+    const int slack = 4 * c.dpi / 300 + (box.bottom - box.top) / 40;
+    EXPECT_NEAR(result.rect.left, box.left, slack);
+    EXPECT_NEAR(result.rect.top, box.top, slack);
+    EXPECT_NEAR(result.rect.right, box.right, slack);
+    EXPECT_NEAR(result.rect.bottom, box.bottom, slack);
+}
+
+TEST_F(Pdf417RecogField, TextPieces)
+{
+    // The encoder puts this short text in byte compaction: one binary piece.
+    EXPECT_TRUE(ByteCompacted("1|2|"));
+    for (int dpi : {300, 600})
+        ReadThroughRecogField({"1|2|", dpi});
+    // Text compaction: split at "|".
+    EXPECT_FALSE(ByteCompacted("PIECE ONE|PIECE TWO|"));
+    ReadThroughRecogField({"PIECE ONE|PIECE TWO|", 300});
+}
+
+TEST_F(Pdf417RecogField, LettersAsOneBinaryPiece)
+{
+    for (int dpi : {300, 600})
+        ReadThroughRecogField({Letters(), dpi});
+}
+
+// A damaged codeword's inverted first and last modules are two sure errors
+// of the grid; a symbol with as many as it has rows is taken for a grid
+// that went wrong, though the check words could mend it.
+TEST_F(Pdf417RecogField, DamagedCodewordsUpToTheGridsLimit)
+{
+    const Case within{Letters(), 300, 0, true, 10}; // 20 errors in 22 rows
+    ReadThroughRecogField(within);
+
+    const Case beyond{Letters(), 300, 0, true, 11};
+    SCOPED_TRACE(CaseName(beyond));
+    const auto page = CasePage(beyond);
+    ASSERT_EQ(page.truth().rows, 22);
+    tagBarResult result{};
+    std::strcpy(result.text, "untouched");
+    EXPECT_EQ(RecogOnPage(page, true, &result), 1);
+    EXPECT_FALSE(gSeen.read);
+    EXPECT_EQ(BAR_GetErrorCode(), -23);
+    EXPECT_STREQ(result.text, "untouched");
+}
+
+TEST_F(Pdf417RecogField, TurnedOneDegree)
+{
+    for (double degrees : {1.0, -1.0})
+        for (bool skewGiven : {true, false})
+            ReadThroughRecogField({Letters(), 300, degrees, skewGiven});
+}
+
+} // namespace
