@@ -3,20 +3,22 @@
 #include "line_fragments.h"
 #include "pdf417_locate.h"
 #include "pdf417_road.h"
+#include "linear_driver.h"
+#include "linear_readers.h"
 
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, nullptr};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, ClustLnsFrag};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
-    nullptr, // Codabar
-    nullptr, // Code 39
-    nullptr, // Code 128
-    nullptr, // the new code reader
-    nullptr, // EAN
-    nullptr, // Interleaved 2 of 5
-    nullptr, // Industrial 2 of 5
+    CodabarTreeModule,
+    Code39TreeModule,
+    Code128TreeModule,
+    CodeNewTreeModule,
+    EanTreeModule,
+    I2of5TreeModule,
+    Ind2of5TreeModule,
     RegisterPdf417Node, // PDF417
     nullptr, // Aztec
 };

@@ -526,11 +526,13 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    // The recognizer modules that have landed follow, once each.
-    const SkarboTreeNode* pdf417 = BarHistogramNode()->next;
-    ASSERT_NE(pdf417, nullptr);
-    EXPECT_STREQ(pdf417->title, "PDF417");
-    EXPECT_EQ(pdf417->next, nullptr);
+    // The readers' nodes follow, in the order of the modules.
+    std::vector<std::string> after;
+    for (const SkarboTreeNode* n = BarHistogramNode()->next; n; n = n->next)
+        after.push_back(n->title);
+    EXPECT_EQ(after, (std::vector<std::string>{"Codabar reading", "Code39 reading", "Code128 reading",
+                                               "Code_NEW reading", "Ean reading", "Interleave 2 of 5 reading",
+                                               "Industrial 2 of 5 reading", "PDF417"}));
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.

@@ -1,0 +1,23 @@
+// The reader kept for a symbology to come: it decodes nothing yet.
+
+#include "linear_common.h"
+#include "reader_log.h"
+
+namespace {
+
+ReaderLog gLog("Code_NEW reading", "BarCode CODE_NEW:");
+
+} // namespace
+
+void CodeNewTreeModule(SkarboTreeNode* root, SkarboServices* services) { gLog.Register(root, services); }
+
+int ReadCodeNew(const int32_t*, const double*, int32_t n, char* text)
+{
+    SetLinearCharacterCounts(5, 10);
+    if (n <= 0 || n % 5 != 0) {
+        gLog.Failed();
+        return 0;
+    }
+    gLog.Read(text);
+    return 1;
+}

@@ -1,0 +1,342 @@
+// The linear readers over width arrays laid out from zint's symbols, at
+// several pixel scales with and without a pixel of jitter, and over
+// symbols changed to show each rule.
+
+#include "linear_readers.h"
+#include "linear_widths_support.h"
+#include "recog_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using barpages::Kind;
+using linear_widths::Modules;
+using linear_widths::Scaled;
+using linear_widths::Widths;
+
+using Reader = std::function<int(const Widths&, const tagBarField*, char*)>;
+
+Reader Plain(int (*read)(const int32_t*, const double*, int32_t, const tagBarField*, char*))
+{
+    return [read](const Widths& w, const tagBarField* field, char* text) {
+        return read(w.pixels.data(), w.real.data(), w.bars, field, text);
+    };
+}
+
+int Code128(const Widths& w, BarDecodeRecord* decode)
+{
+    return ReadCode128(w.pixels.data(), w.real.data(), w.bars, nullptr, decode);
+}
+
+struct Symbol {
+    const char* name;
+    Kind kind;
+    const char* payload;
+    Reader read;
+    const char* expected;
+    bool twoWidths;
+};
+
+const Symbol kSymbols[] = {
+    {"Codabar", Kind::Codabar, "A123456B", Plain(ReadCodabar), "A123456B", true},
+    {"Code 39", Kind::Code39, "CODE39", Plain(ReadCode39), "CODE39", true},
+    {"Code 128", Kind::Code128, "Abc123",
+     [](const Widths& w, const tagBarField*, char* text) {
+         BarDecodeRecord decode{};
+         const int read = Code128(w, &decode);
+         std::strcpy(text, decode.szResult);
+         return read;
+     },
+     "Abc123", false},
+    {"EAN-13", Kind::Ean13, "590123412345", Plain(ReadEan), "5901234123457", false},
+    {"EAN-8", Kind::Ean8, "9638507", Plain(ReadEan), "96385074", false},
+    {"Interleaved 2 of 5", Kind::Interleaved2of5, "12345678", Plain(ReadI2of5), "12345678", true},
+    {"Industrial 2 of 5", Kind::Industrial2of5, "12345678", Plain(ReadInd2of5), "12345678", true},
+};
+
+// Every symbology at 2 to 8 pixels a module, each width moved by up to a
+// pixel on its own. The narrow/wide codes read when an empty width lies
+// between narrow and wide, 4 pixels apart at least. Code 128 reads from 5
+// pixels a module on; EAN takes its modules from the 11 guard elements
+// alone, so such jitter can lose a symbol at any of these scales, and it
+// must read most of them from 5 pixels on. Whatever is read is never
+// another text.
+TEST(LinearReaders, ReadZintSymbolsAtEveryScale)
+{
+    constexpr uint32_t kSeeds[] = {7, 11, 23, 31, 47};
+    for (const Symbol& s : kSymbols)
+        for (int ratio : s.twoWidths ? std::vector<int>{2, 3} : std::vector<int>{2}) {
+            const std::vector<int> modules = Modules(s.kind, s.payload, ratio);
+            for (int scale = 2; scale <= 8; ++scale)
+                for (bool jitter : {false, true}) {
+                    SCOPED_TRACE(std::string(s.name) + " ratio " + std::to_string(ratio) + " scale "
+                                 + std::to_string(scale) + (jitter ? " jitter" : ""));
+                    const int apart = (ratio - 1) * scale;
+                    const bool ean = s.kind == Kind::Ean8 || s.kind == Kind::Ean13;
+                    const bool always = s.twoWidths ? apart >= 4 && apart - (jitter ? 2 : 0) >= 2
+                                                    : !jitter || (scale >= 5 && !ean);
+                    int reads = 0;
+                    for (uint32_t seed : kSeeds) {
+                        char text[kLinearTextSize] = "stale";
+                        const int read = s.read(Scaled(modules, scale, jitter, seed), nullptr, text);
+                        reads += read;
+                        EXPECT_STREQ(text, read ? s.expected : "");
+                    }
+                    if (always)
+                        EXPECT_EQ(reads, 5);
+                    else if (ean && scale >= 5)
+                        EXPECT_GE(reads, 3);
+                }
+        }
+}
+
+// Ink that spreads makes every bar wider and every space narrower by as
+// much. Code 128 measures each module count of bars and of spaces apart
+// and reads them all. EAN measures against multiples of its guard module,
+// so a k-module element lies (k - 1) x growth pixels off its reference:
+// it reads a pixel of growth from 6 pixels a module on.
+TEST(LinearReaders, ModuleCodesReadGrownBars)
+{
+    for (const Symbol& s : kSymbols) {
+        if (s.twoWidths)
+            continue;
+        const bool ean = s.kind == Kind::Ean8 || s.kind == Kind::Ean13;
+        const std::vector<int> modules = Modules(s.kind, s.payload);
+        for (int scale = ean ? 6 : 3; scale <= 8; ++scale)
+            for (int growth : ean ? std::vector<int>{-1, 1} : std::vector<int>{-1, 1, scale / 3}) {
+                SCOPED_TRACE(std::string(s.name) + " scale " + std::to_string(scale) + " growth "
+                             + std::to_string(growth));
+                char text[kLinearTextSize] = "stale";
+                EXPECT_EQ(s.read(Scaled(modules, scale, false, 7, growth), nullptr, text), 1);
+                EXPECT_STREQ(text, s.expected);
+            }
+    }
+}
+
+TEST(LinearReaders, CodabarStripsStartAndStopOnRequest)
+{
+    tagBarField strip{};
+    strip.codabarStrip = 1;
+    char text[kLinearTextSize];
+    // zint draws three characters at least: "A1B" without its middle one.
+    Widths two = Scaled(Modules(Kind::Codabar, "A1B"), 4, false);
+    two.pixels.erase(two.pixels.begin() + 8, two.pixels.begin() + 16);
+    two.real.erase(two.real.begin() + 8, two.real.begin() + 16);
+    two.bars = 8;
+    EXPECT_EQ(ReadCodabar(two.pixels.data(), two.real.data(), two.bars, &strip, text), 1);
+    EXPECT_STREQ(text, "AB");
+    const Widths three = Scaled(Modules(Kind::Codabar, "C7D"), 4, false);
+    EXPECT_EQ(ReadCodabar(three.pixels.data(), three.real.data(), three.bars, &strip, text), 1);
+    EXPECT_STREQ(text, "7");
+    // Without start and stop letters there is no Codabar symbol.
+    const Widths digits = Scaled(Modules(Kind::Codabar, "A00B"), 4, false);
+    Widths bad = digits;
+    std::copy(digits.pixels.begin() + 8, digits.pixels.begin() + 15, bad.pixels.begin()); // "0" at the start
+    EXPECT_EQ(ReadCodabar(bad.pixels.data(), bad.real.data(), bad.bars, nullptr, text), 0);
+    EXPECT_STREQ(text, "");
+}
+
+struct Logged {
+    SkarboTreeNode root{};
+    SkarboServices services = recog_testing::RecordingServices();
+
+    void (*module)(SkarboTreeNode*, SkarboServices*);
+
+    explicit Logged(void (*hook)(SkarboTreeNode*, SkarboServices*)) : module(hook)
+    {
+        recog_testing::Recording().calls.clear();
+        module(&root, &services);
+        root.firstChild->state = SKARBO_OUTPUT_BITS;
+    }
+    ~Logged() { module(nullptr, nullptr); }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& call : recog_testing::Recording().calls)
+            if (call.rfind("log ", 0) == 0)
+                lines.push_back(call.substr(4));
+        return lines;
+    }
+};
+
+// "$" counts 39 and "%" 42 in the sum; a last character that is not the
+// check character stays, with the failure logged.
+TEST(LinearReaders, Code39CheckCharacterIsDroppedOnlyWhenItMatches)
+{
+    struct Case {
+        const char* payload;
+        const char* expected;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"A$6", "A$", true},   // 10 + 39 = 49, 49 mod 43 = 6
+        {"1%0", "1%", true},   // 1 + 42 = 43, mod 43 = 0
+        {"A$7", "A$7", false}, // 7 would be the check with "$" as 40
+        {"CODE39", "CODE39", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        Logged logged(Code39TreeModule);
+        const Widths w = Scaled(Modules(Kind::Code39, c.payload), 5, true);
+        char text[kLinearTextSize];
+        EXPECT_EQ(ReadCode39(w.pixels.data(), w.real.data(), w.bars, nullptr, text), 1);
+        EXPECT_STREQ(text, c.expected);
+        std::vector<std::string> expected;
+        if (!c.checked)
+            expected.push_back("BarCode CODE39: failed of CheckSum");
+        expected.push_back(std::string("BarCode CODE39: '") + c.expected + "'");
+        EXPECT_EQ(logged.Lines(), expected);
+    }
+}
+
+// Swaps the elements [a, a + count) and [b, b + count).
+void SwapElements(Widths& w, int a, int b, int count)
+{
+    std::swap_ranges(w.pixels.begin() + a, w.pixels.begin() + a + count, w.pixels.begin() + b);
+    std::swap_ranges(w.real.begin() + a, w.real.begin() + a + count, w.real.begin() + b);
+}
+
+TEST(LinearReaders, Code128WrongCheckSymbolIsNotRead)
+{
+    Logged logged(Code128TreeModule);
+    Widths w = Scaled(Modules(Kind::Code128, "Abc123"), 5, true);
+    BarDecodeRecord decode{};
+    ASSERT_EQ(Code128(w, &decode), 1);
+    SwapElements(w, 6, 12, 6); // "A" and "b" change places: the sum weighs them apart
+    std::strcpy(decode.szResult, "stale");
+    EXPECT_EQ(Code128(w, &decode), 0);
+    EXPECT_STREQ(decode.szResult, "");
+    EXPECT_EQ(logged.Lines(), (std::vector<std::string>{"BarCode CODE128: 'Abc123'", "BarCode CODE128: failed of CheckSum"}));
+}
+
+TEST(LinearReaders, Code128SetsShiftsAndQuality)
+{
+    struct Case {
+        const char* payload;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a|b", "ab"},                 // value 92 of set B adds nothing
+        {"123456789012", "123456789012"}, // set C
+        {"AB\tC", "ABC"},              // set A: a control character adds nothing
+        {"ab\x01" "cd", "abcd"},        // SHIFT to set A for one character
+        {"x12345678y", "x12345678y"},  // B, C, B
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        BarDecodeRecord decode{};
+        EXPECT_EQ(Code128(Scaled(Modules(Kind::Code128, c.payload), 5, false), &decode), 1);
+        EXPECT_STREQ(decode.szResult, c.expected);
+        EXPECT_EQ(decode.quality, 255);
+    }
+    // A width halfway between one and two modules takes one module first,
+    // which does not total eleven, then two: half the confidence.
+    Widths w = Scaled(Modules(Kind::Code128, "Abc123"), 6, false);
+    const int element = 6 + 4; // the two-module bar of "A" (1-1-1-3-2-3)
+    ASSERT_EQ(w.pixels[element], 12);
+    w.real[element] = w.pixels[element] = 9;
+    BarDecodeRecord decode{};
+    EXPECT_EQ(Code128(w, &decode), 1);
+    EXPECT_STREQ(decode.szResult, "Abc123");
+    EXPECT_EQ(decode.quality, 127);
+}
+
+TEST(LinearReaders, EanCheckDigitAndBarCounts)
+{
+    char text[kLinearTextSize];
+    Widths ean8 = Scaled(Modules(Kind::Ean8, "9638507"), 4, true);
+    ASSERT_EQ(ean8.bars, 22);
+    // One bar more after the end guard: (23 - 6) / 2 is 8 digits still.
+    Widths longer = ean8;
+    longer.pixels.back() = 4;
+    longer.real.back() = 4;
+    longer.pixels.push_back(4);
+    longer.real.push_back(4);
+    longer.pixels.push_back(1000);
+    longer.real.push_back(1000);
+    longer.bars = 23;
+    EXPECT_EQ(ReadEan(longer.pixels.data(), longer.real.data(), longer.bars, nullptr, text), 1);
+    EXPECT_STREQ(text, "96385074");
+    // Digits 0 and 7 exchanged (weights 1 and 3): every digit reads, the check fails.
+    SwapElements(ean8, 4 * 5 + 8, 4 * 6 + 8, 4);
+    std::strcpy(text, "stale");
+    EXPECT_EQ(ReadEan(ean8.pixels.data(), ean8.real.data(), ean8.bars, nullptr, text), 0);
+    EXPECT_STREQ(text, "");
+    // EAN-13 with two left digits of one parity exchanged.
+    Widths ean13 = Scaled(Modules(Kind::Ean13, "590123412345"), 3, false);
+    SwapElements(ean13, 3 + 4 * 1, 3 + 4 * 2, 4); // "0" and "1", both of set B
+    EXPECT_EQ(ReadEan(ean13.pixels.data(), ean13.real.data(), ean13.bars, nullptr, text), 0);
+    // 26 bars are neither EAN-8 nor EAN-13.
+    const Widths wrong = Scaled(Modules(Kind::Code128, "Abc"), 3, false);
+    EXPECT_EQ(ReadEan(wrong.pixels.data(), wrong.real.data(), 26, nullptr, text), 0);
+}
+
+TEST(LinearReaders, TwoOfFiveCounts)
+{
+    char text[kLinearTextSize];
+    const Widths four = Scaled(Modules(Kind::Interleaved2of5, "1234"), 4, false);
+    ASSERT_EQ(four.bars, 14);
+    EXPECT_EQ(ReadI2of5(four.pixels.data(), four.real.data(), four.bars, nullptr, text), 1);
+    EXPECT_STREQ(text, "1234");
+    // Industrial 2 of 5 refuses more than 512 bars: a symbol of 511 bars
+    // reads, one of 516 does not.
+    const std::vector<int> seven = Modules(Kind::Industrial2of5, "7"); // start 6, digit 10, stop 5 elements
+    auto digits = [&seven](int count) {
+        std::vector<int> modules(seven.begin(), seven.begin() + 6);
+        for (int k = 0; k < count; ++k)
+            modules.insert(modules.end(), seven.begin() + 6, seven.begin() + 16);
+        modules.insert(modules.end(), seven.begin() + 16, seven.end());
+        return Scaled(modules, 4, false);
+    };
+    const Widths many = digits(101);
+    ASSERT_EQ(many.bars, 511);
+    EXPECT_EQ(ReadInd2of5(many.pixels.data(), many.real.data(), many.bars, nullptr, text), 1);
+    EXPECT_EQ(std::string(text), std::string(101, '7'));
+    const Widths more = digits(102);
+    ASSERT_EQ(more.bars, 516);
+    EXPECT_EQ(ReadInd2of5(more.pixels.data(), more.real.data(), more.bars, nullptr, text), 0);
+}
+
+TEST(LinearReaders, NarrowWideThreshold)
+{
+    struct Case {
+        std::vector<int32_t> widths;
+        int32_t period;
+        bool found;
+        int32_t threshold;
+    };
+    const Case cases[] = {
+        {{3, 4, 5, 7, 9, 4}, 0, true, 6},
+        {{4, 4, 8, 4}, 0, true, 6},          // the run 1 .. 3 is looked at from cell 2
+        {{4, 5, 7, 4}, 0, false, 0},         // 3 apart
+        {{4, 9, 5, 8}, 0, true, 6},
+        {{4, 5, 6, 7, 8}, 0, false, 0},      // no empty cell
+        {{2, 6, 2, 2, 6, 20, 2, 2}, 3, true, 4}, // every third entry left out: 20 does not count
+        {{2, 2, 2, 2, 2, 6, 6, 2}, 0, true, 4},
+    };
+    for (const Case& c : cases) {
+        SetLinearCharacterCounts(1, c.period);
+        int32_t threshold = -1;
+        EXPECT_EQ(NarrowWideThreshold(c.widths.data(), int32_t(c.widths.size()), &threshold), c.found);
+        if (c.found)
+            EXPECT_EQ(threshold, c.threshold);
+    }
+}
+
+TEST(LinearReaders, StripStartStop)
+{
+    char one[] = "A", two[] = "AB", three[] = "A1B";
+    StripStartStop(one);
+    StripStartStop(two);
+    StripStartStop(three);
+    EXPECT_STREQ(one, "A");
+    EXPECT_STREQ(two, "AB");
+    EXPECT_STREQ(three, "1");
+}
+
+} // namespace
