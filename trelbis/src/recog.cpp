@@ -81,9 +81,27 @@ int Pdf417Road(const BarRecogStages& stages, tagBarField& field, BarFragment* fr
     return 1;
 }
 
+// Aztec symbols are found among the boxes of every dark component, not
+// among the bars.
+Road AztecRoad(const BarRecogStages& stages, tagImageAccess* access, tagBarField& field, tagBarResultList* list)
+{
+    if (!stages.aztec) {
+        NoRecognizer(__LINE__);
+        return Road::Failed;
+    }
+    const int read = stages.aztec(access, &field, list);
+    if (read < 0) {
+        BarSetErrorCode(static_cast<int16_t>(read));
+        return Road::Failed;
+    }
+    return read == 0 ? Road::NothingToRead : Road::Read;
+}
+
 Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* list)
 {
     const BarRecogStages& stages = BarActiveStages();
+    if (field.code == BAR_AZTEC)
+        return AztecRoad(stages, access, field, list);
     if (!stages.fragments) {
         NoRecognizer(__LINE__);
         return Road::Failed;

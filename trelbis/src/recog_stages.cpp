@@ -1,5 +1,6 @@
 #include "recog_stages.h"
 
+#include "aztec_recog.h"
 #include "line_fragments.h"
 #include "pdf417_locate.h"
 #include "pdf417_road.h"
@@ -9,7 +10,7 @@
 namespace {
 
 // The stages of the built-in road that have landed.
-constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, ClustLnsFrag};
+constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, ClustLnsFrag, BarAztecStage};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {
     CodabarTreeModule,
@@ -20,7 +21,7 @@ constexpr BarTreeModule kModules[kBarTreeModules] = {
     I2of5TreeModule,
     Ind2of5TreeModule,
     RegisterPdf417Node, // PDF417
-    nullptr, // Aztec
+    RegisterAztecNodes, // Aztec
 };
 
 const BarRecogStages* gStages = &kLibraryStages;

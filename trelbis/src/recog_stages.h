@@ -43,10 +43,16 @@ using BarPdf417Stage = int (*)(tagBarField* field, BarFragment* fragments, int32
 using BarDriverStage = int (*)(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
                                BarPageAndField* pageAndField, tagBarResultList* list);
 
+// The Aztec reader: reads the page's component boxes that meet the field's
+// zone; every symbol it decodes becomes the next entry of list. 1 when there
+// were boxes, 0 when none, or a negative code.
+using BarAztecStageFn = int (*)(tagImageAccess* access, tagBarField* field, tagBarResultList* list);
+
 struct BarRecogStages {
     BarFragmentStage fragments;
     BarPdf417Stage pdf417;
     BarDriverStage driver;
+    BarAztecStageFn aztec;
 };
 
 // The stages in use: the library's own, or those a test set.

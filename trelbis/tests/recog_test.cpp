@@ -51,6 +51,7 @@ struct FakeRoad {
     int fragmentCalls = 0;
     int pdf417Calls = 0;
     int driverCalls = 0;
+    int aztecCalls = 0;
     tagImageAccess* access = nullptr;
     tagBarField field{};
     BarPageAndField copy{};
@@ -108,7 +109,16 @@ int FakeDriver(tagImageAccess* access, BarFragment*, int32_t count, tagBarField*
     return Road().driverResult;
 }
 
-constexpr BarRecogStages kFakeStages{&FakeFragments, &FakePdf417, &FakeDriver};
+// The Aztec stage reads no bar fragments: it reports its boxes as found.
+int FakeAztec(tagImageAccess* access, tagBarField* field, tagBarResultList*)
+{
+    ++Road().aztecCalls;
+    Road().access = access;
+    Road().field = *field;
+    return 1;
+}
+
+constexpr BarRecogStages kFakeStages{&FakeFragments, &FakePdf417, &FakeDriver, &FakeAztec};
 
 tagBarField Field(const char* name, const char* imagePath = nullptr)
 {
@@ -186,12 +196,14 @@ TEST_F(Recog, TheNameGivesTheCodeAndTheRoad)
         std::memcpy(field.name, c.name.data(), c.name.size()); // 64 letters leave no terminator
         field.code = 99;
         tagBarResult result = Untouched();
-        Road().pdf417Calls = Road().driverCalls = 0;
+        Road().pdf417Calls = Road().driverCalls = Road().aztecCalls = Road().fragmentCalls = 0;
         EXPECT_EQ(Recognise(field, result), 1) << c.name;
         EXPECT_EQ(field.code, c.code) << c.name;
         EXPECT_EQ(Road().field.code, c.code) << c.name;
         EXPECT_EQ(Road().pdf417Calls, c.code == 7 ? 1 : 0) << c.name;
-        EXPECT_EQ(Road().driverCalls, c.code == 7 ? 0 : 1) << c.name;
+        EXPECT_EQ(Road().aztecCalls, c.code == 8 ? 1 : 0) << c.name;
+        EXPECT_EQ(Road().fragmentCalls, c.code == 8 ? 0 : 1) << c.name;
+        EXPECT_EQ(Road().driverCalls, c.code == 7 || c.code == 8 ? 0 : 1) << c.name;
     }
 }
 
@@ -216,7 +228,7 @@ TEST_F(Recog, TheDriverSeesThePageTheFieldAndTheReader)
 TEST_F(Recog, WithoutItsStagesAFieldIsNotRecognised)
 {
     ConsoleLines console;
-    const BarRecogStages noStages{nullptr, nullptr, nullptr};
+    const BarRecogStages noStages{nullptr, nullptr, nullptr, nullptr};
     BarSetRecogStages(&noStages);
     tagBarField field = Field("CODE128");
     tagBarResult result = Untouched();
@@ -227,14 +239,21 @@ TEST_F(Recog, WithoutItsStagesAFieldIsNotRecognised)
     EXPECT_EQ(console.lines()[0].rfind("*** File recog, line ", 0), 0u);
 
     // Fragments, but no reader for them.
-    for (const BarRecogStages stages : {BarRecogStages{&FakeFragments, nullptr, &FakeDriver},
-                                        BarRecogStages{&FakeFragments, &FakePdf417, nullptr}}) {
+    for (const BarRecogStages stages : {BarRecogStages{&FakeFragments, nullptr, &FakeDriver, &FakeAztec},
+                                        BarRecogStages{&FakeFragments, &FakePdf417, nullptr, &FakeAztec}}) {
         BarSetRecogStages(&stages);
         BarSetErrorCode(0);
         tagBarField pdf = Field(stages.pdf417 ? "EAN" : "PDF417");
         EXPECT_EQ(Recognise(pdf, result), 0);
         EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_NO_RECOGNIZER);
     }
+    // Aztec without its reader, though the bars and their driver are there.
+    const BarRecogStages noAztec{&FakeFragments, &FakePdf417, &FakeDriver, nullptr};
+    BarSetRecogStages(&noAztec);
+    tagBarField aztec = Field("AZTEC");
+    EXPECT_EQ(Recognise(aztec, result), 0);
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_NO_RECOGNIZER);
+    EXPECT_EQ(Road().driverCalls, 0);
     BarSetRecogStages(&kFakeStages);
 }
 
@@ -300,7 +319,7 @@ TEST_F(Recog, APieceOutsideItsEntryIsNotRead)
             return 0;
         }
     };
-    const BarRecogStages stages{&FakeFragments, &FakePdf417, &Bad::Driver};
+    const BarRecogStages stages{&FakeFragments, &FakePdf417, &Bad::Driver, &FakeAztec};
     BarSetRecogStages(&stages);
     tagBarField field = Field("");
     tagBarResult result = Untouched();
@@ -526,13 +545,22 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(root->firstChild, BarHistogramNode());
     EXPECT_STREQ(BarHistogramNode()->title, "Histogram");
     EXPECT_EQ(BarHistogramNode()->parent, root);
-    // The readers' nodes follow, in the order of the modules.
+    // The readers' nodes follow, in the order of the modules; Aztec's has
+    // two of its own.
     std::vector<std::string> after;
-    for (const SkarboTreeNode* n = BarHistogramNode()->next; n; n = n->next)
+    const SkarboTreeNode* aztec = nullptr;
+    for (const SkarboTreeNode* n = BarHistogramNode()->next; n; n = n->next) {
         after.push_back(n->title);
+        aztec = n;
+    }
     EXPECT_EQ(after, (std::vector<std::string>{"Codabar reading", "Code39 reading", "Code128 reading",
                                                "Code_NEW reading", "Ean reading", "Interleave 2 of 5 reading",
-                                               "Industrial 2 of 5 reading", "PDF417"}));
+                                               "Industrial 2 of 5 reading", "PDF417", "Aztec"}));
+    ASSERT_NE(aztec, nullptr);
+    ASSERT_NE(aztec->firstChild, nullptr);
+    EXPECT_EQ(std::string(aztec->firstChild->title), "Aztec детали"_cp1251.c_str());
+    ASSERT_NE(aztec->firstChild->next, nullptr);
+    EXPECT_STREQ(aztec->firstChild->next->title, "Aztec key finding");
     EXPECT_EQ(BarRecogServices(), &services);
 
     // A title is cut to 63 characters; the rest of the node is cleared.

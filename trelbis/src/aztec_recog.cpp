@@ -1,0 +1,280 @@
+#include "aztec_recog.h"
+
+#include "aztec_grid.h"
+#include "aztec_layers.h"
+#include "bar_error.h"
+#include "bar_tree.h"
+#include "byte_rows.h"
+#include "recog_state.h"
+#include "result_entry.h"
+#include "time_limit.h"
+
+#include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
+#include <hh/rect16.h>
+#include <skew_rotation.h>
+#include <telvar/telvar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+using namespace common::literals;
+
+constexpr const char* kModule = "aztec";
+constexpr auto kDetailTitle = "Aztec детали"_cp1251;
+constexpr int kComponentBoxes = 2;
+constexpr int kMaxAreas = 16;
+constexpr int kLogPiece = 60;
+
+SkarboServices* gServices = nullptr;
+SkarboTreeNode gAztec{}, gDetail{}, gKeyFinding{};
+
+bool Shows(SkarboTreeNode* node) { return !BarTreeSkip(gServices, node); }
+
+template <class... Args>
+void Log(SkarboTreeNode* node, const char* format, Args... args)
+{
+    if (Shows(node) && gServices->log)
+        gServices->log(format, args...);
+}
+
+void Wait(SkarboTreeNode* node)
+{
+    if (Shows(node) && gServices->wait)
+        gServices->wait(node);
+}
+
+void Draw(const tagRect16& r, uint32_t colour)
+{
+    if (Shows(&gAztec) && gServices->drawRect)
+        gServices->drawRect(&r, 0, colour, 1, &gAztec);
+}
+
+void LogText(SkarboTreeNode* node, const char* text)
+{
+    const size_t length = std::strlen(text);
+    for (size_t at = 0; at < length; at += kLogPiece) {
+        char piece[kLogPiece + 1] = {};
+        std::memcpy(piece, text + at, std::min<size_t>(kLogPiece, length - at));
+        Log(node, "%s", piece);
+    }
+}
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+void AddFound(AztecSearchState* state, const tagRect16& area)
+{
+    if (state->count < int32_t(std::size(state->found)))
+        state->found[state->count++] = area;
+    state->located = 1;
+}
+
+// The workspace and the byte rows, released on every way out.
+struct Reading {
+    std::unique_ptr<AztecWorkspace> w{new (std::nothrow) AztecWorkspace()};
+    uint8_t** rows = nullptr;
+    int32_t rowCount = 0;
+    ~Reading()
+    {
+        FreeByteRows(rowCount, &rows);
+        if (w)
+            BarArenaDestroy(&w->arena);
+    }
+};
+
+int Fail(int code)
+{
+    BarSetErrorCode(static_cast<int16_t>(code));
+    return code;
+}
+
+// Cuts the symbol's area out of the page and trims it to the symbol.
+int CutSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* field, AztecSearchState* state,
+              Reading* reading)
+{
+    AztecWorkspace* w = reading->w.get();
+    tagRect16 area = Rect16Inflate(eye.outer, Round(10 * BarResolutionFactor()));
+    area.left = std::max<int16_t>(area.left, 0);
+    area.top = std::max<int16_t>(area.top, 0);
+    Log(&gAztec, "BARCODE AREA");
+    Draw(area, 255);
+    const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+    w->skew = AztecByteMapSkew(field->skew, width);
+    reading->rowCount = height;
+    if (!ExtractRectFromBitBmpToByteBmp(page, {area.left, area.top}, {area.right, area.bottom}, width, height,
+                                        &reading->rows, static_cast<int16_t>(w->skew)))
+        return 10;
+    std::vector<int32_t> columns(width), rows(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            columns[x] += reading->rows[y][x];
+            rows[y] += reading->rows[y][x];
+        }
+    tagRect16 margins{};
+    int code = 0;
+    if (!FindAztecExactArea(columns.data(), rows.data(), width, height, &margins, &code))
+        return 40;
+    if (!CropExactArea(reading->rows, width, height, area, margins, w))
+        return 60;
+    AddFound(state, tagRect16{int16_t(area.left + margins.left), int16_t(area.top + margins.top),
+                              int16_t(area.right - margins.right), int16_t(area.bottom - margins.bottom)});
+    return 0;
+}
+
+// The bands through the centre module and at 16 and 32 modules from it.
+int MeasureGrid(AztecWorkspace* w, const BullsEye& eye)
+{
+    const CropFrame frame{w->area, w->margins, w->skew};
+    tagRect16 inner = eye.rings[0];
+    Rect16PageToCrop(&inner, &frame);
+    GridBand& across = w->bands[0][0];
+    GridBand& down = w->bands[1][0];
+    if (FindCenterGridLine(w, eye.pitch, inner, true, true, &across))
+        return 70;
+    if (FindCenterGridLine(w, eye.pitch, inner, false, true, &down))
+        return 80;
+    if (across.count != down.count)
+        return 90;
+    w->centreColumn = static_cast<int16_t>(across.count / 2);
+    w->centreRow = static_cast<int16_t>(down.count / 2);
+    across.place = w->centreRow;
+    down.place = w->centreColumn;
+    for (int k = 1; k <= 2; ++k)
+        for (int sign : {-1, 1}) {
+            const int b = 2 * k - 1 + (sign > 0);
+            const int row = w->centreRow + sign * 16 * k, column = w->centreColumn + sign * 16 * k;
+            if (row < 0 || row >= down.count || column < 0 || column >= across.count)
+                return k == 1 ? 90 : 100;
+            const tagRect16 rowBand{0, down.cells[row][0], 0, down.cells[row][1]};
+            const tagRect16 columnBand{across.cells[column][0], 0, across.cells[column][1], 0};
+            if (FindCenterGridLine(w, eye.pitch, rowBand, true, false, &w->bands[0][b]) ||
+                FindCenterGridLine(w, eye.pitch, columnBand, false, false, &w->bands[1][b]))
+                return k == 1 ? 90 : 100;
+            w->bands[0][b].place = static_cast<int16_t>(row);
+            w->bands[1][b].place = static_cast<int16_t>(column);
+        }
+    w->bandLevels = 3;
+    if (BuildModuleGrid(w))
+        return 110;
+    if (!SampleModuleBits(w))
+        return 120;
+    return 0;
+}
+
+int ReadSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* field, AztecSearchState* state)
+{
+    Reading reading;
+    AztecWorkspace* w = reading.w.get();
+    if (!w || !BarArenaCreate(65536, 65536, &w->arena))
+        return 5;
+    if (const int code = CutSymbol(page, eye, field, state, &reading))
+        return code;
+    if (const int code = MeasureGrid(w, eye))
+        return code;
+    const int code = ReadAztecSymbol(w);
+    Log(&gAztec, "ModeLayer:nLayer=%d nCW=%d", w->layers, w->dataWords);
+    if (code)
+        return code;
+    state->decoded = 1;
+    if (w->textLength < int32_t(sizeof state->text) - 1)
+        std::memcpy(state->text, w->text, size_t(w->textLength) + 1);
+    LogText(&gDetail, state->text);
+    Wait(&gDetail);
+    return 0;
+}
+
+} // namespace
+
+void RegisterAztecNodes(SkarboTreeNode* root, SkarboServices* services)
+{
+    gServices = services;
+    BarTreeAddNode(&gAztec, "Aztec", root);
+    BarTreeAddNode(&gDetail, kDetailTitle.c_str(), &gAztec);
+    BarTreeAddNode(&gKeyFinding, "Aztec key finding", &gAztec);
+}
+
+bool RecogAztec(tagImageAccess* page, const tagRect16* boxes, int32_t count, const tagBarField* field,
+                AztecSearchState* state)
+{
+    state->located = state->decoded = 0;
+    state->text[0] = '\0';
+    const float f = BarResolutionFactor();
+    BullsEye eye{};
+    if (!FindBullsEye(AztecBullsEyeParm(f), field->zone, field->skew, boxes, count, &eye, *state)) {
+        Fail(1);
+        return false;
+    }
+    if (eye.ringCount < 2)
+        return true;
+    Log(&gAztec, "##### Aztec signature is confirmed");
+    for (int i = 0; i < eye.ringCount; ++i)
+        Draw(eye.rings[i], 255);
+    if (eye.outer.right > eye.outer.left)
+        Draw(eye.outer, 65280);
+    Wait(&gAztec);
+    if (!(eye.outer.right > eye.outer.left)) {
+        // Only the bull's-eye stands out: keep its surroundings from being
+        // searched again, with nothing read.
+        AddFound(state, Rect16Inflate(eye.rings[eye.ringCount - 1], Round(30 * f)));
+        return true;
+    }
+    const int code = ReadSymbol(page, eye, field, state);
+    if (code) {
+        Fail(code);
+        Log(&gAztec, "Aztec: failed");
+        Wait(&gAztec);
+        return false;
+    }
+    return true;
+}
+
+void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
+                    tagBarResultList* list)
+{
+    auto state = std::make_unique<AztecSearchState>();
+    while (list->count < BAR_MAX_RESULTS && state->count < kMaxAreas && !BarTimeLimitReached()) {
+        RecogAztec(page, boxes, count, field, state.get());
+        if (!state->located)
+            break;
+        if (!state->decoded)
+            continue;
+        tagBarResultEntry& entry = list->entries[list->count++];
+        SplitResultText(state->text, &entry);
+        const tagRect16& area = state->found[state->count - 1];
+        entry.rect[0] = area.left;
+        entry.rect[1] = area.top;
+        entry.rect[2] = area.right;
+        entry.rect[3] = area.bottom;
+        entry.code = BAR_AZTEC;
+    }
+}
+
+int BarAztecStage(tagImageAccess* page, tagBarField* field, tagBarResultList* list)
+{
+    const tagTelvarFragment* source = TelvarGetFragments(kComponentBoxes);
+    const int available = source ? TelvarGetFragCount(kComponentBoxes) : 0;
+    std::vector<tagRect16> boxes;
+    try {
+        for (int i = 0; i < available; ++i) {
+            const tagRect16 box{source[i].leftTop.x, source[i].leftTop.y, source[i].rightBottom.x,
+                                source[i].rightBottom.y};
+            if (Rect16Intersects(box, field->zone))
+                boxes.push_back(box);
+        }
+    } catch (const std::bad_alloc&) {
+        BarSetErrorCode(BAR_ERR_MEMORY);
+        return BAR_ERR_MEMORY;
+    }
+    if (boxes.empty())
+        return 0;
+    RecogAztecZone(page, field, boxes.data(), int32_t(boxes.size()), list);
+    return 1;
+}
