@@ -115,6 +115,14 @@ int JudgedDriver(tagImageAccess* access, BarFragment* fragments, int32_t count, 
 }
 
 // Judges whatever stages are active: the library's, or a test's.
+int JudgedAztec(tagImageAccess* access, tagBarField* field, tagBarResultList* list)
+{
+    const int read = gLibrary.aztec(access, field, list);
+    for (int i = 0; i < std::min(list->count, BAR_MAX_RESULTS); ++i)
+        gJudge.Take(list->entries[i]);
+    return read;
+}
+
 void InstallJudgedStages()
 {
     static const bool parameters = init_par(TRELBIS_STRUCT_INI, 0) == 1;
@@ -127,6 +135,7 @@ void InstallJudgedStages()
     judged = active;
     judged.pdf417 = active.pdf417 ? JudgedPdf417 : nullptr;
     judged.driver = active.driver ? JudgedDriver : nullptr;
+    judged.aztec = active.aztec ? JudgedAztec : nullptr;
     BarSetRecogStages(&judged);
 }
 
