@@ -1,7 +1,8 @@
 // Reading barcodes: our recognizer (the zone's Otsu level, the line
 // extractor, BAR_RecogField with the skew given) against zxing-cpp on the
 // same pages, one pair of benchmarks a kind, each iteration reading every
-// page of the kind once. After the run, our time over zxing-cpp's per kind.
+// page of the kind once. After the run, our processor time over zxing-cpp's
+// per kind.
 
 #include "rate_cases.h"
 #include "rate_readers.h"
@@ -69,19 +70,22 @@ void Zxing(benchmark::State& state, const std::string& kind)
     state.counters["pages"] = double(Pages()[kind].size());
 }
 
-// Keeps each run's time a page so that the ratios can follow the table.
+// Keeps each run's processor time so that the ratios can follow the table:
+// on a shared machine the wall time of both sides swells with the load.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
 
     void PrintRatios() const
     {
-        std::printf("\nour time over zxing-cpp's, per kind (goal: at most 1.5)\n");
+        std::printf("\nour processor time over zxing-cpp's, per kind (goal: at most 1.5)\n");
         for (const auto& [kind, pages] : Pages()) {
             const auto ours = times_.find("Read/" + kind + "/ours"), zxing = times_.find("Read/" + kind + "/zxing");
             if (ours != times_.end() && zxing != times_.end() && zxing->second > 0)
