@@ -167,11 +167,7 @@ RateCase Base(const std::string& kind, Kind k, const std::string& payload, doubl
 }
 
 // The engine prints 16 columns at level 6 with modules of 6 dots at 300 dpi.
-// "1|2|" as it stands, a longer text by its length.
-std::string PayloadLabel(const std::string& payload)
-{
-    return payload.size() <= 8 ? payload : std::to_string(payload.size()) + " bytes";
-}
+std::string PayloadLabel(const std::string& payload) { return std::to_string(payload.size()) + "B"; }
 
 RateCase EnginePdf417(const std::string& payload, int dpi, int rowModules)
 {
