@@ -82,13 +82,13 @@ bool MeetsGoal(const Row& row, std::string* why)
 
 void Table::Print(std::FILE* out) const
 {
-    std::fprintf(out, "%-30s %-44s %-24s %5s | %-12s | %-12s | %-8s | %-15s | %-15s | %-15s\n", "kind", "condition",
+    std::fprintf(out, "%-34s %-48s %-24s %5s | %-12s | %-12s | %-8s | %-15s | %-15s | %-15s\n", "kind", "condition",
                  "outside the readers' range", "pages", "ours given", "ours unknown", "zxing", "ms given med/p95",
                  "ms unknown", "ms zxing");
-    std::fprintf(out, "%-30s %-44s %-24s %5s | %-12s | %-12s | %-8s |\n", "", "", "", "", "read mis err",
+    std::fprintf(out, "%-34s %-48s %-24s %5s | %-12s | %-12s | %-8s |\n", "", "", "", "", "read mis err",
                  "read mis err", "read mis");
     for (const Row& row : rows_)
-        std::fprintf(out, "%-30s %-44s %-24s %5d | %s | %s | %-8s | %s | %s | %s\n", row.kind.c_str(),
+        std::fprintf(out, "%-34s %-48s %-24s %5d | %s | %s | %-8s | %s | %s | %s\n", row.kind.c_str(),
                      row.condition.c_str(), row.goal ? "" : (row.outside.empty() ? "reported" : row.outside.c_str()),
                      row.pages, Counts(row.given, true).c_str(), Counts(row.unknown, true).c_str(),
                      row.outsideReader ? Counts(row.zxing, false).c_str() : "   -   -", Times(row.given).c_str(),
