@@ -28,9 +28,12 @@ std::string Pdf417Outside(const barpages::PageSpec& spec, const barpages::Truth&
         return "module " + std::to_string(std::lround(module * 10) / 10.0).substr(0, 4) + " px";
     if (row < 4 || row > 13)
         return "rows " + std::to_string(std::lround(row)) + " px";
-    // The start and stop bars run the symbol's height.
+    // The start and stop bars run the symbol's height; the extractor's run
+    // before recognition keeps bars of 70f pixels and more.
     if (truth.rows * row <= 40)
         return "bars not over 40f px";
+    if (truth.rows * row < 70)
+        return "bars under 70f px";
     return {};
 }
 
