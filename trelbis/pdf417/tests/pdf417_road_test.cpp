@@ -13,6 +13,8 @@
 #include <line_fragments.h>
 #include <recog_params.h>
 #include <recog_stages.h>
+#include <recog_state.h>
+#include <dump_file.h>
 
 #include <trelbis/recog.h>
 
@@ -25,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -303,6 +307,42 @@ TEST_F(Pdf417RecogField, TurnedOneDegree)
     for (double degrees : {1.0, -1.0})
         for (bool skewGiven : {true, false})
             ReadThroughRecogField({Letters(), 300, degrees, skewGiven});
+}
+
+void Quiet(const char*, ...) {}
+void QuietRect(const tagRect16*, int, uint32_t, int, SkarboTreeNode*) {}
+void QuietNode(SkarboTreeNode*) {}
+
+// The entry as the dump beside the page image shows it: code 7 and the
+// located rectangle.
+TEST_F(Pdf417RecogField, TheEntryHoldsItsCodeAndRectangle)
+{
+    SkarboServices services{};
+    services.log = Quiet;
+    services.drawRect = QuietRect;
+    services.wait = QuietNode;
+    services.nodeActive = QuietNode;
+    SkarboTreeNode parent{};
+    BAR_RegisterSkarboTree(&parent, &services);
+    BarRecogRoot()->state = 1;
+    BarResetDumpNames();
+    const auto page = CasePage({"1|2|", 300});
+    StartPage(300);
+    tagBarField field = FieldOn(page, true);
+    const std::string image = (scratch.path() / "scan.tif").string();
+    field.imagePath = image.c_str();
+    tagBarResult result{};
+    const int recognised = WithFieldLines(&field, [&] { return BAR_RecogField(nullptr, &field, &result); });
+    BAR_RegisterSkarboTree(nullptr, nullptr);
+    ASSERT_EQ(recognised, 1);
+    std::ifstream dump(scratch.path() / "scan_0.txt");
+    std::stringstream text;
+    text << dump.rdbuf();
+    const tagRect16& r = result.rect;
+    // The dump gives left, right, top, bottom.
+    EXPECT_EQ(text.str(), "bar#0=1|2|\nType=7\nRect=" + std::to_string(r.left) + " " + std::to_string(r.right) + " " +
+                              std::to_string(r.top) + " " + std::to_string(r.bottom) + "\n\n");
+    EXPECT_GT(r.right - r.left, 300);
 }
 
 } // namespace
