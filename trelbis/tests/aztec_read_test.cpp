@@ -118,18 +118,17 @@ struct ModulePage {
     tagRect16 symbol;
 };
 
-ModulePage DrawPage(const std::vector<std::pair<const Modules*, int>>& symbols, int scale, int quiet)
+ModulePage DrawPage(const std::vector<const Modules*>& symbols, int scale, int quiet)
 {
     int width = quiet * scale, height = 0;
-    for (const auto& [m, at] : symbols) {
+    for (const Modules* m : symbols) {
         width += (int(m->size()) + quiet) * scale;
         height = std::max(height, (int(m->size()) + 2 * quiet) * scale);
     }
     const int lineBytes = (width + 31) / 32 * 4;
     std::vector<std::vector<uint8_t>> lines(size_t(height), std::vector<uint8_t>(size_t(lineBytes), 0));
     int left = quiet * scale;
-    for (const auto& [m, at] : symbols) {
-        (void)at;
+    for (const Modules* m : symbols) {
         for (int y = 0; y < int(m->size()) * scale; ++y)
             for (int x = 0; x < int(m->size()) * scale; ++x)
                 if ((*m)[size_t(y / scale)][size_t(x / scale)]) {
@@ -265,7 +264,7 @@ TEST_F(AztecRead, ZintSymbolsGiveExactlyTheirText)
         const Modules symbol = ZintModules(c.text, false);
         EXPECT_EQ(symbol.size(), size_t(c.side)) << c.what;
         ASSERT_EQ(ZxingReads(symbol), c.text) << c.what;
-        const ModulePage page = DrawPage({{&symbol, 0}}, c.modulePixels, 6);
+        const ModulePage page = DrawPage({&symbol}, c.modulePixels, 6);
         const Outcome out = Recognise(page.access, c.dpi, Rect16Inflate(page.symbol, 40));
         EXPECT_EQ(out.returned, 1) << c.what;
         EXPECT_EQ(out.text, c.text) << c.what;
@@ -294,7 +293,7 @@ TEST_F(AztecRead, BuilderSymbolsFrom12To31Layers)
         const Modules symbol = Built(text, layers);
         ASSERT_EQ(symbol.size(), size_t(AztecLayerTable[layers - 1].side)) << layers;
         ASSERT_EQ(ZxingReads(symbol), text) << layers;
-        const Outcome out = Recognise(DrawPage({{&symbol, 0}}, 6, 6));
+        const Outcome out = Recognise(DrawPage({&symbol}, 6, 6));
         EXPECT_EQ(out.returned, 1) << layers;
         EXPECT_EQ(out.text, text) << layers;
     }
@@ -314,7 +313,7 @@ TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
                                                              {"turned by 90 degrees", &turned}};
     for (const auto& [what, modules] : spoiled) {
         ASSERT_EQ(ZxingReads(*modules), text) << what;
-        const Outcome out = Recognise(DrawPage({{modules, 0}}, 6, 6));
+        const Outcome out = Recognise(DrawPage({modules}, 6, 6));
         EXPECT_EQ(out.returned, 1) << what;
         EXPECT_FALSE(out.read) << what << " gave " << out.text;
     }
@@ -328,7 +327,7 @@ TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
     for (const Case& c : {Case{"compact", "COMPACT 42", true}, Case{"full range of 10 layers", Phrase(300), false}}) {
         const Modules zint = ZintModules(c.text, c.compact);
         ASSERT_EQ(ZxingReads(zint), c.text) << c.what;
-        const Outcome out = Recognise(DrawPage({{&zint, 0}}, 7, 6));
+        const Outcome out = Recognise(DrawPage({&zint}, 7, 6));
         EXPECT_EQ(out.returned, 1) << c.what;
         EXPECT_FALSE(out.read) << c.what << " gave " << out.text;
     }
@@ -337,7 +336,7 @@ TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
 TEST_F(AztecRead, EverySymbolOfTheZoneBecomesAnEntry)
 {
     const Modules first = Built("FIRST " + Phrase(40), 12), second = Built("second " + Phrase(50), 13);
-    const ModulePage page = DrawPage({{&first, 0}, {&second, 0}}, 6, 8);
+    const ModulePage page = DrawPage({&first, &second}, 6, 8);
     tagImageAccess access = page.access;
     ASSERT_EQ(TelvarPageStart(&access), 1);
     int bars = 0, lines = 0;
@@ -372,7 +371,7 @@ TEST_F(AztecRead, NoBoxOrNoTimeLeft)
 {
     // A blank zone: nothing to read, the caller's result untouched.
     const Modules symbol = Built(Phrase(80), 12);
-    const ModulePage page = DrawPage({{&symbol, 0}}, 6, 6);
+    const ModulePage page = DrawPage({&symbol}, 6, 6);
     const Outcome blank = Recognise(page.access, 300, {0, 0, 20, 20});
     EXPECT_EQ(blank.returned, 1);
     EXPECT_FALSE(blank.read);
