@@ -2,10 +2,6 @@
 // The pages of the decode-rate table and of the reading benchmark: each
 // kind in the forms the recognizers are asked to read, alone and under
 // every condition of a scanned page, and the seeded mixes of those.
-//
-// A case whose symbol lies outside what the built-in readers are made for
-// (module or row sizes, bar heights, too few bars, Aztec sizes and forms)
-// says why; its rows are kept apart from the goal.
 
 #include <barpages/bar_pages.h>
 
@@ -22,9 +18,6 @@ struct RateCase {
     // Grey-level mapping after drawing: paper to `paper`, ink to `ink`.
     int ink = 0, paper = 255;
 };
-
-// Why the readers are not held to a page of this spec; empty within range.
-std::string OutsideRange(const barpages::PageSpec& spec, const barpages::Truth& truth);
 
 // The symbology name a field of the kind carries.
 const char* FieldName(barpages::Kind kind);

@@ -45,7 +45,7 @@ rate::Reading ReadWith(barpages::Kind kind, const std::string& expected)
     auto page = barpages::Page::Make(spec);
     EXPECT_TRUE(page);
     BarSetRecogStages(nullptr);
-    const BarRecogStages stages{BarActiveStages().fragments, FakePdf417, FakeDriver};
+    const BarRecogStages stages{BarActiveStages().fragments, FakePdf417, FakeDriver, nullptr};
     BarSetRecogStages(&stages);
     const rate::Reading reading = rate::ReadOurs(
         rate::Sheet{page->Grey(), rate::SymbolZone(*page), page->Dpi(), kind, expected}, page->truth().skew);

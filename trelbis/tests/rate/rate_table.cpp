@@ -9,6 +9,7 @@
 // misreads, and zxing-cpp reads every sheet and the quick set's clean pages.
 
 #include "rate_cases.h"
+#include "rate_range.h"
 #include "rate_readers.h"
 #include "rate_rows.h"
 
