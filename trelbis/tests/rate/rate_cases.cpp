@@ -138,12 +138,15 @@ RateCase ZintPdf417(const std::string& payload, int dpi)
                 dpi);
 }
 
-// A quarter of level 6's 128 correction codewords, spread over the data.
+// A quarter of level 6's 128 correction codewords spoiled: eight side by
+// side in four rows of the 16 columns. Each run also spoils the codewords
+// on either side of it, whose edge it inverts, so 40 in all are wrong.
 RateCase Damaged(RateCase c)
 {
     c.condition = "k/4 damaged";
-    for (int i = 0; i < 32; ++i)
-        c.spec.damagedCodewords.push_back(i * 3 + 1);
+    for (int row : {1, 3, 5, 7})
+        for (int column = 4; column < 12; ++column)
+            c.spec.damagedCodewords.push_back(row * 16 + column);
     return c;
 }
 

@@ -1,8 +1,9 @@
 // The decode-rate table: every page of the set read by our recognizer
 // (skew given and unknown) and by zxing-cpp, one row a kind and condition.
 //
-//   trelbis_rate_table [--full] [--sheets FOLDER]
+//   trelbis_rate_table [--full] [--only TEXT] [--sheets FOLDER]
 //
+// --only keeps the pages whose kind or condition holds TEXT.
 // Without --full, the quick set and one sheet; FOLDER holds printed sheets
 // as PNG files, each read whole as PDF417. The exit status is 1 when a
 // check that holds whatever the built-in readers can do fails: ours never
@@ -56,10 +57,12 @@ void ReadPage(const Sheet& sheet, int skew, Row& row, Checks& checks, const std:
     checks.Expect(!given.misread && !unknown.misread, name + ": ours misread");
 }
 
-void ReadCases(bool full, Table& table, Checks& checks)
+void ReadCases(bool full, const std::string& only, Table& table, Checks& checks)
 {
     for (const RateCase& c : RateCases(full)) {
         const std::string name = c.kind + " / " + c.condition;
+        if (name.find(only) == std::string::npos)
+            continue;
         std::string why;
         const std::optional<barpages::Page> page = MakePage(c, &why);
         if (!page) {
@@ -131,19 +134,22 @@ int main(int argc, char** argv)
 {
     bool full = false;
     std::optional<fs::path> sheets;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--full") == 0)
             full = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else if (std::strcmp(argv[i], "--sheets") == 0 && i + 1 < argc)
             sheets = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--full] [--sheets FOLDER]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--full] [--only TEXT] [--sheets FOLDER]\n", argv[0]);
             return 2;
         }
     }
     Table table;
     Checks checks;
-    ReadCases(full, table, checks);
+    ReadCases(full, only, table, checks);
     if (sheets)
         ReadSheets(*sheets, full ? SIZE_MAX : 1, table, checks);
     table.Print(stdout);
