@@ -69,19 +69,22 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
     double* const rowSquares = Filled(p->rowSquares);
     const bool columns = columnSums || columnSquares, rows = rowSums || rowSquares;
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    // Along a memory row the turned coordinates move by a fixed step.
+    const double columnStep = 1024.0 / r, rowStep = -double(skew) / r;
     for (int32_t y = 1; y + 1 < image.height; ++y) {
         const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
         const uint8_t* above = line - image.stride;
+        const double columnStart = double(skew) * y / r, rowStart = 1024.0 * y / r;
         for (int32_t x = 1; x + 1 < image.width; ++x) {
             if (columns) {
                 const double h = double(line[x]) - line[x - 1];
-                const double column = (1024.0 * x + double(skew) * y) / r;
+                const double column = columnStart + columnStep * x;
                 Share(columnSums, column, image.width, h);
                 Share(columnSquares, column, image.width, h * h);
             }
             if (rows) {
                 const double v = double(line[x]) - above[x];
-                const double row = (1024.0 * y - double(skew) * x) / r;
+                const double row = rowStart + rowStep * x;
                 Share(rowSums, row, image.height, v);
                 Share(rowSquares, row, image.height, v * v);
             }

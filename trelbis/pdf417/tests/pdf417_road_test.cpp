@@ -276,10 +276,14 @@ TEST_F(Pdf417RecogField, TextPieces)
     ReadThroughRecogField({"PIECE ONE|PIECE TWO|", 300});
 }
 
-TEST_F(Pdf417RecogField, LettersAsOneBinaryPiece)
+TEST_F(Pdf417RecogField, LettersAsOneBinaryPieceAt300Dpi)
 {
-    for (int dpi : {300, 600})
-        ReadThroughRecogField({Letters(), dpi});
+    ReadThroughRecogField({Letters(), 300});
+}
+
+TEST_F(Pdf417RecogField, LettersAsOneBinaryPieceAt600Dpi)
+{
+    ReadThroughRecogField({Letters(), 600});
 }
 
 // A damaged codeword's inverted first and last modules are two sure errors
@@ -302,11 +306,16 @@ TEST_F(Pdf417RecogField, DamagedCodewordsUpToTheGridsLimit)
     EXPECT_STREQ(result.text, "untouched");
 }
 
-TEST_F(Pdf417RecogField, TurnedOneDegree)
+TEST_F(Pdf417RecogField, TurnedOneDegreeWithTheSkewGiven)
 {
     for (double degrees : {1.0, -1.0})
-        for (bool skewGiven : {true, false})
-            ReadThroughRecogField({Letters(), 300, degrees, skewGiven});
+        ReadThroughRecogField({Letters(), 300, degrees, true});
+}
+
+TEST_F(Pdf417RecogField, TurnedOneDegreeWithTheSkewUnknown)
+{
+    for (double degrees : {1.0, -1.0})
+        ReadThroughRecogField({Letters(), 300, degrees, false});
 }
 
 void Quiet(const char*, ...) {}
