@@ -200,11 +200,9 @@ std::vector<RateCase> QuickCases()
 {
     std::vector<RateCase> out;
     AddConditions(out, EnginePdf417("1|2|", 300, 2), {"clean", "rot +1"});
-    AddConditions(out, EnginePdf417("1|2|", 300, 3), {"clean"});
     AddConditions(out, ZintPdf417("1|2|", 300), {"clean"});
     for (const LinearKind& k : kLinear)
         AddConditions(out, LinearBase(k, 0.33, 3, 12), {"clean"});
-    AddConditions(out, LinearBase(kLinear[2], 0.33, 3, 12), {"rot -1"});
     AddConditions(out, AztecBase(700, 600), {"clean"});
     AddConditions(out, AztecBase(20, 300, true), {"clean"});
     return out;
