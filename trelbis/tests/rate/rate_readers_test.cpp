@@ -24,7 +24,7 @@ std::vector<const char*> gDriven;
 
 int FakePdf417(tagBarField*, BarFragment*, int32_t, BarPdf417Decoded* decoded)
 {
-    *decoded = BarPdf417Decoded{true, gDecoded.data, gDecoded.bytes};
+    *decoded = BarPdf417Decoded{true, gDecoded.data, gDecoded.bytes, {}};
     return 1;
 }
 
