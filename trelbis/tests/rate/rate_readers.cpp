@@ -151,12 +151,12 @@ DibInfo* BinarizeByZone(const Sheet& sheet)
     if (!bw)
         return nullptr;
     const DibHolder grey(sheet.grey), black(bw);
-    for (int32_t y = 0; y < grey.Height(); ++y) {
+    const int32_t width = grey.Width(), height = grey.Height();
+    for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = grey.Line(y);
         auto* to = const_cast<uint8_t*>(black.Line(y));
-        for (int32_t x = 0; x < grey.Width(); ++x)
-            if (from[x] > level)
-                to[x >> 3] |= uint8_t(0x80u >> (x & 7));
+        for (int32_t x = 0; x < width; ++x)
+            to[x >> 3] |= uint8_t((from[x] > level) << (7 - (x & 7)));
     }
     return bw;
 }
