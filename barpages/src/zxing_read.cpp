@@ -1,6 +1,7 @@
 // The outside reader's view of a page.
 
 #include "barpages/bar_pages.h"
+#include "barpages/zxing_format.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -11,9 +12,7 @@
 
 namespace barpages {
 
-namespace {
-
-ZXing::BarcodeFormat Format(Kind kind)
+ZXing::BarcodeFormat ZxingFormat(Kind kind)
 {
     switch (kind) {
     case Kind::Pdf417: return ZXing::BarcodeFormat::PDF417;
@@ -29,11 +28,9 @@ ZXing::BarcodeFormat Format(Kind kind)
     return ZXing::BarcodeFormat::None;
 }
 
-} // namespace
-
 std::optional<std::string> ZxingRead(const Page& page, Kind kind, bool blackWhite)
 {
-    const ZXing::BarcodeFormat format = Format(kind);
+    const ZXing::BarcodeFormat format = ZxingFormat(kind);
     if (format == ZXing::BarcodeFormat::None)
         return std::nullopt;
     std::vector<uint8_t> luminance(size_t(page.Width()) * size_t(page.Height()));

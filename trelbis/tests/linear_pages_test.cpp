@@ -37,7 +37,7 @@ int RecordingDriver(tagImageAccess* access, BarFragment* fragments, int32_t coun
     return result;
 }
 
-const BarRecogStages kStages{BarFieldFragmentStage, nullptr, RecordingDriver};
+const BarRecogStages kStages{BarFieldFragmentStage, nullptr, RecordingDriver, nullptr};
 
 class LinearPages : public ::testing::Test {
 protected:
@@ -134,8 +134,9 @@ TEST_F(LinearPages, EverySymbologyByItsName)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.payload);
         const barpages::Page page = Draw(c.kind, c.payload);
-        if (c.kind != Kind::Industrial2of5)
+        if (c.kind != Kind::Industrial2of5) {
             ASSERT_EQ(barpages::ZxingRead(page, c.kind), page.truth().payload);
+        }
         const Read read = Recognise(page, c.name, 0, c.strip);
         EXPECT_EQ(read.returned, 1);
         EXPECT_EQ(read.text, c.expected);

@@ -87,10 +87,11 @@ TEST(LinearReaders, ReadZintSymbolsAtEveryScale)
                         reads += read;
                         EXPECT_STREQ(text, read ? s.expected : "");
                     }
-                    if (always)
+                    if (always) {
                         EXPECT_EQ(reads, 5);
-                    else if (ean && scale >= 5)
+                    } else if (ean && scale >= 5) {
                         EXPECT_GE(reads, 3);
+                    }
                 }
         }
 }
@@ -323,8 +324,9 @@ TEST(LinearReaders, NarrowWideThreshold)
         SetLinearCharacterCounts(1, c.period);
         int32_t threshold = -1;
         EXPECT_EQ(NarrowWideThreshold(c.widths.data(), int32_t(c.widths.size()), &threshold), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(threshold, c.threshold);
+        }
     }
 }
 

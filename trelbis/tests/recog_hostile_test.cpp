@@ -4,6 +4,7 @@
 // small page limit every field ends, by its own or by the limit (-9).
 
 #include "bar_error.h"
+#include "dib_reader_access.h"
 #include "bar_library.h"
 #include "bar_decode_record.h"
 #include "line_fragments.h"
@@ -135,14 +136,18 @@ protected:
         field.skew = skew;
         field.greyImage = page.grey;
         field.bwImage = page.bw;
+        // The page itself is at hand too, for the linear driver's raster
+        // attempts.
+        DibImxsReader reader(page.bw, false);
+        tagImageAccess access = dib_reader_access::ReaderAccess(reader, true);
         WithFieldLines(&field, [&] {
             for (const char* name : kNames)
-                RecogniseOne(field, name, int32_t(random() % 2));
+                RecogniseOne(&access, field, name, int32_t(random() % 2));
             return 1;
         });
     }
 
-    void RecogniseOne(tagBarField field, const char* name, int32_t flags)
+    void RecogniseOne(tagImageAccess* access, tagBarField field, const char* name, int32_t flags)
     {
         SCOPED_TRACE(name);
         tagBarPage record{};
@@ -153,12 +158,17 @@ protected:
         tagBarResult result{};
         BarSetErrorCode(0);
         const auto start = std::chrono::steady_clock::now();
-        const int recognised = BAR_RecogField(nullptr, &field, &result);
+        const int recognised = BAR_RecogField(access, &field, &result);
         const auto spent = std::chrono::steady_clock::now() - start;
         ASSERT_TRUE(recognised == 0 || recognised == 1) << recognised;
         if (recognised == 0) {
             const int16_t code = BAR_GetErrorCode();
-            EXPECT_TRUE(code == BAR_ERR_TIME_LIMIT || code == BAR_ERR_NO_RECOGNIZER || code == BAR_ERR_ENTRY) << code;
+            // The linear driver ends a field with the code of the row
+            // extraction or raster attempt that failed (-15000 to -19000).
+            const bool driverStep = code <= -15000 && code >= -19000 && code % 1000 == 0;
+            EXPECT_TRUE(code == BAR_ERR_TIME_LIMIT || code == BAR_ERR_NO_RECOGNIZER || code == BAR_ERR_ENTRY ||
+                        driverStep)
+                << code;
         }
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), kPageLimitMs + kOverrunMs);
     }

@@ -171,7 +171,7 @@ int RecordingStage(tagBarField* field, BarFragment* fragments, int32_t count, Ba
     return located;
 }
 
-constexpr BarRecogStages kRecording{BarFieldFragmentStage, RecordingStage, nullptr};
+constexpr BarRecogStages kRecording{BarFieldFragmentStage, RecordingStage, nullptr, nullptr};
 
 class Pdf417RecogField : public Pdf417Road {
 protected:

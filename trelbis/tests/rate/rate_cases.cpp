@@ -1,0 +1,293 @@
+// The pages of the decode-rate table.
+
+#include "rate_cases.h"
+#include "rate_range.h"
+
+#include "dib_reader.h"
+
+#include <cmath>
+#include <random>
+
+namespace rate {
+
+namespace {
+
+using barpages::Kind;
+
+double ModulePixels(const barpages::PageSpec& spec) { return spec.moduleMm / 25.4 * spec.dpi; }
+
+// A condition of the page alone; the kind's spec is changed in place.
+struct Condition {
+    const char* name;
+    void (*apply)(RateCase&);
+};
+
+void Rotate(RateCase& c, double degrees) { c.spec.rotationDegrees = degrees; }
+void BlurModules(RateCase& c, double share) { c.spec.blurSigma = share * ModulePixels(c.spec); }
+void Grow(RateCase& c, double share) { c.spec.growthPixels = share * ModulePixels(c.spec); }
+
+void PrintAndScan(RateCase& c)
+{
+    Rotate(c, 0.7);
+    Grow(c, 0.10);
+    BlurModules(c, 0.4);
+    c.spec.noiseSigma = 10;
+    c.ink = 40;
+    c.paper = 220;
+}
+
+const Condition kConditions[] = {
+    {"clean", [](RateCase&) {}},
+    {"rot +0.5", [](RateCase& c) { Rotate(c, 0.5); }},
+    {"rot -0.5", [](RateCase& c) { Rotate(c, -0.5); }},
+    {"rot +1", [](RateCase& c) { Rotate(c, 1); }},
+    {"rot -1", [](RateCase& c) { Rotate(c, -1); }},
+    {"rot +2", [](RateCase& c) { Rotate(c, 2); }},
+    {"rot -2", [](RateCase& c) { Rotate(c, -2); }},
+    {"blur 0.3", [](RateCase& c) { BlurModules(c, 0.3); }},
+    {"blur 0.5", [](RateCase& c) { BlurModules(c, 0.5); }},
+    {"noise 10", [](RateCase& c) { c.spec.noiseSigma = 10; }},
+    {"noise 25", [](RateCase& c) { c.spec.noiseSigma = 25; }},
+    {"speckle 0.5%", [](RateCase& c) { c.spec.speckle = 0.005; }},
+    {"contrast 60/200", [](RateCase& c) { c.ink = 60, c.paper = 200; }},
+    {"growth +15%", [](RateCase& c) { Grow(c, 0.15); }},
+    {"growth -15%", [](RateCase& c) { Grow(c, -0.15); }},
+    {"print-scan", PrintAndScan},
+};
+
+// Two or three of the single conditions, other than clean, drawn by seed.
+RateCase Mix(const RateCase& base, uint32_t seed)
+{
+    RateCase c = base;
+    std::mt19937 random(seed);
+    const int count = 2 + int(random() % 2);
+    std::string names;
+    for (int i = 0; i < count; ++i) {
+        const Condition& condition = kConditions[1 + random() % (std::size(kConditions) - 2)];
+        condition.apply(c);
+        names += std::string(i ? "+" : "") + condition.name;
+    }
+    c.condition = "mix " + std::to_string(seed) + " (" + names + ")";
+    c.spec.seed = seed;
+    return c;
+}
+
+// The base under every condition, the seeded mixes and, for PDF417 of a
+// known level, a quarter of its correction capacity spoiled.
+void AddAllConditions(std::vector<RateCase>& out, const RateCase& base, int mixes)
+{
+    for (const Condition& condition : kConditions) {
+        RateCase c = base;
+        c.condition = condition.name;
+        condition.apply(c);
+        out.push_back(c);
+    }
+    for (int seed = 1; seed <= mixes; ++seed)
+        out.push_back(Mix(base, uint32_t(seed)));
+}
+
+void AddConditions(std::vector<RateCase>& out, const RateCase& base, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        for (const Condition& condition : kConditions)
+            if (std::string(condition.name) == name) {
+                RateCase c = base;
+                c.condition = name;
+                condition.apply(c);
+                out.push_back(c);
+            }
+}
+
+// 255 Windows-1251 letters closed by "|".
+std::string Cp1251Letters()
+{
+    std::string text;
+    for (int i = 0; i < 255; ++i)
+        text += char(0xC0 + i % 64);
+    return text + "|";
+}
+
+RateCase Base(const std::string& kind, Kind k, const std::string& payload, double moduleMm, int dpi)
+{
+    RateCase c;
+    c.kind = kind;
+    c.spec.kind = k;
+    c.spec.payload = payload;
+    c.spec.moduleMm = moduleMm;
+    c.spec.dpi = dpi;
+    return c;
+}
+
+// The engine prints 16 columns at level 6 with modules of 6 dots at 300 dpi.
+std::string PayloadLabel(const std::string& payload) { return std::to_string(payload.size()) + "B"; }
+
+RateCase EnginePdf417(const std::string& payload, int dpi, int rowModules)
+{
+    RateCase c = Base("PDF417 engine rows " + std::to_string(rowModules) + " " + std::to_string(dpi) + "dpi " +
+                          PayloadLabel(payload),
+                      Kind::Pdf417, payload, 6 * 25.4 / 300, dpi);
+    c.spec.pdfColumns = 16;
+    c.spec.pdfLevel = 6;
+    c.spec.pdfRowHeight = rowModules;
+    return c;
+}
+
+RateCase ZintPdf417(const std::string& payload, int dpi)
+{
+    return Base("PDF417 zint " + std::to_string(dpi) + "dpi " + PayloadLabel(payload), Kind::Pdf417, payload, 0.254,
+                dpi);
+}
+
+// A quarter of level 6's 128 correction codewords spoiled: eight side by
+// side in four rows of the 16 columns. Each run also spoils the codewords
+// on either side of it, whose edge it inverts, so 40 in all are wrong.
+RateCase Damaged(RateCase c)
+{
+    c.condition = "k/4 damaged";
+    for (int row : {1, 3, 5, 7})
+        for (int column = 4; column < 12; ++column)
+            c.spec.damagedCodewords.push_back(row * 16 + column);
+    return c;
+}
+
+struct LinearKind {
+    Kind kind;
+    const char* name;
+    const char* payload;
+};
+
+const LinearKind kLinear[] = {
+    {Kind::Codabar, "Codabar", "A123456B"},
+    {Kind::Code39, "Code39", "CODE39"},
+    {Kind::Code128, "Code128", "Abc123"},
+    {Kind::Ean8, "EAN8", "9638507"},
+    {Kind::Ean13, "EAN13", "590123412345"},
+    {Kind::Interleaved2of5, "I2of5", "12345678"},
+    {Kind::Industrial2of5, "Ind2of5", "12345678"},
+};
+
+RateCase LinearBase(const LinearKind& k, double moduleMm, int wide, double heightMm)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "%s X%.2f%s h%.0f", k.name, moduleMm,
+                  TwoWidths(k.kind) ? (wide == 3 ? " w3" : " w2") : "", heightMm);
+    RateCase c = Base(name, k.kind, k.payload, moduleMm, 300);
+    c.spec.wideRatio = wide;
+    c.spec.barHeightMm = heightMm;
+    return c;
+}
+
+// Text for full-range Aztec symbols: 150, 700, 1500 and 2400 letters make
+// sides of 37, 67, 95 and 121 modules, the first under 12 layers.
+std::string AztecText(int length)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += char('A' + (i * 7) % 26);
+    return text;
+}
+
+RateCase AztecBase(int length, int dpi, bool compact = false)
+{
+    RateCase c = Base(std::string("Aztec ") + (compact ? "compact " : "") + std::to_string(length) + "ch " +
+                          std::to_string(dpi) + "dpi",
+                      Kind::Aztec, AztecText(length), 0.33, dpi);
+    c.spec.aztecCompact = compact;
+    return c;
+}
+
+std::vector<RateCase> QuickCases()
+{
+    std::vector<RateCase> out;
+    AddConditions(out, EnginePdf417("1|2|", 300, 2), {"clean", "rot +1"});
+    AddConditions(out, ZintPdf417("1|2|", 300), {"clean"});
+    for (const LinearKind& k : kLinear)
+        AddConditions(out, LinearBase(k, 0.33, 3, 12), {"clean"});
+    AddConditions(out, AztecBase(700, 600), {"clean"});
+    AddConditions(out, AztecBase(20, 300, true), {"clean"});
+    return out;
+}
+
+std::vector<RateCase> FullCases()
+{
+    std::vector<RateCase> out;
+    for (const std::string& payload : {std::string("1|2|"), Cp1251Letters()})
+        for (int dpi : {200, 300, 400, 600}) {
+            for (int rows : {2, 3}) {
+                AddAllConditions(out, EnginePdf417(payload, dpi, rows), 3);
+                out.push_back(Damaged(EnginePdf417(payload, dpi, rows)));
+            }
+            AddAllConditions(out, ZintPdf417(payload, dpi), 3);
+        }
+    for (const LinearKind& k : kLinear) {
+        AddAllConditions(out, LinearBase(k, 0.33, 2, 15), 3);
+        for (double x : {0.25, 0.33, 0.5})
+            for (int wide : TwoWidths(k.kind) ? std::vector<int>{2, 3} : std::vector<int>{2})
+                for (double height : {8.0, 15.0})
+                    if (!(x == 0.33 && wide == 2 && height == 15))
+                        AddConditions(out, LinearBase(k, x, wide, height), {"clean", "rot +1", "print-scan"});
+    }
+    for (int dpi : {200, 300, 600})
+        for (int length : {150, 700, 1500, 2400})
+            AddAllConditions(out, AztecBase(length, dpi), 2);
+    for (int dpi : {300, 600})
+        AddConditions(out, AztecBase(20, dpi, true), {"clean", "print-scan"});
+    RateCase turned = AztecBase(700, 300);
+    turned.condition = "turned 90";
+    turned.spec.rotationDegrees = 90;
+    out.push_back(turned);
+    return out;
+}
+
+std::vector<RateCase> BenchSet()
+{
+    std::vector<RateCase> out;
+    const auto add = [&out](const RateCase& base) {
+        AddConditions(out, base, {"clean", "rot +1", "blur 0.3", "noise 10", "print-scan"});
+    };
+    add(EnginePdf417("1|2|", 300, 2));
+    add(ZintPdf417(Cp1251Letters(), 300));
+    for (const LinearKind& k : kLinear)
+        add(LinearBase(k, 0.33, 3, 12));
+    add(AztecBase(700, 600));
+    add(AztecBase(1500, 300));
+    return out;
+}
+
+} // namespace
+
+const char* FieldName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Pdf417: return "PDF417";
+    case Kind::Aztec: return "AZTEC";
+    case Kind::Codabar: return "CODABAR";
+    case Kind::Code39: return "CODE39";
+    case Kind::Code128: return "CODE128";
+    case Kind::Ean8:
+    case Kind::Ean13: return "EAN";
+    case Kind::Interleaved2of5: return "I2OF5";
+    case Kind::Industrial2of5: return "IND2OF5";
+    }
+    return "";
+}
+
+std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why)
+{
+    std::optional<barpages::Page> page = barpages::Page::Make(c.spec, why);
+    if (!page || (c.ink == 0 && c.paper == 255))
+        return page;
+    const DibHolder grey(page->Grey());
+    for (int32_t y = 0; y < grey.Height(); ++y) {
+        auto* row = const_cast<uint8_t*>(grey.Line(y));
+        for (int32_t x = 0; x < grey.Width(); ++x)
+            row[x] = uint8_t(c.ink + row[x] * (c.paper - c.ink) / 255);
+    }
+    return page;
+}
+
+std::vector<RateCase> RateCases(bool full) { return full ? FullCases() : QuickCases(); }
+
+std::vector<RateCase> BenchCases() { return BenchSet(); }
+
+} // namespace rate

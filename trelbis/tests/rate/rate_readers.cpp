@@ -1,0 +1,253 @@
+// The two readers of the decode-rate table.
+
+#include "rate_readers.h"
+
+#include "rate_cases.h"
+
+#include "dib_reader.h"
+#include "line_fragments.h"
+#include "recog_params.h"
+#include "recog_stages.h"
+#include "result_entry.h"
+
+#include <barpages/zxing_format.h>
+#include <ostrel/ostrel.h>
+#include <trelbis/recog.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace rate {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string Piece(const tagBarResultEntry& entry, int k)
+{
+    size_t length = 0;
+    const char* piece = BarEntryPiece(entry, k, BAR_RESULT_TEXT, &length);
+    if (!piece)
+        return "\x01(no piece)";
+    // A binary piece may hold zero bytes; its count says how long it is.
+    const int32_t bytes = entry.pieceBytes[k - 1];
+    return bytes > 0 ? std::string(piece, size_t(bytes)) : std::string(piece, length);
+}
+
+// The entry against the expected text: one binary piece of its bytes, or
+// the pieces the text splits into at "|".
+bool Matches(const tagBarResultEntry& entry, const std::string& expected)
+{
+    if (entry.pieceCount == 1 && entry.pieceBytes[0] > 0)
+        return Piece(entry, 1) == expected;
+    const auto want = std::make_unique<tagBarResultEntry>();
+    SplitResultText(expected.c_str(), want.get());
+    if (want->pieceCount != entry.pieceCount)
+        return false;
+    for (int k = 1; k <= entry.pieceCount; ++k)
+        if (Piece(*want, k) != Piece(entry, k))
+            return false;
+    return true;
+}
+
+// The road's stages as the library has them, each wrapped so that every
+// symbol it decodes is judged against the page's text before the list
+// goes; a stage the library lacks stays missing.
+struct Judge {
+    const std::string* expected = nullptr;
+    Reading* reading = nullptr;
+
+    void Take(const tagBarResultEntry& entry) const
+    {
+        if (entry.pieceCount <= 0)
+            return;
+        if (!expected || Matches(entry, *expected))
+            reading->read = true;
+        else
+            reading->misread = true;
+    }
+
+    void TakeFirstPiece(const char* text) const
+    {
+        bool same = true;
+        if (expected) {
+            const auto want = std::make_unique<tagBarResultEntry>();
+            SplitResultText(expected->c_str(), want.get());
+            same = want->pieceCount > 0 && Piece(*want, 1) == text;
+        }
+        (same ? reading->read : reading->misread) = true;
+    }
+};
+
+Judge gJudge;
+BarRecogStages gLibrary{};
+
+int JudgedPdf417(tagBarField* field, BarFragment* fragments, int32_t count, BarPdf417Decoded* decoded)
+{
+    const int located = gLibrary.pdf417(field, fragments, count, decoded);
+    if (located == 1 && decoded->read && decoded->byteCount >= 0) {
+        const auto entry = std::make_unique<tagBarResultEntry>();
+        if (decoded->byteCount == 0)
+            SplitResultText(decoded->data, entry.get());
+        else
+            BarPutBinaryPiece(entry.get(), decoded->data, decoded->byteCount);
+        gJudge.Take(*entry);
+    }
+    return located;
+}
+
+int JudgedDriver(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
+                 BarPageAndField* pageAndField, tagBarResultList* list)
+{
+    const int driven = gLibrary.driver(access, fragments, count, field, pageAndField, list);
+    for (int i = 0; i < std::min(list->count, BAR_MAX_RESULTS); ++i)
+        gJudge.Take(list->entries[i]);
+    return driven;
+}
+
+// Judges whatever stages are active: the library's, or a test's.
+int JudgedAztec(tagImageAccess* access, tagBarField* field, tagBarResultList* list)
+{
+    const int read = gLibrary.aztec(access, field, list);
+    for (int i = 0; i < std::min(list->count, BAR_MAX_RESULTS); ++i)
+        gJudge.Take(list->entries[i]);
+    return read;
+}
+
+void InstallJudgedStages()
+{
+    static const bool parameters = init_par(TRELBIS_STRUCT_INI, 0) == 1;
+    (void)parameters;
+    static BarRecogStages judged{};
+    const BarRecogStages& active = BarActiveStages();
+    if (&active == &judged)
+        return;
+    gLibrary = active;
+    judged = active;
+    judged.pdf417 = active.pdf417 ? JudgedPdf417 : nullptr;
+    judged.driver = active.driver ? JudgedDriver : nullptr;
+    judged.aztec = active.aztec ? JudgedAztec : nullptr;
+    BarSetRecogStages(&judged);
+}
+
+tagRect32 Zone32(const tagRect16& zone) { return {zone.left, zone.top, zone.right, zone.bottom}; }
+
+// The page black where its grey level is at most the zone's Otsu level.
+DibInfo* BinarizeByZone(const Sheet& sheet)
+{
+    tagRect32 zone = Zone32(sheet.zone);
+    int level = 127;
+    DibGetOtsuLevels(&level, sheet.grey, 2, &zone);
+    DibInfo* bw = DibCreate(sheet.grey, 1);
+    if (!bw)
+        return nullptr;
+    const DibHolder grey(sheet.grey), black(bw);
+    const int32_t width = grey.Width(), height = grey.Height();
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* from = grey.Line(y);
+        auto* to = const_cast<uint8_t*>(black.Line(y));
+        for (int32_t x = 0; x < width; ++x)
+            to[x >> 3] |= uint8_t((from[x] > level) << (7 - (x & 7)));
+    }
+    return bw;
+}
+
+} // namespace
+
+Reading ReadOurs(const Sheet& sheet, int skew)
+{
+    InstallJudgedStages();
+    Reading reading;
+    gJudge = Judge{sheet.expected ? &*sheet.expected : nullptr, &reading};
+    const Clock::time_point start = Clock::now();
+    DibInfo* bw = BinarizeByZone(sheet);
+    {
+        tagBarField field{};
+        std::strncpy(field.name, FieldName(sheet.kind), sizeof field.name - 1);
+        field.zone = sheet.zone;
+        field.skew = skew;
+        field.greyImage = sheet.grey;
+        field.bwImage = bw;
+        tagBarPage page{};
+        page.dpi = int16_t(sheet.dpi);
+        BAR_PageStart(&page);
+        tagBarResult result{};
+        const int status = WithFieldLines(&field, [&] {
+            // The driver's raster attempts read the page through the bound
+            // reader: one of our own over the same image gives its access.
+            DibImxsReader raster(bw, false);
+            auto* access = const_cast<tagImageAccess*>(BindImageReader(&raster));
+            const int recognised = BAR_RecogField(access, &field, &result);
+            BindImageReader(nullptr);
+            return recognised;
+        });
+        reading.failed = status != 1;
+        // A symbol that reached the caller through a stage not judged above
+        // is judged by its first piece.
+        if (!reading.read && !reading.misread && result.text[0])
+            gJudge.TakeFirstPiece(result.text);
+        BAR_PageFinish();
+    }
+    DibFree(bw);
+    reading.ms = MsSince(start);
+    gJudge = Judge{};
+    return reading;
+}
+
+namespace {
+std::string gLastZxing;
+}
+
+std::optional<Reading> ReadZxing(const Sheet& sheet)
+{
+    const ZXing::BarcodeFormat format = barpages::ZxingFormat(sheet.kind);
+    if (format == ZXing::BarcodeFormat::None)
+        return std::nullopt;
+    Reading reading;
+    gLastZxing.clear();
+    const Clock::time_point start = Clock::now();
+    const DibHolder grey(sheet.grey);
+    const tagRect16& z = sheet.zone;
+    const ZXing::ImageView view(grey.Line(z.top) + z.left, z.right - z.left + 1, z.bottom - z.top + 1,
+                                ZXing::ImageFormat::Lum, grey.BytesPerLine());
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryHarder(true);
+    hints.setReturnCodabarStartEnd(true);
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    reading.ms = MsSince(start);
+    for (const ZXing::Result& result : results) {
+        if (!result.isValid())
+            continue;
+        const std::string bytes(result.bytes().begin(), result.bytes().end());
+        if (gLastZxing.empty())
+            gLastZxing = bytes;
+        if (!sheet.expected || bytes == *sheet.expected)
+            reading.read = true;
+        else
+            reading.misread = true;
+    }
+    return reading;
+}
+
+const std::string& LastZxingText() { return gLastZxing; }
+
+tagRect16 SymbolZone(const barpages::Page& page)
+{
+    const int margin = int(std::lround(5 / 25.4 * page.Dpi()));
+    const tagRect16& box = page.truth().box;
+    return tagRect16{int16_t(std::max(0, box.left - margin)), int16_t(std::max(0, box.top - margin)),
+                     int16_t(std::min(page.Width() - 1, box.right + margin)),
+                     int16_t(std::min(page.Height() - 1, box.bottom + margin))};
+}
+
+} // namespace rate
