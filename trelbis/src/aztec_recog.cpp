@@ -5,6 +5,7 @@
 #include "bar_error.h"
 #include "bar_tree.h"
 #include "byte_rows.h"
+#include "linear_debug.h"
 #include "recog_state.h"
 #include "result_entry.h"
 #include "time_limit.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -33,9 +35,20 @@ constexpr auto kDetailTitle = "Aztec детали"_cp1251;
 constexpr int kComponentBoxes = 2;
 constexpr int kMaxAreas = 16;
 constexpr int kLogPiece = 60;
+constexpr int kKeyStarts = 50;
+constexpr int kAnswerSize = 256;
+
+// Colours of the drawings.
+constexpr uint32_t kByteDark = 16711680, kByteLight = 255;
+constexpr uint32_t kExactArea = 8388352;
+constexpr uint32_t kBand = 32639, kCell = 13158400;
+constexpr uint32_t kModuleDark = 255, kModuleLight = 65280;
 
 SkarboServices* gServices = nullptr;
 SkarboTreeNode gAztec{}, gDetail{}, gKeyFinding{};
+// Whether the symbol's byte map is drawn byte by byte: set by the zone loop
+// when the user marks a rectangle over the field.
+bool gByteMap = false;
 
 bool Shows(SkarboTreeNode* node) { return !BarTreeSkip(gServices, node); }
 
@@ -58,13 +71,93 @@ void Draw(const tagRect16& r, uint32_t colour)
         gServices->drawRect(&r, 0, colour, 1, &gAztec);
 }
 
-void LogText(SkarboTreeNode* node, const char* text)
+// A rectangle of the byte map drawn where it lies on the page; the caller
+// has found the node on.
+void DrawCropRect(tagRect16 r, uint32_t colour, int thickness, SkarboTreeNode* node, const CropFrame& frame)
 {
-    const size_t length = std::strlen(text);
+    if (!gServices->drawRect)
+        return;
+    Rect16CropToPage(&r, &frame);
+    gServices->drawRect(&r, 0, colour, thickness, node);
+}
+
+void DrawByteMap(uint8_t* const* rows, int width, int height, const tagRect16& area, int skew)
+{
+    if (!gByteMap || !Shows(&gAztec))
+        return;
+    Log(&gAztec, "BYTE map");
+    const CropFrame frame{area, {}, skew};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const tagRect16 byte{int16_t(x), int16_t(y), int16_t(x), int16_t(y)};
+            DrawCropRect(byte, rows[y][x] ? kByteDark : kByteLight, 1, &gAztec, frame);
+        }
+}
+
+// A band and its cells across the byte map.
+void DrawBand(const GridBand& band, bool horizontal, const CropFrame& frame)
+{
+    Log(&gAztec, "Band");
+    DrawCropRect(band.rect, kBand, 1, &gAztec, frame);
+    Log(&gAztec, "Grid");
+    for (int c = 0; c < band.count; ++c) {
+        const int16_t from = band.cells[c][0], to = band.cells[c][1];
+        const tagRect16 cell = horizontal ? tagRect16{from, band.rect.top, to, band.rect.bottom}
+                                          : tagRect16{band.rect.left, from, band.rect.right, to};
+        DrawCropRect(cell, kCell, 1, &gAztec, frame);
+    }
+}
+
+// The bands of levels [from, to) of both directions.
+void DrawBands(const AztecWorkspace* w, int from, int to, const CropFrame& frame)
+{
+    if (!Shows(&gAztec))
+        return;
+    for (int b = from; b < to; ++b) {
+        DrawBand(w->bands[0][b], true, frame);
+        DrawBand(w->bands[1][b], false, frame);
+    }
+}
+
+void DrawModules(const AztecWorkspace* w, const CropFrame& frame)
+{
+    if (!Shows(&gAztec))
+        return;
+    for (int i = 0; i < w->n; ++i)
+        for (int j = 0; j < w->n; ++j)
+            DrawCropRect(w->moduleRects[i][j], w->modules[i][j] ? kModuleDark : kModuleLight, 2, &gAztec, frame);
+    Log(&gAztec, "Final Segmentation");
+}
+
+void LogPieces(SkarboTreeNode* node, const char* text, size_t length)
+{
     for (size_t at = 0; at < length; at += kLogPiece) {
         char piece[kLogPiece + 1] = {};
         std::memcpy(piece, text + at, std::min<size_t>(kLogPiece, length - at));
         Log(node, "%s", piece);
+    }
+}
+
+void LogText(SkarboTreeNode* node, const char* text) { LogPieces(node, text, std::strlen(text)); }
+
+// Asks for keys until an empty answer and shows, for each start in the
+// text, the text from there combined with the key by exclusive or.
+void FindKeys(const char* text, int32_t length)
+{
+    while (Shows(&gKeyFinding) && gServices->askText) {
+        char answer[kAnswerSize] = {};
+        gServices->askText("Original text:", answer, kAnswerSize - 1);
+        const size_t keyLength = strnlen(answer, kAnswerSize - 1);
+        if (keyLength == 0)
+            return;
+        for (int o = 0; o < kKeyStarts; ++o) {
+            std::string mixed;
+            for (int32_t i = o; i < length; ++i)
+                mixed += char(text[i] ^ answer[size_t(i - o) % keyLength]);
+            Log(&gKeyFinding, "=======%s %d", answer, o);
+            LogPieces(&gKeyFinding, mixed.data(), mixed.size());
+            Wait(&gKeyFinding);
+        }
     }
 }
 
@@ -112,6 +205,7 @@ int CutSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* fiel
     if (!ExtractRectFromBitBmpToByteBmp(page, {area.left, area.top}, {area.right, area.bottom}, width, height,
                                         &reading->rows, static_cast<int16_t>(w->skew)))
         return 10;
+    DrawByteMap(reading->rows, width, height, area, w->skew);
     std::vector<int32_t> columns(width), rows(height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -122,10 +216,14 @@ int CutSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* fiel
     int code = 0;
     if (!FindAztecExactArea(columns.data(), rows.data(), width, height, &margins, &code))
         return 40;
+    const tagRect16 exact{int16_t(area.left + margins.left), int16_t(area.top + margins.top),
+                          int16_t(area.right - margins.right), int16_t(area.bottom - margins.bottom)};
+    Log(&gAztec, "BARCODE exact area");
+    if (Shows(&gAztec) && gServices->drawRect)
+        gServices->drawRect(&exact, 0, kExactArea, 1, &gAztec);
     if (!CropExactArea(reading->rows, width, height, area, margins, w))
         return 60;
-    AddFound(state, tagRect16{int16_t(area.left + margins.left), int16_t(area.top + margins.top),
-                              int16_t(area.right - margins.right), int16_t(area.bottom - margins.bottom)});
+    AddFound(state, exact);
     return 0;
 }
 
@@ -147,6 +245,8 @@ int MeasureGrid(AztecWorkspace* w, const BullsEye& eye)
     w->centreRow = static_cast<int16_t>(down.count / 2);
     across.place = w->centreRow;
     down.place = w->centreColumn;
+    Log(&gAztec, "FindCenterGridLine results");
+    DrawBands(w, 0, 1, frame);
     for (int k = 1; k <= 2; ++k)
         for (int sign : {-1, 1}) {
             const int b = 2 * k - 1 + (sign > 0);
@@ -162,10 +262,12 @@ int MeasureGrid(AztecWorkspace* w, const BullsEye& eye)
             w->bands[1][b].place = static_cast<int16_t>(column);
         }
     w->bandLevels = 3;
+    DrawBands(w, 1, 5, frame);
     if (BuildModuleGrid(w))
         return 110;
     if (!SampleModuleBits(w))
         return 120;
+    DrawModules(w, frame);
     return 0;
 }
 
@@ -186,6 +288,7 @@ int ReadSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* fie
     state->decoded = 1;
     if (w->textLength < int32_t(sizeof state->text) - 1)
         std::memcpy(state->text, w->text, size_t(w->textLength) + 1);
+    FindKeys(w->text, w->textLength);
     LogText(&gDetail, state->text);
     Wait(&gDetail);
     return 0;
@@ -240,6 +343,11 @@ void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRec
                     tagBarResultList* list)
 {
     auto state = std::make_unique<AztecSearchState>();
+    gByteMap = false;
+    if (SkarboServices* draw = LinearDrawServices(); !DrawSkip(LinearDriverDetailNode()) && draw->markedRect) {
+        tagRect16 marked{};
+        gByteMap = draw->markedRect(&marked) != 0 && Rect16Intersects(marked, field->zone);
+    }
     while (list->count < BAR_MAX_RESULTS && state->count < kMaxAreas && !BarTimeLimitReached()) {
         RecogAztec(page, boxes, count, field, state.get());
         if (!state->located)
@@ -255,6 +363,7 @@ void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRec
         entry.rect[3] = area.bottom;
         entry.code = BAR_AZTEC;
     }
+    gByteMap = false;
 }
 
 int BarAztecStage(tagImageAccess* page, tagBarField* field, tagBarResultList* list)

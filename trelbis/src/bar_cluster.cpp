@@ -72,6 +72,18 @@ BarLines EstimateBarLines(const BarFragment* fragments, int32_t n, double factor
     return lines;
 }
 
+void MarkGuardBars(BarFragment* fragments, int32_t n, const BarLines& lines, double factor)
+{
+    if (lines.guard <= 0)
+        return;
+    const int32_t near = ScaledPixels(3, factor);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t bottom = fragments[i].idealBox.bottom;
+        if (bottom - lines.bottom >= near && std::abs(lines.guard - bottom) < near)
+            fragments[i].flags |= kGuardBarFlag;
+    }
+}
+
 tagRect16 IdealUnion(const BarFragment* fragments, int32_t n)
 {
     tagRect16 u = fragments[0].idealBox;

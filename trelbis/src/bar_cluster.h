@@ -27,6 +27,13 @@ void ReprojectFragments(BarFragment* fragments, int32_t n, int32_t skew);
 // end within 3 f of each other. `factor` is the resolution factor f.
 BarLines EstimateBarLines(const BarFragment* fragments, int32_t n, double factor);
 
+// The flag that marks a guard bar: one whose bottom lies 3 f or more below
+// the bottom line and less than 3 f from the guard line.
+inline constexpr uint32_t kGuardBarFlag = 2;
+
+// Sets kGuardBarFlag on the guard bars; none without a guard line.
+void MarkGuardBars(BarFragment* fragments, int32_t n, const BarLines& lines, double factor);
+
 // The union of the ideal boxes.
 tagRect16 IdealUnion(const BarFragment* fragments, int32_t n);
 

@@ -1,5 +1,6 @@
 #include "linear_decode.h"
 
+#include "linear_debug.h"
 #include "linear_readers.h"
 
 #include <initializer_list>
@@ -32,6 +33,14 @@ bool Fits(int16_t code, int32_t n)
     }
 }
 
+// What autodetection found, by code.
+void ShowDetected(int16_t code)
+{
+    static constexpr const char* kNames[] = {nullptr,    "CODABAR", "EAN    ", "CODE39 ",
+                                             "CODE128", "I2OF5  ", "BAR_IND2OF5  "};
+    DriverLog("Autodetection of type:%s", kNames[code]);
+}
+
 } // namespace
 
 int AutodetectType(const int32_t* widths, const double* real, int32_t n, bool guard, const tagBarField* field,
@@ -39,13 +48,20 @@ int AutodetectType(const int32_t* widths, const double* real, int32_t n, bool gu
 {
     if (guard) {
         decode->type = BAR_EAN;
-        return ReadEan(widths, real, n, field, decode->szResult);
+        const int read = ReadEan(widths, real, n, field, decode->szResult);
+        if (read > 0)
+            ShowDetected(BAR_EAN);
+        else
+            DriverLog("Autodetection failed");
+        return read;
     }
     for (int16_t code : {BAR_CODABAR, BAR_CODE39, BAR_CODE128, BAR_I2OF5, BAR_IND2OF5})
         if (Fits(code, n) && ReadAs(code, widths, real, n, field, decode) > 0) {
             decode->type = code;
+            ShowDetected(code);
             return 1;
         }
+    DriverLog("Autodetection failed");
     return 0;
 }
 
@@ -57,6 +73,8 @@ int DecodeWidths(const int32_t* widths, const double* real, int32_t n, BarLines 
         read = ReadAs(field->code, widths, real, n, field, decode);
     else if (n > 0 && field->code == BAR_ANY)
         read = AutodetectType(widths, real, n, lines.guard > 0, field, decode);
+    else if (field->code < BAR_ANY || field->code > BAR_IND2OF5)
+        DriverLog("Unknown barcode type, please, check FormFile");
     if (read <= 0)
         decode->szResult[0] = 0;
     return read;

@@ -4,6 +4,7 @@
 #include "bar_raster.h"
 #include "byte_rows.h"
 #include "clust_engine.h"
+#include "linear_debug.h"
 #include "raster_profile.h"
 #include "recog_state.h"
 #include "result_entry.h"
@@ -23,8 +24,9 @@ constexpr int16_t kCoordinateMost = 32000;
 // The widths of one measurement: a profile gives at most one element a
 // column.
 constexpr int32_t kWidthCapacity = 2 * kBarProfileEntries;
-
-SkarboServices* gDraw = nullptr;
+constexpr int kHistScale = 4;
+constexpr int kBoxMargin = 10;
+constexpr int32_t kShownLeast = 6;
 
 // One failure of the driver: where, which step, and its code.
 struct Failure {
@@ -36,8 +38,8 @@ struct Failure {
 
 int Report(const Failure& f)
 {
-    if (gDraw && gDraw->log)
-        gDraw->log(kFailureFormat, "slophist", f.line, "BAR", "ClustLnsFrag", f.step, f.code, f.message, 0);
+    if (SkarboServices* draw = LinearDrawServices(); draw && draw->log)
+        draw->log(kFailureFormat, "slophist", f.line, "BAR", "ClustLnsFrag", f.step, f.code, f.message, 0);
     else
         basloConsole(kFailureFormat, "slophist", f.line, "BAR", "ClustLnsFrag", f.step, f.code, f.message, 0);
     return f.code;
@@ -91,7 +93,18 @@ struct Driver {
             w.real.resize(size_t(2 * n));
         }
         ThickCalculate(w.bars.data(), n, w.widths.data(), w.real.data());
+        ShowWidths(w, n);
         return Decode(w, n);
+    }
+
+    // The width histograms of all entries, the bars and the spaces, under
+    // the cluster.
+    void ShowWidths(const ClusterWork& w, int32_t n) const
+    {
+        const int16_t left = decode.rect.left, base = int16_t(w.lines.bottom + 100);
+        DrawFractHist("ALL", w.widths.data(), 2 * n - 1, 1, 0x0000ff, kHistScale, left, base);
+        DrawFractHist("BLACK", w.widths.data(), n, 2, 0x000000, kHistScale, left, int16_t(base + 100));
+        DrawFractHist("WHITE", w.widths.data() + 1, n - 1, 2, 0x00ff00, kHistScale, left, int16_t(base + 200));
     }
 
     Outcome Fail(const Failure& f)
@@ -153,7 +166,10 @@ Outcome Driver::Raster(ClusterWork& w)
     int32_t n = 0;
     NewBarSegmentationByRaster(w.zoneFrom, w.zoneTo, w.rows, &n, w.widths.data(), w.real.data(),
                                int32_t(w.widths.size()), field, &decode);
-    return Decode(w, n) > 0 ? Outcome::Read : Outcome::NotRead;
+    if (Decode(w, n) > 0)
+        return Outcome::Read;
+    DriverLog("Barcode reading failed");
+    return Outcome::NotRead;
 }
 
 Outcome Driver::ReadCluster(int16_t number, ClusterWork& w, int32_t entrySkew)
@@ -167,6 +183,12 @@ Outcome Driver::ReadCluster(int16_t number, ClusterWork& w, int32_t entrySkew)
     }
     w.lines = EstimateBarLines(w.bars.data(), n, factor);
     decode.rect = IdealUnion(w.bars.data(), n);
+    MarkGuardBars(w.bars.data(), n, w.lines, factor);
+    DriverLog("Accepted cluster");
+    DrawBarBoxes(w.bars.data(), n, 0x00ff00);
+    DrawClusterBox(w.bars.data(), n, kBoxMargin, 0x00ff00);
+    DrawBarBoxes(w.bars.data(), n, 0xff0000, kGuardBarFlag);
+    DrawBarLines(w.lines, decode.rect, field->skew);
     WorkingZone(w, decode.rect, field->skew);
     decode.type = field->code;
     decode.quality = 255;
@@ -196,7 +218,7 @@ bool Driver::Store()
 
 } // namespace
 
-void SetDrawInterface(SkarboServices* services) { gDraw = services; }
+void SetDrawInterface(SkarboServices* services) { LinearDrawServices() = services; }
 
 int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
                  BarPageAndField*, tagBarResultList* list)
@@ -231,6 +253,10 @@ int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, 
         for (const ClustNode* node = data.heads[c]; node; node = ClustNext(node)) {
             w.bars.push_back(*static_cast<const BarFragment*>(node->link));
             w.bars.back().flags = 0;
+        }
+        if (int32_t(w.bars.size()) >= kShownLeast) {
+            DriverLog("Original cluster");
+            DrawBarBoxes(w.bars.data(), int32_t(w.bars.size()), 0x0000ff);
         }
         if (int32_t(w.bars.size()) < kLeastBars)
             continue;

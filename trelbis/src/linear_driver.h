@@ -14,6 +14,7 @@
 int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
                  BarPageAndField* pageAndField, tagBarResultList* list);
 
-// The debug services the driver writes its failure lines to; without them
+// The debug services the driver writes its failure lines to, and draws its
+// clusters through while its nodes (LinearDriverNode) are on; without them
 // the lines go to the engine console. Nothing in the library installs any.
 void SetDrawInterface(SkarboServices* services);

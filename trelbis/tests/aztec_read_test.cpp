@@ -8,6 +8,8 @@
 #include "aztec_recog.h"
 #include "aztec_test_support.h"
 #include "line_source_support.h"
+#include "linear_debug.h"
+#include "linear_driver.h"
 
 #include <bar_library.h>
 #include <time_limit.h>
@@ -26,9 +28,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -381,6 +386,222 @@ TEST_F(AztecRead, NoBoxOrNoTimeLeft)
     EXPECT_EQ(late.returned, 0);
     EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_TIME_LIMIT);
     EXPECT_FALSE(late.read);
+}
+
+// What the reader shows a debugging host, recorded: rectangles by colour and
+// thickness, log lines, waits, and the answers it is given.
+struct DebugRecord {
+    struct Rect {
+        tagRect16 r;
+        uint32_t colour;
+        int thickness;
+    };
+    std::vector<Rect> rects;
+    std::vector<std::string> log;
+    std::deque<std::string> answers;
+    int asked = 0, waits = 0;
+    bool marks = true;
+    tagRect16 marked{};
+};
+
+DebugRecord& Debugged()
+{
+    static DebugRecord record;
+    return record;
+}
+
+void DebugLog(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Debugged().log.push_back(line);
+}
+
+SkarboServices DebugServices()
+{
+    SkarboServices s{};
+    s.log = &DebugLog;
+    s.drawRect = [](const tagRect16* r, int, uint32_t colour, int thickness, SkarboTreeNode*) {
+        Debugged().rects.push_back({*r, colour, thickness});
+    };
+    s.askText = [](const char* caption, char* buffer, int size) {
+        EXPECT_STREQ(caption, "Original text:");
+        EXPECT_EQ(size, 255);
+        ++Debugged().asked;
+        auto& answers = Debugged().answers;
+        std::snprintf(buffer, size_t(size), "%s", answers.empty() ? "" : answers.front().c_str());
+        if (!answers.empty())
+            answers.pop_front();
+        return 1;
+    };
+    s.markedRect = [](tagRect16* out) {
+        *out = Debugged().marked;
+        return int(Debugged().marks);
+    };
+    s.wait = [](SkarboTreeNode*) { ++Debugged().waits; };
+    return s;
+}
+
+// The reader's nodes and the driver's, on the recording services, for the
+// life of the object.
+class AztecDebug {
+public:
+    explicit AztecDebug(bool on)
+    {
+        Debugged() = {};
+        services_ = DebugServices();
+        RegisterAztecNodes(&root_, &services_);
+        SetDrawInterface(&services_);
+        for (SkarboTreeNode* node : {root_.firstChild, root_.firstChild->firstChild,
+                                     root_.firstChild->firstChild->next, LinearDriverDetailNode()})
+            node->state = on ? 1 : 0;
+    }
+    ~AztecDebug()
+    {
+        RegisterAztecNodes(nullptr, nullptr);
+        SetDrawInterface(nullptr);
+        LinearDriverDetailNode()->state = 0;
+    }
+    AztecDebug(const AztecDebug&) = delete;
+    AztecDebug& operator=(const AztecDebug&) = delete;
+
+private:
+    SkarboTreeNode root_{};
+    SkarboServices services_{};
+};
+
+// The symbols the stage reads off the page, each text with its area.
+std::vector<std::pair<std::string, tagRect16>> StageReads(const ModulePage& page, const tagRect16& zone)
+{
+    tagImageAccess access = page.access;
+    EXPECT_EQ(TelvarPageStart(&access), 1);
+    int bars = 0, lines = 0;
+    EXPECT_EQ(TelvarExtractLines(70, 50, &bars, &lines), 1);
+    tagBarPage record{};
+    record.dpi = 300;
+    BAR_PageStart(&record);
+    tagBarField field{};
+    field.code = BAR_AZTEC;
+    field.zone = zone;
+    auto list = std::make_unique<tagBarResultList>();
+    EXPECT_EQ(BarAztecStage(&access, &field, list.get()), 1);
+    TelvarPageFinish();
+    std::vector<std::pair<std::string, tagRect16>> read;
+    for (int i = 0; i < list->count; ++i) {
+        const int32_t* r = list->entries[i].rect;
+        read.emplace_back(list->entries[i].pieces[0],
+                          tagRect16{int16_t(r[0]), int16_t(r[1]), int16_t(r[2]), int16_t(r[3])});
+    }
+    return read;
+}
+
+size_t Counted(const std::vector<std::string>& log, const std::string& line)
+{
+    return size_t(std::count(log.begin(), log.end(), line));
+}
+
+TEST_F(AztecRead, DebugDrawingShowsEveryStepOfTheReading)
+{
+    const std::string text = Phrase(90);
+    const Modules symbol = Built(text, 12);
+    const ModulePage page = DrawPage({&symbol}, 6, 6);
+    const tagRect16 zone = Rect16Inflate(page.symbol, 40);
+    AztecDebug debug(true);
+    Debugged().marked = {int16_t(zone.right - 5), int16_t(zone.bottom - 5), int16_t(zone.right + 50),
+                         int16_t(zone.bottom + 50)};
+    Debugged().answers = {"\x01\x02", ""};
+    const auto read = StageReads(page, zone);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].first, text);
+    const DebugRecord& d = Debugged();
+
+    // Every byte of the map is drawn in its place with the page's colour.
+    int bytes = 0, wrong = 0;
+    for (const DebugRecord::Rect& r : d.rects) {
+        if (r.r.left != r.r.right || r.r.top != r.r.bottom || r.thickness != 1)
+            continue;
+        ++bytes;
+        const int mx = (r.r.left - page.symbol.left) / 6, my = (r.r.top - page.symbol.top) / 6;
+        const bool inside = r.r.left >= page.symbol.left && r.r.top >= page.symbol.top && mx < int(symbol.size())
+                            && my < int(symbol.size());
+        const bool dark = inside && symbol[size_t(my)][size_t(mx)];
+        wrong += r.colour != (dark ? 16711680u : 255u);
+    }
+    EXPECT_GT(bytes, int(symbol.size() * symbol.size()) * 36);
+    EXPECT_EQ(wrong, 0);
+
+    // The exact area is the entry's; the bands and the module grid follow.
+    const auto drawn = [&d](uint32_t colour, int thickness) {
+        std::vector<tagRect16> found;
+        for (const DebugRecord::Rect& r : d.rects)
+            if (r.colour == colour && r.thickness == thickness)
+                found.push_back(r.r);
+        return found;
+    };
+    const auto exact = drawn(8388352, 1);
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_TRUE(Near(exact[0], read[0].second, 0));
+    const size_t n = symbol.size();
+    EXPECT_EQ(drawn(32639, 1).size(), 10u);
+    EXPECT_EQ(drawn(13158400, 1).size(), 10 * n);
+    size_t darkModules = 0;
+    for (const auto& row : symbol)
+        darkModules += size_t(std::count(row.begin(), row.end(), true));
+    const auto darkRects = drawn(255, 2), lightRects = drawn(65280, 2);
+    EXPECT_EQ(darkRects.size(), darkModules);
+    EXPECT_EQ(darkRects.size() + lightRects.size(), n * n);
+    for (const char* line : {"##### Aztec signature is confirmed", "BARCODE AREA", "BYTE map", "BARCODE exact area",
+                             "FindCenterGridLine results", "Final Segmentation"})
+        EXPECT_EQ(Counted(d.log, line), 1u) << line;
+    EXPECT_EQ(Counted(d.log, "Band"), 10u);
+
+    // Key finding: one key, then the empty answer that ends it; the text
+    // from each of 50 starts, combined with the key repeated.
+    EXPECT_EQ(d.asked, 2);
+    for (int o = 0; o < 50; ++o)
+        EXPECT_EQ(Counted(d.log, "=======\x01\x02 " + std::to_string(o)), 1u) << o;
+    for (int o : {0, 3}) {
+        const auto at = std::find(d.log.begin(), d.log.end(), "=======\x01\x02 " + std::to_string(o));
+        ASSERT_NE(at, d.log.end());
+        std::string mixed;
+        for (size_t i = 0; i < 60; ++i)
+            mixed += char(text[size_t(o) + i] ^ (i % 2 ? 2 : 1));
+        EXPECT_EQ(*(at + 1), mixed) << o;
+        EXPECT_EQ((at + 2)->size(), 30u - size_t(o)) << o; // 90 - o characters in pieces of 60
+    }
+    EXPECT_GE(d.waits, 50);
+}
+
+TEST_F(AztecRead, DebugDrawingNeedsItsNodesAndAMarkOverTheField)
+{
+    const std::string text = Phrase(70);
+    const Modules symbol = Built(text, 12);
+    const ModulePage page = DrawPage({&symbol}, 6, 6);
+    const tagRect16 zone = Rect16Inflate(page.symbol, 40);
+    {
+        AztecDebug debug(false);
+        Debugged().answers = {"x"};
+        const auto read = StageReads(page, zone);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].first, text);
+        EXPECT_TRUE(Debugged().rects.empty());
+        EXPECT_TRUE(Debugged().log.empty());
+        EXPECT_EQ(Debugged().asked + Debugged().waits, 0);
+    }
+    // A mark away from the field, or none, leaves the byte map undrawn.
+    for (bool marks : {true, false}) {
+        AztecDebug debug(true);
+        Debugged().marks = marks;
+        Debugged().marked = {int16_t(zone.right + 5), 0, int16_t(zone.right + 50), 40};
+        const auto read = StageReads(page, zone);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(Counted(Debugged().log, "BYTE map"), 0u);
+        EXPECT_EQ(Counted(Debugged().log, "Final Segmentation"), 1u);
+        EXPECT_EQ(Debugged().asked, 1);
+    }
 }
 
 } // namespace
