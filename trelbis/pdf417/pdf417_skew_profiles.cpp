@@ -12,6 +12,10 @@
 
 namespace {
 
+// Skews filled in one pass over the image by RefineSkew; the time limit is
+// looked at between passes.
+constexpr int32_t kSkewsPerPass = 8;
+
 // Adds value with weight 1 - f to index i and f to index i + 1 when the
 // room is there (0 < i < limit - 2); a profile left empty is null.
 void Share(double* v, double coordinate, int32_t limit, double value)
@@ -25,6 +29,48 @@ void Share(double* v, double coordinate, int32_t limit, double value)
 }
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
+
+// One skew's profiles being filled. Each profile entry takes its shares in
+// pixel order whatever the number of skews filled together, so it sums to
+// the same value; several skews in one pass only keep the adder busy while
+// one skew's entry waits for its previous share.
+struct Turn {
+    double *columnSums = nullptr, *columnSquares = nullptr, *rowSums = nullptr, *rowSquares = nullptr;
+    bool columns = false, rows = false;
+    double skew = 0, r = 1, columnStep = 0, rowStep = 0, columnStart = 0, rowStart = 0;
+
+    Turn() = default;
+    Turn(SkewProfiles* p, int32_t s)
+        : columnSums(Filled(p->columnSums)), columnSquares(Filled(p->columnSquares)), rowSums(Filled(p->rowSums)),
+          rowSquares(Filled(p->rowSquares)), columns(columnSums || columnSquares), rows(rowSums || rowSquares),
+          skew(s), r(std::sqrt(skew * skew + 1048576.0)),
+          // Along a memory row the turned coordinates move by a fixed step.
+          columnStep(1024.0 / r), rowStep(-skew / r)
+    {
+    }
+
+    void StartRow(int32_t y)
+    {
+        columnStart = skew * y / r;
+        rowStart = 1024.0 * y / r;
+    }
+
+    // A zero difference adds nothing to a profile of squares, which holds no
+    // negative zero to turn: skipping it leaves every entry the same.
+    void Add(const GreyView& image, int32_t x, double h, double v) const
+    {
+        if (columns && (columnSums || h != 0)) {
+            const double column = columnStart + columnStep * x;
+            Share(columnSums, column, image.width, h);
+            Share(columnSquares, column, image.width, h * h);
+        }
+        if (rows && (rowSums || v != 0)) {
+            const double row = rowStart + rowStep * x;
+            Share(rowSums, row, image.height, v);
+            Share(rowSquares, row, image.height, v * v);
+        }
+    }
+};
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -63,31 +109,23 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 
 void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 {
-    double* const columnSums = Filled(p->columnSums);
-    double* const columnSquares = Filled(p->columnSquares);
-    double* const rowSums = Filled(p->rowSums);
-    double* const rowSquares = Filled(p->rowSquares);
-    const bool columns = columnSums || columnSquares, rows = rowSums || rowSquares;
-    const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    // Along a memory row the turned coordinates move by a fixed step.
-    const double columnStep = 1024.0 / r, rowStep = -double(skew) / r;
+    FillSkewProfiles(p, &skew, 1, image);
+}
+
+void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
+{
+    std::vector<Turn> turns(size_t(std::max(count, 0)));
+    for (int32_t k = 0; k < count; ++k)
+        turns[size_t(k)] = Turn(&profiles[k], skews[k]);
     for (int32_t y = 1; y + 1 < image.height; ++y) {
         const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
         const uint8_t* above = line - image.stride;
-        const double columnStart = double(skew) * y / r, rowStart = 1024.0 * y / r;
+        for (Turn& turn : turns)
+            turn.StartRow(y);
         for (int32_t x = 1; x + 1 < image.width; ++x) {
-            if (columns) {
-                const double h = double(line[x]) - line[x - 1];
-                const double column = columnStart + columnStep * x;
-                Share(columnSums, column, image.width, h);
-                Share(columnSquares, column, image.width, h * h);
-            }
-            if (rows) {
-                const double v = double(line[x]) - above[x];
-                const double row = rowStart + rowStep * x;
-                Share(rowSums, row, image.height, v);
-                Share(rowSquares, row, image.height, v * v);
-            }
+            const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
+            for (const Turn& turn : turns)
+                turn.Add(image, x, h, v);
         }
     }
 }
@@ -99,20 +137,29 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     Pdf417NodeLog("OldSkew: %d", *skew);
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
+    const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
     int32_t best = *skew - range;
     double bestMeasure = 0;
-    for (int32_t t = *skew - range; t <= *skew + range && !BarTimeLimitReached(); ++t) {
-        SkewProfiles p;
-        const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
-        p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
-        p.columnSquares.assign(w, 0.0);
-        p.rowSums.assign(measures & kMeasureRowContrast ? h : 0, 0.0);
-        p.rowSquares.assign(h, 0.0);
-        FillSkewProfiles(&p, image, t);
-        const double m = Measure(p, image, measures);
-        if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
-            best = t;
-            bestMeasure = m;
+    for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
+        const int32_t count = std::min(kSkewsPerPass, *skew + range - first + 1);
+        std::vector<SkewProfiles> batch(static_cast<size_t>(count));
+        std::vector<int32_t> skews(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k) {
+            SkewProfiles& p = batch[size_t(k)];
+            p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
+            p.columnSquares.assign(w, 0.0);
+            p.rowSums.assign(measures & kMeasureRowContrast ? h : 0, 0.0);
+            p.rowSquares.assign(h, 0.0);
+            skews[size_t(k)] = first + k;
+        }
+        FillSkewProfiles(batch.data(), skews.data(), count, image);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t t = first + k;
+            const double m = Measure(batch[size_t(k)], image, measures);
+            if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
+                best = t;
+                bestMeasure = m;
+            }
         }
     }
     *skew = best;
