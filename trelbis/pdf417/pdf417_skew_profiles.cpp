@@ -167,6 +167,38 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     return true;
 }
 
+namespace {
+
+// The cell whose central 70 % holds each whole turned coordinate from the
+// grid's first line to its last, -1 where none does. Coordinates are whole
+// once rounded, so a table read per pixel stands in for a search of the grid.
+struct CentralCells {
+    int32_t first = 0;
+    std::vector<int32_t> cells;
+
+    CentralCells(const int32_t* lines, int32_t lineCount)
+        : first(lines[0]), cells(size_t(std::max<int64_t>(int64_t(lines[lineCount - 1]) - lines[0] + 1, 0)), -1)
+    {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const double coordinate = GridCoordinate(lines, lineCount, double(first) + double(c));
+            if (coordinate < 0)
+                continue;
+            const int32_t cell = int32_t(coordinate);
+            const double f = coordinate - cell;
+            if (cell < lineCount - 1 && f >= 0.15 && f <= 0.85)
+                cells[c] = cell;
+        }
+    }
+
+    int32_t At(double coordinate) const
+    {
+        const double c = coordinate - first;
+        return c >= 0 && c < double(cells.size()) ? cells[size_t(c)] : -1;
+    }
+};
+
+} // namespace
+
 bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
                    const int32_t* rows, int32_t rowCount, int32_t skew)
 {
@@ -175,21 +207,15 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
         mapRows > int32_t(sizeof greys->cells / sizeof greys->cells[0]))
         return false;
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
+    const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    auto central = [](double coordinate, int32_t cells, int32_t* cell) {
-        if (coordinate < 0)
-            return false;
-        *cell = int32_t(coordinate);
-        const double f = coordinate - *cell;
-        return *cell < cells && f >= 0.15 && f <= 0.85;
-    };
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {
-            const double column = std::round((1024.0 * x + double(skew) * y) / r);
-            const double row = std::round((1024.0 * y - double(skew) * x) / r);
-            int32_t i = 0, j = 0;
-            if (!central(GridCoordinate(modules, moduleCount, column), columns, &i) ||
-                !central(GridCoordinate(rows, rowCount, row), mapRows, &j))
+            const int32_t i = columnCells.At(std::round((1024.0 * x + double(skew) * y) / r));
+            if (i < 0)
+                continue;
+            const int32_t j = rowCells.At(std::round((1024.0 * y - double(skew) * x) / r));
+            if (j < 0)
                 continue;
             const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
             sums[cell] += image.At(x, y);
