@@ -115,8 +115,14 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
     std::vector<Turn> turns(size_t(std::max(count, 0)));
-    for (int32_t k = 0; k < count; ++k)
-        turns[size_t(k)] = Turn(&profiles[k], skews[k]);
+    bool anyColumns = false, anyRows = false, columnSums = false, rowSums = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const Turn& t = turns[size_t(k)] = Turn(&profiles[k], skews[k]);
+        anyColumns = anyColumns || t.columns;
+        anyRows = anyRows || t.rows;
+        columnSums = columnSums || t.columnSums;
+        rowSums = rowSums || t.rowSums;
+    }
     for (int32_t y = 1; y + 1 < image.height; ++y) {
         const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
         const uint8_t* above = line - image.stride;
@@ -124,6 +130,9 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
             turn.StartRow(y);
         for (int32_t x = 1; x + 1 < image.width; ++x) {
             const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
+            // Where no turn takes anything from this pixel, none is asked.
+            if (!(anyColumns && (columnSums || h != 0)) && !(anyRows && (rowSums || v != 0)))
+                continue;
             for (const Turn& turn : turns)
                 turn.Add(image, x, h, v);
         }
