@@ -55,20 +55,22 @@ struct Turn {
         rowStart = 1024.0 * y / r;
     }
 
-    // A zero difference adds nothing to a profile of squares, which holds no
-    // negative zero to turn: skipping it leaves every entry the same.
-    void Add(const GreyView& image, int32_t x, double h, double v) const
+    void AddColumn(int32_t width, int32_t x, double h) const
     {
-        if (columns && (columnSums || h != 0)) {
-            const double column = columnStart + columnStep * x;
-            Share(columnSums, column, image.width, h);
-            Share(columnSquares, column, image.width, h * h);
-        }
-        if (rows && (rowSums || v != 0)) {
-            const double row = rowStart + rowStep * x;
-            Share(rowSums, row, image.height, v);
-            Share(rowSquares, row, image.height, v * v);
-        }
+        if (!columns)
+            return;
+        const double column = columnStart + columnStep * x;
+        Share(columnSums, column, width, h);
+        Share(columnSquares, column, width, h * h);
+    }
+
+    void AddRow(int32_t height, int32_t x, double v) const
+    {
+        if (!rows)
+            return;
+        const double row = rowStart + rowStep * x;
+        Share(rowSums, row, height, v);
+        Share(rowSquares, row, height, v * v);
     }
 };
 
@@ -130,11 +132,14 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
             turn.StartRow(y);
         for (int32_t x = 1; x + 1 < image.width; ++x) {
             const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
-            // Where no turn takes anything from this pixel, none is asked.
-            if (!(anyColumns && (columnSums || h != 0)) && !(anyRows && (rowSums || v != 0)))
-                continue;
-            for (const Turn& turn : turns)
-                turn.Add(image, x, h, v);
+            // A zero difference adds nothing to a profile of squares, which
+            // holds no negative zero to turn: skipping it leaves it the same.
+            if (anyColumns && (columnSums || h != 0))
+                for (const Turn& turn : turns)
+                    turn.AddColumn(image.width, x, h);
+            if (anyRows && (rowSums || v != 0))
+                for (const Turn& turn : turns)
+                    turn.AddRow(image.height, x, v);
         }
     }
 }
