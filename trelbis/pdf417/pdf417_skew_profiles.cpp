@@ -12,6 +12,10 @@
 
 namespace {
 
+// Skews filled in one pass over the image by RefineSkew; the time limit is
+// looked at between passes.
+constexpr int32_t kSkewsPerPass = 8;
+
 // Adds value with weight 1 - f to index i and f to index i + 1 when the
 // room is there (0 < i < limit - 2); a profile left empty is null.
 void Share(double* v, double coordinate, int32_t limit, double value)
@@ -25,6 +29,50 @@ void Share(double* v, double coordinate, int32_t limit, double value)
 }
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
+
+// One skew's profiles being filled. Each profile entry takes its shares in
+// pixel order whatever the number of skews filled together, so it sums to
+// the same value; several skews in one pass only keep the adder busy while
+// one skew's entry waits for its previous share.
+struct Turn {
+    double *columnSums = nullptr, *columnSquares = nullptr, *rowSums = nullptr, *rowSquares = nullptr;
+    bool columns = false, rows = false;
+    double skew = 0, r = 1, columnStep = 0, rowStep = 0, columnStart = 0, rowStart = 0;
+
+    Turn() = default;
+    Turn(SkewProfiles* p, int32_t s)
+        : columnSums(Filled(p->columnSums)), columnSquares(Filled(p->columnSquares)), rowSums(Filled(p->rowSums)),
+          rowSquares(Filled(p->rowSquares)), columns(columnSums || columnSquares), rows(rowSums || rowSquares),
+          skew(s), r(std::sqrt(skew * skew + 1048576.0)),
+          // Along a memory row the turned coordinates move by a fixed step.
+          columnStep(1024.0 / r), rowStep(-skew / r)
+    {
+    }
+
+    void StartRow(int32_t y)
+    {
+        columnStart = skew * y / r;
+        rowStart = 1024.0 * y / r;
+    }
+
+    void AddColumn(int32_t width, int32_t x, double h) const
+    {
+        if (!columns)
+            return;
+        const double column = columnStart + columnStep * x;
+        Share(columnSums, column, width, h);
+        Share(columnSquares, column, width, h * h);
+    }
+
+    void AddRow(int32_t height, int32_t x, double v) const
+    {
+        if (!rows)
+            return;
+        const double row = rowStart + rowStep * x;
+        Share(rowSums, row, height, v);
+        Share(rowSquares, row, height, v * v);
+    }
+};
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -63,31 +111,35 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 
 void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 {
-    double* const columnSums = Filled(p->columnSums);
-    double* const columnSquares = Filled(p->columnSquares);
-    double* const rowSums = Filled(p->rowSums);
-    double* const rowSquares = Filled(p->rowSquares);
-    const bool columns = columnSums || columnSquares, rows = rowSums || rowSquares;
-    const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    // Along a memory row the turned coordinates move by a fixed step.
-    const double columnStep = 1024.0 / r, rowStep = -double(skew) / r;
+    FillSkewProfiles(p, &skew, 1, image);
+}
+
+void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
+{
+    std::vector<Turn> turns(size_t(std::max(count, 0)));
+    bool anyColumns = false, anyRows = false, columnSums = false, rowSums = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const Turn& t = turns[size_t(k)] = Turn(&profiles[k], skews[k]);
+        anyColumns = anyColumns || t.columns;
+        anyRows = anyRows || t.rows;
+        columnSums = columnSums || t.columnSums;
+        rowSums = rowSums || t.rowSums;
+    }
     for (int32_t y = 1; y + 1 < image.height; ++y) {
         const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
         const uint8_t* above = line - image.stride;
-        const double columnStart = double(skew) * y / r, rowStart = 1024.0 * y / r;
+        for (Turn& turn : turns)
+            turn.StartRow(y);
         for (int32_t x = 1; x + 1 < image.width; ++x) {
-            if (columns) {
-                const double h = double(line[x]) - line[x - 1];
-                const double column = columnStart + columnStep * x;
-                Share(columnSums, column, image.width, h);
-                Share(columnSquares, column, image.width, h * h);
-            }
-            if (rows) {
-                const double v = double(line[x]) - above[x];
-                const double row = rowStart + rowStep * x;
-                Share(rowSums, row, image.height, v);
-                Share(rowSquares, row, image.height, v * v);
-            }
+            const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
+            // A zero difference adds nothing to a profile of squares, which
+            // holds no negative zero to turn: skipping it leaves it the same.
+            if (anyColumns && (columnSums || h != 0))
+                for (const Turn& turn : turns)
+                    turn.AddColumn(image.width, x, h);
+            if (anyRows && (rowSums || v != 0))
+                for (const Turn& turn : turns)
+                    turn.AddRow(image.height, x, v);
         }
     }
 }
@@ -99,26 +151,67 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     Pdf417NodeLog("OldSkew: %d", *skew);
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
+    const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
     int32_t best = *skew - range;
     double bestMeasure = 0;
-    for (int32_t t = *skew - range; t <= *skew + range && !BarTimeLimitReached(); ++t) {
-        SkewProfiles p;
-        const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
-        p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
-        p.columnSquares.assign(w, 0.0);
-        p.rowSums.assign(measures & kMeasureRowContrast ? h : 0, 0.0);
-        p.rowSquares.assign(h, 0.0);
-        FillSkewProfiles(&p, image, t);
-        const double m = Measure(p, image, measures);
-        if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
-            best = t;
-            bestMeasure = m;
+    for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
+        const int32_t count = std::min(kSkewsPerPass, *skew + range - first + 1);
+        std::vector<SkewProfiles> batch(static_cast<size_t>(count));
+        std::vector<int32_t> skews(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k) {
+            SkewProfiles& p = batch[size_t(k)];
+            p.columnSums.assign(measures & kMeasureColumnContrast ? w : 0, 0.0);
+            p.columnSquares.assign(w, 0.0);
+            p.rowSums.assign(measures & kMeasureRowContrast ? h : 0, 0.0);
+            p.rowSquares.assign(h, 0.0);
+            skews[size_t(k)] = first + k;
+        }
+        FillSkewProfiles(batch.data(), skews.data(), count, image);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t t = first + k;
+            const double m = Measure(batch[size_t(k)], image, measures);
+            if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
+                best = t;
+                bestMeasure = m;
+            }
         }
     }
     *skew = best;
     Pdf417NodeLog("NewSkew: %d", *skew);
     return true;
 }
+
+namespace {
+
+// The cell whose central 70 % holds each whole turned coordinate from the
+// grid's first line to its last, -1 where none does. Coordinates are whole
+// once rounded, so a table read per pixel stands in for a search of the grid.
+struct CentralCells {
+    int32_t first = 0;
+    std::vector<int32_t> cells;
+
+    CentralCells(const int32_t* lines, int32_t lineCount)
+        : first(lines[0]), cells(size_t(std::max<int64_t>(int64_t(lines[lineCount - 1]) - lines[0] + 1, 0)), -1)
+    {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const double coordinate = GridCoordinate(lines, lineCount, double(first) + double(c));
+            if (coordinate < 0)
+                continue;
+            const int32_t cell = int32_t(coordinate);
+            const double f = coordinate - cell;
+            if (cell < lineCount - 1 && f >= 0.15 && f <= 0.85)
+                cells[c] = cell;
+        }
+    }
+
+    int32_t At(double coordinate) const
+    {
+        const double c = coordinate - first;
+        return c >= 0 && c < double(cells.size()) ? cells[size_t(c)] : -1;
+    }
+};
+
+} // namespace
 
 bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
                    const int32_t* rows, int32_t rowCount, int32_t skew)
@@ -128,21 +221,15 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
         mapRows > int32_t(sizeof greys->cells / sizeof greys->cells[0]))
         return false;
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
+    const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    auto central = [](double coordinate, int32_t cells, int32_t* cell) {
-        if (coordinate < 0)
-            return false;
-        *cell = int32_t(coordinate);
-        const double f = coordinate - *cell;
-        return *cell < cells && f >= 0.15 && f <= 0.85;
-    };
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {
-            const double column = std::round((1024.0 * x + double(skew) * y) / r);
-            const double row = std::round((1024.0 * y - double(skew) * x) / r);
-            int32_t i = 0, j = 0;
-            if (!central(GridCoordinate(modules, moduleCount, column), columns, &i) ||
-                !central(GridCoordinate(rows, rowCount, row), mapRows, &j))
+            const int32_t i = columnCells.At(std::round((1024.0 * x + double(skew) * y) / r));
+            if (i < 0)
+                continue;
+            const int32_t j = rowCells.At(std::round((1024.0 * y - double(skew) * x) / r));
+            if (j < 0)
                 continue;
             const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
             sums[cell] += image.At(x, y);

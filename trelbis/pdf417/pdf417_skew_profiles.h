@@ -25,6 +25,9 @@ struct SkewProfiles {
 // difference shared between the two columns or rows its turned coordinate
 // falls between.
 void FillSkewProfiles(SkewProfiles* profiles, const GreyView& image, int32_t skew);
+// The same for `count` skews in one pass over the image, profiles[k] for
+// skews[k]; each comes out as filling it alone would.
+void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image);
 
 // The measures RefineSkew adds up, by bit.
 inline constexpr int kMeasureColumnEnergy = 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -80,6 +81,37 @@ TEST(Pdf417SkewProfiles, DifferencesSplitBetweenNeighbours)
     EXPECT_NEAR(total, -255.0 * 4, 1e-9);
     EXPECT_LT(turned.columnSums[5], 0);
     EXPECT_LT(turned.columnSums[6], 0);
+}
+
+TEST(Pdf417SkewProfiles, SkewsFilledTogetherMatchEachFilledAlone)
+{
+    // Greys off the stripes, so that every profile sums rounded shares.
+    Image image = Stripes(7);
+    uint32_t state = 12345;
+    for (uint8_t& b : image.bytes) {
+        state = state * 1103515245 + 12345;
+        b = uint8_t(std::clamp(int(b) + int(state >> 27) - 16, 0, 255));
+    }
+    auto profiles = [&] {
+        SkewProfiles p;
+        p.columnSums.assign(240, 0.0);
+        p.columnSquares.assign(240, 0.0);
+        p.rowSums.assign(120, 0.0);
+        p.rowSquares.assign(120, 0.0);
+        return p;
+    };
+    const std::vector<int32_t> skews{-40, 0, 7, 13, 300};
+    std::vector<SkewProfiles> together(skews.size(), profiles());
+    FillSkewProfiles(together.data(), skews.data(), int32_t(skews.size()), image.view);
+    for (size_t k = 0; k < skews.size(); ++k) {
+        SCOPED_TRACE(skews[k]);
+        SkewProfiles alone = profiles();
+        FillSkewProfiles(&alone, image.view, skews[k]);
+        EXPECT_EQ(together[k].columnSums, alone.columnSums);
+        EXPECT_EQ(together[k].columnSquares, alone.columnSquares);
+        EXPECT_EQ(together[k].rowSums, alone.rowSums);
+        EXPECT_EQ(together[k].rowSquares, alone.rowSquares);
+    }
 }
 
 TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
