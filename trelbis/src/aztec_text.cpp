@@ -25,6 +25,16 @@ bool Append(AztecWorkspace* w, const char* chars, int count)
     return true;
 }
 
+// A shift covers one character (or one binary run): after it the mode it
+// left comes back.
+void EndShift(AztecWorkspace* w)
+{
+    if (w->shiftPending) {
+        w->shiftPending = false;
+        w->mode = w->savedMode;
+    }
+}
+
 bool AddCharTextBuff(int16_t value, AztecWorkspace* w)
 {
     if (value < 0 || value > 255) {
@@ -35,10 +45,7 @@ bool AddCharTextBuff(int16_t value, AztecWorkspace* w)
     const char c = static_cast<char>(value);
     if (!Append(w, &c, 1))
         return false;
-    if (w->shiftPending) {
-        w->shiftPending = false;
-        w->mode = w->savedMode;
-    }
+    EndShift(w);
     return true;
 }
 
@@ -89,10 +96,7 @@ bool ReadBinaryShift(AztecWorkspace* w, bool* ended)
     }
     w->byteMode = false;
     *ended = w->position >= w->dataEnd;
-    if (w->shiftPending) {
-        w->shiftPending = false;
-        w->mode = w->savedMode;
-    }
+    EndShift(w);
     return true;
 }
 
@@ -101,10 +105,7 @@ bool AppendPair(int16_t code, AztecWorkspace* w)
     static const char* const kPairs[] = {"\r\n", ". ", ", ", ": "};
     if (!Append(w, kPairs[code - kCrLf], 2))
         return false;
-    if (w->shiftPending) {
-        w->shiftPending = false;
-        w->mode = w->savedMode;
-    }
+    EndShift(w);
     return true;
 }
 

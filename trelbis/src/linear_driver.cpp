@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -249,17 +250,20 @@ int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, 
         if (BarTimeLimitReached())
             return 0;
         field->skew = entrySkew;
-        ClusterWork w;
+        std::vector<BarFragment> bars;
         for (const ClustNode* node = data.heads[c]; node; node = ClustNext(node)) {
-            w.bars.push_back(*static_cast<const BarFragment*>(node->link));
-            w.bars.back().flags = 0;
+            bars.push_back(*static_cast<const BarFragment*>(node->link));
+            bars.back().flags = 0;
         }
-        if (int32_t(w.bars.size()) >= kShownLeast) {
+        if (int32_t(bars.size()) >= kShownLeast) {
             DriverLog("Original cluster");
-            DrawBarBoxes(w.bars.data(), int32_t(w.bars.size()), 0x0000ff);
+            DrawBarBoxes(bars.data(), int32_t(bars.size()), 0x0000ff);
         }
-        if (int32_t(w.bars.size()) < kLeastBars)
+        if (int32_t(bars.size()) < kLeastBars)
             continue;
+        // Only a cluster that is read gets the width buffers.
+        ClusterWork w;
+        w.bars = std::move(bars);
         const Outcome outcome = d.ReadCluster(int16_t(c), w, entrySkew);
         if (outcome == Outcome::Failed)
             return d.failure;
