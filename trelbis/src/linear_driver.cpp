@@ -13,8 +13,8 @@
 #include <baslo/baslo.h>
 
 #include <algorithm>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
