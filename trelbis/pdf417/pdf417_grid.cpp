@@ -39,7 +39,7 @@ ScaleLimits Limits(const DibInfo* image)
 
 struct GreyZone {
     DibInfo* dib = nullptr;
-    std::vector<uint8_t> pixels; // the cut-out, bottom row first
+    std::vector<uint8_t> pixels; // a top-down cut-out turned over, bottom row first
     GreyView view;
     ~GreyZone() { DibFree(dib); }
 };
@@ -50,10 +50,13 @@ void BottomUpView(GreyZone* zone)
 {
     DibInfo* dib = zone->dib;
     const int32_t width = dib->Width(), height = dib->Height(), stride = dib->BytesPerLine();
+    if (!dib->TopDown()) {
+        zone->view = GreyView{dib->Bits(), width, height, stride, dib->BitsPerPixel()};
+        return;
+    }
     zone->pixels.resize(size_t(width) * size_t(height));
     for (int32_t y = 0; y < height; ++y) {
-        const int32_t memoryRow = dib->TopDown() ? height - 1 - y : y;
-        const uint8_t* in = dib->Bits() + size_t(memoryRow) * size_t(stride);
+        const uint8_t* in = dib->Bits() + size_t(height - 1 - y) * size_t(stride);
         std::copy(in, in + width, zone->pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
     }
     zone->view = GreyView{zone->pixels.data(), width, height, width, dib->BitsPerPixel()};
