@@ -273,8 +273,8 @@ std::vector<RateCase> QuickCases()
     for (const LinearKind& k : kLinear)
         AddConditions(out, LinearBase(k, 0.33, 3, 12), {"clean"});
     AddConditions(out, AztecBase(700, 600), {"clean"});
-    AddConditions(out, AztecBase(700, 600, 0.5, true), {"clean"});
-    out.push_back(AztecDamaged(AztecBase(700, 600, 0.5)));
+    AddConditions(out, AztecBase(700, 400, 0.5, true), {"clean"});
+    out.push_back(AztecDamaged(AztecBase(700, 400, 0.5)));
     AddConditions(out, AztecBase(20, 300, 0.33, false, true), {"clean"});
     return out;
 }

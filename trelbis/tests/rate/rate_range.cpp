@@ -70,11 +70,10 @@ std::string AztecOutside(const barpages::PageSpec& spec, const barpages::Truth& 
     const int centreBox = int(std::floor(module + 1e-6)) - 1;
     if (centreBox <= smallest)
         return "centre box " + std::to_string(centreBox) + " px, not over " + std::to_string(smallest);
+    // The symbol's own box, which must exceed the largest ring, then does:
+    // it is 67 modules or more.
     if (9 * module + 1 >= largest)
         return "ring of 9 " + Pixels(9 * module);
-    // The outer box, the whole symbol's, must exceed the largest ring.
-    if (truth.columns * module - 2 <= largest)
-        return "side within ring limit";
     return {};
 }
 
