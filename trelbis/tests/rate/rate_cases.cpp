@@ -242,9 +242,11 @@ RateCase AztecTurned(RateCase c)
     return c;
 }
 
-// Modules from 0.33 mm, the old table's, out of the finder's range at all
-// three resolutions, to 0.5 and 0.75 mm: lengths of 12 to 31 layers from
-// zint and from our builder, and the compact and turned forms.
+// Modules of 0.33 mm, the first pages', too small for the finder at all
+// three resolutions, then of 0.5 and 0.75 mm, within its range at 400 and
+// 600 dpi and at 200 and 300 dpi: symbols of 12 to 31 layers from zint and
+// from our builder (whose stronger correction makes 135 modules of 1500
+// letters), and the compact and turned forms.
 void AddAztecCases(std::vector<RateCase>& out)
 {
     for (int dpi : {200, 300, 600})
@@ -273,8 +275,7 @@ std::vector<RateCase> QuickCases()
     for (const LinearKind& k : kLinear)
         AddConditions(out, LinearBase(k, 0.33, 3, 12), {"clean"});
     AddConditions(out, AztecBase(700, 600), {"clean"});
-    AddConditions(out, AztecBase(700, 400, 0.5, true), {"clean"});
-    out.push_back(AztecDamaged(AztecBase(700, 400, 0.5)));
+    out.push_back(AztecDamaged(AztecBase(700, 200, 0.75, true)));
     AddConditions(out, AztecBase(20, 300, 0.33, false, true), {"clean"});
     return out;
 }
@@ -350,10 +351,17 @@ std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why)
     if (c.damagedModules > 0) {
         int side = int(spec.aztecModules.size());
         if (side == 0) {
-            const std::optional<barpages::Page> whole = barpages::Page::Make(spec, why);
-            if (!whole)
+            // zint's side, from a plain page of a pixel a module.
+            barpages::PageSpec plain;
+            plain.kind = spec.kind;
+            plain.payload = spec.payload;
+            plain.aztecCompact = spec.aztecCompact;
+            plain.dpi = 254;
+            plain.moduleMm = 0.1;
+            const std::optional<barpages::Page> small = barpages::Page::Make(plain, why);
+            if (!small)
                 return std::nullopt;
-            side = whole->truth().columns;
+            side = small->truth().columns;
         }
         spec.flippedModules = DamagedModules(side, c.damagedModules);
     }
