@@ -76,11 +76,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
+    // Every repetition counts: the ratio is of the means.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.benchmark_name()] += run.GetAdjustedCPUTime();
+                ++repetitions_[run.benchmark_name()];
+            }
     }
 
     void PrintRatios() const
@@ -89,7 +93,9 @@ public:
         for (const auto& [kind, pages] : Pages()) {
             const auto ours = times_.find("Read/" + kind + "/ours"), zxing = times_.find("Read/" + kind + "/zxing");
             if (ours != times_.end() && zxing != times_.end() && zxing->second > 0)
-                std::printf("  %-10s %6.2f\n", kind.c_str(), ours->second / zxing->second);
+                std::printf("  %-10s %6.2f\n", kind.c_str(),
+                            ours->second / repetitions_.at(ours->first) /
+                                (zxing->second / repetitions_.at(zxing->first)));
             else if (ours != times_.end())
                 std::printf("  %-10s  (zxing-cpp has no reader of it)\n", kind.c_str());
         }
@@ -97,6 +103,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, int> repetitions_;
 };
 
 } // namespace

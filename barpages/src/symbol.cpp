@@ -174,6 +174,60 @@ bool LayPdf417(const PageSpec& spec, const zint_symbol& s, Encoded& out, std::st
     return true;
 }
 
+// A square of whole rows, as an Aztec symbol is.
+bool Square(const std::vector<std::vector<uint8_t>>& modules)
+{
+    for (const std::vector<uint8_t>& row : modules)
+        if (row.size() != modules.size())
+            return false;
+    return !modules.empty();
+}
+
+std::optional<Encoded> GivenAztec(const PageSpec& spec, std::string* why)
+{
+    if (!Square(spec.aztecModules)) {
+        *why = "the modules given are not a square";
+        return std::nullopt;
+    }
+    Encoded out;
+    out.payload = spec.payload;
+    for (const std::vector<uint8_t>& row : spec.aztecModules)
+        out.matrix.AddRow(row, 1);
+    out.matrix.columns = out.rows = out.columns = int(spec.aztecModules.size());
+    return out;
+}
+
+bool FlipModules(const PageSpec& spec, Encoded& out, std::string* why)
+{
+    for (const auto& [column, row] : spec.flippedModules) {
+        if (column < 0 || row < 0 || column >= out.matrix.columns || row >= int(out.matrix.rows.size())) {
+            *why = "no such module";
+            return false;
+        }
+        out.matrix.rows[size_t(row)][size_t(column)] ^= 1;
+    }
+    return true;
+}
+
+std::optional<Encoded> EncodeAztec(const PageSpec& spec, std::string* why)
+{
+    std::optional<Encoded> out;
+    if (!spec.aztecModules.empty()) {
+        out = GivenAztec(spec, why);
+    } else if (const Zint symbol = RunAztec(spec, why)) {
+        out.emplace();
+        out->payload = ReadBack(spec, *symbol);
+        for (int r = 0; r < symbol->rows; ++r)
+            out->matrix.AddRow(Row(*symbol, r), 1);
+        out->matrix.columns = symbol->width;
+        out->rows = symbol->rows;
+        out->columns = symbol->width;
+    }
+    if (out && !FlipModules(spec, *out, why))
+        return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 void ModuleMatrix::AddRow(std::vector<uint8_t> row, double height)
@@ -195,7 +249,9 @@ bool ModuleMatrix::Dark(double u, double v) const
 
 std::optional<Encoded> Encode(const PageSpec& spec, std::string* why)
 {
-    const Zint symbol = spec.kind == Kind::Aztec ? RunAztec(spec, why) : Run(spec, 0, why);
+    if (spec.kind == Kind::Aztec)
+        return EncodeAztec(spec, why);
+    const Zint symbol = Run(spec, 0, why);
     if (!symbol)
         return std::nullopt;
     Encoded out;
@@ -204,13 +260,6 @@ std::optional<Encoded> Encode(const PageSpec& spec, std::string* why)
     case Kind::Pdf417:
         if (!LayPdf417(spec, *symbol, out, why))
             return std::nullopt;
-        break;
-    case Kind::Aztec:
-        for (int r = 0; r < symbol->rows; ++r)
-            out.matrix.AddRow(Row(*symbol, r), 1);
-        out.matrix.columns = symbol->width;
-        out.rows = symbol->rows;
-        out.columns = symbol->width;
         break;
     default:
         LayLinear(spec, *symbol, out);

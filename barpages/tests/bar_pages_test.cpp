@@ -323,6 +323,48 @@ TEST(BarPages, DamagedCodewordsAreSpoiledAndCorrectedUpToTheLevel)
     EXPECT_EQ(why, "no such codeword");
 }
 
+// The modules of an Aztec page, read off its 1-bit page at their centres.
+std::vector<std::vector<uint8_t>> PageModules(const Page& page)
+{
+    const barpages::Truth& t = page.truth();
+    std::vector<std::vector<uint8_t>> modules(size_t(t.rows), std::vector<uint8_t>(size_t(t.columns)));
+    for (int r = 0; r < t.rows; ++r)
+        for (int c = 0; c < t.columns; ++c)
+            modules[size_t(r)][size_t(c)] = page.Ink(int(t.corners[0].x + (c + 0.5) * t.modulePixels),
+                                                     int(t.corners[0].y + (r + 0.5) * t.modulePixels));
+    return modules;
+}
+
+TEST(BarPages, AztecModulesGivenOrFlipped)
+{
+    PageSpec spec = Spec(Kind::Aztec, "modules of another encoder");
+    spec.moduleMm = 0.5;
+    const Page zint = Make(spec);
+    const std::vector<std::vector<uint8_t>> modules = PageModules(zint);
+
+    // The same modules given are drawn as zint's were.
+    PageSpec given = spec;
+    given.aztecModules = modules;
+    EXPECT_EQ(AllBytes(Make(given)), AllBytes(zint));
+
+    // Three flipped: those three change, zxing-cpp corrects them.
+    spec.flippedModules = {{0, 0}, {5, 1}, {2, zint.truth().rows - 1}};
+    const Page flipped = Make(spec);
+    std::vector<std::vector<uint8_t>> expected = modules;
+    for (const auto& [column, row] : spec.flippedModules)
+        expected[size_t(row)][size_t(column)] ^= 1;
+    EXPECT_EQ(PageModules(flipped), expected);
+    EXPECT_EQ(barpages::ZxingRead(flipped, Kind::Aztec), spec.payload);
+
+    std::string why;
+    spec.flippedModules = {{zint.truth().columns, 0}};
+    EXPECT_FALSE(Page::Make(spec, &why));
+    EXPECT_EQ(why, "no such module");
+    given.aztecModules.back().pop_back();
+    EXPECT_FALSE(Page::Make(given, &why));
+    EXPECT_EQ(why, "the modules given are not a square");
+}
+
 TEST(BarPages, RefusesWhatCannotBeDrawn)
 {
     for (PageSpec spec : {Spec(Kind::Ean13, "12345"), Spec(Kind::Code128, "x")}) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <common/image_access.h>
@@ -54,6 +55,11 @@ struct PageSpec {
 
     // Aztec: the compact form (up to 4 layers) instead of full range.
     bool aztecCompact = false;
+    // Aztec: a symbol of another encoder, rows of its modules top first (1:
+    // dark), drawn instead of zint's; the payload is then only the truth.
+    std::vector<std::vector<uint8_t>> aztecModules;
+    // Aztec: modules {column, row} drawn inverted.
+    std::vector<std::pair<int, int>> flippedModules;
 
     // Linear kinds
     double barHeightMm = 15;

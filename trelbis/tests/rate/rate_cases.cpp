@@ -1,6 +1,7 @@
 // The pages of the decode-rate table.
 
 #include "rate_cases.h"
+#include "rate_builder.h"
 #include "rate_range.h"
 
 #include "dib_reader.h"
@@ -187,13 +188,83 @@ std::string AztecText(int length)
     return text;
 }
 
-RateCase AztecBase(int length, int dpi, bool compact = false)
+// zint's symbol unless `builder`; the 0.33 mm module goes unnamed.
+RateCase AztecBase(int length, int dpi, double moduleMm = 0.33, bool builder = false, bool compact = false)
 {
-    RateCase c = Base(std::string("Aztec ") + (compact ? "compact " : "") + std::to_string(length) + "ch " +
-                          std::to_string(dpi) + "dpi",
-                      Kind::Aztec, AztecText(length), 0.33, dpi);
+    char size[16] = "";
+    if (moduleMm != 0.33)
+        std::snprintf(size, sizeof size, "%.2fmm ", moduleMm);
+    RateCase c = Base(std::string("Aztec ") + (builder ? "builder " : "") + (compact ? "compact " : "") + size +
+                          std::to_string(length) + "ch " + std::to_string(dpi) + "dpi",
+                      Kind::Aztec, AztecText(length), moduleMm, dpi);
     c.spec.aztecCompact = compact;
+    c.builder = builder;
     return c;
+}
+
+// Eight data modules spoiled: zxing-cpp corrects them; our reader corrects
+// nothing, so it must read nothing, never a wrong text.
+RateCase AztecDamaged(RateCase c)
+{
+    c.condition = "8 modules damaged";
+    c.damagedModules = 8;
+    return c;
+}
+
+// `count` modules of the top and bottom rows, in the outer data layer,
+// spread so that each spoils a codeword of its own, none on a line of the
+// reference grid (every 16th module from the centre).
+std::vector<std::pair<int, int>> DamagedModules(int side, int count)
+{
+    std::vector<std::pair<int, int>> modules;
+    const int perRow = count / 2;
+    for (int k = 1; k <= perRow; ++k) {
+        int column = side * k / (perRow + 1);
+        if ((column - side / 2) % 16 == 0)
+            ++column;
+        modules.push_back({column, 0});
+        modules.push_back({column, side - 1});
+    }
+    return modules;
+}
+
+// An Aztec base under every condition, damaged, and its seeded mixes.
+void AddAztecConditions(std::vector<RateCase>& out, const RateCase& base)
+{
+    AddAllConditions(out, base, 2);
+    out.push_back(AztecDamaged(base));
+}
+
+RateCase AztecTurned(RateCase c)
+{
+    c.condition = "turned 90";
+    c.spec.rotationDegrees = 90;
+    return c;
+}
+
+// Modules of 0.33 mm, the first pages', too small for the finder at all
+// three resolutions, then of 0.5 and 0.75 mm, within its range at 400 and
+// 600 dpi and at 200 and 300 dpi: symbols of 12 to 31 layers from zint and
+// from our builder (whose stronger correction makes 135 modules of 1500
+// letters), and the compact and turned forms.
+void AddAztecCases(std::vector<RateCase>& out)
+{
+    for (int dpi : {200, 300, 600})
+        for (int length : {150, 700, 1500, 2400})
+            AddAztecConditions(out, AztecBase(length, dpi));
+    const std::pair<int, double> sizes[] = {{200, 0.5}, {300, 0.5}, {400, 0.5}, {600, 0.5}, {200, 0.75}, {300, 0.75}};
+    for (const auto& [dpi, mm] : sizes) {
+        for (int length : {700, 1500, 2400})
+            AddAztecConditions(out, AztecBase(length, dpi, mm));
+        for (int length : {700, 1500})
+            AddAztecConditions(out, AztecBase(length, dpi, mm, true));
+        AddConditions(out, AztecBase(20, dpi, mm, false, true), {"clean", "print-scan"});
+        out.push_back(AztecTurned(AztecBase(700, dpi, mm)));
+        out.push_back(AztecTurned(AztecBase(700, dpi, mm, true)));
+    }
+    for (int dpi : {300, 600})
+        AddConditions(out, AztecBase(20, dpi, 0.33, false, true), {"clean", "print-scan"});
+    out.push_back(AztecTurned(AztecBase(700, 300)));
 }
 
 std::vector<RateCase> QuickCases()
@@ -204,7 +275,8 @@ std::vector<RateCase> QuickCases()
     for (const LinearKind& k : kLinear)
         AddConditions(out, LinearBase(k, 0.33, 3, 12), {"clean"});
     AddConditions(out, AztecBase(700, 600), {"clean"});
-    AddConditions(out, AztecBase(20, 300, true), {"clean"});
+    out.push_back(AztecDamaged(AztecBase(700, 200, 0.75, true)));
+    AddConditions(out, AztecBase(20, 300, 0.33, false, true), {"clean"});
     return out;
 }
 
@@ -227,15 +299,7 @@ std::vector<RateCase> FullCases()
                     if (!(x == 0.33 && wide == 2 && height == 15))
                         AddConditions(out, LinearBase(k, x, wide, height), {"clean", "rot +1", "print-scan"});
     }
-    for (int dpi : {200, 300, 600})
-        for (int length : {150, 700, 1500, 2400})
-            AddAllConditions(out, AztecBase(length, dpi), 2);
-    for (int dpi : {300, 600})
-        AddConditions(out, AztecBase(20, dpi, true), {"clean", "print-scan"});
-    RateCase turned = AztecBase(700, 300);
-    turned.condition = "turned 90";
-    turned.spec.rotationDegrees = 90;
-    out.push_back(turned);
+    AddAztecCases(out);
     return out;
 }
 
@@ -249,8 +313,9 @@ std::vector<RateCase> BenchSet()
     add(ZintPdf417(Cp1251Letters(), 300));
     for (const LinearKind& k : kLinear)
         add(LinearBase(k, 0.33, 3, 12));
-    add(AztecBase(700, 600));
-    add(AztecBase(1500, 300));
+    // Aztec within the reader's range: upright, modules the finder takes.
+    for (const RateCase& base : {AztecBase(700, 600, 0.5), AztecBase(1500, 300, 0.75), AztecBase(700, 300, 0.75, true)})
+        AddConditions(out, base, {"clean", "blur 0.3", "noise 10", "contrast 60/200"});
     return out;
 }
 
@@ -274,7 +339,33 @@ const char* FieldName(Kind kind)
 
 std::optional<barpages::Page> MakePage(const RateCase& c, std::string* why)
 {
-    std::optional<barpages::Page> page = barpages::Page::Make(c.spec, why);
+    std::string unsaid;
+    why = why ? why : &unsaid;
+    barpages::PageSpec spec = c.spec;
+    if (c.builder) {
+        std::optional<std::vector<std::vector<uint8_t>>> modules = BuiltAztec(spec.payload, why);
+        if (!modules)
+            return std::nullopt;
+        spec.aztecModules = std::move(*modules);
+    }
+    if (c.damagedModules > 0) {
+        int side = int(spec.aztecModules.size());
+        if (side == 0) {
+            // zint's side, from a plain page of a pixel a module.
+            barpages::PageSpec plain;
+            plain.kind = spec.kind;
+            plain.payload = spec.payload;
+            plain.aztecCompact = spec.aztecCompact;
+            plain.dpi = 254;
+            plain.moduleMm = 0.1;
+            const std::optional<barpages::Page> small = barpages::Page::Make(plain, why);
+            if (!small)
+                return std::nullopt;
+            side = small->truth().columns;
+        }
+        spec.flippedModules = DamagedModules(side, c.damagedModules);
+    }
+    std::optional<barpages::Page> page = barpages::Page::Make(spec, why);
     if (!page || (c.ink == 0 && c.paper == 255))
         return page;
     const DibHolder grey(page->Grey());

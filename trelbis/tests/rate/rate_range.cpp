@@ -3,6 +3,7 @@
 #include "rate_range.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace rate {
 
@@ -10,11 +11,18 @@ namespace {
 
 using barpages::Kind;
 
+std::string Pixels(double pixels)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f px", pixels);
+    return text;
+}
+
 std::string Pdf417Outside(const barpages::PageSpec& spec, const barpages::Truth& truth, double f)
 {
     const double module = truth.modulePixels / f, row = spec.pdfRowHeight * truth.modulePixels / f;
     if (module < 1.5 || module > 7)
-        return "module " + std::to_string(std::lround(module * 10) / 10.0).substr(0, 4) + " px";
+        return "module " + Pixels(module);
     if (row < 4 || row > 13)
         return "rows " + std::to_string(std::lround(row)) + " px";
     // The start and stop bars run the symbol's height; the extractor's run
@@ -39,6 +47,15 @@ std::string LinearOutside(const barpages::PageSpec& spec, const barpages::Truth&
     return {};
 }
 
+// The finder keeps a dark component's box as a ring of the bull's-eye when
+// its sides, counted from the first pixel to the last (one less than the
+// pixels covered), exceed round(3f) + 1 and stay below 9 x round(20f) + 9.
+// It needs the dark centre, the ring of 5 and the ring of 9 modules; the
+// ring of 13 joins the orientation marks. A module of m pixels blackens
+// floor(m) or floor(m) + 1 of them, as it falls on the pixel grid, so the
+// centre's box may be as narrow as floor(m) - 1 (the pages show it: 4.7 px
+// gives boxes of 3 and 4 as the symbol moves by a module). A page is in
+// range only when that narrowest box is kept.
 std::string AztecOutside(const barpages::PageSpec& spec, const barpages::Truth& truth, double f)
 {
     if (spec.aztecCompact)
@@ -47,12 +64,16 @@ std::string AztecOutside(const barpages::PageSpec& spec, const barpages::Truth& 
         return "not upright";
     if (truth.columns < 67 || truth.columns > 147)
         return "layers outside 12-31";
-    // The bull's-eye's squares run from 3 to 13 modules a side.
-    const double smallest = std::round(3 * f) + 1, largest = 9 * std::round(20 * f) + 9;
-    if (3 * truth.modulePixels < smallest || 13 * truth.modulePixels > largest)
-        return "ring sides";
-    if (truth.columns * truth.modulePixels <= largest)
-        return "side within ring limit";
+    const double module = truth.modulePixels + spec.growthPixels;
+    const int smallest = int(std::lround(3 * f)) + 1, largest = 9 * int(std::lround(20 * f)) + 9;
+    // A whole number of pixels given in millimetres comes back a hair short.
+    const int centreBox = int(std::floor(module + 1e-6)) - 1;
+    if (centreBox <= smallest)
+        return "centre box " + std::to_string(centreBox) + " px, not over " + std::to_string(smallest);
+    // The symbol's own box, which must exceed the largest ring, then does:
+    // it is 67 modules or more.
+    if (9 * module + 1 >= largest)
+        return "ring of 9 " + Pixels(9 * module);
     return {};
 }
 

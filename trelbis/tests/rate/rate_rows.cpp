@@ -104,12 +104,13 @@ void Table::Print(std::FILE* out) const
     }
 }
 
-void Table::PrintSummary(std::FILE* out) const
+// Rows added up by the key each row gives, in the order first met.
+void Table::PrintSums(std::FILE* out, const char* title, const std::function<std::string(const Row&)>& keyOf) const
 {
     std::vector<Row> sums;
     std::map<std::string, size_t> index;
     for (const Row& row : rows_) {
-        const std::string key = row.family + (row.goal ? "" : " outside/reported");
+        const std::string key = keyOf(row);
         const auto [it, added] = index.try_emplace(key, sums.size());
         if (added) {
             sums.emplace_back();
@@ -122,13 +123,26 @@ void Table::PrintSummary(std::FILE* out) const
         sum.unknown.Add(row.unknown);
         sum.zxing.Add(row.zxing);
     }
-    std::fprintf(out, "\nper symbology: %-26s %5s | %-12s | %-12s | %-8s | %-15s | %-15s | %-15s\n", "", "pages",
-                 "ours given", "ours unknown", "zxing", "ms given med/p95", "ms unknown", "ms zxing");
+    std::fprintf(out, "\n%-40s %5s | %-12s | %-12s | %-8s | %-15s | %-15s | %-15s\n", title, "pages", "ours given",
+                 "ours unknown", "zxing", "ms given med/p95", "ms unknown", "ms zxing");
     for (const Row& sum : sums)
         std::fprintf(out, "  %-38s %5d | %s | %s | %-8s | %s | %s | %s\n", sum.kind.c_str(), sum.pages,
                      Counts(sum.given, true).c_str(), Counts(sum.unknown, true).c_str(),
                      sum.outsideReader ? Counts(sum.zxing, false).c_str() : "   -   -", Times(sum.given).c_str(),
                      Times(sum.unknown).c_str(), sum.outsideReader ? Times(sum.zxing).c_str() : "      -       -");
+}
+
+void Table::PrintSummary(std::FILE* out) const
+{
+    PrintSums(out, "per symbology:", [](const Row& row) { return row.family + (row.goal ? "" : " outside/reported"); });
+}
+
+void Table::PrintByCondition(std::FILE* out) const
+{
+    PrintSums(out, "per condition, within range or outside:", [](const Row& row) {
+        const std::string condition = row.condition.rfind("mix ", 0) == 0 ? "mixes" : row.condition;
+        return row.family + " " + condition + (row.outside.empty() ? "" : " (outside)");
+    });
 }
 
 int Table::Misses() const

@@ -5,6 +5,7 @@
 #include "rate_readers.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,10 +37,15 @@ public:
     void Print(std::FILE* out) const;
     // The rows added up per symbology, goal rows and the others apart.
     void PrintSummary(std::FILE* out) const;
+    // The rows added up per symbology and condition (the seeded mixes as
+    // one), rows within the readers' range and outside it apart.
+    void PrintByCondition(std::FILE* out) const;
     // Goal rows missing it.
     int Misses() const;
 
 private:
+    void PrintSums(std::FILE* out, const char* title, const std::function<std::string(const Row&)>& keyOf) const;
+
     std::vector<Row> rows_;
     std::map<std::string, size_t> index_;
 };

@@ -154,6 +154,8 @@ int main(int argc, char** argv)
         ReadSheets(*sheets, full ? SIZE_MAX : 1, table, checks);
     table.Print(stdout);
     table.PrintSummary(stdout);
+    if (full)
+        table.PrintByCondition(stdout);
     std::printf("\n%d passed, %d failed\n", checks.passed, checks.failed);
     return checks.failed ? 1 : 0;
 }
