@@ -137,7 +137,11 @@ bool FindBullsEye(const BullsEyeParm& parm, const tagRect16& zone, int skew, con
 
 int AztecByteMapSkew(int skew, int width)
 {
-    return std::abs(skew) * width / 1024.0 + 0.5 < 2 ? 0 : -skew;
+    // The byte rows turn by their skew the way the PDF417 area's do, and the
+    // rings follow into them turned by minus it, as the candidates were: so
+    // the zone's own skew stands the symbol upright. Its opposite doubled the
+    // turn and no turned symbol was read with its skew given.
+    return std::abs(skew) * width / 1024.0 + 0.5 < 2 ? 0 : skew;
 }
 
 bool FindAztecExactArea(const int32_t* columnSums, const int32_t* rowSums, int32_t width, int32_t height,

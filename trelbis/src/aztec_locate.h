@@ -44,7 +44,7 @@ bool FindBullsEye(const BullsEyeParm& parm, const tagRect16& zone, int skew, con
                   BullsEye* eye, const AztecSearchState& state);
 
 // The skew the symbol's area is cut with: none while it would move the
-// area's far side by less than 2 pixels, else the zone's turned back.
+// area's far side by less than 2 pixels, else the zone's own.
 int AztecByteMapSkew(int skew, int width);
 
 // The margins {left, top, right, bottom} that trim a byte map of

@@ -161,8 +161,8 @@ TEST(AztecLocate, ExactArea)
 TEST(AztecLocate, TheByteMapIsTurnedOnlyWhenTheSkewMovesItsFarSide)
 {
     EXPECT_EQ(AztecByteMapSkew(5, 300), 0);   // 1.96 pixels
-    EXPECT_EQ(AztecByteMapSkew(5, 320), -5);  // 2.06
-    EXPECT_EQ(AztecByteMapSkew(-5, 320), 5);
+    EXPECT_EQ(AztecByteMapSkew(5, 320), 5);   // 2.06
+    EXPECT_EQ(AztecByteMapSkew(-5, 320), -5);
     EXPECT_EQ(AztecByteMapSkew(0, 30000), 0);
 }
 

@@ -5,6 +5,7 @@
 // readable.
 
 #include "aztec_layers.h"
+#include "aztec_locate.h"
 #include "aztec_recog.h"
 #include "aztec_test_support.h"
 #include "line_source_support.h"
@@ -181,7 +182,7 @@ protected:
     // The extractor over the whole page, then the field `zone` as a caller
     // recognises it; hand-drawn pages lack a bitmap and reach the field
     // through the reader alone.
-    static Outcome Recognise(tagImageAccess access, int dpi, tagRect16 zone, int32_t timeLimitMs = 0)
+    static Outcome Recognise(tagImageAccess access, int dpi, tagRect16 zone, int32_t timeLimitMs = 0, int skew = 0)
     {
         EXPECT_EQ(TelvarPageStart(&access), 1);
         int bars = 0, lines = 0;
@@ -194,6 +195,7 @@ protected:
         tagBarField field{};
         std::strcpy(field.name, "AZTEC");
         field.zone = zone;
+        field.skew = static_cast<int16_t>(skew);
         tagBarResult result;
         std::memset(&result, 'Z', sizeof result);
         Outcome out;
@@ -207,13 +209,14 @@ protected:
         return out;
     }
 
-    static Outcome Recognise(const barpages::Page& page)
+    static Outcome Recognise(const barpages::Page& page, int skew = 0)
     {
         const tagRect16 box = page.truth().box;
         const int margin = page.Dpi() * 5 / 25; // 5 mm
         return Recognise(page.Access(), page.Dpi(),
                          {int16_t(box.left - margin), int16_t(box.top - margin), int16_t(box.right + margin),
-                          int16_t(box.bottom + margin)});
+                          int16_t(box.bottom + margin)},
+                         0, skew);
     }
 
     static Outcome Recognise(const ModulePage& page, int32_t timeLimitMs = 0)
@@ -224,9 +227,10 @@ protected:
     engine_testing::ScratchDir dir_;
 };
 
-barpages::Page ZintPage(const std::string& text, int dpi, int modulePixels)
+barpages::Page ZintPage(const std::string& text, int dpi, int modulePixels, double degrees = 0)
 {
     barpages::PageSpec spec;
+    spec.rotationDegrees = degrees;
     spec.kind = barpages::Kind::Aztec;
     spec.payload = text;
     spec.dpi = dpi;
@@ -288,6 +292,22 @@ TEST_F(AztecRead, AZintPageAsScannedAt200Dpi)
     EXPECT_EQ(out.returned, 1);
     EXPECT_EQ(out.text, text);
     EXPECT_TRUE(Near(out.rect, page.truth().box, 5)); // a module
+}
+
+// The page's skew, given, turns the symbol's area back upright: the area is
+// cut and its rings are moved into it the same way round.
+TEST_F(AztecRead, ASlightlyTurnedSymbolReadsWithThePageSkewGiven)
+{
+    const std::string text = Phrase(600);
+    for (double degrees : {0.5, -0.5, 1.0, -1.0}) {
+        const barpages::Page page = ZintPage(text, 300, 6, degrees);
+        ASSERT_EQ(barpages::ZxingRead(page, barpages::Kind::Aztec, true), text) << degrees;
+        const int skew = page.truth().skew;
+        ASSERT_NE(AztecByteMapSkew(skew, page.truth().box.right - page.truth().box.left), 0) << degrees;
+        const Outcome out = Recognise(page, skew);
+        EXPECT_EQ(out.returned, 1) << degrees;
+        EXPECT_EQ(out.text, text) << degrees;
+    }
 }
 
 TEST_F(AztecRead, BuilderSymbolsFrom12To31Layers)
