@@ -7,8 +7,12 @@
 
 #include <time_limit.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,63 +20,207 @@ namespace {
 // looked at between passes.
 constexpr int32_t kSkewsPerPass = 8;
 
-// Adds value with weight 1 - f to index i and f to index i + 1 when the
-// room is there (0 < i < limit - 2); a profile left empty is null.
-void Share(double* v, double coordinate, int32_t limit, double value)
-{
-    const int32_t i = int32_t(coordinate);
-    if (!v || !(i > 0 && i < limit - 2))
-        return;
-    const double f = coordinate - i;
-    v[i] += value * (1 - f);
-    v[i + 1] += value * f;
-}
-
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
-// One skew's profiles being filled. Each profile entry takes its shares in
-// pixel order whatever the number of skews filled together, so it sums to
-// the same value; several skews in one pass only keep the adder busy while
-// one skew's entry waits for its previous share.
-struct Turn {
-    double *columnSums = nullptr, *columnSquares = nullptr, *rowSums = nullptr, *rowSquares = nullptr;
-    bool columns = false, rows = false;
-    double skew = 0, r = 1, columnStep = 0, rowStep = 0, columnStart = 0, rowStart = 0;
+// The differences of one image line that add to the profiles, in pixel
+// order: where each lies along the line, its value and its square.
+struct LineDifferences {
+    std::vector<double> at, values, squares;
+    size_t count = 0;
 
-    Turn() = default;
-    Turn(SkewProfiles* p, int32_t s)
-        : columnSums(Filled(p->columnSums)), columnSquares(Filled(p->columnSquares)), rowSums(Filled(p->rowSums)),
-          rowSquares(Filled(p->rowSquares)), columns(columnSums || columnSquares), rows(rowSums || rowSquares),
-          skew(s), r(std::sqrt(skew * skew + 1048576.0)),
-          // Along a memory row the turned coordinates move by a fixed step.
-          columnStep(1024.0 / r), rowStep(-skew / r)
+    explicit LineDifferences(int32_t width)
+        : at(size_t(std::max(width, 0))), values(at.size()), squares(at.size())
     {
     }
-
-    void StartRow(int32_t y)
+    void Add(int32_t x, double value)
     {
-        columnStart = skew * y / r;
-        rowStart = 1024.0 * y / r;
-    }
-
-    void AddColumn(int32_t width, int32_t x, double h) const
-    {
-        if (!columns)
-            return;
-        const double column = columnStart + columnStep * x;
-        Share(columnSums, column, width, h);
-        Share(columnSquares, column, width, h * h);
-    }
-
-    void AddRow(int32_t height, int32_t x, double v) const
-    {
-        if (!rows)
-            return;
-        const double row = rowStart + rowStep * x;
-        Share(rowSums, row, height, v);
-        Share(rowSquares, row, height, v * v);
+        at[count] = x;
+        values[count] = value;
+        squares[count++] = value * value;
     }
 };
+
+// One profile of one skew. The difference at x of image row y falls at the
+// turned coordinate lineStep * y / r + step * x: along a memory row the
+// turned coordinates move by a fixed step. Its share 1 - f goes to entry i
+// and f to entry i + 1 of the coordinate i + f, where the profile has room
+// for both (0 < i < limit - 2).
+struct ProfileFill {
+    double* entries = nullptr;
+    int32_t limit = 0;
+    bool columns = false, squares = false;
+    double lineStep = 0, r = 1, step = 0;
+};
+
+bool Room(const ProfileFill* fill, int32_t i) { return fill && i > 0 && i < fill->limit - 2; }
+
+// Two profiles of one direction and kind filled side by side, one a lane of
+// the vector registers: each lane's arithmetic is the scalar one, so every
+// share comes out the same. A missing second profile leaves its lane idle.
+struct LanePair {
+    const ProfileFill* fills[2] = {};
+    __m128d lineStep, r, step;
+    bool squares = false;
+
+    LanePair(const ProfileFill* a, const ProfileFill* b)
+        : fills{a, b}, lineStep(_mm_set_pd(b ? b->lineStep : 0, a->lineStep)), r(_mm_set_pd(b ? b->r : 1, a->r)),
+          step(_mm_set_pd(b ? b->step : 0, a->step)), squares(a->squares)
+    {
+    }
+};
+
+// A pair's running sums: while its coordinates keep to the same entries,
+// each lane's entry and the next stay in registers, taking the additions
+// they would take in memory in the same order. `key` holds both lanes'
+// entries as the two 32-bit halves of the truncated coordinates.
+struct Window {
+    __m128d low, high;
+    int64_t key;
+};
+
+int32_t Lane(int64_t key, int k) { return int32_t(uint32_t(uint64_t(key) >> (32 * k))); }
+
+void Store(const LanePair& pair, const Window& w)
+{
+    double low[2], high[2];
+    _mm_storeu_pd(low, w.low);
+    _mm_storeu_pd(high, w.high);
+    for (int k = 0; k < 2; ++k) {
+        const int32_t i = Lane(w.key, k);
+        if (Room(pair.fills[k], i)) {
+            pair.fills[k]->entries[i] = low[k];
+            pair.fills[k]->entries[i + 1] = high[k];
+        }
+    }
+}
+
+// Stores the lanes whose entry changes and takes up their new ones; a lane
+// without room sums into a register that is never stored. Kept out of line
+// so that the sums of the loop stay in registers.
+[[gnu::noinline]] Window MoveTo(const LanePair& pair, const Window& w, int64_t key)
+{
+    double low[2], high[2];
+    _mm_storeu_pd(low, w.low);
+    _mm_storeu_pd(high, w.high);
+    for (int k = 0; k < 2; ++k) {
+        const int32_t from = Lane(w.key, k), to = Lane(key, k);
+        if (from == to)
+            continue;
+        const ProfileFill* fill = pair.fills[k];
+        if (Room(fill, from)) {
+            fill->entries[from] = low[k];
+            fill->entries[from + 1] = high[k];
+        }
+        if (Room(fill, to)) {
+            low[k] = fill->entries[to];
+            high[k] = fill->entries[to + 1];
+        }
+    }
+    return Window{_mm_loadu_pd(low), _mm_loadu_pd(high), key};
+}
+
+// Adds one line's differences to P pairs, pixel by pixel; the pairs
+// interleave so that no sum waits long for its previous addition.
+template <int P>
+void AddLine(const LanePair* pairs, const LineDifferences& d, int32_t y)
+{
+    Window w[P];
+    __m128d start[P];
+    for (int p = 0; p < P; ++p) {
+        w[p] = Window{_mm_setzero_pd(), _mm_setzero_pd(), -1};
+        start[p] = _mm_div_pd(_mm_mul_pd(pairs[p].lineStep, _mm_set1_pd(double(y))), pairs[p].r);
+    }
+    const __m128d one = _mm_set1_pd(1);
+    for (size_t j = 0; j < d.count; ++j) {
+        const __m128d x = _mm_set1_pd(d.at[j]), v = _mm_set1_pd(d.values[j]), square = _mm_set1_pd(d.squares[j]);
+#pragma GCC unroll 4
+        for (int p = 0; p < P; ++p) {
+            const __m128d coordinate = _mm_add_pd(start[p], _mm_mul_pd(pairs[p].step, x));
+            const __m128i i = _mm_cvttpd_epi32(coordinate);
+            const __m128d f = _mm_sub_pd(coordinate, _mm_cvtepi32_pd(i));
+            const int64_t key = _mm_cvtsi128_si64(i);
+            if (key != w[p].key) [[unlikely]]
+                w[p] = MoveTo(pairs[p], w[p], key);
+            const __m128d value = pairs[p].squares ? square : v;
+            w[p].low = _mm_add_pd(w[p].low, _mm_mul_pd(value, _mm_sub_pd(one, f)));
+            w[p].high = _mm_add_pd(w[p].high, _mm_mul_pd(value, f));
+        }
+    }
+    for (int p = 0; p < P; ++p)
+        Store(pairs[p], w[p]);
+}
+
+// Pairs up the row profiles, sums with sums and squares with squares.
+void PairRowFills(const std::vector<ProfileFill>& fills, std::vector<LanePair>* pairs)
+{
+    for (const bool squares : {false, true}) {
+        const ProfileFill* waiting = nullptr;
+        for (const ProfileFill& fill : fills) {
+            if (fill.columns || fill.squares != squares)
+                continue;
+            if (waiting) {
+                pairs->emplace_back(waiting, &fill);
+                waiting = nullptr;
+            } else {
+                waiting = &fill;
+            }
+        }
+        if (waiting)
+            pairs->emplace_back(waiting, nullptr);
+    }
+}
+
+// Adds one line's differences to a profile whose entry changes from one
+// difference to the next, as a column profile's does: straight in memory.
+void AddLine(const ProfileFill& fill, const LineDifferences& d, int32_t y)
+{
+    const double start = fill.lineStep * y / fill.r;
+    const double* values = fill.squares ? d.squares.data() : d.values.data();
+    for (size_t j = 0; j < d.count; ++j) {
+        const double coordinate = start + fill.step * d.at[j];
+        const int32_t i = int32_t(coordinate);
+        if (!Room(&fill, i))
+            continue;
+        const double f = coordinate - i;
+        fill.entries[i] += values[j] * (1 - f);
+        fill.entries[i + 1] += values[j] * f;
+    }
+}
+
+// The profiles that have room, of every skew.
+std::vector<ProfileFill> ProfileFills(SkewProfiles* profiles, const int32_t* skews, int32_t count,
+                                      const GreyView& image)
+{
+    std::vector<ProfileFill> fills;
+    for (int32_t k = 0; k < count; ++k) {
+        const double skew = skews[k], r = std::sqrt(skew * skew + 1048576.0);
+        SkewProfiles& p = profiles[k];
+        const ProfileFill column{nullptr, image.width, true, false, skew, r, 1024.0 / r};
+        const ProfileFill row{nullptr, image.height, false, false, 1024.0, r, -skew / r};
+        const std::pair<std::vector<double>*, const ProfileFill*> all[] = {
+            {&p.columnSums, &column}, {&p.columnSquares, &column}, {&p.rowSums, &row}, {&p.rowSquares, &row}};
+        for (size_t a = 0; a < 4; ++a) {
+            ProfileFill fill = *all[a].second;
+            fill.entries = Filled(*all[a].first);
+            fill.squares = a % 2 == 1;
+            if (fill.entries)
+                fills.push_back(fill);
+        }
+    }
+    return fills;
+}
+
+// Pairs interleaved on one line.
+constexpr int kPairsTogether = 4;
+
+void AddLine(const std::vector<LanePair>& pairs, const LineDifferences& d, int32_t y)
+{
+    size_t p = 0;
+    for (; p + kPairsTogether <= pairs.size(); p += kPairsTogether)
+        AddLine<kPairsTogether>(&pairs[p], d, y);
+    for (; p < pairs.size(); ++p)
+        AddLine<1>(&pairs[p], d, y);
+}
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -116,31 +264,33 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
-    std::vector<Turn> turns(size_t(std::max(count, 0)));
-    bool anyColumns = false, anyRows = false, columnSums = false, rowSums = false;
-    for (int32_t k = 0; k < count; ++k) {
-        const Turn& t = turns[size_t(k)] = Turn(&profiles[k], skews[k]);
-        anyColumns = anyColumns || t.columns;
-        anyRows = anyRows || t.rows;
-        columnSums = columnSums || t.columnSums;
-        rowSums = rowSums || t.rowSums;
+    const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
+    std::vector<LanePair> rowPairs;
+    PairRowFills(fills, &rowPairs);
+    bool anyColumns = false, columnSums = false, rowSums = false;
+    for (const ProfileFill& fill : fills) {
+        anyColumns = anyColumns || fill.columns;
+        columnSums = columnSums || (fill.columns && !fill.squares);
+        rowSums = rowSums || (!fill.columns && !fill.squares);
     }
+    LineDifferences across(image.width), down(image.width);
     for (int32_t y = 1; y + 1 < image.height; ++y) {
         const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
         const uint8_t* above = line - image.stride;
-        for (Turn& turn : turns)
-            turn.StartRow(y);
+        across.count = down.count = 0;
         for (int32_t x = 1; x + 1 < image.width; ++x) {
             const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
             // A zero difference adds nothing to a profile of squares, which
             // holds no negative zero to turn: skipping it leaves it the same.
             if (anyColumns && (columnSums || h != 0))
-                for (const Turn& turn : turns)
-                    turn.AddColumn(image.width, x, h);
-            if (anyRows && (rowSums || v != 0))
-                for (const Turn& turn : turns)
-                    turn.AddRow(image.height, x, v);
+                across.Add(x, h);
+            if (!rowPairs.empty() && (rowSums || v != 0))
+                down.Add(x, v);
         }
+        for (const ProfileFill& fill : fills)
+            if (fill.columns)
+                AddLine(fill, across, y);
+        AddLine(rowPairs, down, y);
     }
 }
 
