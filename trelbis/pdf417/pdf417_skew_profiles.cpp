@@ -354,12 +354,21 @@ struct CentralCells {
         }
     }
 
-    int32_t At(double coordinate) const
+    int32_t At(int64_t coordinate) const
     {
-        const double c = coordinate - first;
-        return c >= 0 && c < double(cells.size()) ? cells[size_t(c)] : -1;
+        const int64_t c = coordinate - first;
+        return c >= 0 && c < int64_t(cells.size()) ? cells[size_t(c)] : -1;
     }
 };
+
+// std::round of a coordinate, rounding halves away from zero, without the
+// library call: the truncation and the fraction it leaves are exact.
+int64_t RoundCoordinate(double t)
+{
+    const auto i = int64_t(t);
+    const double fraction = t - double(i);
+    return fraction >= 0.5 ? i + 1 : fraction <= -0.5 ? i - 1 : i;
+}
 
 } // namespace
 
@@ -375,10 +384,10 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(std::round((1024.0 * x + double(skew) * y) / r));
+            const int32_t i = columnCells.At(RoundCoordinate((1024.0 * x + double(skew) * y) / r));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(std::round((1024.0 * y - double(skew) * x) / r));
+            const int32_t j = rowCells.At(RoundCoordinate((1024.0 * y - double(skew) * x) / r));
             if (j < 0)
                 continue;
             const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
