@@ -32,11 +32,14 @@ struct LineDifferences {
         : at(size_t(std::max(width, 0))), values(at.size()), squares(at.size())
     {
     }
-    void Add(int32_t x, double value)
+    // Written whether kept or not: a branch on the image's greys would
+    // mispredict.
+    void Add(int32_t x, double value, bool keep)
     {
         at[count] = x;
         values[count] = value;
-        squares[count++] = value * value;
+        squares[count] = value * value;
+        count += keep ? 1 : 0;
     }
 };
 
@@ -282,10 +285,10 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
             const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
             // A zero difference adds nothing to a profile of squares, which
             // holds no negative zero to turn: skipping it leaves it the same.
-            if (anyColumns && (columnSums || h != 0))
-                across.Add(x, h);
-            if (!rowPairs.empty() && (rowSums || v != 0))
-                down.Add(x, v);
+            if (anyColumns)
+                across.Add(x, h, columnSums || h != 0);
+            if (!rowPairs.empty())
+                down.Add(x, v, rowSums || v != 0);
         }
         for (const ProfileFill& fill : fills)
             if (fill.columns)
