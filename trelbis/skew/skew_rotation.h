@@ -8,9 +8,25 @@
 
 #include <hh/geometry16.h>
 
+#include <cstdint>
+#include <vector>
+
 // p rotated by s / 1024 radian about the origin, with cos taken as
 // 1 - t^2 / 2 and sin as t, each term rounded on its own.
 tagPoint16* Point16Rotate(tagPoint16* p, int s);
+
+// Point16Rotate by s of every point (x, y) with 0 <= x < width and
+// 0 <= y < height, as a picture turned pixel by pixel asks: each of the
+// rotation's rounded terms depends on one coordinate only, so they are
+// worked out once a column and once a row.
+class SkewGridRotation {
+public:
+    SkewGridRotation(int s, int32_t width, int32_t height);
+    tagPoint16 At(int32_t x, int32_t y) const;
+
+private:
+    std::vector<int64_t> xTerms_, yTerms_; // of x and of y alone, interleaved
+};
 
 // r moved so that its centre (Rect16Center) is rotated about the origin; its
 // size is kept.
