@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,26 +24,47 @@ constexpr int32_t kSkewsPerPass = 8;
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
-// The differences of one image line that add to the profiles, in pixel
-// order: where each lies along the line, its value and its square.
-struct LineDifferences {
-    std::vector<double> at, values, squares;
-    size_t count = 0;
+// The differences of an image's inner pixels that add to the profiles of
+// one direction, line by line in pixel order: where each lies along its
+// image row and its value. A zero difference adds nothing to a profile of
+// squares, which holds no negative zero to turn: unless sums are filled
+// it is left out, which leaves the profiles the same.
+class ImageDifferences {
+public:
+    struct Difference {
+        int32_t x, value;
+    };
 
-    explicit LineDifferences(int32_t width)
-        : at(size_t(std::max(width, 0))), values(at.size()), squares(at.size())
+    ImageDifferences(const GreyView& image, bool columns, bool withZeros)
+        : lineEnds_(size_t(std::max(image.height, 0)) + 1, 0)
     {
+        const size_t inner = size_t(std::max(image.width - 2, 0)) * size_t(std::max(image.height - 2, 0));
+        // One spare entry: each difference is written before it is counted.
+        differences_.reset(new Difference[inner + 1]);
+        size_t count = 0;
+        for (int32_t y = 1; y + 1 < image.height; ++y) {
+            const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
+            const uint8_t* before = columns ? line - 1 : line - image.stride;
+            for (int32_t x = 1; x + 1 < image.width; ++x) {
+                const int32_t value = int32_t(line[x]) - before[x];
+                differences_[count] = Difference{x, value};
+                // No branch on the greys, which would mispredict.
+                count += withZeros || value != 0 ? 1 : 0;
+            }
+            lineEnds_[size_t(y) + 1] = count;
+        }
     }
-    // Written whether kept or not: a branch on the image's greys would
-    // mispredict.
-    void Add(int32_t x, double value, bool keep)
-    {
-        at[count] = x;
-        values[count] = value;
-        squares[count] = value * value;
-        count += keep ? 1 : 0;
-    }
+
+    // Of the inner lines, 1 .. height - 2.
+    const Difference* Line(int32_t y) const { return differences_.get() + lineEnds_[size_t(y)]; }
+    size_t Count(int32_t y) const { return lineEnds_[size_t(y) + 1] - lineEnds_[size_t(y)]; }
+
+private:
+    std::unique_ptr<Difference[]> differences_;
+    std::vector<size_t> lineEnds_; // entry y + 1: where line y ends
 };
+
+using Difference = ImageDifferences::Difference;
 
 // One profile of one skew. The difference at x of image row y falls at the
 // turned coordinate lineStep * y / r + step * x: along a memory row the
@@ -125,7 +148,7 @@ void Store(const LanePair& pair, const Window& w)
 // Adds one line's differences to P pairs, pixel by pixel; the pairs
 // interleave so that no sum waits long for its previous addition.
 template <int P>
-void AddLine(const LanePair* pairs, const LineDifferences& d, int32_t y)
+void AddLine(const LanePair* pairs, const Difference* d, size_t n, int32_t y)
 {
     Window w[P];
     __m128d start[P];
@@ -134,8 +157,9 @@ void AddLine(const LanePair* pairs, const LineDifferences& d, int32_t y)
         start[p] = _mm_div_pd(_mm_mul_pd(pairs[p].lineStep, _mm_set1_pd(double(y))), pairs[p].r);
     }
     const __m128d one = _mm_set1_pd(1);
-    for (size_t j = 0; j < d.count; ++j) {
-        const __m128d x = _mm_set1_pd(d.at[j]), v = _mm_set1_pd(d.values[j]), square = _mm_set1_pd(d.squares[j]);
+    for (size_t j = 0; j < n; ++j) {
+        const double value = d[j].value;
+        const __m128d x = _mm_set1_pd(d[j].x), v = _mm_set1_pd(value), square = _mm_set1_pd(value * value);
 #pragma GCC unroll 4
         for (int p = 0; p < P; ++p) {
             const __m128d coordinate = _mm_add_pd(start[p], _mm_mul_pd(pairs[p].step, x));
@@ -175,18 +199,17 @@ void PairRowFills(const std::vector<ProfileFill>& fills, std::vector<LanePair>* 
 
 // Adds one line's differences to a profile whose entry changes from one
 // difference to the next, as a column profile's does: straight in memory.
-void AddLine(const ProfileFill& fill, const LineDifferences& d, int32_t y)
+void AddLine(const ProfileFill& fill, const Difference* d, size_t n, int32_t y)
 {
     const double start = fill.lineStep * y / fill.r;
-    const double* values = fill.squares ? d.squares.data() : d.values.data();
-    for (size_t j = 0; j < d.count; ++j) {
-        const double coordinate = start + fill.step * d.at[j];
+    for (size_t j = 0; j < n; ++j) {
+        const double coordinate = start + fill.step * d[j].x;
         const int32_t i = int32_t(coordinate);
         if (!Room(&fill, i))
             continue;
-        const double f = coordinate - i;
-        fill.entries[i] += values[j] * (1 - f);
-        fill.entries[i + 1] += values[j] * f;
+        const double f = coordinate - i, h = d[j].value, value = fill.squares ? h * h : h;
+        fill.entries[i] += value * (1 - f);
+        fill.entries[i + 1] += value * f;
     }
 }
 
@@ -216,14 +239,39 @@ std::vector<ProfileFill> ProfileFills(SkewProfiles* profiles, const int32_t* ske
 // Pairs interleaved on one line.
 constexpr int kPairsTogether = 4;
 
-void AddLine(const std::vector<LanePair>& pairs, const LineDifferences& d, int32_t y)
+void AddLine(const std::vector<LanePair>& pairs, const Difference* d, size_t n, int32_t y)
 {
     size_t p = 0;
     for (; p + kPairsTogether <= pairs.size(); p += kPairsTogether)
-        AddLine<kPairsTogether>(&pairs[p], d, y);
+        AddLine<kPairsTogether>(&pairs[p], d, n, y);
     for (; p < pairs.size(); ++p)
-        AddLine<1>(&pairs[p], d, y);
+        AddLine<1>(&pairs[p], d, n, y);
 }
+
+// Fills the profiles of `count` skews from the image's differences, those
+// of a direction no profile takes may be missing.
+void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image,
+                      const ImageDifferences* columns, const ImageDifferences* rows)
+{
+    const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
+    std::vector<LanePair> rowPairs;
+    PairRowFills(fills, &rowPairs);
+    for (int32_t y = 1; y + 1 < image.height; ++y) {
+        for (const ProfileFill& fill : fills)
+            if (fill.columns)
+                AddLine(fill, columns->Line(y), columns->Count(y), y);
+        if (!rowPairs.empty())
+            AddLine(rowPairs, rows->Line(y), rows->Count(y), y);
+    }
+}
+
+// The differences of one direction when some profile takes them.
+std::optional<ImageDifferences> DifferencesFor(const GreyView& image, bool columns, bool taken, bool withZeros)
+{
+    return taken ? std::optional<ImageDifferences>(std::in_place, image, columns, withZeros) : std::nullopt;
+}
+
+const ImageDifferences* Get(const std::optional<ImageDifferences>& d) { return d ? &*d : nullptr; }
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -267,34 +315,17 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
-    const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
-    std::vector<LanePair> rowPairs;
-    PairRowFills(fills, &rowPairs);
-    bool anyColumns = false, columnSums = false, rowSums = false;
-    for (const ProfileFill& fill : fills) {
-        anyColumns = anyColumns || fill.columns;
-        columnSums = columnSums || (fill.columns && !fill.squares);
-        rowSums = rowSums || (!fill.columns && !fill.squares);
+    bool columns = false, rows = false, columnSums = false, rowSums = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const SkewProfiles& p = profiles[k];
+        columns = columns || !p.columnSums.empty() || !p.columnSquares.empty();
+        rows = rows || !p.rowSums.empty() || !p.rowSquares.empty();
+        columnSums = columnSums || !p.columnSums.empty();
+        rowSums = rowSums || !p.rowSums.empty();
     }
-    LineDifferences across(image.width), down(image.width);
-    for (int32_t y = 1; y + 1 < image.height; ++y) {
-        const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
-        const uint8_t* above = line - image.stride;
-        across.count = down.count = 0;
-        for (int32_t x = 1; x + 1 < image.width; ++x) {
-            const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
-            // A zero difference adds nothing to a profile of squares, which
-            // holds no negative zero to turn: skipping it leaves it the same.
-            if (anyColumns)
-                across.Add(x, h, columnSums || h != 0);
-            if (!rowPairs.empty())
-                down.Add(x, v, rowSums || v != 0);
-        }
-        for (const ProfileFill& fill : fills)
-            if (fill.columns)
-                AddLine(fill, across, y);
-        AddLine(rowPairs, down, y);
-    }
+    const auto across = DifferencesFor(image, true, columns, columnSums);
+    const auto down = DifferencesFor(image, false, rows, rowSums);
+    FillSkewProfiles(profiles, skews, count, image, Get(across), Get(down));
 }
 
 bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
@@ -305,6 +336,9 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
     const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
+    // The differences are the same for every pass.
+    const auto across = DifferencesFor(image, true, w > 0, (measures & kMeasureColumnContrast) && w > 0);
+    const auto down = DifferencesFor(image, false, h > 0, (measures & kMeasureRowContrast) && h > 0);
     int32_t best = *skew - range;
     double bestMeasure = 0;
     for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
@@ -319,7 +353,7 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
             p.rowSquares.assign(h, 0.0);
             skews[size_t(k)] = first + k;
         }
-        FillSkewProfiles(batch.data(), skews.data(), count, image);
+        FillSkewProfiles(batch.data(), skews.data(), count, image, Get(across), Get(down));
         for (int32_t k = 0; k < count; ++k) {
             const int32_t t = first + k;
             const double m = Measure(batch[size_t(k)], image, measures);
