@@ -419,18 +419,38 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
     const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    for (int32_t y = 0; y < image.height; ++y)
+    // A row's turned coordinates first, in loops the compiler can run on
+    // vectors (the divisions above all), then the cells they fall in.
+    std::vector<double> along(size_t(std::max(image.width, 0))), across(along.size());
+    for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(RoundCoordinate((1024.0 * x + double(skew) * y) / r));
+            along[size_t(x)] = (1024.0 * x + double(skew) * y) / r;
+            across[size_t(x)] = (1024.0 * y - double(skew) * x) / r;
+        }
+        // Neighbouring pixels mostly share a cell: its sum and count are
+        // kept here until the cell changes.
+        size_t cell = 0;
+        int64_t sum = 0, count = 0;
+        for (int32_t x = 0; x < image.width; ++x) {
+            const int32_t i = columnCells.At(RoundCoordinate(along[size_t(x)]));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(RoundCoordinate((1024.0 * y - double(skew) * x) / r));
+            const int32_t j = rowCells.At(RoundCoordinate(across[size_t(x)]));
             if (j < 0)
                 continue;
-            const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
-            sums[cell] += image.At(x, y);
-            ++counts[cell];
+            const size_t now = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
+            if (now != cell) {
+                sums[cell] += sum;
+                counts[cell] += count;
+                cell = now;
+                sum = count = 0;
+            }
+            sum += image.At(x, y);
+            ++count;
         }
+        sums[cell] += sum;
+        counts[cell] += count;
+    }
     greys->rows = mapRows;
     greys->columns = columns;
     for (int32_t j = 0; j < mapRows; ++j)
