@@ -48,13 +48,6 @@ SkewGridRotation::SkewGridRotation(int s, int32_t width, int32_t height)
     }
 }
 
-tagPoint16 SkewGridRotation::At(int32_t x, int32_t y) const
-{
-    const int64_t* xt = &xTerms_[2 * size_t(x)];
-    const int64_t* yt = &yTerms_[2 * size_t(y)];
-    return tagPoint16{Wrap16(x - yt[0] - xt[1]), Wrap16(y + xt[0] - yt[1])};
-}
-
 tagRect16* Rect16RotateCentre(tagRect16* r, int s)
 {
     const tagPoint16 centre = Rect16Center(*r);

@@ -8,6 +8,7 @@
 
 #include <hh/geometry16.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +23,17 @@ tagPoint16* Point16Rotate(tagPoint16* p, int s);
 class SkewGridRotation {
 public:
     SkewGridRotation(int s, int32_t width, int32_t height);
-    tagPoint16 At(int32_t x, int32_t y) const;
+    // Inline: a turned picture asks for every pixel.
+    tagPoint16 At(int32_t x, int32_t y) const
+    {
+        const int64_t* xt = &xTerms_[2 * size_t(x)];
+        const int64_t* yt = &yTerms_[2 * size_t(y)];
+        return tagPoint16{Wrap(x - yt[0] - xt[1]), Wrap(y + xt[0] - yt[1])};
+    }
 
 private:
+    static int16_t Wrap(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
     std::vector<int64_t> xTerms_, yTerms_; // of x and of y alone, interleaved
 };
 
