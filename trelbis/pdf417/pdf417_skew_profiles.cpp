@@ -197,19 +197,47 @@ void PairRowFills(const std::vector<ProfileFill>& fills, std::vector<LanePair>* 
     }
 }
 
-// Adds one line's differences to a profile whose entry changes from one
-// difference to the next, as a column profile's does: straight in memory.
+// Adds one line's differences to a profile whose entry moves on by one
+// from one difference to the next, as a column profile's does. The two
+// entries a share goes to are summed in registers; when the coordinate moves
+// on by one, the upper becomes the lower: the same additions in the same
+// order as in memory.
 void AddLine(const ProfileFill& fill, const Difference* d, size_t n, int32_t y)
 {
     const double start = fill.lineStep * y / fill.r;
+    double* v = fill.entries;
+    double low = 0, high = 0;
+    int32_t at = -1;
     for (size_t j = 0; j < n; ++j) {
         const double coordinate = start + fill.step * d[j].x;
         const int32_t i = int32_t(coordinate);
+        if (i != at) {
+            const bool room = Room(&fill, at), slide = room && i == at + 1 && Room(&fill, i);
+            if (slide) {
+                v[at] = low;
+                low = high;
+                high = v[i + 1];
+            } else {
+                if (room) {
+                    v[at] = low;
+                    v[at + 1] = high;
+                }
+                if (Room(&fill, i)) {
+                    low = v[i];
+                    high = v[i + 1];
+                }
+            }
+            at = i;
+        }
         if (!Room(&fill, i))
             continue;
         const double f = coordinate - i, h = d[j].value, value = fill.squares ? h * h : h;
-        fill.entries[i] += value * (1 - f);
-        fill.entries[i + 1] += value * f;
+        low += value * (1 - f);
+        high += value * f;
+    }
+    if (Room(&fill, at)) {
+        v[at] = low;
+        v[at + 1] = high;
     }
 }
 
