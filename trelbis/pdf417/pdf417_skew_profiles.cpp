@@ -2,12 +2,13 @@
 
 #include "pdf417_debug.h"
 #include "pdf417_grid_profile.h"
+#include "pdf417_profile_lines.h"
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
 #include <time_limit.h>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,184 +19,13 @@
 
 namespace {
 
+using namespace pdf417_profiles;
+
 // Skews filled in one pass over the image by RefineSkew; the time limit is
 // looked at between passes.
 constexpr int32_t kSkewsPerPass = 8;
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
-
-// The differences of an image's inner pixels that add to the profiles of
-// one direction, line by line in pixel order: where each lies along its
-// image row and its value. A zero difference adds nothing to a profile of
-// squares, which holds no negative zero to turn: unless sums are filled
-// it is left out, which leaves the profiles the same.
-class ImageDifferences {
-public:
-    struct Difference {
-        int32_t x, value;
-    };
-
-    ImageDifferences(const GreyView& image, bool columns, bool withZeros)
-        : lineEnds_(size_t(std::max(image.height, 0)) + 1, 0)
-    {
-        const size_t inner = size_t(std::max(image.width - 2, 0)) * size_t(std::max(image.height - 2, 0));
-        // One spare entry: each difference is written before it is counted.
-        differences_.reset(new Difference[inner + 1]);
-        size_t count = 0;
-        for (int32_t y = 1; y + 1 < image.height; ++y) {
-            const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
-            const uint8_t* before = columns ? line - 1 : line - image.stride;
-            for (int32_t x = 1; x + 1 < image.width; ++x) {
-                const int32_t value = int32_t(line[x]) - before[x];
-                differences_[count] = Difference{x, value};
-                // No branch on the greys, which would mispredict.
-                count += withZeros || value != 0 ? 1 : 0;
-            }
-            lineEnds_[size_t(y) + 1] = count;
-        }
-    }
-
-    // Of the inner lines, 1 .. height - 2.
-    const Difference* Line(int32_t y) const { return differences_.get() + lineEnds_[size_t(y)]; }
-    size_t Count(int32_t y) const { return lineEnds_[size_t(y) + 1] - lineEnds_[size_t(y)]; }
-
-private:
-    std::unique_ptr<Difference[]> differences_;
-    std::vector<size_t> lineEnds_; // entry y + 1: where line y ends
-};
-
-using Difference = ImageDifferences::Difference;
-
-// One profile of one skew. The difference at x of image row y falls at the
-// turned coordinate lineStep * y / r + step * x: along a memory row the
-// turned coordinates move by a fixed step. Its share 1 - f goes to entry i
-// and f to entry i + 1 of the coordinate i + f, where the profile has room
-// for both (0 < i < limit - 2).
-struct ProfileFill {
-    double* entries = nullptr;
-    int32_t limit = 0;
-    bool columns = false, squares = false;
-    double lineStep = 0, r = 1, step = 0;
-};
-
-bool Room(const ProfileFill* fill, int32_t i) { return fill && i > 0 && i < fill->limit - 2; }
-
-// Two profiles of one direction and kind filled side by side, one a lane of
-// the vector registers: each lane's arithmetic is the scalar one, so every
-// share comes out the same. A missing second profile leaves its lane idle.
-struct LanePair {
-    const ProfileFill* fills[2] = {};
-    __m128d lineStep, r, step;
-    bool squares = false;
-
-    LanePair(const ProfileFill* a, const ProfileFill* b)
-        : fills{a, b}, lineStep(_mm_set_pd(b ? b->lineStep : 0, a->lineStep)), r(_mm_set_pd(b ? b->r : 1, a->r)),
-          step(_mm_set_pd(b ? b->step : 0, a->step)), squares(a->squares)
-    {
-    }
-};
-
-// A pair's running sums: while its coordinates keep to the same entries,
-// each lane's entry and the next stay in registers, taking the additions
-// they would take in memory in the same order. `key` holds both lanes'
-// entries as the two 32-bit halves of the truncated coordinates.
-struct Window {
-    __m128d low, high;
-    int64_t key;
-};
-
-int32_t Lane(int64_t key, int k) { return int32_t(uint32_t(uint64_t(key) >> (32 * k))); }
-
-void Store(const LanePair& pair, const Window& w)
-{
-    double low[2], high[2];
-    _mm_storeu_pd(low, w.low);
-    _mm_storeu_pd(high, w.high);
-    for (int k = 0; k < 2; ++k) {
-        const int32_t i = Lane(w.key, k);
-        if (Room(pair.fills[k], i)) {
-            pair.fills[k]->entries[i] = low[k];
-            pair.fills[k]->entries[i + 1] = high[k];
-        }
-    }
-}
-
-// Stores the lanes whose entry changes and takes up their new ones; a lane
-// without room sums into a register that is never stored. Kept out of line
-// so that the sums of the loop stay in registers.
-[[gnu::noinline]] Window MoveTo(const LanePair& pair, const Window& w, int64_t key)
-{
-    double low[2], high[2];
-    _mm_storeu_pd(low, w.low);
-    _mm_storeu_pd(high, w.high);
-    for (int k = 0; k < 2; ++k) {
-        const int32_t from = Lane(w.key, k), to = Lane(key, k);
-        if (from == to)
-            continue;
-        const ProfileFill* fill = pair.fills[k];
-        if (Room(fill, from)) {
-            fill->entries[from] = low[k];
-            fill->entries[from + 1] = high[k];
-        }
-        if (Room(fill, to)) {
-            low[k] = fill->entries[to];
-            high[k] = fill->entries[to + 1];
-        }
-    }
-    return Window{_mm_loadu_pd(low), _mm_loadu_pd(high), key};
-}
-
-// Adds one line's differences to P pairs, pixel by pixel; the pairs
-// interleave so that no sum waits long for its previous addition.
-template <int P>
-void AddLine(const LanePair* pairs, const Difference* d, size_t n, int32_t y)
-{
-    Window w[P];
-    __m128d start[P];
-    for (int p = 0; p < P; ++p) {
-        w[p] = Window{_mm_setzero_pd(), _mm_setzero_pd(), -1};
-        start[p] = _mm_div_pd(_mm_mul_pd(pairs[p].lineStep, _mm_set1_pd(double(y))), pairs[p].r);
-    }
-    const __m128d one = _mm_set1_pd(1);
-    for (size_t j = 0; j < n; ++j) {
-        const double value = d[j].value;
-        const __m128d x = _mm_set1_pd(d[j].x), v = _mm_set1_pd(value), square = _mm_set1_pd(value * value);
-#pragma GCC unroll 4
-        for (int p = 0; p < P; ++p) {
-            const __m128d coordinate = _mm_add_pd(start[p], _mm_mul_pd(pairs[p].step, x));
-            const __m128i i = _mm_cvttpd_epi32(coordinate);
-            const __m128d f = _mm_sub_pd(coordinate, _mm_cvtepi32_pd(i));
-            const int64_t key = _mm_cvtsi128_si64(i);
-            if (key != w[p].key) [[unlikely]]
-                w[p] = MoveTo(pairs[p], w[p], key);
-            const __m128d value = pairs[p].squares ? square : v;
-            w[p].low = _mm_add_pd(w[p].low, _mm_mul_pd(value, _mm_sub_pd(one, f)));
-            w[p].high = _mm_add_pd(w[p].high, _mm_mul_pd(value, f));
-        }
-    }
-    for (int p = 0; p < P; ++p)
-        Store(pairs[p], w[p]);
-}
-
-// Pairs up the row profiles, sums with sums and squares with squares.
-void PairRowFills(const std::vector<ProfileFill>& fills, std::vector<LanePair>* pairs)
-{
-    for (const bool squares : {false, true}) {
-        const ProfileFill* waiting = nullptr;
-        for (const ProfileFill& fill : fills) {
-            if (fill.columns || fill.squares != squares)
-                continue;
-            if (waiting) {
-                pairs->emplace_back(waiting, &fill);
-                waiting = nullptr;
-            } else {
-                waiting = &fill;
-            }
-        }
-        if (waiting)
-            pairs->emplace_back(waiting, nullptr);
-    }
-}
 
 // Adds one line's differences to a profile whose entry moves on by one
 // from one difference to the next, as a column profile's does. The two
@@ -264,33 +94,96 @@ std::vector<ProfileFill> ProfileFills(SkewProfiles* profiles, const int32_t* ske
     return fills;
 }
 
-// Pairs interleaved on one line.
-constexpr int kPairsTogether = 4;
+// Two lanes of SSE2, which every x86-64 processor has.
+namespace sse2 {
 
-void AddLine(const std::vector<LanePair>& pairs, const Difference* d, size_t n, int32_t y)
+struct Lanes {
+    static constexpr int kCount = 2;
+    using Vector = __m128d;
+    using Key = uint64_t;
+    static constexpr Key kNoKey = ~Key{0}; // every lane's entry -1
+
+    static Vector Set1(double v) { return _mm_set1_pd(v); }
+    static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm_storeu_pd(p, v); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
+    // The lanes truncated to 32-bit integers, as their key and as doubles.
+    static Vector Truncate(Vector c, Key* key)
+    {
+        const __m128i i = _mm_cvttpd_epi32(c);
+        *key = Key(_mm_cvtsi128_si64(i));
+        return _mm_cvtepi32_pd(i);
+    }
+};
+
+#include "pdf417_row_lanes.inc"
+
+} // namespace sse2
+
+#if defined(__GNUC__) && !defined(__clang__)
+// Four lanes of AVX2 where the processor has them (GCC builds only).
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+
+struct Lanes {
+    static constexpr int kCount = 4;
+    using Vector = __m256d;
+    using Key = unsigned __int128;
+    static constexpr Key kNoKey = ~Key{0};
+
+    static Vector Set1(double v) { return _mm256_set1_pd(v); }
+    static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
+    static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
+    static Vector Truncate(Vector c, Key* key)
+    {
+        const __m128i i = _mm256_cvttpd_epi32(c);
+        *key = Key(uint64_t(_mm_extract_epi64(i, 1))) << 64 | uint64_t(_mm_cvtsi128_si64(i));
+        return _mm256_cvtepi32_pd(i);
+    }
+};
+
+#include "pdf417_row_lanes.inc"
+
+} // namespace avx2
+#pragma GCC pop_options
+
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#else
+namespace avx2 {
+void FillRows(const std::vector<ProfileFill>& fills, const ImageDifferences& rows, int32_t height)
 {
-    size_t p = 0;
-    for (; p + kPairsTogether <= pairs.size(); p += kPairsTogether)
-        AddLine<kPairsTogether>(&pairs[p], d, n, y);
-    for (; p < pairs.size(); ++p)
-        AddLine<1>(&pairs[p], d, n, y);
+    sse2::FillRows(fills, rows, height);
 }
+} // namespace avx2
+bool HasAvx2() { return false; }
+#endif
+
+bool gWideLanes = HasAvx2();
 
 // Fills the profiles of `count` skews from the image's differences, those
-// of a direction no profile takes may be missing.
+// of a direction no profile takes may be missing. Every entry takes its
+// shares line by line in pixel order.
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image,
                       const ImageDifferences* columns, const ImageDifferences* rows)
 {
     const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
-    std::vector<LanePair> rowPairs;
-    PairRowFills(fills, &rowPairs);
-    for (int32_t y = 1; y + 1 < image.height; ++y) {
-        for (const ProfileFill& fill : fills)
-            if (fill.columns)
+    bool anyRows = false;
+    for (const ProfileFill& fill : fills) {
+        anyRows = anyRows || !fill.columns;
+        if (fill.columns)
+            for (int32_t y = 1; y + 1 < image.height; ++y)
                 AddLine(fill, columns->Line(y), columns->Count(y), y);
-        if (!rowPairs.empty())
-            AddLine(rowPairs, rows->Line(y), rows->Count(y), y);
     }
+    if (anyRows)
+        (gWideLanes ? avx2::FillRows : sse2::FillRows)(fills, *rows, image.height);
 }
 
 // The differences of one direction when some profile takes them.
@@ -335,6 +228,13 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 }
 
 } // namespace
+
+bool UseWideSkewLanes(bool wide)
+{
+    const bool was = gWideLanes;
+    gWideLanes = wide && HasAvx2();
+    return was;
+}
 
 void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 {

@@ -163,27 +163,35 @@ TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
             image.At(x, y) = y >= 50 && y < 70 ? 255 : uint8_t(noisy);
         }
     const std::vector<int32_t> skews{-2000, -300, -15, -1, 0, 1, 13, 160, 1024, 5000};
-    for (const bool sums : {true, false}) {
-        std::vector<SkewProfiles> together(skews.size());
-        for (size_t k = 0; k < skews.size(); ++k) {
-            SkewProfiles& p = together[k];
-            p.columnSums.assign(sums ? 240 : 0, 0.0);
-            p.columnSquares.assign(240, 0.0);
-            p.rowSums.assign(sums ? 120 : 0, 0.0);
-            p.rowSquares.assign(k % 3 == 0 ? 0 : 120, 0.0);
+    // Both widths of vector lanes (the narrow one alone where AVX2 is missing).
+    struct Restore {
+        bool wide = UseWideSkewLanes(true);
+        ~Restore() { UseWideSkewLanes(wide); }
+    } restore;
+    for (const bool wide : {true, false})
+        for (const bool sums : {true, false}) {
+            UseWideSkewLanes(wide);
+            std::vector<SkewProfiles> together(skews.size());
+            for (size_t k = 0; k < skews.size(); ++k) {
+                SkewProfiles& p = together[k];
+                p.columnSums.assign(sums ? 240 : 0, 0.0);
+                p.columnSquares.assign(240, 0.0);
+                p.rowSums.assign(sums ? 120 : 0, 0.0);
+                p.rowSquares.assign(k % 3 == 0 ? 0 : 120, 0.0);
+            }
+            FillSkewProfiles(together.data(), skews.data(), int32_t(skews.size()), image.view);
+            for (size_t k = 0; k < skews.size(); ++k) {
+                SCOPED_TRACE(::testing::Message() << "skew " << skews[k] << (sums ? " with sums" : " squares only")
+                                                  << (wide ? ", wide lanes" : ", narrow lanes"));
+                SkewProfiles plain = PlainProfiles(image, skews[k], sums);
+                if (k % 3 == 0)
+                    plain.rowSquares.clear();
+                EXPECT_EQ(together[k].columnSums, plain.columnSums);
+                EXPECT_EQ(together[k].columnSquares, plain.columnSquares);
+                EXPECT_EQ(together[k].rowSums, plain.rowSums);
+                EXPECT_EQ(together[k].rowSquares, plain.rowSquares);
+            }
         }
-        FillSkewProfiles(together.data(), skews.data(), int32_t(skews.size()), image.view);
-        for (size_t k = 0; k < skews.size(); ++k) {
-            SCOPED_TRACE(::testing::Message() << "skew " << skews[k] << (sums ? " with sums" : " squares only"));
-            SkewProfiles plain = PlainProfiles(image, skews[k], sums);
-            if (k % 3 == 0)
-                plain.rowSquares.clear();
-            EXPECT_EQ(together[k].columnSums, plain.columnSums);
-            EXPECT_EQ(together[k].columnSquares, plain.columnSquares);
-            EXPECT_EQ(together[k].rowSums, plain.rowSums);
-            EXPECT_EQ(together[k].rowSquares, plain.rowSquares);
-        }
-    }
 }
 
 TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
