@@ -1,6 +1,6 @@
-// Otsu levels from a table of between-class terms, one per class of grey
-// values (i, j], built once per call: every two- and three-class split is
-// then a sum of table entries.
+// Otsu levels from the between-class terms, one per class of grey values
+// (i, j]: every two- and three-class split is a sum of them, the three-class
+// ones read from a table built once per call.
 
 #include "core/otsu.h"
 
@@ -59,30 +59,46 @@ Bmp<unsigned char> CutTo(const Bmp<unsigned char>& source, const Bmp<BitPixel>& 
     return cut;
 }
 
-// T[i][j], i < j: the between-class term of the class (i, j] against the
+// T(i, j), i < j: the between-class term of the class (i, j] against the
 // overall mean, w * (mean - mu)^2 with w the class's pixel count; 0 for an
-// empty class. Entries with i >= j are never read.
-class OtsuClassTable {
+// empty class.
+class OtsuClassTerms {
 public:
-    explicit OtsuClassTable(const Histogram& counts) : terms_(256 * 256, 0.0)
+    explicit OtsuClassTerms(const Histogram& counts)
     {
-        std::array<double, 256> c0{}, c1{};
         double n = 0, moment = 0;
         for (int i = 0; i < 256; ++i) {
             n += counts[i];
             moment += static_cast<double>(i) * counts[i];
-            c0[i] = n;
-            c1[i] = moment;
+            c0_[i] = n;
+            c1_[i] = moment;
         }
-        const double mu = c1[255] / c0[255];
+        mu_ = c1_[255] / c0_[255];
+    }
+
+    double operator()(int i, int j) const
+    {
+        const double w = c0_[j] - c0_[i];
+        if (!(w > 0))
+            return 0;
+        const double offset = (c1_[j] - c1_[i]) / w - mu_;
+        return w * (offset * offset);
+    }
+
+private:
+    std::array<double, 256> c0_{}, c1_{};
+    double mu_ = 0;
+};
+
+// Every term worked out once, for the three-class search that reads each
+// many times. Entries with i >= j are never read.
+class OtsuClassTable {
+public:
+    explicit OtsuClassTable(const OtsuClassTerms& terms) : terms_(256 * 256, 0.0)
+    {
         for (int i = 0; i < 256; ++i)
-            for (int j = i + 1; j < 256; ++j) {
-                const double w = c0[j] - c0[i];
-                if (w > 0) {
-                    const double offset = (c1[j] - c1[i]) / w - mu;
-                    terms_[i * 256 + j] = w * (offset * offset);
-                }
-            }
+            for (int j = i + 1; j < 256; ++j)
+                terms_[i * 256 + j] = terms(i, j);
     }
 
     double operator()(int i, int j) const { return terms_[i * 256 + j]; }
@@ -91,7 +107,8 @@ private:
     std::vector<double> terms_;
 };
 
-void SearchTwoClasses(const OtsuClassTable& t, int* levels)
+// The two-class search reads two terms a level: no table.
+void SearchTwoClasses(const OtsuClassTerms& t, int* levels)
 {
     double best = 0;
     for (int level = 1; level <= 253; ++level) {
@@ -131,11 +148,11 @@ bool GreyOtsuLevels(int* levels, const Bmp<unsigned char>& view, int classes, bo
         total += count;
     if (total == 0)
         return true;
-    const OtsuClassTable table(counts);
+    const OtsuClassTerms terms(counts);
     if (classes == 2)
-        SearchTwoClasses(table, levels);
+        SearchTwoClasses(terms, levels);
     else
-        SearchThreeClasses(table, levels);
+        SearchThreeClasses(OtsuClassTable(terms), levels);
     return true;
 }
 

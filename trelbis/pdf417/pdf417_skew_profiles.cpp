@@ -2,77 +2,197 @@
 
 #include "pdf417_debug.h"
 #include "pdf417_grid_profile.h"
+#include "pdf417_profile_lines.h"
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
 #include <time_limit.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using namespace pdf417_profiles;
 
 // Skews filled in one pass over the image by RefineSkew; the time limit is
 // looked at between passes.
 constexpr int32_t kSkewsPerPass = 8;
 
-// Adds value with weight 1 - f to index i and f to index i + 1 when the
-// room is there (0 < i < limit - 2); a profile left empty is null.
-void Share(double* v, double coordinate, int32_t limit, double value)
-{
-    const int32_t i = int32_t(coordinate);
-    if (!v || !(i > 0 && i < limit - 2))
-        return;
-    const double f = coordinate - i;
-    v[i] += value * (1 - f);
-    v[i + 1] += value * f;
-}
-
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
-// One skew's profiles being filled. Each profile entry takes its shares in
-// pixel order whatever the number of skews filled together, so it sums to
-// the same value; several skews in one pass only keep the adder busy while
-// one skew's entry waits for its previous share.
-struct Turn {
-    double *columnSums = nullptr, *columnSquares = nullptr, *rowSums = nullptr, *rowSquares = nullptr;
-    bool columns = false, rows = false;
-    double skew = 0, r = 1, columnStep = 0, rowStep = 0, columnStart = 0, rowStart = 0;
-
-    Turn() = default;
-    Turn(SkewProfiles* p, int32_t s)
-        : columnSums(Filled(p->columnSums)), columnSquares(Filled(p->columnSquares)), rowSums(Filled(p->rowSums)),
-          rowSquares(Filled(p->rowSquares)), columns(columnSums || columnSquares), rows(rowSums || rowSquares),
-          skew(s), r(std::sqrt(skew * skew + 1048576.0)),
-          // Along a memory row the turned coordinates move by a fixed step.
-          columnStep(1024.0 / r), rowStep(-skew / r)
-    {
+// Adds one line's differences to a profile whose entry moves on by one
+// from one difference to the next, as a column profile's does. The two
+// entries a share goes to are summed in registers; when the coordinate moves
+// on by one, the upper becomes the lower: the same additions in the same
+// order as in memory.
+void AddLine(const ProfileFill& fill, const Difference* d, size_t n, int32_t y)
+{
+    const double start = fill.lineStep * y / fill.r;
+    double* v = fill.entries;
+    double low = 0, high = 0;
+    int32_t at = -1;
+    for (size_t j = 0; j < n; ++j) {
+        const double coordinate = start + fill.step * d[j].x;
+        const int32_t i = int32_t(coordinate);
+        if (i != at) {
+            const bool room = Room(&fill, at), slide = room && i == at + 1 && Room(&fill, i);
+            if (slide) {
+                v[at] = low;
+                low = high;
+                high = v[i + 1];
+            } else {
+                if (room) {
+                    v[at] = low;
+                    v[at + 1] = high;
+                }
+                if (Room(&fill, i)) {
+                    low = v[i];
+                    high = v[i + 1];
+                }
+            }
+            at = i;
+        }
+        if (!Room(&fill, i))
+            continue;
+        const double f = coordinate - i, h = d[j].value, value = fill.squares ? h * h : h;
+        low += value * (1 - f);
+        high += value * f;
     }
-
-    void StartRow(int32_t y)
-    {
-        columnStart = skew * y / r;
-        rowStart = 1024.0 * y / r;
+    if (Room(&fill, at)) {
+        v[at] = low;
+        v[at + 1] = high;
     }
+}
 
-    void AddColumn(int32_t width, int32_t x, double h) const
-    {
-        if (!columns)
-            return;
-        const double column = columnStart + columnStep * x;
-        Share(columnSums, column, width, h);
-        Share(columnSquares, column, width, h * h);
+// The profiles that have room, of every skew.
+std::vector<ProfileFill> ProfileFills(SkewProfiles* profiles, const int32_t* skews, int32_t count,
+                                      const GreyView& image)
+{
+    std::vector<ProfileFill> fills;
+    for (int32_t k = 0; k < count; ++k) {
+        const double skew = skews[k], r = std::sqrt(skew * skew + 1048576.0);
+        SkewProfiles& p = profiles[k];
+        const ProfileFill column{nullptr, image.width, true, false, skew, r, 1024.0 / r};
+        const ProfileFill row{nullptr, image.height, false, false, 1024.0, r, -skew / r};
+        const std::pair<std::vector<double>*, const ProfileFill*> all[] = {
+            {&p.columnSums, &column}, {&p.columnSquares, &column}, {&p.rowSums, &row}, {&p.rowSquares, &row}};
+        for (size_t a = 0; a < 4; ++a) {
+            ProfileFill fill = *all[a].second;
+            fill.entries = Filled(*all[a].first);
+            fill.squares = a % 2 == 1;
+            if (fill.entries)
+                fills.push_back(fill);
+        }
     }
+    return fills;
+}
 
-    void AddRow(int32_t height, int32_t x, double v) const
+// Two lanes of SSE2, which every x86-64 processor has.
+namespace sse2 {
+
+struct Lanes {
+    static constexpr int kCount = 2;
+    using Vector = __m128d;
+    using Key = uint64_t;
+    static constexpr Key kNoKey = ~Key{0}; // every lane's entry -1
+
+    static Vector Set1(double v) { return _mm_set1_pd(v); }
+    static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm_storeu_pd(p, v); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
+    // The lanes truncated to 32-bit integers, as their key and as doubles.
+    static Vector Truncate(Vector c, Key* key)
     {
-        if (!rows)
-            return;
-        const double row = rowStart + rowStep * x;
-        Share(rowSums, row, height, v);
-        Share(rowSquares, row, height, v * v);
+        const __m128i i = _mm_cvttpd_epi32(c);
+        *key = Key(_mm_cvtsi128_si64(i));
+        return _mm_cvtepi32_pd(i);
     }
 };
+
+#include "pdf417_row_lanes.inc"
+
+} // namespace sse2
+
+#if defined(__GNUC__) && !defined(__clang__)
+// Four lanes of AVX2 where the processor has them (GCC builds only).
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+
+struct Lanes {
+    static constexpr int kCount = 4;
+    using Vector = __m256d;
+    using Key = unsigned __int128;
+    static constexpr Key kNoKey = ~Key{0};
+
+    static Vector Set1(double v) { return _mm256_set1_pd(v); }
+    static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
+    static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
+    static Vector Truncate(Vector c, Key* key)
+    {
+        const __m128i i = _mm256_cvttpd_epi32(c);
+        *key = Key(uint64_t(_mm_extract_epi64(i, 1))) << 64 | uint64_t(_mm_cvtsi128_si64(i));
+        return _mm256_cvtepi32_pd(i);
+    }
+};
+
+#include "pdf417_row_lanes.inc"
+
+} // namespace avx2
+#pragma GCC pop_options
+
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#else
+namespace avx2 {
+void FillRows(const std::vector<ProfileFill>& fills, const ImageDifferences& rows, int32_t height)
+{
+    sse2::FillRows(fills, rows, height);
+}
+} // namespace avx2
+bool HasAvx2() { return false; }
+#endif
+
+bool gWideLanes = HasAvx2();
+
+// Fills the profiles of `count` skews from the image's differences, those
+// of a direction no profile takes may be missing. Every entry takes its
+// shares line by line in pixel order.
+void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image,
+                      const ImageDifferences* columns, const ImageDifferences* rows)
+{
+    const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
+    bool anyRows = false;
+    for (const ProfileFill& fill : fills) {
+        anyRows = anyRows || !fill.columns;
+        if (fill.columns)
+            for (int32_t y = 1; y + 1 < image.height; ++y)
+                AddLine(fill, columns->Line(y), columns->Count(y), y);
+    }
+    if (anyRows)
+        (gWideLanes ? avx2::FillRows : sse2::FillRows)(fills, *rows, image.height);
+}
+
+// The differences of one direction when some profile takes them.
+std::optional<ImageDifferences> DifferencesFor(const GreyView& image, bool columns, bool taken, bool withZeros)
+{
+    return taken ? std::optional<ImageDifferences>(std::in_place, image, columns, withZeros) : std::nullopt;
+}
+
+const ImageDifferences* Get(const std::optional<ImageDifferences>& d) { return d ? &*d : nullptr; }
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -109,6 +229,13 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 
 } // namespace
 
+bool UseWideSkewLanes(bool wide)
+{
+    const bool was = gWideLanes;
+    gWideLanes = wide && HasAvx2();
+    return was;
+}
+
 void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 {
     FillSkewProfiles(p, &skew, 1, image);
@@ -116,32 +243,17 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
-    std::vector<Turn> turns(size_t(std::max(count, 0)));
-    bool anyColumns = false, anyRows = false, columnSums = false, rowSums = false;
+    bool columns = false, rows = false, columnSums = false, rowSums = false;
     for (int32_t k = 0; k < count; ++k) {
-        const Turn& t = turns[size_t(k)] = Turn(&profiles[k], skews[k]);
-        anyColumns = anyColumns || t.columns;
-        anyRows = anyRows || t.rows;
-        columnSums = columnSums || t.columnSums;
-        rowSums = rowSums || t.rowSums;
+        const SkewProfiles& p = profiles[k];
+        columns = columns || !p.columnSums.empty() || !p.columnSquares.empty();
+        rows = rows || !p.rowSums.empty() || !p.rowSquares.empty();
+        columnSums = columnSums || !p.columnSums.empty();
+        rowSums = rowSums || !p.rowSums.empty();
     }
-    for (int32_t y = 1; y + 1 < image.height; ++y) {
-        const uint8_t* line = image.pixels + size_t(y) * size_t(image.stride);
-        const uint8_t* above = line - image.stride;
-        for (Turn& turn : turns)
-            turn.StartRow(y);
-        for (int32_t x = 1; x + 1 < image.width; ++x) {
-            const double h = double(line[x]) - line[x - 1], v = double(line[x]) - above[x];
-            // A zero difference adds nothing to a profile of squares, which
-            // holds no negative zero to turn: skipping it leaves it the same.
-            if (anyColumns && (columnSums || h != 0))
-                for (const Turn& turn : turns)
-                    turn.AddColumn(image.width, x, h);
-            if (anyRows && (rowSums || v != 0))
-                for (const Turn& turn : turns)
-                    turn.AddRow(image.height, x, v);
-        }
-    }
+    const auto across = DifferencesFor(image, true, columns, columnSums);
+    const auto down = DifferencesFor(image, false, rows, rowSums);
+    FillSkewProfiles(profiles, skews, count, image, Get(across), Get(down));
 }
 
 bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
@@ -152,6 +264,9 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
     const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
+    // The differences are the same for every pass.
+    const auto across = DifferencesFor(image, true, w > 0, (measures & kMeasureColumnContrast) && w > 0);
+    const auto down = DifferencesFor(image, false, h > 0, (measures & kMeasureRowContrast) && h > 0);
     int32_t best = *skew - range;
     double bestMeasure = 0;
     for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
@@ -166,7 +281,7 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
             p.rowSquares.assign(h, 0.0);
             skews[size_t(k)] = first + k;
         }
-        FillSkewProfiles(batch.data(), skews.data(), count, image);
+        FillSkewProfiles(batch.data(), skews.data(), count, image, Get(across), Get(down));
         for (int32_t k = 0; k < count; ++k) {
             const int32_t t = first + k;
             const double m = Measure(batch[size_t(k)], image, measures);
@@ -204,12 +319,21 @@ struct CentralCells {
         }
     }
 
-    int32_t At(double coordinate) const
+    int32_t At(int64_t coordinate) const
     {
-        const double c = coordinate - first;
-        return c >= 0 && c < double(cells.size()) ? cells[size_t(c)] : -1;
+        const int64_t c = coordinate - first;
+        return c >= 0 && c < int64_t(cells.size()) ? cells[size_t(c)] : -1;
     }
 };
+
+// std::round of a coordinate, rounding halves away from zero, without the
+// library call: the truncation and the fraction it leaves are exact.
+int64_t RoundCoordinate(double t)
+{
+    const auto i = int64_t(t);
+    const double fraction = t - double(i);
+    return fraction >= 0.5 ? i + 1 : fraction <= -0.5 ? i - 1 : i;
+}
 
 } // namespace
 
@@ -223,18 +347,38 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
     const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
     const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    for (int32_t y = 0; y < image.height; ++y)
+    // A row's turned coordinates first, in loops the compiler can run on
+    // vectors (the divisions above all), then the cells they fall in.
+    std::vector<double> along(size_t(std::max(image.width, 0))), across(along.size());
+    for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(std::round((1024.0 * x + double(skew) * y) / r));
+            along[size_t(x)] = (1024.0 * x + double(skew) * y) / r;
+            across[size_t(x)] = (1024.0 * y - double(skew) * x) / r;
+        }
+        // Neighbouring pixels mostly share a cell: its sum and count are
+        // kept here until the cell changes.
+        size_t cell = 0;
+        int64_t sum = 0, count = 0;
+        for (int32_t x = 0; x < image.width; ++x) {
+            const int32_t i = columnCells.At(RoundCoordinate(along[size_t(x)]));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(std::round((1024.0 * y - double(skew) * x) / r));
+            const int32_t j = rowCells.At(RoundCoordinate(across[size_t(x)]));
             if (j < 0)
                 continue;
-            const size_t cell = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
-            sums[cell] += image.At(x, y);
-            ++counts[cell];
+            const size_t now = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
+            if (now != cell) {
+                sums[cell] += sum;
+                counts[cell] += count;
+                cell = now;
+                sum = count = 0;
+            }
+            sum += image.At(x, y);
+            ++count;
         }
+        sums[cell] += sum;
+        counts[cell] += count;
+    }
     greys->rows = mapRows;
     greys->columns = columns;
     for (int32_t j = 0; j < mapRows; ++j)

@@ -29,6 +29,11 @@ void FillSkewProfiles(SkewProfiles* profiles, const GreyView& image, int32_t ske
 // skews[k]; each comes out as filling it alone would.
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image);
 
+// Row profiles are filled four skews to a vector register where the
+// processor has AVX2, two otherwise, with the same results; false keeps them
+// to two, as tests of that road need. The setting before.
+bool UseWideSkewLanes(bool wide);
+
 // The measures RefineSkew adds up, by bit.
 inline constexpr int kMeasureColumnEnergy = 1;
 inline constexpr int kMeasureColumnContrast = 2;

@@ -2,6 +2,7 @@
 
 #include <hh/rect16.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -12,21 +13,39 @@ int16_t Wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)
 // largest one.
 int Opposite(int s) { return s == INT32_MIN ? INT32_MAX : -s; }
 
+// The rotation's terms: of the coordinate along which the point moves,
+// s * v / 1024, and of the one it keeps, s * s * v / 2^21, each rounded on
+// its own. The products are wide enough for any skew: s * s * v needs 78
+// bits for the largest ones, where 32 bits overflowed already at s = 2048.
+int64_t TurnTerm(int64_t v, int s) { return (s * v + 512) >> 10; }
+
+int64_t BendTerm(int64_t v, int s)
+{
+    const __int128 ss = static_cast<__int128>(s) * s;
+    return static_cast<int64_t>((ss * v + 1048576) >> 21);
+}
+
 } // namespace
 
 tagPoint16* Point16Rotate(tagPoint16* p, int s)
 {
     const int64_t x = p->x, y = p->y;
-    // The products are wide enough for any skew: s * s * x needs 78 bits
-    // for the largest ones, where 32 bits overflowed already at s = 2048.
-    const int64_t a = (s * y + 512) >> 10;
-    const int64_t b = (s * x + 512) >> 10;
-    const __int128 ss = static_cast<__int128>(s) * s;
-    const auto c = static_cast<int64_t>((ss * x + 1048576) >> 21);
-    const auto d = static_cast<int64_t>((ss * y + 1048576) >> 21);
-    p->x = Wrap16(x - a - c);
-    p->y = Wrap16(y + b - d);
+    p->x = Wrap16(x - TurnTerm(y, s) - BendTerm(x, s));
+    p->y = Wrap16(y + TurnTerm(x, s) - BendTerm(y, s));
     return p;
+}
+
+SkewGridRotation::SkewGridRotation(int s, int32_t width, int32_t height)
+    : xTerms_(2 * size_t(std::max(width, 0))), yTerms_(2 * size_t(std::max(height, 0)))
+{
+    for (size_t x = 0; x < xTerms_.size() / 2; ++x) {
+        xTerms_[2 * x] = TurnTerm(int64_t(x), s);
+        xTerms_[2 * x + 1] = BendTerm(int64_t(x), s);
+    }
+    for (size_t y = 0; y < yTerms_.size() / 2; ++y) {
+        yTerms_[2 * y] = TurnTerm(int64_t(y), s);
+        yTerms_[2 * y + 1] = BendTerm(int64_t(y), s);
+    }
 }
 
 tagRect16* Rect16RotateCentre(tagRect16* r, int s)

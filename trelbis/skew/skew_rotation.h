@@ -8,9 +8,34 @@
 
 #include <hh/geometry16.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 // p rotated by s / 1024 radian about the origin, with cos taken as
 // 1 - t^2 / 2 and sin as t, each term rounded on its own.
 tagPoint16* Point16Rotate(tagPoint16* p, int s);
+
+// Point16Rotate by s of every point (x, y) with 0 <= x < width and
+// 0 <= y < height, as a picture turned pixel by pixel asks: each of the
+// rotation's rounded terms depends on one coordinate only, so they are
+// worked out once a column and once a row.
+class SkewGridRotation {
+public:
+    SkewGridRotation(int s, int32_t width, int32_t height);
+    // Inline: a turned picture asks for every pixel.
+    tagPoint16 At(int32_t x, int32_t y) const
+    {
+        const int64_t* xt = &xTerms_[2 * size_t(x)];
+        const int64_t* yt = &yTerms_[2 * size_t(y)];
+        return tagPoint16{Wrap(x - yt[0] - xt[1]), Wrap(y + xt[0] - yt[1])};
+    }
+
+private:
+    static int16_t Wrap(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+    std::vector<int64_t> xTerms_, yTerms_; // of x and of y alone, interleaved
+};
 
 // r moved so that its centre (Rect16Center) is rotated about the origin; its
 // size is kept.

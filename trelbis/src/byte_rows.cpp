@@ -9,6 +9,7 @@
 #include <morvane/morvane.h>
 #include <trelbis/recog.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,10 +17,29 @@ namespace {
 
 constexpr const char* kModule = "slophist";
 
-bool BitClear(const tagRecBmp& bmp, int32_t row, int32_t bit)
+uint8_t BitClear(const uint8_t* line, int32_t bit) { return (line[bit >> 3] & (0x80u >> (bit & 7))) ? 0 : 1; }
+
+// For each byte of a line, its eight pixels as bytes: 1 for a clear bit,
+// the most significant bit first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kClearBytes = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            table[size_t(b)][size_t(k)] = (b & (0x80 >> k)) ? 0 : 1;
+    return table;
+}();
+
+// Pixels bit .. bit + count - 1 of a line as bytes, 1 where the bit is
+// clear: the line's whole bytes a table entry at a time.
+void ClearBitsAsBytes(const uint8_t* line, int32_t bit, int32_t count, uint8_t* out)
 {
-    const uint8_t* line = bmp.bits + size_t(row) * size_t(bmp.rowBytes);
-    return !(line[bit >> 3] & (0x80u >> (bit & 7)));
+    int32_t x = 0;
+    for (; x < count && (bit + x) % 8 != 0; ++x)
+        out[x] = BitClear(line, bit + x);
+    for (; x + 8 <= count; x += 8)
+        std::memcpy(out + x, kClearBytes[line[(bit + x) / 8]].data(), 8);
+    for (; x < count; ++x)
+        out[x] = BitClear(line, bit + x);
 }
 
 // The zone bitmap turned upright by the image source: it replaces `zone`.
@@ -81,8 +101,7 @@ int ExtractRectFromBitBmpToByteBmp(tagImageAccess* page, tagPoint16 topLeft, tag
             FreeByteRows(rowCount, &made);
             break;
         }
-        for (int32_t x = 0; x < rowWidth; ++x)
-            made[i][x] = BitClear(zone, i + margin, zone.bitOffset + x) ? 1 : 0;
+        ClearBitsAsBytes(zone.bits + size_t(i + margin) * size_t(zone.rowBytes), zone.bitOffset, rowWidth, made[i]);
     }
     FreeRecBmp(&zone);
     if (!made) {

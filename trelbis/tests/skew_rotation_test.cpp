@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "skew_rotation.h"
@@ -56,6 +57,30 @@ TEST(SkewRotation, PointsTurnByTheFormula)
         for (int x = -3000; x <= 3000; x += 499) {
             const tagPoint16 want = Formula(x, 2 * x / 3, s), got = Rotated({int16_t(x), int16_t(2 * x / 3)}, s);
             EXPECT_TRUE(got.x == want.x && got.y == want.y) << s << " " << x;
+        }
+}
+
+TEST(SkewRotation, GridRotationTurnsEveryPointAsThePointRotation)
+{
+    // Small and large skews both ways, the largest ones whose squared terms
+    // need more than 64 bits, over a block of the grid and along its widest
+    // row and tallest column.
+    struct Grid {
+        int32_t width, height;
+    };
+    for (const int s : {0, 1, -1, 35, -700, 2048, 40000, INT32_MAX, INT32_MIN})
+        for (const Grid g : {Grid{300, 200}, Grid{32767, 2}, Grid{2, 32767}}) {
+            const SkewGridRotation grid(s, g.width, g.height);
+            int wrong = 0;
+            for (int32_t y = 0; y < g.height; ++y)
+                for (int32_t x = 0; x < g.width; ++x) {
+                    const tagPoint16 want = Rotated({int16_t(x), int16_t(y)}, s), got = grid.At(x, y);
+                    if (got.x != want.x || got.y != want.y) {
+                        ADD_FAILURE_AT(__FILE__, __LINE__) << "s " << s << " at " << x << ", " << y;
+                        if (++wrong == 3)
+                            return;
+                    }
+                }
         }
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Point16Rotate works on 16-bit coordinates.
+// The skew rotation works on 16-bit coordinates.
 constexpr int32_t kLargestSide = INT16_MAX;
 // Reads report their bytes in 16 bits.
 constexpr int32_t kLargestRead = INT16_MAX;
@@ -115,10 +115,10 @@ int16_t MorvaneImageOpen(tagBarImageInfo* info)
     out.bSpare = 0;
     s.lines.assign(size_t(out.wLineBytes) * out.wImageHeight, 0);
     const int turn = s.skew == INT32_MIN ? INT32_MAX : -s.skew;
+    const SkewGridRotation rotation(turn, in.wLineWidth, in.wImageHeight);
     morvane::TurnRows(picture.data(), in.wLineBytes, in.wBitShift, s.lines.data(), out.wLineBytes, in.wLineWidth,
-                      in.wImageHeight, 1, 1, [turn](int32_t x, int32_t y, int64_t& sx, int64_t& sy) {
-                          tagPoint16 p{int16_t(x), int16_t(y)};
-                          Point16Rotate(&p, turn);
+                      in.wImageHeight, 1, 1, [&rotation](int32_t x, int32_t y, int64_t& sx, int64_t& sy) {
+                          const tagPoint16 p = rotation.At(x, y);
                           sx = p.x;
                           sy = p.y;
                       });

@@ -4,6 +4,7 @@
 #include <telvar/telvar.h>
 
 #include "components.h"
+#include "runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +26,6 @@ struct Page {
 
 Page gPage;
 
-bool Dark(const uint8_t* line, uint32_t bit, bool invert)
-{
-    const bool set = (line[bit >> 3] >> (7 - (bit & 7))) & 1;
-    return set != invert;
-}
-
 // The dark runs of the page, row by row, in page coordinates.
 bool ReadRuns(const tagImageAccess& reader, std::vector<Run>& runs)
 {
@@ -41,6 +36,7 @@ bool ReadRuns(const tagImageAccess& reader, std::vector<Run>& runs)
     bool ok = info.wLineBytes > 0 && needBits <= uint32_t{info.wLineBytes} * 8;
     std::vector<uint8_t> line(info.wLineBytes);
     const bool invert = info.bInvert != 0;
+    telvar::DarkRunReader runReader;
     for (int32_t y = 0; ok && y < info.wImageHeight; ++y) {
         const int16_t got = reader.get ? reader.get(line.data(), y, 1)
                                        : reader.read(line.data(), info.wLineBytes);
@@ -48,16 +44,9 @@ bool ReadRuns(const tagImageAccess& reader, std::vector<Run>& runs)
             ok = false;
             break;
         }
-        for (int32_t x = 0; x < info.wLineWidth;) {
-            if (!Dark(line.data(), info.wBitShift + x, invert)) {
-                ++x;
-                continue;
-            }
-            const int32_t start = x;
-            while (x < info.wLineWidth && Dark(line.data(), info.wBitShift + x, invert))
-                ++x;
-            runs.push_back({y + info.wOriginY, start + info.wOriginX, x - 1 + info.wOriginX});
-        }
+        runReader.Read(line.data(), line.size(), info.wBitShift, info.wLineWidth, invert, [&](int32_t x0, int32_t x1) {
+            runs.push_back({y + info.wOriginY, x0 + info.wOriginX, x1 + info.wOriginX});
+        });
     }
     if (reader.close)
         reader.close();

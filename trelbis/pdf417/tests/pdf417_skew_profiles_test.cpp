@@ -114,6 +114,86 @@ TEST(Pdf417SkewProfiles, SkewsFilledTogetherMatchEachFilledAlone)
     }
 }
 
+// The profiles by their definition: every difference of the image's inner
+// pixels, in pixel order, shared between the two entries its turned
+// coordinate falls between.
+SkewProfiles PlainProfiles(const Image& image, int32_t skew, bool sums)
+{
+    const int32_t w = image.view.width, h = image.view.height;
+    SkewProfiles p;
+    p.columnSums.assign(sums ? size_t(w) : 0, 0.0);
+    p.columnSquares.assign(size_t(w), 0.0);
+    p.rowSums.assign(sums ? size_t(h) : 0, 0.0);
+    p.rowSquares.assign(size_t(h), 0.0);
+    const auto share = [](std::vector<double>& v, double coordinate, double value) {
+        const int32_t i = int32_t(coordinate);
+        if (v.empty() || !(i > 0 && i < int32_t(v.size()) - 2))
+            return;
+        const double f = coordinate - i;
+        v[size_t(i)] += value * (1 - f);
+        v[size_t(i) + 1] += value * f;
+    };
+    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    for (int32_t y = 1; y + 1 < h; ++y)
+        for (int32_t x = 1; x + 1 < w; ++x) {
+            const uint8_t* line = image.view.pixels + size_t(y) * size_t(w);
+            const double dx = double(line[x]) - line[x - 1], dy = double(line[x]) - line[x - w];
+            const double column = skew * double(y) / r + 1024.0 / r * x;
+            const double row = 1024.0 * y / r + -skew / r * x;
+            share(p.columnSums, column, dx);
+            share(p.columnSquares, column, dx * dx);
+            share(p.rowSums, row, dy);
+            share(p.rowSquares, row, dy * dy);
+        }
+    return p;
+}
+
+TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
+{
+    // Noisy stripes: most differences are neither zero nor whole shares;
+    // the blank band makes runs of zero differences. Skews from upright to
+    // steeper than a pixel a pixel, both ways, filled alone and together
+    // with profiles of squares only, must come out to the last bit.
+    Image image = Stripes(9);
+    uint32_t state = 777;
+    for (int y = 0; y < image.view.height; ++y)
+        for (int x = 0; x < image.view.width; ++x) {
+            state = state * 1103515245 + 12345;
+            const int noisy = std::clamp(int(image.At(x, y)) + int(state >> 28) - 8, 0, 255);
+            image.At(x, y) = y >= 50 && y < 70 ? 255 : uint8_t(noisy);
+        }
+    const std::vector<int32_t> skews{-2000, -300, -15, -1, 0, 1, 13, 160, 1024, 5000};
+    // Both widths of vector lanes (the narrow one alone where AVX2 is missing).
+    struct Restore {
+        bool wide = UseWideSkewLanes(true);
+        ~Restore() { UseWideSkewLanes(wide); }
+    } restore;
+    for (const bool wide : {true, false})
+        for (const bool sums : {true, false}) {
+            UseWideSkewLanes(wide);
+            std::vector<SkewProfiles> together(skews.size());
+            for (size_t k = 0; k < skews.size(); ++k) {
+                SkewProfiles& p = together[k];
+                p.columnSums.assign(sums ? 240 : 0, 0.0);
+                p.columnSquares.assign(240, 0.0);
+                p.rowSums.assign(sums ? 120 : 0, 0.0);
+                p.rowSquares.assign(k % 3 == 0 ? 0 : 120, 0.0);
+            }
+            FillSkewProfiles(together.data(), skews.data(), int32_t(skews.size()), image.view);
+            for (size_t k = 0; k < skews.size(); ++k) {
+                SCOPED_TRACE(::testing::Message() << "skew " << skews[k] << (sums ? " with sums" : " squares only")
+                                                  << (wide ? ", wide lanes" : ", narrow lanes"));
+                SkewProfiles plain = PlainProfiles(image, skews[k], sums);
+                if (k % 3 == 0)
+                    plain.rowSquares.clear();
+                EXPECT_EQ(together[k].columnSums, plain.columnSums);
+                EXPECT_EQ(together[k].columnSquares, plain.columnSquares);
+                EXPECT_EQ(together[k].rowSums, plain.rowSums);
+                EXPECT_EQ(together[k].rowSquares, plain.rowSquares);
+            }
+        }
+}
+
 TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
 {
     // Modules 10 pixels wide and rows 10 high; the last module column runs

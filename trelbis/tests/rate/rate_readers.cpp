@@ -152,10 +152,19 @@ DibInfo* BinarizeByZone(const Sheet& sheet)
         return nullptr;
     const DibHolder grey(sheet.grey), black(bw);
     const int32_t width = grey.Width(), height = grey.Height();
+    // Eight pixels a byte, each byte written whole; the bits past the last
+    // pixel stay clear.
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = grey.Line(y);
         auto* to = const_cast<uint8_t*>(black.Line(y));
-        for (int32_t x = 0; x < width; ++x)
+        int32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint8_t byte = 0;
+            for (int32_t k = 0; k < 8; ++k)
+                byte = uint8_t(byte << 1 | (from[x + k] > level));
+            to[x >> 3] = byte;
+        }
+        for (; x < width; ++x)
             to[x >> 3] |= uint8_t((from[x] > level) << (7 - (x & 7)));
     }
     return bw;
