@@ -43,6 +43,34 @@ RunSums SumsOf(int32_t x0, int32_t x1)
     return {n, n * (x0 + x1) / 2.0, s2(x1) - s2(x0 - 1.0)};
 }
 
+// How far a speck may stand off a line's edge, and the share of the line's
+// length its pixels may make up, for the fill not to count it.
+constexpr double kSpeckDepth = 2.5;
+constexpr double kSpeckShare = 0.1;
+
+// Distances of pixels inward from one extreme of the profile across the axis,
+// those within kSpeckDepth and half a pixel past it. Returns how far in the
+// edge lies once specks are dropped: half-pixel slices are dropped from the
+// outside while together they hold at most kSpeckShare of a pixel column
+// along the whole line. The slice at a line's own edge, leaning or not, holds
+// about half a column or more, so a clean line loses nothing.
+double SpeckDepth(std::vector<double>& inward, double length)
+{
+    const auto maxTail = static_cast<size_t>(kSpeckShare * length);
+    const size_t keep = std::min(inward.size(), maxTail + 1);
+    std::partial_sort(inward.begin(), inward.begin() + keep, inward.end());
+    size_t cut = 0;
+    while (cut < keep) {
+        size_t next = cut;
+        while (next < keep && inward[next] < inward[cut] + 0.5)
+            ++next;
+        if (next > maxTail || next == inward.size() || inward[next] > kSpeckDepth)
+            break;
+        cut = next;
+    }
+    return cut ? inward[cut] : 0.0;
+}
+
 } // namespace
 
 Components LabelRuns(const std::vector<Run>& runs)
@@ -151,7 +179,26 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
     // it; once the band leans by a pixel over its length they spread over
     // nearly w, since its edges then cross every offset within a pixel.
     const double lean = (fit.length - 1) * std::min(std::fabs(ux), std::fabs(uy));
-    fit.fill = n / (fit.length * std::max(1.0, pMax - pMin + std::max(0.0, 1 - lean)));
+    auto fillOver = [&](double spread) { return n / (fit.length * std::max(1.0, spread + std::max(0.0, 1 - lean))); };
+    fit.fill = fillOver(pMax - pMin);
+    // Only a fill that dropping specks could lift over the limit is worth the
+    // second pass.
+    if (fit.fill < kMinFill && fillOver(pMax - pMin - 2 * kSpeckDepth) >= kMinFill) {
+        std::vector<double> low, high;
+        const double window = kSpeckDepth + 0.5;
+        for (int32_t k = comps.first[c]; k < comps.first[c + 1]; ++k) {
+            const Run& r = runs[comps.order[k]];
+            for (int32_t x = r.x0; x <= r.x1; ++x) {
+                const double px = swapped ? r.y : x, py = swapped ? x : r.y;
+                const double p = (px - cx) * uy - (py - cy) * ux;
+                if (p < pMin + window)
+                    low.push_back(p - pMin);
+                if (p > pMax - window)
+                    high.push_back(pMax - p);
+            }
+        }
+        fit.fill = fillOver(pMax - pMin - SpeckDepth(low, fit.length) - SpeckDepth(high, fit.length));
+    }
     tagTelvarFragment& f = fit.record;
     f.number = c + 1;
     f.darkPixels = static_cast<int32_t>(std::min(n, 2147483647.0));
