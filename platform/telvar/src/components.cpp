@@ -43,18 +43,20 @@ RunSums SumsOf(int32_t x0, int32_t x1)
     return {n, n * (x0 + x1) / 2.0, s2(x1) - s2(x0 - 1.0)};
 }
 
-// How far a speck may stand off a line's edge, and the share of the line's
-// length its pixels may make up, for the fill not to count it.
-constexpr double kSpeckDepth = 2.5;
+// The share of a line's length the pixels of specks on one side may make up,
+// and how far in pixels they may stand off its edge, for the fill not to
+// count them. A speck may stand off as far as the line is thick (two specks
+// in a chain off a thin bar); what reaches farther is a limb, as an L's foot.
 constexpr double kSpeckShare = 0.1;
+constexpr double kMaxSpeckDepth = 8.5;
 
 // Distances of pixels inward from one extreme of the profile across the axis,
-// those within kSpeckDepth and half a pixel past it. Returns how far in the
-// edge lies once specks are dropped: half-pixel slices are dropped from the
+// those within maxDepth and half a pixel past it. Returns how far in the edge
+// lies once specks are dropped: half-pixel slices are dropped from the
 // outside while together they hold at most kSpeckShare of a pixel column
 // along the whole line. The slice at a line's own edge, leaning or not, holds
 // about half a column or more, so a clean line loses nothing.
-double SpeckDepth(std::vector<double>& inward, double length)
+double SpeckDepth(std::vector<double>& inward, double length, double maxDepth)
 {
     const auto maxTail = static_cast<size_t>(kSpeckShare * length);
     const size_t keep = std::min(inward.size(), maxTail + 1);
@@ -64,7 +66,7 @@ double SpeckDepth(std::vector<double>& inward, double length)
         size_t next = cut;
         while (next < keep && inward[next] < inward[cut] + 0.5)
             ++next;
-        if (next > maxTail || next == inward.size() || inward[next] > kSpeckDepth)
+        if (next > maxTail || next == inward.size() || inward[next] > maxDepth)
             break;
         cut = next;
     }
@@ -183,9 +185,10 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
     fit.fill = fillOver(pMax - pMin);
     // Only a fill that dropping specks could lift over the limit is worth the
     // second pass.
-    if (fit.fill < kMinFill && fillOver(pMax - pMin - 2 * kSpeckDepth) >= kMinFill) {
+    const double maxDepth = std::min(n / fit.length + 0.5, kMaxSpeckDepth);
+    if (fit.fill < kMinFill && fillOver(pMax - pMin - 2 * maxDepth) >= kMinFill) {
         std::vector<double> low, high;
-        const double window = kSpeckDepth + 0.5;
+        const double window = maxDepth + 0.5;
         for (int32_t k = comps.first[c]; k < comps.first[c + 1]; ++k) {
             const Run& r = runs[comps.order[k]];
             for (int32_t x = r.x0; x <= r.x1; ++x) {
@@ -197,7 +200,7 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
                     high.push_back(pMax - p);
             }
         }
-        fit.fill = fillOver(pMax - pMin - SpeckDepth(low, fit.length) - SpeckDepth(high, fit.length));
+        fit.fill = fillOver(pMax - pMin - SpeckDepth(low, fit.length, maxDepth) - SpeckDepth(high, fit.length, maxDepth));
     }
     tagTelvarFragment& f = fit.record;
     f.number = c + 1;

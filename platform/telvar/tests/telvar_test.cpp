@@ -306,6 +306,8 @@ const Shape kShapes[] = {
     {"2 px bar, 2 px speck on its side", [](auto& r) { Bar(r, 20, 2), Speck(r, 22, 50, 2); }, true},
     {"2 px bar, 2 px speck at its end", [](auto& r) { Bar(r, 20, 2), Speck(r, 21, 90, 2); }, true},
     {"2 px bar, 2 px speck off its end's corner", [](auto& r) { Bar(r, 20, 2), Speck(r, 22, 90, 2); }, true},
+    {"6 px bar, two 2 px specks in a chain off its side",
+     [](auto& r) { Bar(r, 20, 6), Speck(r, 26, 50, 2), Speck(r, 28, 52, 2); }, true},
     {"3 px leaning bar", [](auto& r) { Bar(r, 20, 3, 16); }, true},
     {"3 px leaning bar, 2 px speck on its side", [](auto& r) { Bar(r, 20, 3, 16), Speck(r, 25, 50, 2); }, true},
     // Shapes that are no line, whatever stands off their edges.
