@@ -43,6 +43,75 @@ RunSums SumsOf(int32_t x0, int32_t x1)
     return {n, n * (x0 + x1) / 2.0, s2(x1) - s2(x0 - 1.0)};
 }
 
+// The share of a line's length the pixels of specks on one side may make up,
+// and how far in pixels they may stand off its edge, for the fill not to
+// count them. A speck may stand off as far as the line is thick (two specks
+// in a chain off a thin bar), up to kMaxSpeckDepth; what reaches farther is
+// a limb, as an L's foot.
+constexpr double kSpeckShare = 0.1;
+constexpr double kMaxSpeckDepth = 8.5;
+
+// The pixels nearest one extreme of a component's profile across its axis,
+// by their distance inward: as many as specks may hold and one more.
+class EdgeTail {
+public:
+    EdgeTail(double length, double maxDepth)
+        : maxTail_(static_cast<size_t>(kSpeckShare * length)), maxDepth_(maxDepth)
+    {
+    }
+
+    // Offers `count` pixels at d0, d0 + step, ... (step >= 0).
+    void Offer(double d0, double step, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            const double d = d0 + i * step;
+            if (d >= Bound())
+                return;
+            if (least_.size() > maxTail_) {
+                std::pop_heap(least_.begin(), least_.end());
+                least_.back() = d;
+            } else {
+                least_.push_back(d);
+            }
+            std::push_heap(least_.begin(), least_.end());
+        }
+    }
+
+    // How far in the edge lies once specks are dropped: half-pixel slices go
+    // from the outside while together they hold at most kSpeckShare of a
+    // pixel column along the whole line. The slice at a line's own edge,
+    // leaning or not, holds about half a column or more, so a clean line
+    // loses nothing.
+    double Depth()
+    {
+        std::sort_heap(least_.begin(), least_.end());
+        const std::vector<double>& d = least_;
+        size_t cut = 0;
+        while (true) {
+            size_t next = cut;
+            while (next < d.size() && d[next] < d[cut] + 0.5)
+                ++next;
+            if (next > maxTail_ || next == d.size() || d[next] > maxDepth_)
+                break;
+            cut = next;
+        }
+        return cut ? d[cut] : 0.0;
+    }
+
+private:
+    // Past it a pixel can change nothing: beyond the deepest edge and its
+    // slice, or farther in than all those kept.
+    double Bound() const
+    {
+        const double window = maxDepth_ + 0.5;
+        return least_.size() > maxTail_ ? std::min(window, least_.front()) : window;
+    }
+
+    size_t maxTail_;
+    double maxDepth_;
+    std::vector<double> least_;  // a max-heap
+};
+
 } // namespace
 
 Components LabelRuns(const std::vector<Run>& runs)
@@ -151,7 +220,25 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
     // it; once the band leans by a pixel over its length they spread over
     // nearly w, since its edges then cross every offset within a pixel.
     const double lean = (fit.length - 1) * std::min(std::fabs(ux), std::fabs(uy));
-    fit.fill = n / (fit.length * std::max(1.0, pMax - pMin + std::max(0.0, 1 - lean)));
+    auto fillOver = [&](double spread) { return n / (fit.length * std::max(1.0, spread + std::max(0.0, 1 - lean))); };
+    fit.fill = fillOver(pMax - pMin);
+    // Only a fill that dropping specks could lift over the limit, of a line
+    // long enough for a speck to be a small share of it, is worth the second
+    // pass.
+    const double maxDepth = std::min(n / fit.length + 0.5, kMaxSpeckDepth);
+    if (fit.fill < kMinFill && kSpeckShare * fit.length >= 1 && fillOver(pMax - pMin - 2 * maxDepth) >= kMinFill) {
+        EdgeTail low(fit.length, maxDepth), high(fit.length, maxDepth);
+        for (int32_t k = comps.first[c]; k < comps.first[c + 1]; ++k) {
+            const Run& r = runs[comps.order[k]];
+            const double x0 = swapped ? r.y : r.x0, y0 = swapped ? r.x0 : r.y;
+            const double step = swapped ? -ux : uy;  // of p along the run
+            const double p0 = (x0 - cx) * uy - (y0 - cy) * ux, p1 = p0 + (r.x1 - r.x0) * step;
+            const int32_t count = r.x1 - r.x0 + 1;
+            low.Offer(std::min(p0, p1) - pMin, std::fabs(step), count);
+            high.Offer(pMax - std::max(p0, p1), std::fabs(step), count);
+        }
+        fit.fill = fillOver(pMax - pMin - low.Depth() - high.Depth());
+    }
     tagTelvarFragment& f = fit.record;
     f.number = c + 1;
     f.darkPixels = static_cast<int32_t>(std::min(n, 2147483647.0));

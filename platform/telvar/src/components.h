@@ -24,12 +24,16 @@ struct Components {
 };
 Components LabelRuns(const std::vector<Run>& runs);
 
+// The least fill of a line: dark pixels over the rectangle along its axis.
+inline constexpr double kMinFill = 0.8;
+
 // A component fitted to its axis.
 struct Fit {
     tagTelvarFragment record;  // in page coordinates, or swapped when fitted so
     bool upright;              // the axis lies within 45 degrees of vertical
     double length;             // along the axis, pixel to pixel inclusive
-    double fill;               // dark pixels over the rectangle along the axis
+    double fill;               // dark pixels over the rectangle along the axis; below
+                               // kMinFill, specks touching its sides left out
 };
 
 // Fits component c; `swapped` fits it with x and y exchanged, as the

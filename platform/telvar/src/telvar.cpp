@@ -15,7 +15,7 @@ namespace {
 
 using telvar::Run;
 
-constexpr double kMinFill = 0.8;
+using telvar::kMinFill;
 constexpr int kKinds = 3;
 
 struct Page {

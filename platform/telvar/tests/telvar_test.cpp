@@ -174,6 +174,38 @@ TEST(TelvarLines, Pdf417GivesItsStartAndStopBarsButNothingOfItsData)
     TelvarPageFinish();
 }
 
+// Specks of one pixel at 400 dpi touch the thin start and stop bars of a
+// tall symbol here and there; each bar must still come out whole.
+TEST(TelvarLines, Pdf417StartAndStopBarsComeOutThroughSpeckle)
+{
+    PageSpec spec;
+    spec.kind = Kind::Pdf417;
+    for (int i = 0; i < 255; ++i)
+        spec.payload += char(0xC0 + i % 64);
+    spec.payload += "|";
+    spec.moduleMm = 0.254;
+    spec.dpi = 400;
+    spec.speckle = 0.005;
+    auto page = Page::Make(spec);
+    ASSERT_TRUE(page);
+    Extract(*page, 70, 50);
+    const barpages::Truth& truth = page->truth();
+    const double m = truth.modulePixels, height = truth.corners[1].y - truth.corners[0].y;
+    const double startEnd = truth.corners[0].x + 17 * m, stopStart = truth.corners[3].x - 18 * m;
+    int start = 0, stop = 0;
+    for (const tagTelvarFragment& f : FragmentsOf(0)) {
+        if (f.rightBottom.y - f.leftTop.y + 1 < height - 2)
+            continue;
+        // A speck on a bar's outer side may widen its box by a pixel.
+        start += f.rightBottom.x < startEnd + 2;
+        stop += f.leftTop.x > stopStart - 2;
+    }
+    // Four bars open the symbol and five close it.
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(stop, 5);
+    TelvarPageFinish();
+}
+
 TEST(TelvarLines, AztecBullsEyeRingsAreAmongTheBoxes)
 {
     PageSpec spec;
@@ -243,6 +275,78 @@ TEST(TelvarLines, LyingLinesAreSwappedAndThinShapesAreNoLines)
     EXPECT_EQ(count0, 0);
     EXPECT_EQ(count1, 0);
     TelvarPageFinish();
+}
+
+// A shape drawn on a blank page, and whether it is a line.
+struct Shape {
+    const char* name;
+    void (*draw)(std::vector<std::string>& rows);
+    bool line;
+};
+
+// A bar x .. x + width - 1 wide, rows 10 .. 89, leaning right by one pixel
+// every `step` rows (0: upright).
+void Bar(std::vector<std::string>& rows, int x, int width, int step = 0)
+{
+    for (int y = 10; y < 90; ++y) {
+        const int shift = step ? (y - 10) / step : 0;
+        Fill(rows, x + shift, y, x + shift + width - 1, y);
+    }
+}
+
+void Speck(std::vector<std::string>& rows, int x, int y, int side) { Fill(rows, x, y, x + side - 1, y + side - 1); }
+
+const Shape kShapes[] = {
+    // A speck touching a bar widens it by a pixel or two at one spot only.
+    {"4 px bar, 1 px specks on both sides", [](auto& r) { Bar(r, 20, 4), Speck(r, 19, 40, 1), Speck(r, 24, 60, 1); }, true},
+    {"4 px bar, 2 px speck on its side", [](auto& r) { Bar(r, 20, 4), Speck(r, 24, 50, 2); }, true},
+    {"4 px bar, 1 px speck off its end's corner", [](auto& r) { Bar(r, 20, 4), Speck(r, 24, 90, 1); }, true},
+    {"4 px bar, 2 px speck off its end's corner", [](auto& r) { Bar(r, 20, 4), Speck(r, 18, 8, 2); }, true},
+    {"2 px bar, 1 px specks on both sides", [](auto& r) { Bar(r, 20, 2), Speck(r, 19, 30, 1), Speck(r, 22, 70, 1); }, true},
+    {"2 px bar, 2 px speck on its side", [](auto& r) { Bar(r, 20, 2), Speck(r, 22, 50, 2); }, true},
+    {"2 px bar, 2 px speck at its end", [](auto& r) { Bar(r, 20, 2), Speck(r, 21, 90, 2); }, true},
+    {"2 px bar, 2 px speck off its end's corner", [](auto& r) { Bar(r, 20, 2), Speck(r, 22, 90, 2); }, true},
+    {"6 px bar, two 2 px specks in a chain off its side",
+     [](auto& r) { Bar(r, 20, 6), Speck(r, 26, 50, 2), Speck(r, 28, 52, 2); }, true},
+    {"3 px leaning bar", [](auto& r) { Bar(r, 20, 3, 16); }, true},
+    {"3 px leaning bar, 2 px speck on its side", [](auto& r) { Bar(r, 20, 3, 16), Speck(r, 25, 50, 2); }, true},
+    // Shapes that are no line, whatever stands off their edges.
+    {"blob", [](auto& r) {
+         for (int y = 0; y < 30; ++y)
+             for (int x = 0; x < 30; ++x)
+                 if ((x - 14.5) * (x - 14.5) + (y - 14.5) * (y - 14.5) <= 15 * 15)
+                     r[20 + y][20 + x] = '#';
+     }, false},
+    {"letter F", [](auto& r) { Bar(r, 20, 4), Fill(r, 24, 10, 43, 13), Fill(r, 24, 46, 37, 49); }, false},
+    {"L shape", [](auto& r) { Bar(r, 20, 4), Fill(r, 24, 86, 33, 89); }, false},
+    {"T shape", [](auto& r) { Bar(r, 20, 4), Fill(r, 14, 10, 29, 13); }, false},
+    {"two bars touching side by side", [](auto& r) { Bar(r, 20, 4), Fill(r, 24, 50, 27, 120); }, false},
+    {"L shape with a hair-thin foot", [](auto& r) { Bar(r, 20, 2), Fill(r, 22, 89, 27, 89); }, false},
+    {"wedge", [](auto& r) {
+         for (int y = 10; y < 90; ++y)
+             Fill(r, 30 - (y - 10) / 16, y, 31 + (y - 10) / 16, y);
+     }, false},
+};
+
+TEST(TelvarLines, SpecksOnALineAreNoReasonToDropItButShapesStayDropped)
+{
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        gDrawn.rows = Blank(60, 130);
+        gDrawn.originX = gDrawn.originY = 0;
+        shape.draw(gDrawn.rows);
+        ASSERT_EQ(TelvarPageStart(&kDrawnReader), 1);
+        int count0 = 0, count1 = 0;
+        ASSERT_EQ(TelvarExtractLines(20, 20, &count0, &count1), 1);
+        ASSERT_EQ(TelvarGetFragCount(2), 1) << "one component";
+        EXPECT_EQ(count0 + count1, shape.line ? 1 : 0);
+        if (count0 == 1) {
+            // The record is the whole component's, specks and all.
+            const tagTelvarFragment bar = FragmentsOf(0)[0], box = FragmentsOf(2)[0];
+            EXPECT_EQ(std::memcmp(&bar, &box, sizeof bar), 0);
+        }
+        TelvarPageFinish();
+    }
 }
 
 TEST(TelvarLines, UploadFillsTheEntriesAndTheMedianSkew)

@@ -76,8 +76,9 @@ TELVAR_EXPORT int TelvarPageStart(const tagImageAccess* reader);
 
 // Reads the page and finds its lines: bars at least minLength0 long and
 // horizontal lines at least minLength1 long, each filling at least 80 % of
-// its rectangle along its axis. 1 with the counts given; 0 when no page is
-// started or the reader fails (counts 0).
+// its rectangle along its axis (specks touching its sides not counted). 1
+// with the counts given; 0 when no page is started or the reader fails
+// (counts 0).
 TELVAR_EXPORT int TelvarExtractLines(int minLength0, int minLength1, int* count0, int* count1);
 
 // The fragments of kind 0 (bars), 1 (horizontal lines, x and y swapped) or
