@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,14 +185,6 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
         (gWideLanes ? avx2::FillRows : sse2::FillRows)(fills, *rows, image.height);
 }
 
-// The differences of one direction when some profile takes them.
-std::optional<ImageDifferences> DifferencesFor(const GreyView& image, bool columns, bool taken, bool withZeros)
-{
-    return taken ? std::optional<ImageDifferences>(std::in_place, image, columns, withZeros) : std::nullopt;
-}
-
-const ImageDifferences* Get(const std::optional<ImageDifferences>& d) { return d ? &*d : nullptr; }
-
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
     double sum = 0;
@@ -243,6 +234,31 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
+    SkewSearch(image).Fill(profiles, skews, count);
+}
+
+bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
+{
+    return SkewSearch(image).Refine(skew, measures, range);
+}
+
+SkewSearch::SkewSearch(const GreyView& image) : image_(image) {}
+
+SkewSearch::~SkewSearch() = default;
+
+// Differences with zeros serve every profile; without, those of squares.
+const ImageDifferences* SkewSearch::Differences(bool columns, bool withZeros)
+{
+    Kept& kept = columns ? across_ : down_;
+    if (!kept.differences || (withZeros && !kept.withZeros)) {
+        kept.differences = std::make_unique<ImageDifferences>(image_, columns, withZeros);
+        kept.withZeros = withZeros;
+    }
+    return kept.differences.get();
+}
+
+void SkewSearch::Fill(SkewProfiles* profiles, const int32_t* skews, int32_t count)
+{
     bool columns = false, rows = false, columnSums = false, rowSums = false;
     for (int32_t k = 0; k < count; ++k) {
         const SkewProfiles& p = profiles[k];
@@ -251,22 +267,19 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
         columnSums = columnSums || !p.columnSums.empty();
         rowSums = rowSums || !p.rowSums.empty();
     }
-    const auto across = DifferencesFor(image, true, columns, columnSums);
-    const auto down = DifferencesFor(image, false, rows, rowSums);
-    FillSkewProfiles(profiles, skews, count, image, Get(across), Get(down));
+    const ImageDifferences* across = columns ? Differences(true, columnSums) : nullptr;
+    const ImageDifferences* down = rows ? Differences(false, rowSums) : nullptr;
+    FillSkewProfiles(profiles, skews, count, image_, across, down);
 }
 
-bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
+bool SkewSearch::Refine(int32_t* skew, int measures, int32_t range)
 {
-    if (image.bitsPerPixel != 8 || !image.pixels)
+    if (image_.bitsPerPixel != 8 || !image_.pixels)
         return false;
     Pdf417NodeLog("OldSkew: %d", *skew);
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
-    const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
-    // The differences are the same for every pass.
-    const auto across = DifferencesFor(image, true, w > 0, (measures & kMeasureColumnContrast) && w > 0);
-    const auto down = DifferencesFor(image, false, h > 0, (measures & kMeasureRowContrast) && h > 0);
+    const size_t w = columns ? size_t(image_.width) : 0, h = rows ? size_t(image_.height) : 0;
     int32_t best = *skew - range;
     double bestMeasure = 0;
     for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
@@ -281,10 +294,10 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
             p.rowSquares.assign(h, 0.0);
             skews[size_t(k)] = first + k;
         }
-        FillSkewProfiles(batch.data(), skews.data(), count, image, Get(across), Get(down));
+        Fill(batch.data(), skews.data(), count);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t t = first + k;
-            const double m = Measure(batch[size_t(k)], image, measures);
+            const double m = Measure(batch[size_t(k)], image_, measures);
             if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
                 best = t;
                 bestMeasure = m;

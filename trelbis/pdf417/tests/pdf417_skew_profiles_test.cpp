@@ -148,12 +148,10 @@ SkewProfiles PlainProfiles(const Image& image, int32_t skew, bool sums)
     return p;
 }
 
-TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
+// Noisy stripes: most differences are neither zero nor whole shares; the
+// blank band makes runs of zero differences.
+Image NoisyStripes()
 {
-    // Noisy stripes: most differences are neither zero nor whole shares;
-    // the blank band makes runs of zero differences. Skews from upright to
-    // steeper than a pixel a pixel, both ways, filled alone and together
-    // with profiles of squares only, must come out to the last bit.
     Image image = Stripes(9);
     uint32_t state = 777;
     for (int y = 0; y < image.view.height; ++y)
@@ -162,6 +160,15 @@ TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
             const int noisy = std::clamp(int(image.At(x, y)) + int(state >> 28) - 8, 0, 255);
             image.At(x, y) = y >= 50 && y < 70 ? 255 : uint8_t(noisy);
         }
+    return image;
+}
+
+TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
+{
+    // Skews from upright to
+    // steeper than a pixel a pixel, both ways, filled alone and together
+    // with profiles of squares only, must come out to the last bit.
+    const Image image = NoisyStripes();
     const std::vector<int32_t> skews{-2000, -300, -15, -1, 0, 1, 13, 160, 1024, 5000};
     // Both widths of vector lanes (the narrow one alone where AVX2 is missing).
     struct Restore {
@@ -191,6 +198,34 @@ TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
                 EXPECT_EQ(together[k].rowSums, plain.rowSums);
                 EXPECT_EQ(together[k].rowSquares, plain.rowSquares);
             }
+        }
+}
+
+TEST(Pdf417SkewProfiles, ProfilesAfterTheSearchMatchTheirDefinition)
+{
+    // The fill at the skew found reuses the search's differences: those of
+    // rows kept without zeros must not serve a profile of sums, nor may
+    // differences of the one direction stand in for the other's.
+    const Image image = NoisyStripes();
+    const int measureSets[] = {kMeasureRowEnergy, kMeasureRowContrast, kMeasureColumnEnergy,
+                               kMeasureColumnContrast | kMeasureRowEnergy};
+    for (const int measures : measureSets)
+        for (const bool sums : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "measures " << measures << (sums ? " with sums" : " squares only"));
+            SkewSearch search(image.view);
+            int32_t skew = 0;
+            ASSERT_TRUE(search.Refine(&skew, measures, 15));
+            SkewProfiles p;
+            p.columnSums.assign(sums ? 240 : 0, 0.0);
+            p.columnSquares.assign(240, 0.0);
+            p.rowSums.assign(sums ? 120 : 0, 0.0);
+            p.rowSquares.assign(120, 0.0);
+            search.Fill(&p, &skew, 1);
+            const SkewProfiles plain = PlainProfiles(image, skew, sums);
+            EXPECT_EQ(p.columnSums, plain.columnSums);
+            EXPECT_EQ(p.columnSquares, plain.columnSquares);
+            EXPECT_EQ(p.rowSums, plain.rowSums);
+            EXPECT_EQ(p.rowSquares, plain.rowSquares);
         }
 }
 
