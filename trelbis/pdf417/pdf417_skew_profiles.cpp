@@ -350,6 +350,18 @@ int64_t RoundCoordinate(double t)
 
 } // namespace
 
+int64_t RoundTurned(double numerator, double r, double inverse)
+{
+    // The product errs from the quotient by a few units in its last place,
+    // far less than this margin, so the two can round apart only within it.
+    const double product = numerator * inverse;
+    const auto i = int64_t(product);
+    const double fraction = product - double(i);
+    if (std::fabs(std::fabs(fraction) - 0.5) <= 1e-9 * (1 + std::fabs(product)))
+        return RoundCoordinate(numerator / r);
+    return fraction > 0.5 ? i + 1 : fraction < -0.5 ? i - 1 : i;
+}
+
 bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
                    const int32_t* rows, int32_t rowCount, int32_t skew)
 {
@@ -359,24 +371,17 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
         return false;
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
     const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
-    const double r = std::sqrt(double(skew) * skew + 1048576.0);
-    // A row's turned coordinates first, in loops the compiler can run on
-    // vectors (the divisions above all), then the cells they fall in.
-    std::vector<double> along(size_t(std::max(image.width, 0))), across(along.size());
+    const double r = std::sqrt(double(skew) * skew + 1048576.0), inverse = 1 / r;
     for (int32_t y = 0; y < image.height; ++y) {
-        for (int32_t x = 0; x < image.width; ++x) {
-            along[size_t(x)] = (1024.0 * x + double(skew) * y) / r;
-            across[size_t(x)] = (1024.0 * y - double(skew) * x) / r;
-        }
         // Neighbouring pixels mostly share a cell: its sum and count are
         // kept here until the cell changes.
         size_t cell = 0;
         int64_t sum = 0, count = 0;
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(RoundCoordinate(along[size_t(x)]));
+            const int32_t i = columnCells.At(RoundTurned(1024.0 * x + double(skew) * y, r, inverse));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(RoundCoordinate(across[size_t(x)]));
+            const int32_t j = rowCells.At(RoundTurned(1024.0 * y - double(skew) * x, r, inverse));
             if (j < 0)
                 continue;
             const size_t now = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);

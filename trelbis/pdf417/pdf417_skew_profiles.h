@@ -72,6 +72,11 @@ private:
 
 struct ModuleMap;
 
+// numerator / r rounded, halves away from zero, as std::round does, from
+// the product with inverse (1 / r): the division is made only where the
+// product lies so near a half that the two could round apart.
+int64_t RoundTurned(double numerator, double r, double inverse);
+
 // Every module's mean grey over the pixels in its central 70 % both ways,
 // 255 for a module no pixel reaches; map row 0 is the grid's last row in
 // memory order. False for a grid without a column or a row, or one larger
