@@ -348,18 +348,26 @@ int64_t RoundCoordinate(double t)
     return fraction >= 0.5 ? i + 1 : fraction <= -0.5 ? i - 1 : i;
 }
 
+// RoundCoordinate of the quotient that the product stands in for. The
+// product errs from it by a few units in its last place, far less than the
+// margin: the two can round apart only within it of a half, where the
+// division is made.
+template <class Quotient>
+int64_t RoundProduct(double product, double margin, Quotient quotient)
+{
+    const auto i = int64_t(product);
+    const double fraction = product - double(i);
+    if (std::fabs(std::fabs(fraction) - 0.5) <= margin)
+        return RoundCoordinate(quotient());
+    return fraction > 0.5 ? i + 1 : fraction < -0.5 ? i - 1 : i;
+}
+
 } // namespace
 
 int64_t RoundTurned(double numerator, double r, double inverse)
 {
-    // The product errs from the quotient by a few units in its last place,
-    // far less than this margin, so the two can round apart only within it.
     const double product = numerator * inverse;
-    const auto i = int64_t(product);
-    const double fraction = product - double(i);
-    if (std::fabs(std::fabs(fraction) - 0.5) <= 1e-9 * (1 + std::fabs(product)))
-        return RoundCoordinate(numerator / r);
-    return fraction > 0.5 ? i + 1 : fraction < -0.5 ? i - 1 : i;
+    return RoundProduct(product, 1e-9 * (1 + std::fabs(product)), [&] { return numerator / r; });
 }
 
 bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
@@ -372,16 +380,26 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
     const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
     const double r = std::sqrt(double(skew) * skew + 1048576.0), inverse = 1 / r;
+    const double margin = 1e-9 * (1 + (1024.0 + std::fabs(double(skew))) * (double(image.width) + image.height) / r);
+    // A row's turned coordinates first, in loops the compiler can run on
+    // vectors, then the cells they fall in.
+    std::vector<double> along(size_t(std::max(image.width, 0))), across(along.size());
     for (int32_t y = 0; y < image.height; ++y) {
+        for (int32_t x = 0; x < image.width; ++x) {
+            along[size_t(x)] = (1024.0 * x + double(skew) * y) * inverse;
+            across[size_t(x)] = (1024.0 * y - double(skew) * x) * inverse;
+        }
         // Neighbouring pixels mostly share a cell: its sum and count are
         // kept here until the cell changes.
         size_t cell = 0;
         int64_t sum = 0, count = 0;
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(RoundTurned(1024.0 * x + double(skew) * y, r, inverse));
+            const int32_t i = columnCells.At(
+                RoundProduct(along[size_t(x)], margin, [&] { return (1024.0 * x + double(skew) * y) / r; }));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(RoundTurned(1024.0 * y - double(skew) * x, r, inverse));
+            const int32_t j = rowCells.At(
+                RoundProduct(across[size_t(x)], margin, [&] { return (1024.0 * y - double(skew) * x) / r; }));
             if (j < 0)
                 continue;
             const size_t now = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);
