@@ -26,48 +26,65 @@ constexpr int32_t kSkewsPerPass = 8;
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
-// Adds one line's differences to a profile whose entry moves on by one
-// from one difference to the next, as a column profile's does. The two
-// entries a share goes to are summed in registers; when the coordinate moves
-// on by one, the upper becomes the lower: the same additions in the same
-// order as in memory.
-void AddLine(const ProfileFill& fill, const Difference* d, size_t n, int32_t y)
+// Adds one line's differences to `kCount` profiles of one skew whose entry
+// moves on by one from one difference to the next, as a column profile's
+// does: the coordinates are worked out once for all of them. The two entries
+// a share goes to are summed in registers; when the coordinate moves on by
+// one, the upper becomes the lower: the same additions in the same order as
+// in memory.
+template <int kCount>
+void AddLine(const ProfileFill* fills, const Difference* d, size_t n, int32_t y)
 {
+    const ProfileFill& fill = fills[0];
     const double start = fill.lineStep * y / fill.r;
-    double* v = fill.entries;
-    double low = 0, high = 0;
+    double* v[kCount];
+    double low[kCount] = {}, high[kCount] = {};
+    for (int p = 0; p < kCount; ++p)
+        v[p] = fills[p].entries;
     int32_t at = -1;
     for (size_t j = 0; j < n; ++j) {
         const double coordinate = start + fill.step * d[j].x;
         const int32_t i = int32_t(coordinate);
         if (i != at) {
             const bool room = Room(&fill, at), slide = room && i == at + 1 && Room(&fill, i);
-            if (slide) {
-                v[at] = low;
-                low = high;
-                high = v[i + 1];
-            } else {
-                if (room) {
-                    v[at] = low;
-                    v[at + 1] = high;
-                }
-                if (Room(&fill, i)) {
-                    low = v[i];
-                    high = v[i + 1];
+            for (int p = 0; p < kCount; ++p) {
+                if (slide) {
+                    v[p][at] = low[p];
+                    low[p] = high[p];
+                    high[p] = v[p][i + 1];
+                } else {
+                    if (room) {
+                        v[p][at] = low[p];
+                        v[p][at + 1] = high[p];
+                    }
+                    if (Room(&fill, i)) {
+                        low[p] = v[p][i];
+                        high[p] = v[p][i + 1];
+                    }
                 }
             }
             at = i;
         }
         if (!Room(&fill, i))
             continue;
-        const double f = coordinate - i, h = d[j].value, value = fill.squares ? h * h : h;
-        low += value * (1 - f);
-        high += value * f;
+        const double f = coordinate - i, h = d[j].value;
+        for (int p = 0; p < kCount; ++p) {
+            const double value = fills[p].squares ? h * h : h;
+            low[p] += value * (1 - f);
+            high[p] += value * f;
+        }
     }
-    if (Room(&fill, at)) {
-        v[at] = low;
-        v[at + 1] = high;
-    }
+    if (Room(&fill, at))
+        for (int p = 0; p < kCount; ++p) {
+            v[p][at] = low[p];
+            v[p][at + 1] = high[p];
+        }
+}
+
+// Whether two column fills share their coordinates.
+bool SameColumns(const ProfileFill& a, const ProfileFill& b)
+{
+    return a.columns && b.columns && a.limit == b.limit && a.lineStep == b.lineStep && a.r == b.r && a.step == b.step;
 }
 
 // The profiles that have room, of every skew.
@@ -175,11 +192,15 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
 {
     const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
     bool anyRows = false;
-    for (const ProfileFill& fill : fills) {
-        anyRows = anyRows || !fill.columns;
-        if (fill.columns)
-            for (int32_t y = 1; y + 1 < image.height; ++y)
-                AddLine(fill, columns->Line(y), columns->Count(y), y);
+    for (size_t f = 0; f < fills.size(); ++f) {
+        anyRows = anyRows || !fills[f].columns;
+        if (!fills[f].columns)
+            continue;
+        // A skew's sums and squares, filled in one pass.
+        const bool pair = f + 1 < fills.size() && SameColumns(fills[f], fills[f + 1]);
+        for (int32_t y = 1; y + 1 < image.height; ++y)
+            (pair ? AddLine<2> : AddLine<1>)(&fills[f], columns->Line(y), columns->Count(y), y);
+        f += pair ? 1 : 0;
     }
     if (anyRows)
         (gWideLanes ? avx2::FillRows : sse2::FillRows)(fills, *rows, image.height);
