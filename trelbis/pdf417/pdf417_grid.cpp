@@ -181,7 +181,8 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     const ScaleLimits limits = Limits(cut.dib);
 
     int32_t skew = area->skew;
-    if (!RefineSkew(&skew, view, kMeasureRowEnergy, kSkewRange))
+    SkewSearch search(view);
+    if (!search.Refine(&skew, kMeasureRowEnergy, kSkewRange))
         return kGridNotGrey;
     if (BarTimeLimitReached())
         return kGridOutOfTime;
@@ -189,7 +190,7 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     p.columnSums.assign(size_t(view.width), 0.0);
     p.columnSquares.assign(size_t(view.width), 0.0);
     p.rowSquares.assign(size_t(view.height), 0.0);
-    FillSkewProfiles(&p, view, skew);
+    search.Fill(&p, &skew, 1);
 
     const std::vector<double> columnProfile = ColumnProfile(p, view.height);
     double period = 0;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,48 +26,65 @@ constexpr int32_t kSkewsPerPass = 8;
 
 double* Filled(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
 
-// Adds one line's differences to a profile whose entry moves on by one
-// from one difference to the next, as a column profile's does. The two
-// entries a share goes to are summed in registers; when the coordinate moves
-// on by one, the upper becomes the lower: the same additions in the same
-// order as in memory.
-void AddLine(const ProfileFill& fill, const Difference* d, size_t n, int32_t y)
+// Adds one line's differences to `kCount` profiles of one skew whose entry
+// moves on by one from one difference to the next, as a column profile's
+// does: the coordinates are worked out once for all of them. The two entries
+// a share goes to are summed in registers; when the coordinate moves on by
+// one, the upper becomes the lower: the same additions in the same order as
+// in memory.
+template <int kCount>
+void AddLine(const ProfileFill* fills, const Difference* d, size_t n, int32_t y)
 {
+    const ProfileFill& fill = fills[0];
     const double start = fill.lineStep * y / fill.r;
-    double* v = fill.entries;
-    double low = 0, high = 0;
+    double* v[kCount];
+    double low[kCount] = {}, high[kCount] = {};
+    for (int p = 0; p < kCount; ++p)
+        v[p] = fills[p].entries;
     int32_t at = -1;
     for (size_t j = 0; j < n; ++j) {
         const double coordinate = start + fill.step * d[j].x;
         const int32_t i = int32_t(coordinate);
         if (i != at) {
             const bool room = Room(&fill, at), slide = room && i == at + 1 && Room(&fill, i);
-            if (slide) {
-                v[at] = low;
-                low = high;
-                high = v[i + 1];
-            } else {
-                if (room) {
-                    v[at] = low;
-                    v[at + 1] = high;
-                }
-                if (Room(&fill, i)) {
-                    low = v[i];
-                    high = v[i + 1];
+            for (int p = 0; p < kCount; ++p) {
+                if (slide) {
+                    v[p][at] = low[p];
+                    low[p] = high[p];
+                    high[p] = v[p][i + 1];
+                } else {
+                    if (room) {
+                        v[p][at] = low[p];
+                        v[p][at + 1] = high[p];
+                    }
+                    if (Room(&fill, i)) {
+                        low[p] = v[p][i];
+                        high[p] = v[p][i + 1];
+                    }
                 }
             }
             at = i;
         }
         if (!Room(&fill, i))
             continue;
-        const double f = coordinate - i, h = d[j].value, value = fill.squares ? h * h : h;
-        low += value * (1 - f);
-        high += value * f;
+        const double f = coordinate - i, h = d[j].value;
+        for (int p = 0; p < kCount; ++p) {
+            const double value = fills[p].squares ? h * h : h;
+            low[p] += value * (1 - f);
+            high[p] += value * f;
+        }
     }
-    if (Room(&fill, at)) {
-        v[at] = low;
-        v[at + 1] = high;
-    }
+    if (Room(&fill, at))
+        for (int p = 0; p < kCount; ++p) {
+            v[p][at] = low[p];
+            v[p][at + 1] = high[p];
+        }
+}
+
+// Whether two column fills share their coordinates.
+bool SameColumns(const ProfileFill& a, const ProfileFill& b)
+{
+    return a.columns && b.columns && a.limit == b.limit && a.lineStep == b.lineStep && a.r == b.r && a.step == b.step;
 }
 
 // The profiles that have room, of every skew.
@@ -176,23 +192,19 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
 {
     const std::vector<ProfileFill> fills = ProfileFills(profiles, skews, std::max(count, 0), image);
     bool anyRows = false;
-    for (const ProfileFill& fill : fills) {
-        anyRows = anyRows || !fill.columns;
-        if (fill.columns)
-            for (int32_t y = 1; y + 1 < image.height; ++y)
-                AddLine(fill, columns->Line(y), columns->Count(y), y);
+    for (size_t f = 0; f < fills.size(); ++f) {
+        anyRows = anyRows || !fills[f].columns;
+        if (!fills[f].columns)
+            continue;
+        // A skew's sums and squares, filled in one pass.
+        const bool pair = f + 1 < fills.size() && SameColumns(fills[f], fills[f + 1]);
+        for (int32_t y = 1; y + 1 < image.height; ++y)
+            (pair ? AddLine<2> : AddLine<1>)(&fills[f], columns->Line(y), columns->Count(y), y);
+        f += pair ? 1 : 0;
     }
     if (anyRows)
         (gWideLanes ? avx2::FillRows : sse2::FillRows)(fills, *rows, image.height);
 }
-
-// The differences of one direction when some profile takes them.
-std::optional<ImageDifferences> DifferencesFor(const GreyView& image, bool columns, bool taken, bool withZeros)
-{
-    return taken ? std::optional<ImageDifferences>(std::in_place, image, columns, withZeros) : std::nullopt;
-}
-
-const ImageDifferences* Get(const std::optional<ImageDifferences>& d) { return d ? &*d : nullptr; }
 
 double MeanRoot4(const std::vector<double>& squares, double per)
 {
@@ -243,6 +255,31 @@ void FillSkewProfiles(SkewProfiles* p, const GreyView& image, int32_t skew)
 
 void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t count, const GreyView& image)
 {
+    SkewSearch(image).Fill(profiles, skews, count);
+}
+
+bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
+{
+    return SkewSearch(image).Refine(skew, measures, range);
+}
+
+SkewSearch::SkewSearch(const GreyView& image) : image_(image) {}
+
+SkewSearch::~SkewSearch() = default;
+
+// Differences with zeros serve every profile; without, those of squares.
+const ImageDifferences* SkewSearch::Differences(bool columns, bool withZeros)
+{
+    Kept& kept = columns ? across_ : down_;
+    if (!kept.differences || (withZeros && !kept.withZeros)) {
+        kept.differences = std::make_unique<ImageDifferences>(image_, columns, withZeros);
+        kept.withZeros = withZeros;
+    }
+    return kept.differences.get();
+}
+
+void SkewSearch::Fill(SkewProfiles* profiles, const int32_t* skews, int32_t count)
+{
     bool columns = false, rows = false, columnSums = false, rowSums = false;
     for (int32_t k = 0; k < count; ++k) {
         const SkewProfiles& p = profiles[k];
@@ -251,22 +288,19 @@ void FillSkewProfiles(SkewProfiles* profiles, const int32_t* skews, int32_t coun
         columnSums = columnSums || !p.columnSums.empty();
         rowSums = rowSums || !p.rowSums.empty();
     }
-    const auto across = DifferencesFor(image, true, columns, columnSums);
-    const auto down = DifferencesFor(image, false, rows, rowSums);
-    FillSkewProfiles(profiles, skews, count, image, Get(across), Get(down));
+    const ImageDifferences* across = columns ? Differences(true, columnSums) : nullptr;
+    const ImageDifferences* down = rows ? Differences(false, rowSums) : nullptr;
+    FillSkewProfiles(profiles, skews, count, image_, across, down);
 }
 
-bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range)
+bool SkewSearch::Refine(int32_t* skew, int measures, int32_t range)
 {
-    if (image.bitsPerPixel != 8 || !image.pixels)
+    if (image_.bitsPerPixel != 8 || !image_.pixels)
         return false;
     Pdf417NodeLog("OldSkew: %d", *skew);
     const bool columns = measures & (kMeasureColumnEnergy | kMeasureColumnContrast);
     const bool rows = measures & (kMeasureRowEnergy | kMeasureRowContrast);
-    const size_t w = columns ? size_t(image.width) : 0, h = rows ? size_t(image.height) : 0;
-    // The differences are the same for every pass.
-    const auto across = DifferencesFor(image, true, w > 0, (measures & kMeasureColumnContrast) && w > 0);
-    const auto down = DifferencesFor(image, false, h > 0, (measures & kMeasureRowContrast) && h > 0);
+    const size_t w = columns ? size_t(image_.width) : 0, h = rows ? size_t(image_.height) : 0;
     int32_t best = *skew - range;
     double bestMeasure = 0;
     for (int32_t first = *skew - range; first <= *skew + range && !BarTimeLimitReached(); first += kSkewsPerPass) {
@@ -281,10 +315,10 @@ bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t rang
             p.rowSquares.assign(h, 0.0);
             skews[size_t(k)] = first + k;
         }
-        FillSkewProfiles(batch.data(), skews.data(), count, image, Get(across), Get(down));
+        Fill(batch.data(), skews.data(), count);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t t = first + k;
-            const double m = Measure(batch[size_t(k)], image, measures);
+            const double m = Measure(batch[size_t(k)], image_, measures);
             if (t == *skew - range || m < bestMeasure || (m == bestMeasure && t == 0)) {
                 best = t;
                 bestMeasure = m;
@@ -335,7 +369,27 @@ int64_t RoundCoordinate(double t)
     return fraction >= 0.5 ? i + 1 : fraction <= -0.5 ? i - 1 : i;
 }
 
+// RoundCoordinate of the quotient that the product stands in for. The
+// product errs from it by a few units in its last place, far less than the
+// margin: the two can round apart only within it of a half, where the
+// division is made.
+template <class Quotient>
+int64_t RoundProduct(double product, double margin, Quotient quotient)
+{
+    const auto i = int64_t(product);
+    const double fraction = product - double(i);
+    if (std::fabs(std::fabs(fraction) - 0.5) <= margin)
+        return RoundCoordinate(quotient());
+    return fraction > 0.5 ? i + 1 : fraction < -0.5 ? i - 1 : i;
+}
+
 } // namespace
+
+int64_t RoundTurned(double numerator, double r, double inverse)
+{
+    const double product = numerator * inverse;
+    return RoundProduct(product, 1e-9 * (1 + std::fabs(product)), [&] { return numerator / r; });
+}
 
 bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modules, int32_t moduleCount,
                    const int32_t* rows, int32_t rowCount, int32_t skew)
@@ -346,24 +400,27 @@ bool SampleModules(ModuleMap* greys, const GreyView& image, const int32_t* modul
         return false;
     std::vector<int64_t> sums(size_t(columns) * size_t(mapRows), 0), counts(sums.size(), 0);
     const CentralCells columnCells(modules, moduleCount), rowCells(rows, rowCount);
-    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    const double r = std::sqrt(double(skew) * skew + 1048576.0), inverse = 1 / r;
+    const double margin = 1e-9 * (1 + (1024.0 + std::fabs(double(skew))) * (double(image.width) + image.height) / r);
     // A row's turned coordinates first, in loops the compiler can run on
-    // vectors (the divisions above all), then the cells they fall in.
+    // vectors, then the cells they fall in.
     std::vector<double> along(size_t(std::max(image.width, 0))), across(along.size());
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
-            along[size_t(x)] = (1024.0 * x + double(skew) * y) / r;
-            across[size_t(x)] = (1024.0 * y - double(skew) * x) / r;
+            along[size_t(x)] = (1024.0 * x + double(skew) * y) * inverse;
+            across[size_t(x)] = (1024.0 * y - double(skew) * x) * inverse;
         }
         // Neighbouring pixels mostly share a cell: its sum and count are
         // kept here until the cell changes.
         size_t cell = 0;
         int64_t sum = 0, count = 0;
         for (int32_t x = 0; x < image.width; ++x) {
-            const int32_t i = columnCells.At(RoundCoordinate(along[size_t(x)]));
+            const int32_t i = columnCells.At(
+                RoundProduct(along[size_t(x)], margin, [&] { return (1024.0 * x + double(skew) * y) / r; }));
             if (i < 0)
                 continue;
-            const int32_t j = rowCells.At(RoundCoordinate(across[size_t(x)]));
+            const int32_t j = rowCells.At(
+                RoundProduct(across[size_t(x)], margin, [&] { return (1024.0 * y - double(skew) * x) / r; }));
             if (j < 0)
                 continue;
             const size_t now = size_t(mapRows - 1 - j) * size_t(columns) + size_t(i);

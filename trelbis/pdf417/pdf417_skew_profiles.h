@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // An 8-bit image: rows of `stride` bytes in memory order.
@@ -44,7 +45,37 @@ inline constexpr int kMeasureRowContrast = 8;
 // but 0 wins one). False when the image is not 8-bit.
 bool RefineSkew(int32_t* skew, const GreyView& image, int measures, int32_t range);
 
+namespace pdf417_profiles {
+class ImageDifferences;
+}
+
+// RefineSkew and FillSkewProfiles over one image, whose differences are
+// made when first needed and kept for what follows: the profiles at the
+// skew found come from the differences the search made.
+class SkewSearch {
+public:
+    explicit SkewSearch(const GreyView& image);
+    ~SkewSearch();
+    bool Refine(int32_t* skew, int measures, int32_t range);
+    void Fill(SkewProfiles* profiles, const int32_t* skews, int32_t count);
+
+private:
+    struct Kept {
+        std::unique_ptr<pdf417_profiles::ImageDifferences> differences;
+        bool withZeros = false;
+    };
+    const pdf417_profiles::ImageDifferences* Differences(bool columns, bool withZeros);
+
+    GreyView image_;
+    Kept across_, down_;
+};
+
 struct ModuleMap;
+
+// numerator / r rounded, halves away from zero, as std::round does, from
+// the product with inverse (1 / r): the division is made only where the
+// product lies so near a half that the two could round apart.
+int64_t RoundTurned(double numerator, double r, double inverse);
 
 // Every module's mean grey over the pixels in its central 70 % both ways,
 // 255 for a module no pixel reaches; map row 0 is the grid's last row in

@@ -1,5 +1,6 @@
 // The skew search over turned row profiles.
 
+#include "pdf417_grid_profile.h"
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
@@ -148,12 +149,10 @@ SkewProfiles PlainProfiles(const Image& image, int32_t skew, bool sums)
     return p;
 }
 
-TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
+// Noisy stripes: most differences are neither zero nor whole shares; the
+// blank band makes runs of zero differences.
+Image NoisyStripes()
 {
-    // Noisy stripes: most differences are neither zero nor whole shares;
-    // the blank band makes runs of zero differences. Skews from upright to
-    // steeper than a pixel a pixel, both ways, filled alone and together
-    // with profiles of squares only, must come out to the last bit.
     Image image = Stripes(9);
     uint32_t state = 777;
     for (int y = 0; y < image.view.height; ++y)
@@ -162,6 +161,15 @@ TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
             const int noisy = std::clamp(int(image.At(x, y)) + int(state >> 28) - 8, 0, 255);
             image.At(x, y) = y >= 50 && y < 70 ? 255 : uint8_t(noisy);
         }
+    return image;
+}
+
+TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
+{
+    // Skews from upright to
+    // steeper than a pixel a pixel, both ways, filled alone and together
+    // with profiles of squares only, must come out to the last bit.
+    const Image image = NoisyStripes();
     const std::vector<int32_t> skews{-2000, -300, -15, -1, 0, 1, 13, 160, 1024, 5000};
     // Both widths of vector lanes (the narrow one alone where AVX2 is missing).
     struct Restore {
@@ -194,6 +202,34 @@ TEST(Pdf417SkewProfiles, FilledProfilesAreTheSumsOfTheirDefinition)
         }
 }
 
+TEST(Pdf417SkewProfiles, ProfilesAfterTheSearchMatchTheirDefinition)
+{
+    // The fill at the skew found reuses the search's differences: those of
+    // rows kept without zeros must not serve a profile of sums, nor may
+    // differences of the one direction stand in for the other's.
+    const Image image = NoisyStripes();
+    const int measureSets[] = {kMeasureRowEnergy, kMeasureRowContrast, kMeasureColumnEnergy,
+                               kMeasureColumnContrast | kMeasureRowEnergy};
+    for (const int measures : measureSets)
+        for (const bool sums : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "measures " << measures << (sums ? " with sums" : " squares only"));
+            SkewSearch search(image.view);
+            int32_t skew = 0;
+            ASSERT_TRUE(search.Refine(&skew, measures, 15));
+            SkewProfiles p;
+            p.columnSums.assign(sums ? 240 : 0, 0.0);
+            p.columnSquares.assign(240, 0.0);
+            p.rowSums.assign(sums ? 120 : 0, 0.0);
+            p.rowSquares.assign(120, 0.0);
+            search.Fill(&p, &skew, 1);
+            const SkewProfiles plain = PlainProfiles(image, skew, sums);
+            EXPECT_EQ(p.columnSums, plain.columnSums);
+            EXPECT_EQ(p.columnSquares, plain.columnSquares);
+            EXPECT_EQ(p.rowSums, plain.rowSums);
+            EXPECT_EQ(p.rowSquares, plain.rowSquares);
+        }
+}
+
 TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
 {
     // Modules 10 pixels wide and rows 10 high; the last module column runs
@@ -222,6 +258,84 @@ TEST(Pdf417SkewProfiles, SamplingTakesTheCentreOfEachModule)
     }
     EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 1, rows, 3, 0));
     EXPECT_FALSE(SampleModules(greys.get(), image.view, modules, 5, rows, 1, 0));
+}
+
+TEST(Pdf417SkewProfiles, TurnedCoordinatesRoundAsTheirQuotients)
+{
+    // Numerators a few units in the last place either side of a half's
+    // multiple of r, where the product with 1 / r can round apart from the
+    // quotient; some must, or the table does not reach the fault.
+    int apart = 0;
+    for (const int32_t skew : {1, 7, -15, 300, 5000})
+        for (const double half : {0.5, 1.5, 37.5, 1000.5, -2.5, -640.5}) {
+            const double r = std::sqrt(double(skew) * skew + 1048576.0), inverse = 1 / r;
+            double numerator = half * r;
+            for (int step = 0; step < 40; ++step)
+                numerator = std::nextafter(numerator, 0.0);
+            for (int step = 0; step < 80; ++step, numerator = std::nextafter(numerator, half * 1e9)) {
+                const int64_t quotient = std::llround(numerator / r);
+                apart += std::llround(numerator * inverse) != quotient;
+                ASSERT_EQ(RoundTurned(numerator, r, inverse), quotient)
+                    << "skew " << skew << ", numerator " << numerator;
+            }
+        }
+    EXPECT_GT(apart, 0);
+}
+
+// Every module's mean by the definition: each pixel's turned coordinates
+// divided out and rounded, the grid searched for the cell whose central
+// 70 % holds them.
+std::vector<std::vector<int>> PlainSamples(const GreyView& image, const std::vector<int32_t>& modules,
+                                           const std::vector<int32_t>& rows, int32_t skew)
+{
+    const size_t columns = modules.size() - 1, mapRows = rows.size() - 1;
+    std::vector<std::vector<int64_t>> sums(mapRows, std::vector<int64_t>(columns)), counts = sums;
+    const auto central = [](const std::vector<int32_t>& lines, double rounded) {
+        const double coordinate = GridCoordinate(lines.data(), int32_t(lines.size()), rounded);
+        const int32_t cell = int32_t(coordinate);
+        const double f = coordinate - cell;
+        return coordinate >= 0 && cell < int32_t(lines.size()) - 1 && f >= 0.15 && f <= 0.85 ? cell : -1;
+    };
+    const double r = std::sqrt(double(skew) * skew + 1048576.0);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const int32_t i = central(modules, std::round((1024.0 * x + double(skew) * y) / r));
+            const int32_t j = central(rows, std::round((1024.0 * y - double(skew) * x) / r));
+            if (i < 0 || j < 0)
+                continue;
+            sums[mapRows - 1 - size_t(j)][size_t(i)] += image.At(x, y);
+            ++counts[mapRows - 1 - size_t(j)][size_t(i)];
+        }
+    std::vector<std::vector<int>> means(mapRows, std::vector<int>(columns, 255));
+    for (size_t j = 0; j < mapRows; ++j)
+        for (size_t i = 0; i < columns; ++i)
+            if (counts[j][i])
+                means[j][i] = int(std::llround(double(sums[j][i]) / double(counts[j][i])));
+    return means;
+}
+
+TEST(Pdf417SkewProfiles, SamplingOfTurnedGridsMatchesItsDefinition)
+{
+    // Uneven module and row lines over noisy stripes, upright and turned
+    // both ways; the grid runs past the image on the right and the top.
+    const Image image = NoisyStripes();
+    std::vector<int32_t> modules, rows;
+    for (int32_t x = 3; x < 260; x += 6 + x % 3)
+        modules.push_back(x);
+    for (int32_t y = 2; y < 130; y += 8 + y % 5)
+        rows.push_back(y);
+    for (const int32_t skew : {0, -40, 13, 300}) {
+        SCOPED_TRACE(skew);
+        auto greys = std::make_unique<ModuleMap>();
+        ASSERT_TRUE(SampleModules(greys.get(), image.view, modules.data(), int32_t(modules.size()), rows.data(),
+                                  int32_t(rows.size()), skew));
+        const auto plain = PlainSamples(image.view, modules, rows, skew);
+        ASSERT_EQ(greys->rows, int32_t(plain.size()));
+        ASSERT_EQ(greys->columns, int32_t(plain[0].size()));
+        for (size_t j = 0; j < plain.size(); ++j)
+            for (size_t i = 0; i < plain[j].size(); ++i)
+                EXPECT_EQ(greys->cells[j][i], plain[j][i]) << "row " << j << ", column " << i;
+    }
 }
 
 } // namespace
