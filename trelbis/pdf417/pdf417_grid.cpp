@@ -181,16 +181,20 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     const ScaleLimits limits = Limits(cut.dib);
 
     int32_t skew = area->skew;
-    SkewSearch search(view);
-    if (!search.Refine(&skew, kMeasureRowEnergy, kSkewRange))
-        return kGridNotGrey;
-    if (BarTimeLimitReached())
-        return kGridOutOfTime;
     SkewProfiles p;
-    p.columnSums.assign(size_t(view.width), 0.0);
-    p.columnSquares.assign(size_t(view.width), 0.0);
-    p.rowSquares.assign(size_t(view.height), 0.0);
-    search.Fill(&p, &skew, 1);
+    {
+        // The search's differences, 16 bytes a pixel, go once the profiles
+        // at its skew are filled.
+        SkewSearch search(view);
+        if (!search.Refine(&skew, kMeasureRowEnergy, kSkewRange))
+            return kGridNotGrey;
+        if (BarTimeLimitReached())
+            return kGridOutOfTime;
+        p.columnSums.assign(size_t(view.width), 0.0);
+        p.columnSquares.assign(size_t(view.width), 0.0);
+        p.rowSquares.assign(size_t(view.height), 0.0);
+        search.Fill(&p, &skew, 1);
+    }
 
     const std::vector<double> columnProfile = ColumnProfile(p, view.height);
     double period = 0;

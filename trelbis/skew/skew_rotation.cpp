@@ -7,8 +7,6 @@
 
 namespace {
 
-int16_t Wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-
 // The opposite turn; the one skew without an opposite turns back by the
 // largest one.
 int Opposite(int s) { return s == INT32_MIN ? INT32_MAX : -s; }
@@ -36,16 +34,18 @@ tagPoint16* Point16Rotate(tagPoint16* p, int s)
 }
 
 SkewGridRotation::SkewGridRotation(int s, int32_t width, int32_t height)
-    : xTerms_(2 * size_t(std::max(width, 0))), yTerms_(2 * size_t(std::max(height, 0)))
+    : xTerms_(Terms(s, width)), yTerms_(Terms(s, height))
 {
-    for (size_t x = 0; x < xTerms_.size() / 2; ++x) {
-        xTerms_[2 * x] = TurnTerm(int64_t(x), s);
-        xTerms_[2 * x + 1] = BendTerm(int64_t(x), s);
+}
+
+std::vector<int64_t> SkewGridRotation::Terms(int s, int32_t count)
+{
+    std::vector<int64_t> terms(2 * size_t(std::max(count, 0)));
+    for (size_t v = 0; v < terms.size() / 2; ++v) {
+        terms[2 * v] = TurnTerm(int64_t(v), s);
+        terms[2 * v + 1] = BendTerm(int64_t(v), s);
     }
-    for (size_t y = 0; y < yTerms_.size() / 2; ++y) {
-        yTerms_[2 * y] = TurnTerm(int64_t(y), s);
-        yTerms_[2 * y + 1] = BendTerm(int64_t(y), s);
-    }
+    return terms;
 }
 
 tagRect16* Rect16RotateCentre(tagRect16* r, int s)

@@ -16,6 +16,9 @@
 // 1 - t^2 / 2 and sin as t, each term rounded on its own.
 tagPoint16* Point16Rotate(tagPoint16* p, int s);
 
+// A coordinate kept to 16 bits, wrapping as the points do.
+inline int16_t Wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
 // Point16Rotate by s of every point (x, y) with 0 <= x < width and
 // 0 <= y < height, as a picture turned pixel by pixel asks: each of the
 // rotation's rounded terms depends on one coordinate only, so they are
@@ -28,13 +31,14 @@ public:
     {
         const int64_t* xt = &xTerms_[2 * size_t(x)];
         const int64_t* yt = &yTerms_[2 * size_t(y)];
-        return tagPoint16{Wrap(x - yt[0] - xt[1]), Wrap(y + xt[0] - yt[1])};
+        return tagPoint16{Wrap16(x - yt[0] - xt[1]), Wrap16(y + xt[0] - yt[1])};
     }
 
 private:
-    static int16_t Wrap(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+    // The turn and bend terms of 0 .. count - 1, interleaved.
+    static std::vector<int64_t> Terms(int s, int32_t count);
 
-    std::vector<int64_t> xTerms_, yTerms_; // of x and of y alone, interleaved
+    std::vector<int64_t> xTerms_, yTerms_; // of x and of y alone
 };
 
 // r moved so that its centre (Rect16Center) is rotated about the origin; its

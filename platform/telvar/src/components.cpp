@@ -195,9 +195,10 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
     }
     // Extent along the axis and across it, at the pixel centres.
     double tMin = INFINITY, tMax = -INFINITY, pMin = INFINITY, pMax = -INFINITY;
+    auto across = [&](double x, double y) { return (x - cx) * uy - (y - cy) * ux; };
     auto take = [&](double x, double y) {
         const double t = (x - cx) * ux + (y - cy) * uy;
-        const double p = (x - cx) * uy - (y - cy) * ux;
+        const double p = across(x, y);
         tMin = std::min(tMin, t);
         tMax = std::max(tMax, t);
         pMin = std::min(pMin, p);
@@ -232,7 +233,7 @@ Fit FitComponent(const std::vector<Run>& runs, const Components& comps, int32_t 
             const Run& r = runs[comps.order[k]];
             const double x0 = swapped ? r.y : r.x0, y0 = swapped ? r.x0 : r.y;
             const double step = swapped ? -ux : uy;  // of p along the run
-            const double p0 = (x0 - cx) * uy - (y0 - cy) * ux, p1 = p0 + (r.x1 - r.x0) * step;
+            const double p0 = across(x0, y0), p1 = p0 + (r.x1 - r.x0) * step;
             const int32_t count = r.x1 - r.x0 + 1;
             low.Offer(std::min(p0, p1) - pMin, std::fabs(step), count);
             high.Offer(pMax - std::max(p0, p1), std::fabs(step), count);
