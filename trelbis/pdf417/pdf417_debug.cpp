@@ -25,12 +25,9 @@ BarLogLine Pdf417ErrorLog()
 
 void Pdf417NodeLog(const char* format, ...)
 {
-    if (Pdf417DebugSkip() || !Pdf417DebugState().services->log)
-        return;
-    char line[512];
+    Pdf417Debug& d = Pdf417DebugState();
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    BarTreeLog(d.services, &d.node, format, args);
     va_end(args);
-    Pdf417DebugState().services->log("%s", line);
 }

@@ -1,5 +1,6 @@
 #include "bar_tree.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,15 @@ bool BarTreeSkip(const SkarboServices* services, SkarboTreeNode* node)
     if (services->nodeActive)
         services->nodeActive(node);
     return false;
+}
+
+void BarTreeLog(const SkarboServices* services, SkarboTreeNode* node, const char* format, va_list args)
+{
+    if (BarTreeSkip(services, node) || !services->log)
+        return;
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    services->log("%s", line);
 }
 
 void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* parent)

@@ -6,11 +6,17 @@
 
 #include <trelbis/recog.h>
 
+#include <cstdarg>
+
 // True when nothing is to be shown on node: no service table, no node, the
 // node switched off, none of its state bits SKARBO_OUTPUT_BITS set, or its
 // running count still below a non-zero threshold. Otherwise tells the
 // services that the node is active (slot 17) and gives false.
 bool BarTreeSkip(const SkarboServices* services, SkarboTreeNode* node);
+
+// The line format makes from args (at most 511 characters) in the services'
+// log, unless BarTreeSkip says node shows nothing or there is no log.
+void BarTreeLog(const SkarboServices* services, SkarboTreeNode* node, const char* format, va_list args);
 
 // Clears node, titles it (at most 63 characters) and links it as the last
 // child of parent (none: a root of its own). A node already in a tree is

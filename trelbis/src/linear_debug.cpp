@@ -70,14 +70,10 @@ bool DrawSkip(SkarboTreeNode* node) { return BarTreeSkip(gDraw, node); }
 
 void DriverLog(const char* format, ...)
 {
-    if (DrawSkip(LinearDriverNode()) || !gDraw->log)
-        return;
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    BarTreeLog(gDraw, LinearDriverNode(), format, args);
     va_end(args);
-    gDraw->log("%s", line);
 }
 
 void DrawBarBoxes(const BarFragment* bars, int32_t n, uint32_t colour, uint32_t flag)

@@ -358,35 +358,47 @@ TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
     }
 }
 
-TEST_F(AztecRead, EverySymbolOfTheZoneBecomesAnEntry)
+// The symbols the stage reads off the page, each text with its area.
+std::vector<std::pair<std::string, tagRect16>> StageReads(const ModulePage& page, const tagRect16& zone)
 {
-    const Modules first = Built("FIRST " + Phrase(40), 12), second = Built("second " + Phrase(50), 13);
-    const ModulePage page = DrawPage({&first, &second}, 6, 8);
     tagImageAccess access = page.access;
-    ASSERT_EQ(TelvarPageStart(&access), 1);
+    EXPECT_EQ(TelvarPageStart(&access), 1);
     int bars = 0, lines = 0;
-    ASSERT_EQ(TelvarExtractLines(70, 50, &bars, &lines), 1);
+    EXPECT_EQ(TelvarExtractLines(70, 50, &bars, &lines), 1);
     tagBarPage record{};
     record.dpi = 300;
     BAR_PageStart(&record);
     tagBarField field{};
     field.code = BAR_AZTEC;
-    field.zone = Rect16Inflate(page.symbol, 40);
+    field.zone = zone;
     auto list = std::make_unique<tagBarResultList>();
     EXPECT_EQ(BarAztecStage(&access, &field, list.get()), 1);
     TelvarPageFinish();
-    ASSERT_EQ(list->count, 2);
-    std::vector<std::string> texts;
-    for (int i = 0; i < 2; ++i) {
+    std::vector<std::pair<std::string, tagRect16>> read;
+    for (int i = 0; i < list->count; ++i) {
         const tagBarResultEntry& entry = list->entries[i];
         EXPECT_EQ(entry.code, BAR_AZTEC);
-        ASSERT_EQ(entry.pieceCount, 1);
-        texts.push_back(entry.pieces[0]);
+        EXPECT_EQ(entry.pieceCount, 1);
+        const int32_t* r = entry.rect;
+        read.emplace_back(entry.pieces[0], tagRect16{int16_t(r[0]), int16_t(r[1]), int16_t(r[2]), int16_t(r[3])});
+    }
+    return read;
+}
+
+TEST_F(AztecRead, EverySymbolOfTheZoneBecomesAnEntry)
+{
+    const Modules first = Built("FIRST " + Phrase(40), 12), second = Built("second " + Phrase(50), 13);
+    const ModulePage page = DrawPage({&first, &second}, 6, 8);
+    const auto read = StageReads(page, Rect16Inflate(page.symbol, 40));
+    ASSERT_EQ(read.size(), 2u);
+    std::vector<std::string> texts;
+    for (const auto& [text, rect] : read) {
+        texts.push_back(text);
         // Each entry has its own symbol's area: 67 modules a side for 12
         // layers, 71 for 13.
-        const int side = texts.back()[0] == 'F' ? 67 : 71;
-        EXPECT_NEAR(entry.rect[2] - entry.rect[0], side * 6, 6) << texts.back();
-        EXPECT_NEAR(entry.rect[3] - entry.rect[1], side * 6, 6) << texts.back();
+        const int side = text[0] == 'F' ? 67 : 71;
+        EXPECT_NEAR(rect.right - rect.left, side * 6, 6) << text;
+        EXPECT_NEAR(rect.bottom - rect.top, side * 6, 6) << text;
     }
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"FIRST " + Phrase(40), "second " + Phrase(50)}));
@@ -492,31 +504,6 @@ private:
     SkarboTreeNode root_{};
     SkarboServices services_{};
 };
-
-// The symbols the stage reads off the page, each text with its area.
-std::vector<std::pair<std::string, tagRect16>> StageReads(const ModulePage& page, const tagRect16& zone)
-{
-    tagImageAccess access = page.access;
-    EXPECT_EQ(TelvarPageStart(&access), 1);
-    int bars = 0, lines = 0;
-    EXPECT_EQ(TelvarExtractLines(70, 50, &bars, &lines), 1);
-    tagBarPage record{};
-    record.dpi = 300;
-    BAR_PageStart(&record);
-    tagBarField field{};
-    field.code = BAR_AZTEC;
-    field.zone = zone;
-    auto list = std::make_unique<tagBarResultList>();
-    EXPECT_EQ(BarAztecStage(&access, &field, list.get()), 1);
-    TelvarPageFinish();
-    std::vector<std::pair<std::string, tagRect16>> read;
-    for (int i = 0; i < list->count; ++i) {
-        const int32_t* r = list->entries[i].rect;
-        read.emplace_back(list->entries[i].pieces[0],
-                          tagRect16{int16_t(r[0]), int16_t(r[1]), int16_t(r[2]), int16_t(r[3])});
-    }
-    return read;
-}
 
 size_t Counted(const std::vector<std::string>& log, const std::string& line)
 {
