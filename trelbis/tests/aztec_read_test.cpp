@@ -21,6 +21,7 @@
 #include <common/cp1251_literal.h>
 #include <hh/rect16.h>
 #include <engine_testing/aztec_reader.h>
+#include <engine_testing/log_line.h>
 #include <engine_testing/scratch_dir.h>
 #include <telvar/telvar.h>
 
@@ -444,12 +445,10 @@ DebugRecord& Debugged()
 
 void DebugLog(const char* format, ...)
 {
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    Debugged().log.push_back(engine_testing::LogLine(format, args));
     va_end(args);
-    Debugged().log.push_back(line);
 }
 
 SkarboServices DebugServices()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <engine_testing/log_line.h>
 #include <trelbis/bar_error.h>
 
 #include "aztec_test_support.h"
@@ -16,12 +17,10 @@ std::vector<std::string> gLog;
 
 void KeepLogLine(const char* format, ...)
 {
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    gLog.push_back(engine_testing::LogLine(format, args));
     va_end(args);
-    gLog.push_back(line);
 }
 
 TEST(BarError, AReportWritesTheLineTheTextTheCodeAndTheLog)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <engine_testing/log_line.h>
 #include <engine_testing/scratch_dir.h>
 #include <trelbis/recog.h>
 
@@ -108,12 +109,10 @@ inline std::string Title(const SkarboTreeNode* node) { return node ? node->title
 
 inline void RecordLog(const char* format, ...)
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    Recording().calls.push_back("log " + engine_testing::LogLine(format, args));
     va_end(args);
-    Recording().calls.push_back(std::string("log ") + text);
 }
 
 inline void RecordRect(const tagRect16* rect, int zero, uint32_t colour, int thickness, SkarboTreeNode* node)

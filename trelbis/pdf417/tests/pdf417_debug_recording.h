@@ -3,10 +3,10 @@
 
 #include "pdf417_debug.h"
 
+#include <engine_testing/log_line.h>
 #include <hh/geometry16.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,12 +32,10 @@ inline DebugRecording& Recorded()
 
 inline void RecordLog(const char* format, ...)
 {
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    Recorded().log.push_back(engine_testing::LogLine(format, args));
     va_end(args);
-    Recorded().log.push_back(line);
 }
 
 inline void RecordLine(const tagPoint16* from, const tagPoint16* to, int, uint32_t colour, int thickness,

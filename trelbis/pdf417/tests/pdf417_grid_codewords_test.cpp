@@ -111,8 +111,9 @@ TEST(Pdf417GridCodewords, StartAndStop)
         const bool found = FindStartStop(&record->levels, &record->greys);
         EXPECT_EQ(found, c.error == 0);
         EXPECT_EQ(BarErrorCode(), c.error);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(Logged(c.logged));
+        }
         if (!found)
             continue;
         EXPECT_EQ(record->levels.columns, c.width);
