@@ -4,9 +4,11 @@
 // grey = byte) through the start and stop search, the rows' codewords and
 // the decoder. Odd: a page (byte 1: depth 1, 8 or 24 by value % 3, bit 2
 // bottom-up; width and height as little-endian 16 bits; the reading skew as
-// a signed byte; the symbol rectangle as four little-endian int16; then the
-// grey levels row by row) through the zone cut-out, the module grid, the
-// codewords and the decoder.
+// a signed byte; a byte whose bit 0 is the compact flag and whose upper
+// seven bits the module the locator measured, in pixels (0: none); the
+// symbol rectangle as four little-endian int16; then the grey levels row by
+// row) through the zone cut-out, the module grid, the codewords and the
+// decoder.
 
 #include "pdf417_decode.h"
 #include "pdf417_grid.h"
@@ -93,6 +95,8 @@ void FromPage(const uint8_t* data, size_t size, Pdf417SymbolRecord* record)
     tagPdf417Area area{};
     area.skew = int8_t(data[6]);
     area.compact = data[7] & 1;
+    area.lowModule = 90 * (data[7] >> 1);
+    area.highModule = 110 * (data[7] >> 1);
     area.grey = page;
     for (int i = 0; i < 4; ++i) {
         const int16_t v = int16_t(Read16(data + 8 + 2 * i));

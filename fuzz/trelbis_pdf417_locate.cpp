@@ -1,7 +1,8 @@
-// libFuzzer entry: bar fragments (16-byte records: the box as four int16,
-// then the thickness and the centre's offset in the box) through the PDF417
-// locator, and the same bytes as a small grey image through the module
-// grid's skew search, sampling, levels and trim.
+// libFuzzer entry: bar fragments (16-byte records: the upright box as four
+// int16, then the thickness, the centre's offset in the box, the axis's
+// offset, and how many pixels lower (signed) the page shows the box, as a
+// turn does) through the PDF417 locator, and the same bytes as a small grey
+// image through the module grid's skew search, sampling, levels and trim.
 
 #include "line_fragments.h"
 #include "pdf417_grid_profile.h"
@@ -41,6 +42,8 @@ void Locate(const uint8_t* data, size_t size)
         BarFragment& f = bars[i];
         std::memcpy(&f.idealBox, r, sizeof f.idealBox);
         f.box = f.idealBox;
+        f.box.top = int16_t(f.box.top + int8_t(r[11]));
+        f.box.bottom = int16_t(f.box.bottom + int8_t(r[11]));
         f.thickness = r[8];
         f.centreX = f.idealBox.left + r[9] / 8.0;
         f.idealA = {int16_t(f.idealBox.left + r[10]), f.idealBox.top};

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +61,21 @@ void BottomUpView(GreyZone* zone)
         std::copy(in, in + width, zone->pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
     }
     zone->view = GreyView{zone->pixels.data(), width, height, width, dib->BitsPerPixel()};
+}
+
+// The codeword period lies between 17 of the image's smallest and largest
+// modules; where the locator measured the module (its bounds are in
+// hundredths of a pixel), between 17 of those bounds within the same limits.
+// Turned, a symbol's codeword lines stand out less over its bar edges, and
+// the wide range lets a run of module multiples outweigh the true period.
+std::pair<int32_t, int32_t> CodewordPeriodRange(const tagPdf417Area* area, const ScaleLimits& limits)
+{
+    const int32_t smallest = 17 * limits.smallestModule, largest = 17 * limits.largestModule;
+    if (area->lowModule <= 0 || area->highModule < area->lowModule)
+        return {smallest, largest};
+    const int32_t low = std::max(smallest, int32_t(std::floor(17.0 * area->lowModule / 100)));
+    const int32_t high = std::min(largest, int32_t(std::ceil(17.0 * area->highModule / 100)));
+    return low <= high ? std::pair{low, high} : std::pair{smallest, largest};
 }
 
 // High at the left edges of bars, which line up across all rows at every
@@ -198,8 +214,8 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
 
     const std::vector<double> columnProfile = ColumnProfile(p, view.height);
     double period = 0;
-    if (!EstimatePeriod(&period, columnProfile.data(), view.width, 17 * limits.smallestModule,
-                        17 * limits.largestModule))
+    const auto [shortest, longest] = CodewordPeriodRange(area, limits);
+    if (!EstimatePeriod(&period, columnProfile.data(), view.width, shortest, longest))
         return kGridNoCodewordPeriod;
     std::vector<int32_t> codewords;
     int32_t codewordCount = 0;

@@ -36,8 +36,10 @@ enum : int {
 DibInfo* CropZoneToGrey(const DibInfo* page, tagRect16* zone);
 
 // Fills the symbol record's maps from area->grey around area->symbol; the
-// rows found are the level map's rows. 0 on success, also for a grid larger
-// than the maps (last error -1, both maps left empty); else a code above.
+// codeword period is looked for about the module the area's bounds give,
+// when the locator measured it. The rows found are the level map's rows.
+// 0 on success, also for a grid larger than the maps (last error -1, both
+// maps left empty); else a code above.
 int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol);
 
 // Draws the module and row lines, turned by the skew, on the debug node at

@@ -36,6 +36,8 @@ bool ModeOfHeights(const BarFragment* fragments, int32_t count, int32_t window, 
 
 // Walks the clusters (heads[0 .. clusters - 1], lists of fragment nodes) by
 // their left edges for the start and stop patterns. work holds 32 entries.
+// The two must face each other as the fragments' ideal boxes show them,
+// turned upright by the field's skew; `out` keeps their page rectangles.
 bool FindPdf417Signatures(int32_t clusters, ClustNode* const* heads, BarFragment** work, Pdf417Signatures* out);
 
 // Takes the skew from the signatures' top and bottom edges when they agree,

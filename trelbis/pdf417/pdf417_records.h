@@ -21,8 +21,8 @@ struct tagPdf417Area {
     int16_t symbol[4];     // page coordinates
     const DibInfo* grey;
     const DibInfo* blackWhite;
-    int32_t lowModule;
-    int32_t highModule;
+    int32_t lowModule;     // 0.9 x the smaller module width, in hundredths of a pixel
+    int32_t highModule;    // 1.1 x the larger one; both 0 when not measured
     uint8_t reserved1[4];
 };
 #pragma pack(pop)

@@ -100,6 +100,15 @@ bool Gather(const ClustNode* head, int32_t count, BarFragment** work)
     return true;
 }
 
+// From the left of `first`'s box to the right of `last`'s, as high as
+// `height`'s box (the pattern's first bar unless another is named).
+tagRect16 SpanBoxes(const BarFragment* first, const BarFragment* last, tagRect16 BarFragment::*box,
+                    const BarFragment* height = nullptr)
+{
+    const tagRect16& h = (height ? height : first)->*box;
+    return {(first->*box).left, h.top, (last->*box).right, h.bottom};
+}
+
 // What the compact test needs of the start pattern.
 struct StartMarks {
     tagRect16 firstBar;
@@ -204,6 +213,9 @@ bool FindPdf417Signatures(int32_t clusters, ClustNode* const* heads, BarFragment
                      [](const ClusterInfo& a, const ClusterInfo& b) { return a.box.left < b.box.left; });
     bool haveLeft = false, haveRight = false;
     StartMarks start{};
+    // The same two sides in ideal coordinates: turned upright by the field's
+    // skew, a turned symbol's start and stop still face each other.
+    tagRect16 uprightLeft{}, uprightRight{};
     for (const ClusterInfo& c : order) {
         if (haveLeft && haveRight)
             break;
@@ -212,7 +224,8 @@ bool FindPdf417Signatures(int32_t clusters, ClustNode* const* heads, BarFragment
         double m = 0;
         if (!haveLeft && IsStartPattern(work, &m)) {
             haveLeft = true;
-            out->left = {work[0]->box.left, work[0]->box.top, work[3]->box.right, work[0]->box.bottom};
+            out->left = SpanBoxes(work[0], work[3], &BarFragment::box);
+            uprightLeft = SpanBoxes(work[0], work[3], &BarFragment::idealBox);
             out->leftModule = m;
             start = {work[0]->idealBox, work[3]->idealBox.right, Width(work[1]->idealBox)};
             LogSignature("Left", c.number, out->left);
@@ -220,7 +233,8 @@ bool FindPdf417Signatures(int32_t clusters, ClustNode* const* heads, BarFragment
         const int i0 = c.count - 5;
         if (haveLeft && !haveRight && c.count > 4 && IsStopPattern(work, i0, &m)) {
             haveRight = true;
-            out->right = {work[i0]->box.left, work[0]->box.top, work[c.count - 1]->box.right, work[0]->box.bottom};
+            out->right = SpanBoxes(work[i0], work[c.count - 1], &BarFragment::box, work[0]);
+            uprightRight = SpanBoxes(work[i0], work[c.count - 1], &BarFragment::idealBox, work[0]);
             out->rightModule = m;
             LogSignature("Right", c.number, out->right);
         }
@@ -231,11 +245,12 @@ bool FindPdf417Signatures(int32_t clusters, ClustNode* const* heads, BarFragment
             IsTerminationBar(work[last.count - 1], start)) {
             haveRight = true;
             out->right = work[last.count - 1]->box;
+            uprightRight = work[last.count - 1]->idealBox;
             out->compact = 1;
         }
     }
-    return haveLeft && haveRight && FaceEachOther(out->left, out->right) &&
-           HorizontalDistance(out->left, out->right) > 2 * Width(out->left);
+    return haveLeft && haveRight && FaceEachOther(uprightLeft, uprightRight) &&
+           HorizontalDistance(uprightLeft, uprightRight) > 2 * Width(uprightLeft);
 }
 
 bool UpdateSkewFromSignatures(const Pdf417Signatures* s, BarFragment* fragments, int32_t count, tagBarField* field)

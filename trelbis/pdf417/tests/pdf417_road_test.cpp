@@ -21,9 +21,14 @@
 #include <barpages/bar_pages.h>
 #include <baslo/baslo.h>
 #include <engine_testing/scratch_dir.h>
+#include <imagekit/imagekit.h>
+#include <ostrel/ostrel.h>
+
+#include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,13 +42,14 @@ namespace {
 
 constexpr int kColumns = 16, kLevel = 6; // the engine's own print
 
-barpages::PageSpec Spec(const std::string& payload, int dpi, double degrees = 0)
+// Modules of `module` pixels at 300 dpi.
+barpages::PageSpec Spec(const std::string& payload, int dpi, double degrees = 0, int module = 4)
 {
     barpages::PageSpec spec;
     spec.kind = barpages::Kind::Pdf417;
     spec.payload = payload;
     spec.dpi = dpi;
-    spec.moduleMm = 4 * 25.4 / 300;
+    spec.moduleMm = module * 25.4 / 300;
     spec.rotationDegrees = degrees;
     spec.pdfColumns = kColumns;
     spec.pdfLevel = kLevel;
@@ -193,13 +199,14 @@ struct Case {
     double degrees = 0;
     bool skewGiven = true;
     int damaged = 0; // data codewords spoiled, spread over the symbol
+    int module = 4;  // pixels at 300 dpi
 };
 
 std::string CaseName(const Case& c)
 {
     return std::to_string(c.payload.size()) + " bytes at " + std::to_string(c.dpi) + " dpi, " +
            std::to_string(c.degrees) + " degrees, skew " + (c.skewGiven ? "given" : "unknown") + ", " +
-           std::to_string(c.damaged) + " damaged";
+           std::to_string(c.damaged) + " damaged, modules of " + std::to_string(c.module) + " px";
 }
 
 // 255 Windows-1251 letters and "|": one binary piece.
@@ -223,7 +230,7 @@ bool ByteCompacted(const std::string& payload)
 // The case's page, which an outside reader takes first.
 barpages::Page CasePage(const Case& c)
 {
-    barpages::PageSpec spec = Spec(c.payload, c.dpi, c.degrees);
+    barpages::PageSpec spec = Spec(c.payload, c.dpi, c.degrees, c.module);
     if (c.damaged > 0) {
         const auto drawn = pdf417test::Draw(c.payload, kLevel, kColumns);
         const int codewords = drawn.s->rows * drawn.columns;
@@ -316,6 +323,117 @@ TEST_F(Pdf417RecogField, TurnedOneDegreeWithTheSkewUnknown)
 {
     for (double degrees : {1.0, -1.0})
         ReadThroughRecogField({Letters(), 300, degrees, false});
+}
+
+// The engine's own print (16 columns, level 6, rows of two 6-pixel
+// modules) turned a little, the page's skew given. A short symbol's far end
+// drops by more than 0.15 of its height at a degree; a turn also blurs the
+// codeword lines against the bars' other edges, which at 600 dpi made this
+// text's codeword period look like five modules.
+TEST_F(Pdf417RecogField, EngineSymbolsTurnedWithTheSkewGiven)
+{
+    const std::string bytes = Letters().substr(0, 40); // 11 rows
+    std::string text, upper;
+    for (int i = 0; i < 100; ++i)
+        text += char('0' + i * 7 % 75);
+    for (int i = 0; i < 200; ++i)
+        upper += char('A' + i % 26);
+    const Case cases[] = {
+        {bytes, 300, 0.3, true, 0, 6}, {bytes, 300, 1, true, 0, 6}, {bytes, 300, -1, true, 0, 6},
+        {upper, 300, 1, true, 0, 6},   {bytes, 600, -1, true, 0, 6}, {text, 600, 1, true, 0, 6},
+    };
+    for (const Case& c : cases)
+        ReadThroughRecogField(c);
+}
+
+// A clean symbol made elsewhere (zxing-cpp's test samples, Apache License
+// 2.0): 2-pixel modules, 6-pixel rows, one data column, seven pixels of
+// white above it. Scaled to whole pixels, each taking the nearest one.
+struct ScaledSample {
+    DibInfo* grey = nullptr;
+    DibInfo* blackWhite = nullptr;
+    ScaledSample(const imagekit::Image& image, double scale, int border)
+    {
+        const int32_t width = int32_t(std::lround(image.width() * scale)) + 2 * border;
+        const int32_t height = int32_t(std::lround(image.height() * scale)) + 2 * border;
+        const int32_t ppm = int32_t(std::lround(300 / 0.0254));
+        grey = DibCreate(width, -height, ppm, ppm, 8);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t sx = int32_t(std::floor((x - border) / scale));
+                const int32_t sy = int32_t(std::floor((y - border) / scale));
+                uint8_t level = 255;
+                if (sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height())
+                    level = image.palette()[(image.row(sy)[size_t(sx) >> 3] >> (7 - (sx & 7))) & 1].red;
+                grey->Bits()[size_t(y) * size_t(grey->BytesPerLine()) + size_t(x)] = level;
+            }
+        Binarize();
+    }
+    ~ScaledSample()
+    {
+        DibFree(grey);
+        DibFree(blackWhite);
+    }
+    ScaledSample(const ScaledSample&) = delete;
+    ScaledSample& operator=(const ScaledSample&) = delete;
+
+    // Black where the grey level is at most the page's Otsu level.
+    void Binarize()
+    {
+        const int32_t width = grey->Width(), height = grey->Height();
+        tagRect32 zone{0, 0, width - 1, height - 1};
+        int level = 127;
+        ASSERT_TRUE(DibGetOtsuLevels(&level, grey, 2, &zone));
+        blackWhite = DibCreate(grey, 1);
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* to = blackWhite->Bits() + size_t(y) * size_t(blackWhite->BytesPerLine());
+            std::memset(to, 0, size_t(blackWhite->BytesPerLine()));
+            for (int32_t x = 0; x < width; ++x)
+                if (grey->Bits()[size_t(y) * size_t(grey->BytesPerLine()) + size_t(x)] > level)
+                    to[x >> 3] = uint8_t(to[x >> 3] | 0x80 >> (x & 7));
+        }
+    }
+
+    std::string ZxingText() const
+    {
+        const ZXing::ImageView view(grey->Bits(), grey->Width(), grey->Height(), ZXing::ImageFormat::Lum,
+                                    grey->BytesPerLine());
+        const ZXing::Result read =
+            ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::PDF417));
+        return std::string(read.bytes().begin(), read.bytes().end());
+    }
+};
+
+// Its codeword period is looked for about the module its start and stop
+// show: over the whole range of modules, three periods of the largest would
+// not fit in a symbol this narrow until it is scaled twice. Ten pixels of
+// page above and below are needed around the symbol: at its own size it is
+// given a border.
+TEST_F(Pdf417RecogField, NarrowSymbolMadeElsewhere)
+{
+    const auto image = imagekit::loadImage(PDF417_SAMPLES "/pdf417-03.png");
+    ASSERT_TRUE(image);
+    std::ifstream truth(PDF417_SAMPLES "/pdf417-03.txt");
+    const std::string expected((std::istreambuf_iterator<char>(truth)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(expected, "ActiveBarcode");
+    const std::pair<double, int> scales[] = {{1.0, 10}, {1.5, 0}, {1.75, 0}, {2.0, 0}};
+    for (const auto& [scale, border] : scales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const ScaledSample page(*image, scale, border);
+        ASSERT_EQ(page.ZxingText(), expected);
+        StartPage(300);
+        tagBarField field{};
+        std::strcpy(field.name, "PDF417");
+        field.zone = {0, 0, int16_t(page.grey->Width() - 1), int16_t(page.grey->Height() - 1)};
+        field.greyImage = page.grey;
+        field.bwImage = page.blackWhite;
+        tagBarResult result{};
+        gSeen = Seen{};
+        ASSERT_EQ(WithFieldLines(&field, [&] { return BAR_RecogField(nullptr, &field, &result); }), 1);
+        ASSERT_TRUE(gSeen.read);
+        EXPECT_EQ(gSeen.data, expected);
+        EXPECT_STREQ(result.text, expected.c_str());
+    }
 }
 
 void Quiet(const char*, ...) {}

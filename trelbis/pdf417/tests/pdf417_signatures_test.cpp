@@ -90,6 +90,45 @@ TEST(Pdf417Signatures, StartAndStopFaceEachOther)
     EXPECT_EQ(s.right.bottom, 200);
 }
 
+// The bars as a turned page shows them: `drop` pixels lower on the page,
+// upright where the field's skew turned them back.
+std::vector<BarFragment> Lowered(std::vector<BarFragment> bars, int drop)
+{
+    for (BarFragment& b : bars) {
+        b.box.top = int16_t(b.box.top + drop);
+        b.box.bottom = int16_t(b.box.bottom + drop);
+    }
+    return bars;
+}
+
+// A wide symbol turned by a degree drops its far end by more than 0.15 of
+// its height on the page: the sides are compared where the skew puts them
+// upright, while the page rectangles still bound the search area.
+TEST(Pdf417Signatures, TurnedSidesFaceEachOtherUpright)
+{
+    for (bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        Clusters c;
+        c.Add(Pattern(100, kStart, 100, 200));
+        c.Add(Lowered(compact ? std::vector{Bar(2000, 1, 101, 199)} : Pattern(2000, kStop, 100, 200), 34));
+        Pdf417Signatures s{};
+        ASSERT_TRUE(c.Find(&s));
+        EXPECT_EQ(s.compact, compact);
+        EXPECT_EQ(s.left.top, 100);
+        EXPECT_EQ(s.right.top, compact ? 135 : 134);
+        EXPECT_EQ(s.right.bottom, compact ? 233 : 234);
+    }
+    // Without a skew the same page boxes are all there is.
+    Clusters unturned;
+    unturned.Add(Pattern(100, kStart, 100, 200));
+    std::vector<BarFragment> stop = Lowered(Pattern(2000, kStop, 100, 200), 34);
+    for (BarFragment& b : stop)
+        b.idealBox = b.box;
+    unturned.Add(stop);
+    Pdf417Signatures s{};
+    EXPECT_FALSE(unturned.Find(&s));
+}
+
 TEST(Pdf417Signatures, CompactSymbolEndsInOneBar)
 {
     Clusters c;
