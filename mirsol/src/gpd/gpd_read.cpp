@@ -251,6 +251,10 @@ int CGpdFile::ReadDependencies(const char* path)
             return 0;
         }
         int index = -1;
+        if (records.GetCurCnt() >= kGpdMaxRecords) {
+            ReportBlock(path, *record, "more than 1024 records");
+            return 0;
+        }
         if (!records.Push(record.get(), &index)) {
             ReportBlock(path, *record, "out of memory");
             return 0;
@@ -259,10 +263,11 @@ int CGpdFile::ReadDependencies(const char* path)
             depsOnDeps[index] = std::move(*deps);
     }
 
+    const RecordIndex byId = IndexById();
     for (int i = 0; i < records.GetCurCnt(); ++i) {
         const auto deps = depsOnDeps.find(i);
         tagGpdRecord& each = *records[i];
-        if (!ParseDepsOnDeps(each, deps == depsOnDeps.end() ? "" : deps->second.c_str())) {
+        if (!ParseDepsOnDeps(each, deps == depsOnDeps.end() ? "" : deps->second.c_str(), byId)) {
             ReportBlock(path, each, "DepsOnDeps has an Id longer than 47 characters");
             return 0;
         }
@@ -270,7 +275,15 @@ int CGpdFile::ReadDependencies(const char* path)
     return 1;
 }
 
-int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text) const
+CGpdFile::RecordIndex CGpdFile::IndexById() const
+{
+    RecordIndex index;
+    for (int i = 0; i < records.GetCurCnt(); ++i)
+        index.emplace(records[i]->Id, i); // the first record of an Id keeps it
+    return index;
+}
+
+int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text, const RecordIndex& byId) const
 {
     const std::string_view list(text);
     const std::size_t slotCount = std::min<std::size_t>(static_cast<std::size_t>(Commas(list)) + 1, kGpdMaxDeps);
@@ -281,9 +294,9 @@ int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text) const
     // Ids that name no record are dropped.
     record.DepsOnDepsCount = 0;
     for (int i = 0; i < count; ++i) {
-        const int index = FindRecordById(&slots[static_cast<std::size_t>(i) * kGpdIdSize]);
-        if (index >= 0)
-            record.DepsOnDeps[record.DepsOnDepsCount++] = index;
+        const auto found = byId.find(&slots[static_cast<std::size_t>(i) * kGpdIdSize]);
+        if (found != byId.end())
+            record.DepsOnDeps[record.DepsOnDepsCount++] = found->second;
     }
     return 1;
 }

@@ -12,6 +12,9 @@ inline constexpr int kGpdTextSize = 256; // Parameters, Comment and a message
 inline constexpr int kGpdFuncNameSize = 48;
 inline constexpr int kGpdMaxFields = 64; // fields, and event fields, of a record
 inline constexpr int kGpdMaxDeps = 4096;
+// Each record takes its full size in memory however short its block is, so
+// a file's record count is bounded: a real form has a few dozen.
+inline constexpr int kGpdMaxRecords = 1024;
 
 // Field-flag letters (Flags and EvFlgs).
 inline constexpr uint32_t GPD_E = 0x1;  // error mark when the check fails
