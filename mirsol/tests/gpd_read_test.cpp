@@ -58,7 +58,7 @@ TEST_F(GpdTest, ReadsPropertiesRecordsAndMessages)
     EXPECT_EQ(dates.Comment, W("Дата окончания не раньше даты начала"));
     EXPECT_STREQ(dates.FuncName, "cmpDates");
     EXPECT_EQ(dates.DepsOnStd[0], 0x3F3F3F3Fu) << "no DepsOnStd line: every letter";
-    EXPECT_EQ(dates.DepsOnStd[kGpdMaxDeps - 1], 0x3F3F3F3Fu);
+    EXPECT_EQ(dates.DepsOnStd[kGpdMaxFields - 1], 0x3F3F3F3Fu);
     EXPECT_EQ(dates.DepsOnDepsCount, 0);
     EXPECT_STREQ(dates.EvFlds, "DateFrom,DateTo") << "no EvFlds line: the fields";
     EXPECT_EQ(Entries(dates.EvFlgs, 2), (Flags{0x1001, 0x2}));

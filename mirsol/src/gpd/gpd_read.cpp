@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kReadOnlyBinary = 0x8000;
-constexpr int kLineSize = 512; // lines are read up to 511 characters
 constexpr int kMaxMessages = 255;
 constexpr char kFormProperties[] = "Form Properties";
 
@@ -99,9 +98,9 @@ int32_t LeadingNumber(std::string_view value)
 // Moves to the next line that holds "Id=" (a block's first line) and gives
 // what follows it. False at the end of the text or at the next section's
 // head, so that nothing after [Dependencies] becomes a record.
-bool NextBlock(CTextFile& file, char (&line)[kLineSize], std::string_view& id)
+bool NextBlock(CTextFile& file, char (&line)[kGpdLineSize], std::string_view& id)
 {
-    while (file.ReadLine(line, kLineSize) >= 0) {
+    while (file.ReadLine(line, kGpdLineSize) >= 0) {
         const std::string_view text(line);
         const std::size_t start = text.find_first_not_of(" \t");
         if (start != std::string_view::npos && text[start] == '[')
@@ -120,7 +119,7 @@ const char* ReadBlock(CTextFile& file, tagGpdRecord& record, std::optional<std::
 {
     bool flagsSeen = false;
     bool eventFieldsSeen = false;
-    char line[kLineSize];
+    char line[kGpdLineSize];
     while (file.ReadLine(line, sizeof line) > 0) {
         std::string_view value;
         switch (KeyOf(line, value)) {
@@ -239,7 +238,7 @@ int CGpdFile::ReadDependencies(const char* path)
     // Resolved once every record is known, so that an Id further down counts.
     std::map<int, std::string> depsOnDeps;
     const auto record = std::make_unique<tagGpdRecord>();
-    char line[kLineSize];
+    char line[kGpdLineSize];
     std::string_view id;
     while (NextBlock(file, line, id)) {
         std::memset(record.get(), 0, sizeof *record);
