@@ -8,6 +8,8 @@
 
 #include "gpd_fixtures.h"
 
+#include <engine_testing/heap_peak.h>
+
 namespace {
 
 using mirsol_testing::Entries;
@@ -56,7 +58,7 @@ TEST_F(GpdTest, ReadsPropertiesRecordsAndMessages)
     EXPECT_EQ(dates.Comment, W("Дата окончания не раньше даты начала"));
     EXPECT_STREQ(dates.FuncName, "cmpDates");
     EXPECT_EQ(dates.DepsOnStd[0], 0x3F3F3F3Fu) << "no DepsOnStd line: every letter";
-    EXPECT_EQ(dates.DepsOnStd[kGpdMaxDeps - 1], 0x3F3F3F3Fu);
+    EXPECT_EQ(dates.DepsOnStd[kGpdMaxFields - 1], 0x3F3F3F3Fu);
     EXPECT_EQ(dates.DepsOnDepsCount, 0);
     EXPECT_STREQ(dates.EvFlds, "DateFrom,DateTo") << "no EvFlds line: the fields";
     EXPECT_EQ(Entries(dates.EvFlgs, 2), (Flags{0x1001, 0x2}));
@@ -323,6 +325,33 @@ TEST_F(GpdTest, ABadBlockStopsTheReadAndKeepsTheRecordsBefore)
     EXPECT_EQ(Record(0).FieldsCount, 64);
     EXPECT_EQ(Record(0).EvFldsCount, 64);
     EXPECT_TRUE(console.lines.empty());
+}
+
+// Every record takes its full size in memory, so a file of many short
+// blocks is bounded by its record count, not by its length in bytes.
+TEST_F(GpdTest, RecordsBeyondTheLimitStopTheReadWithinBoundedMemory)
+{
+    const auto fileOf = [](int records) {
+        std::string text = GpdHead();
+        for (int i = 0; i < records; ++i)
+            text += "Id=R" + std::to_string(i) + "\r\nFields=a\r\nDepsOnDeps=R0,R" + std::to_string(i) + "\r\n\r\n";
+        return text + "[Errors]\r\nError1=x\r\n";
+    };
+    ASSERT_EQ(LoadText(fileOf(kGpdMaxRecords)), 1);
+    EXPECT_EQ(gpd.GetRecordCount(), kGpdMaxRecords);
+    EXPECT_EQ(Record(kGpdMaxRecords - 1).DepsOnDepsCount, 2);
+    EXPECT_EQ(Record(kGpdMaxRecords - 1).DepsOnDeps[1], kGpdMaxRecords - 1);
+    EXPECT_TRUE(console.lines.empty());
+
+    const std::string many = fileOf(2000);
+    engine_testing::HeapPeak heap;
+    EXPECT_EQ(LoadText(many), 0);
+    if (heap.measured())
+        EXPECT_LT(heap.bytes(), std::size_t{64} << 20);
+    EXPECT_EQ(gpd.GetRecordCount(), kGpdMaxRecords) << "the records before the refusal stay";
+    EXPECT_EQ(gpd.GetMessageCount(), 0);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].find("more than 1024 records"), std::string::npos) << console.lines[0];
 }
 
 TEST_F(GpdTest, TheOpeningIdIsCutAndLongLinesAreCut)

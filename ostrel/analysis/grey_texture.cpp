@@ -10,8 +10,9 @@ namespace {
 
 bool Fits(const Bmp<unsigned char>& a, const Bmp<unsigned char>& b, int r)
 {
-    return r > 0 && a.Width() == b.Width() && a.Height() == b.Height() && a.Width() >= 2 * r + 1
-           && a.Height() >= 2 * r + 1;
+    const int64_t window = 2 * int64_t{r} + 1;
+    return r > 0 && a.Width() == b.Width() && a.Height() == b.Height() && a.Width() >= window
+           && a.Height() >= window;
 }
 
 // The strips of r columns and rows along each edge.

@@ -83,7 +83,8 @@ bool MonoWindowDensity(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int a,
 // whole byte of a row. Check "BW&&(Wd>=0)&&(Ht>=0)": false.
 bool MonoAndCross(uint8_t* arr, int wd, int ht, int bw);
 
-// n passes of MonoAndCross over the view; false for n <= 0 or as soon as a
+// n passes of MonoAndCross over the view, ending early at a pass that
+// changes nothing (no later one would); false for n <= 0 or as soon as a
 // pass refuses.
 bool MonoAndCrossRepeat(const Bmp<BitPixel>& image, int n);
 

@@ -107,7 +107,7 @@ namespace {
 // are rewritten.
 void MaxFilterLine(int n, int r, std::vector<uint8_t>& back, std::vector<uint8_t>& fwd, const auto& at)
 {
-    if (n <= 2 * r)
+    if (n <= 2 * int64_t{r}) // no window fits: a radius of any size rewrites nothing
         return;
     const int block = 2 * r + 1;
     for (int start = 0; start < n; start += block) {

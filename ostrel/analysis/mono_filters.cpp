@@ -44,11 +44,11 @@ void Whiten(const ByteWindow& w)
 }
 
 // The span lo..hi - 1 of a window of a pixels around twice-centre c2,
-// within 0..limit - 1.
-void Span(int c2, int a, int limit, int& lo, int& hi)
+// within 0..limit - 1. In 64 bits: a window or step may be any int.
+void Span(int64_t c2, int64_t a, int limit, int& lo, int& hi)
 {
-    lo = std::max((c2 - a + 1) / 2, 0);
-    hi = std::min(limit, (c2 + a + 1) / 2);
+    lo = static_cast<int>(std::clamp<int64_t>((c2 - a + 1) / 2, 0, limit));
+    hi = static_cast<int>(std::clamp<int64_t>((c2 + a + 1) / 2, 0, limit));
 }
 
 } // namespace
@@ -58,12 +58,16 @@ bool MonoWindowDensity(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int a,
     if (out.Width() != in.Width() || out.Height() != in.Height() || a <= 0 || b <= 0)
         return false;
     const int wd = in.Width(), ht = in.Height();
+    const int64_t step = b;
     for (int i = 0; i <= ht / b; ++i)
         for (int j = 0; j <= wd / b; ++j) {
             int wl, wr, wt, wb;
-            Span(b + 2 * b * j, a, wd, wl, wr);
-            Span(b + 2 * b * i, a, ht, wt, wb);
-            const int cl = b * j, cr = std::min(wd, b * j + b), ct = b * i, cb = std::min(ht, b * i + b);
+            Span(step + 2 * step * j, a, wd, wl, wr);
+            Span(step + 2 * step * i, a, ht, wt, wb);
+            const int cl = static_cast<int>(std::min<int64_t>(wd, step * j)),
+                      cr = static_cast<int>(std::min<int64_t>(wd, step * j + step)),
+                      ct = static_cast<int>(std::min<int64_t>(ht, step * i)),
+                      cb = static_cast<int>(std::min<int64_t>(ht, step * i + step));
             // Both need two columns and two rows (last > first).
             if (wr - 1 <= wl || wb - 1 <= wt || cr - 1 <= cl || cb - 1 <= ct)
                 continue;
@@ -73,16 +77,21 @@ bool MonoWindowDensity(const Bmp<BitPixel>& out, const Bmp<BitPixel>& in, int a,
     return true;
 }
 
-bool MonoAndCross(uint8_t* arr, int wd, int ht, int bw)
+namespace {
+
+enum class Pass { Refused, Changed, Unchanged };
+
+Pass AndCrossPass(uint8_t* arr, int wd, int ht, int bw)
 {
     if (!MonoCheck(bw && wd >= 0 && ht >= 0, "BW&&(Wd>=0)&&(Ht>=0)", __LINE__))
-        return false;
+        return Pass::Refused;
     const int inner = wd / 8 - 1; // bytes 1 .. inner - 1 change
     if (ht < 3 || inner < 2)
-        return true;
+        return Pass::Unchanged;
     const size_t line = static_cast<size_t>(std::abs(bw));
     std::vector<uint8_t> prev(line), cur(line), next(line);
     const size_t used = static_cast<size_t>(wd / 8);
+    bool changed = false;
     std::memcpy(cur.data(), MonoRow(arr, bw, 0), used);
     std::memcpy(next.data(), MonoRow(arr, bw, 1), used);
     for (int y = 1; y < ht - 1; ++y) {
@@ -94,18 +103,31 @@ bool MonoAndCross(uint8_t* arr, int wd, int ht, int bw)
             const unsigned right = cur[j] >> 1 | (cur[j - 1] & 1u) << 7; // each pixel's left neighbour
             const unsigned left = (cur[j] << 1 | cur[j + 1] >> 7) & 0xFFu; // each pixel's right neighbour
             row[j] = static_cast<uint8_t>(cur[j] & prev[j] & next[j] & right & left);
+            changed = changed || row[j] != cur[j];
         }
     }
-    return true;
+    return changed ? Pass::Changed : Pass::Unchanged;
 }
 
+} // namespace
+
+bool MonoAndCross(uint8_t* arr, int wd, int ht, int bw)
+{
+    return AndCrossPass(arr, wd, ht, bw) != Pass::Refused;
+}
+
+// Black only grows, so once a pass changes nothing no later one will: the
+// passes stop there, however many were asked for.
 bool MonoAndCrossRepeat(const Bmp<BitPixel>& image, int n)
 {
     if (n <= 0)
         return false;
     for (int k = 0; k < n; ++k)
-        if (!MonoAndCross(image.Row(0), image.Width(), image.Height(), image.Step()))
-            return false;
+        switch (AndCrossPass(image.Row(0), image.Width(), image.Height(), image.Step())) {
+        case Pass::Refused: return false;
+        case Pass::Unchanged: return true;
+        case Pass::Changed: break;
+        }
     return true;
 }
 

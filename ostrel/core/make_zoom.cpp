@@ -71,6 +71,10 @@ bool FactorsServed(int kx, int ky)
     return kx >= 1 && ky >= 1;
 }
 
+// The series of the turn holds for small angles only, and within a radian
+// its terms stay far inside 64 bits for any page.
+constexpr int kMostZoomSkew = 1024;
+
 // Per row, 3 (p[m - 2] + p[m + 2]) - 2 (p[m - 1] + p[m] + p[m + 1]), cut to
 // 0..255, as 255 - D; the two-pixel border stays 0.
 void SharpenStrokes(DibInfo& from, DibInfo& to)
@@ -290,7 +294,7 @@ DibInfo* MakeZoomDeskewedWith(DibInfo* dib, int kx, int ky, int skew, ZoomCreato
         LogFailure(kModule, kDeskewedDepthLine);
         return nullptr;
     }
-    if (!FactorsServed(kx, ky))
+    if (!FactorsServed(kx, ky) || skew < -kMostZoomSkew || skew > kMostZoomSkew)
         return nullptr;
     DibInfo* first = CreateView(*dib, kx, ky, create);
     if (!first) {

@@ -27,7 +27,8 @@
 //   turning right of the centre downwards: a page measured at skew s is
 //   straightened by -s) about (width / 2, height / 2) before it is counted;
 //   the view is then sharpened along its rows so that thin vertical strokes
-//   stay dark. The result has a black frame two pixels wide.
+//   stay dark. The result has a black frame two pixels wide. The turn is a
+//   second-order series, so a skew beyond one radian (1024) is refused.
 
 // The creation seam of DibMakeZoomDeskewed, for tests: `create` has the
 // signature of DibCreate and makes both bitmaps.

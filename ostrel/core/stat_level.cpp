@@ -5,6 +5,7 @@
 #include "core/stat_level.h"
 
 #include "core/bw_rows.h"
+#include "core/int_range.h"
 
 #include <algorithm>
 #include <array>
@@ -142,7 +143,7 @@ int GreyStatChooseLevel(const Bmp<unsigned char>& view, int low, int high, int e
         return high;
     const auto runs = std::make_unique<int[][256]>(256); // 256 KB: on the heap, per call
     int modes[256];
-    GreyDarkRunModes(runs.get(), modes, view, low, high, 2, 2 * expectedWidth);
+    GreyDarkRunModes(runs.get(), modes, view, low, high, 2, ClampToInt(2 * int64_t{expectedWidth}));
     if (modes[high] < modes[low] || modes[high] > expectedWidth)
         return low;
     return high;
@@ -153,7 +154,7 @@ int GreyStatLevel(const Bmp<unsigned char>& view, int p1, int p2, int p3)
     int low = -1, high = -1;
     const double dark = 500.0 / view.Height() / view.Width();
     GreyStatLevels(&low, &high, view, 4, dark, p1 / 100.0, 1.5);
-    return GreyStatChooseLevel(view, low, high, (p2 + p3 + 1) / 2);
+    return GreyStatChooseLevel(view, low, high, ClampToInt((int64_t{p2} + p3 + 1) / 2));
 }
 
 bool BwClearBrightRidges(const Bmp<BitPixel>& bw, const Bmp<unsigned char>& grey, int distance, int reach,

@@ -24,9 +24,11 @@
 //
 // Every value is read into a fixed array. A value or list that does not fit
 // stops the read: the records before it stay, the one being read is dropped,
-// and a console line names it.
+// and a console line names it. So does a record beyond the 1024th.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include <hh/pathrecord.h>
 #include <hh/xstack.h>
@@ -115,7 +117,11 @@ private:
     int ReadFormProperties(const char* path);
     int ReadDependencies(const char* path);
     int ReadErrors(const char* path);
-    int ParseDepsOnDeps(tagGpdRecord& record, const char* text) const;
+    // Record indexes by Id, the first record of each Id, for resolving
+    // DepsOnDeps as FindRecordById would without a search per Id.
+    using RecordIndex = std::unordered_map<std::string, int>;
+    RecordIndex IndexById() const;
+    int ParseDepsOnDeps(tagGpdRecord& record, const char* text, const RecordIndex& byId) const;
     void SetFieldList(int index, const char* list, bool eventFields);
 
     XStack<tagGpdRecord> records;

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kReadOnlyBinary = 0x8000;
-constexpr int kLineSize = 512; // lines are read up to 511 characters
 constexpr int kMaxMessages = 255;
 constexpr char kFormProperties[] = "Form Properties";
 
@@ -99,9 +98,9 @@ int32_t LeadingNumber(std::string_view value)
 // Moves to the next line that holds "Id=" (a block's first line) and gives
 // what follows it. False at the end of the text or at the next section's
 // head, so that nothing after [Dependencies] becomes a record.
-bool NextBlock(CTextFile& file, char (&line)[kLineSize], std::string_view& id)
+bool NextBlock(CTextFile& file, char (&line)[kGpdLineSize], std::string_view& id)
 {
-    while (file.ReadLine(line, kLineSize) >= 0) {
+    while (file.ReadLine(line, kGpdLineSize) >= 0) {
         const std::string_view text(line);
         const std::size_t start = text.find_first_not_of(" \t");
         if (start != std::string_view::npos && text[start] == '[')
@@ -120,7 +119,7 @@ const char* ReadBlock(CTextFile& file, tagGpdRecord& record, std::optional<std::
 {
     bool flagsSeen = false;
     bool eventFieldsSeen = false;
-    char line[kLineSize];
+    char line[kGpdLineSize];
     while (file.ReadLine(line, sizeof line) > 0) {
         std::string_view value;
         switch (KeyOf(line, value)) {
@@ -239,7 +238,7 @@ int CGpdFile::ReadDependencies(const char* path)
     // Resolved once every record is known, so that an Id further down counts.
     std::map<int, std::string> depsOnDeps;
     const auto record = std::make_unique<tagGpdRecord>();
-    char line[kLineSize];
+    char line[kGpdLineSize];
     std::string_view id;
     while (NextBlock(file, line, id)) {
         std::memset(record.get(), 0, sizeof *record);
@@ -251,6 +250,10 @@ int CGpdFile::ReadDependencies(const char* path)
             return 0;
         }
         int index = -1;
+        if (records.GetCurCnt() >= kGpdMaxRecords) {
+            ReportBlock(path, *record, "more than 1024 records");
+            return 0;
+        }
         if (!records.Push(record.get(), &index)) {
             ReportBlock(path, *record, "out of memory");
             return 0;
@@ -259,10 +262,11 @@ int CGpdFile::ReadDependencies(const char* path)
             depsOnDeps[index] = std::move(*deps);
     }
 
+    const RecordIndex byId = IndexById();
     for (int i = 0; i < records.GetCurCnt(); ++i) {
         const auto deps = depsOnDeps.find(i);
         tagGpdRecord& each = *records[i];
-        if (!ParseDepsOnDeps(each, deps == depsOnDeps.end() ? "" : deps->second.c_str())) {
+        if (!ParseDepsOnDeps(each, deps == depsOnDeps.end() ? "" : deps->second.c_str(), byId)) {
             ReportBlock(path, each, "DepsOnDeps has an Id longer than 47 characters");
             return 0;
         }
@@ -270,7 +274,15 @@ int CGpdFile::ReadDependencies(const char* path)
     return 1;
 }
 
-int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text) const
+CGpdFile::RecordIndex CGpdFile::IndexById() const
+{
+    RecordIndex index;
+    for (int i = 0; i < records.GetCurCnt(); ++i)
+        index.emplace(records[i]->Id, i); // the first record of an Id keeps it
+    return index;
+}
+
+int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text, const RecordIndex& byId) const
 {
     const std::string_view list(text);
     const std::size_t slotCount = std::min<std::size_t>(static_cast<std::size_t>(Commas(list)) + 1, kGpdMaxDeps);
@@ -281,9 +293,9 @@ int CGpdFile::ParseDepsOnDeps(tagGpdRecord& record, const char* text) const
     // Ids that name no record are dropped.
     record.DepsOnDepsCount = 0;
     for (int i = 0; i < count; ++i) {
-        const int index = FindRecordById(&slots[static_cast<std::size_t>(i) * kGpdIdSize]);
-        if (index >= 0)
-            record.DepsOnDeps[record.DepsOnDepsCount++] = index;
+        const auto found = byId.find(&slots[static_cast<std::size_t>(i) * kGpdIdSize]);
+        if (found != byId.end())
+            record.DepsOnDeps[record.DepsOnDepsCount++] = found->second;
     }
     return 1;
 }

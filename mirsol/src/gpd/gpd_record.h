@@ -1,7 +1,7 @@
 #pragma once
 // One record of a form's dependency file in memory: a rule over several
 // fields with its flags, logic, message number and events. Texts are
-// NUL-terminated in their fixed arrays. About 35 KB: records live in the
+// NUL-terminated in their fixed arrays. About 3.4 KB: records live in the
 // file object's list or on the heap, never on the stack.
 
 #include <cstdint>
@@ -11,7 +11,13 @@ inline constexpr int kGpdFieldsSize = 512;
 inline constexpr int kGpdTextSize = 256; // Parameters, Comment and a message
 inline constexpr int kGpdFuncNameSize = 48;
 inline constexpr int kGpdMaxFields = 64; // fields, and event fields, of a record
-inline constexpr int kGpdMaxDeps = 4096;
+// Lines are read up to 511 characters, so a DepsOnDeps line names at most
+// 256 records ("a,b,..."), and DepsOnStd has one entry per field.
+inline constexpr int kGpdLineSize = 512;
+inline constexpr int kGpdMaxDeps = kGpdLineSize / 2;
+// Each record takes its full size in memory however short its block is, so
+// a file's record count is bounded: a real form has a few dozen.
+inline constexpr int kGpdMaxRecords = 1024;
 
 // Field-flag letters (Flags and EvFlgs).
 inline constexpr uint32_t GPD_E = 0x1;  // error mark when the check fails
@@ -52,7 +58,7 @@ struct tagGpdRecord {
     int32_t EvFldsCount;
     char Comment[kGpdTextSize];
     uint32_t Status;
-    uint32_t DepsOnStd[kGpdMaxDeps]; // letters A L F E V R per field
+    uint32_t DepsOnStd[kGpdMaxFields]; // letters A L F E V R per field
     int32_t DepsOnDeps[kGpdMaxDeps]; // record indexes
     int32_t DepsOnDepsCount;
     char EvFlds[kGpdFieldsSize];

@@ -21,7 +21,9 @@ namespace imagekit::detail {
 namespace {
 
 constexpr const char* kModule = "gif";
-constexpr int kMaxPages = 65535;
+// A page number is a 16-bit count for the image library above; a file of
+// thousands of tiny frames is not a document.
+constexpr int kMaxPages = 4096;
 
 struct Stream {
     Bytes input;
@@ -110,6 +112,19 @@ Result<GifReader> open(Stream& stream)
     return gif;
 }
 
+// giflib keeps a record of every image descriptor it reads, growing its
+// array by one each time: a walk over many frames would copy the array over
+// and over. The walk keeps none, so the array stays one record long.
+void forgetSavedImage(GifFileType* gif)
+{
+    if (gif->ImageCount <= 0 || !gif->SavedImages)
+        return;
+    SavedImage& last = gif->SavedImages[gif->ImageCount - 1];
+    GifFreeMapObject(last.ImageDesc.ColorMap);
+    last.ImageDesc.ColorMap = nullptr;
+    --gif->ImageCount;
+}
+
 // Walks the records up to the image descriptor of `page` (read, with its
 // colour map) and leaves the reader at its pixels; with page -1 walks to the
 // end and counts the frames.
@@ -124,6 +139,7 @@ Result<int> walkTo(GifFileType* gif, int page)
         case IMAGE_DESC_RECORD_TYPE:
             if (DGifGetImageDesc(gif) == GIF_ERROR)
                 return readError(gif, "image descriptor");
+            forgetSavedImage(gif);
             if (frame == page)
                 return frame;
             if (auto skipped = skipImageData(gif); !skipped)

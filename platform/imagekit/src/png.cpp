@@ -67,20 +67,58 @@ bool pngMatches(Bytes data) { return data.size() >= 8 && png_sig_cmp(data.data()
 // Deflate turns no byte into more than 1032: the pixel bytes a page needs
 // must be reachable from the compressed bytes its IDAT chunks hold.
 constexpr uint64_t kDeflateMostPerByte = 1032;
+// The most a chunk other than IDAT may hold. libpng takes a longer chunk as a
+// benign error and allocates its whole length anyway, so the bound is kept
+// here, before libpng sees the data.
+constexpr uint32_t kChunkMost = 16u << 20;
+
+struct ChunkHead {
+    uint32_t length;
+    const uint8_t* type;
+};
+
+// Calls `each` with the head of every chunk up to IEND, or up to the end of
+// the data; stops early when `each` returns false.
+template <typename Each>
+void walkChunks(Bytes data, Each each)
+{
+    for (std::size_t at = 8; at + 8 <= data.size();) {
+        const uint32_t length = uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 |
+                                uint32_t{data[at + 2]} << 8 | data[at + 3];
+        const ChunkHead head{length, data.data() + at + 4};
+        if (!each(head) || std::memcmp(head.type, "IEND", 4) == 0)
+            return;
+        at += std::min<uint64_t>(uint64_t{length} + 12, data.size() - at);
+    }
+}
+
+bool isIdat(const ChunkHead& head) { return std::memcmp(head.type, "IDAT", 4) == 0; }
 
 uint64_t idatBytes(Bytes data)
 {
     uint64_t total = 0;
-    for (std::size_t at = 8; at + 8 <= data.size();) {
-        const uint32_t length = uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 |
-                                uint32_t{data[at + 2]} << 8 | data[at + 3];
-        if (std::memcmp(data.data() + at + 4, "IDAT", 4) == 0)
-            total += std::min<uint64_t>(length, data.size() - at - 8);
-        else if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0)
-            break;
-        at += std::min<uint64_t>(uint64_t{length} + 12, data.size() - at);
-    }
+    const std::size_t end = data.size();
+    walkChunks(data, [&](const ChunkHead& head) {
+        if (isIdat(head))
+            total += std::min<uint64_t>(head.length, end - static_cast<std::size_t>(head.type + 4 - data.data()));
+        return true;
+    });
     return total;
+}
+
+// IDAT is read in pieces; every other chunk is read whole into memory.
+Status checkChunkLengths(Bytes data)
+{
+    Status status;
+    walkChunks(data, [&](const ChunkHead& head) {
+        if (isIdat(head) || head.length <= kChunkMost)
+            return true;
+        status = makeError(ErrorCode::TooLarge, kModule,
+                           "chunk " + std::string(reinterpret_cast<const char*>(head.type), 4) + " of " +
+                               std::to_string(head.length) + " bytes");
+        return false;
+    });
+    return status;
 }
 
 uint16_t dpiOf(png_structp png, png_infop info, bool x)
@@ -122,7 +160,7 @@ public:
         png_set_user_limits(png_, static_cast<png_uint_32>(limits_.maxWidth),
                             static_cast<png_uint_32>(limits_.maxHeight));
         png_set_chunk_cache_max(png_, 1000);
-        png_set_chunk_malloc_max(png_, 16u << 20);
+        png_set_chunk_malloc_max(png_, kChunkMost);
         png_read_info(png_, info_);
         chooseRoad();
         return true;
@@ -235,6 +273,8 @@ void convertRow(Road road, const uint8_t* src, int32_t width, int bitsPerPixel, 
 
 Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
 {
+    if (auto chunks = checkChunkLengths(data); !chunks)
+        return chunks.error();
     Reader reader(data, limits);
     if (!reader.readInfo())
         return makeError(ErrorCode::Corrupt, kModule, reader.message());
@@ -246,6 +286,8 @@ Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
 
 Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store)
 {
+    if (auto chunks = checkChunkLengths(data); !chunks)
+        return chunks.error();
     Reader reader(data, limits);
     if (!reader.readInfo())
         return makeError(ErrorCode::Corrupt, kModule, reader.message());

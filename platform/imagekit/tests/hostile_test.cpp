@@ -29,6 +29,9 @@ const HostileCase kHostile[] = {
     {"bmp_8bit_20000x20000_no_pixels.bmp", ErrorCode::None, ErrorCode::Truncated},
     {"tiff_plain_20000x20000_no_pixels.tif", ErrorCode::None, ErrorCode::Truncated},
     {"tga_grey_20000x20000_no_pixels.tga", ErrorCode::None, ErrorCode::Truncated},
+    // A chunk's length alone asks for the memory.
+    {"png_text_chunk_2gib.png", ErrorCode::TooLarge, ErrorCode::TooLarge},
+    {"gif_5000_frames.gif", ErrorCode::TooLarge, ErrorCode::TooLarge},
 };
 
 TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
@@ -49,6 +52,29 @@ TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
         if (heap.measured())
             EXPECT_LT(peak, std::size_t{1} << 20);
     }
+    clearErrors();
+}
+
+// Each call walks the frames once and keeps none of those it passes, so
+// the memory a call needs does not grow with the frames before its page.
+TEST(ImagekitHostile, ManyTinyFramesCostMemoryIndependentOfTheirNumber)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_hostile.py")) + " " + quoted(dir.path().string())));
+    const auto bytes = engine_testing::readBytes(dir.file("gif_2500_frames.gif"));
+    ASSERT_FALSE(bytes.empty());
+    engine_testing::HeapPeak heap;
+    auto info = readInfoFromMemory(bytes);
+    ASSERT_TRUE(info.ok()) << info.error().message;
+    EXPECT_EQ(info->pageCount, 2500);
+    for (const int page : {0, 2499}) {
+        auto image = loadImageFromMemory(bytes, page);
+        ASSERT_TRUE(image.ok()) << image.error().message;
+        EXPECT_EQ(image->width(), 1);
+    }
+    EXPECT_EQ(loadImageFromMemory(bytes, 2500).code(), ErrorCode::NoSuchPage);
+    if (heap.measured())
+        EXPECT_LT(heap.bytes(), std::size_t{32} << 10) << "a record kept for every frame passed";
     clearErrors();
 }
 

@@ -1,5 +1,7 @@
 #include "profile_document.h"
 
+#include <algorithm>
+
 #include "common/cp1251_case.h"
 
 namespace win_profile {
@@ -52,6 +54,7 @@ ProfileDocument::ProfileDocument(std::string_view bytes)
     const bool bareLf = firstBreak != std::string_view::npos && (firstBreak == 0 || bytes[firstBreak - 1] != '\r');
     newline_ = bareLf ? "\n" : "\r\n";
 
+    lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     while (!bytes.empty()) {
         const std::size_t lf = bytes.find('\n');
         Line line;
