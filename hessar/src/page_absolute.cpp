@@ -7,6 +7,7 @@
 
 #include <korvat/atom_records.h>
 
+#include <cstdlib>
 #include <string_view>
 
 namespace hessar {
@@ -68,6 +69,13 @@ tagKorvatFont FontOf(KorvatHandle form, uint32_t number)
     return font;
 }
 
+// The form keeps a font's height as Windows does, negative for the size of
+// its characters; the printed sheet takes either sign as points.
+int PointSize(const tagKorvatFont& font)
+{
+    return std::abs(static_cast<int>(font.height));
+}
+
 void WriteLabel(std::string& page, KorvatHandle form, const tagKorvatLabel& label, const PointScale& pt)
 {
     const std::string text = FormString(form, label.str);
@@ -79,16 +87,21 @@ void WriteLabel(std::string& page, KorvatHandle form, const tagKorvatLabel& labe
     if (label.style.font != 0) {
         const tagKorvatFont f = FontOf(form, label.style.font);
         size = "font-family: " + FontFace(FixedText(f.faceName, sizeof f.faceName)) + "; font-size: " +
-               Num(f.height) + "pt; font-weight:" + Num(f.weight) + "; font-color:" + color;
+               Num(PointSize(f)) + "pt; font-weight:" + Num(f.weight) + "; font-color:" + color;
     } else {
         size = "font-family: times; font-size: " + Num(b.height);
     }
-    const std::string box = "white-space:nowrap; position:absolute; top:" + Num(b.top) + "pt; left:" +
-                            Num(b.left) + "pt; height:" + Num(b.height) + "pt; " + size;
+    // A label marked to wrap is laid out in lines inside its box, as the
+    // printed sheet does; any other label is one line.
+    const bool wraps = label.style.format & KT_WORDBREAK;
+    const std::string box = std::string(wraps ? "white-space:normal" : "white-space:nowrap") +
+                            "; position:absolute; top:" + Num(b.top) + "pt; left:" + Num(b.left) +
+                            "pt; height:" + Num(b.height) + "pt; " +
+                            (wraps ? "width:" + Num(b.width) + "pt; " : std::string()) + size;
     const tagKorvatFont f = FontOf(form, label.style.font);
     std::string face = FontFace(FixedText(f.faceName, sizeof f.faceName));
     std::string font = "font-family: " + (face.empty() ? std::string("times") : face) +
-                       "; font-size: " + Num(f.height ? f.height : 9) + "pt";
+                       "; font-size: " + Num(f.height ? PointSize(f) : 9) + "pt";
     if (f.italic)
         font += "; font-style: italic";
     const std::string inner = "<font style='" + font + "' color='" + color + "'>" + HtmlText(text) + "</font>";

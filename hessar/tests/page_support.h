@@ -284,9 +284,10 @@ public:
             return;
         // A page whose script stops the browser (an alert that got in waits
         // for a click) must not stop the test.
-        args_ = {*timeout, "-k", "5", "20", *chromium, "--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-                 "--no-first-run", "--user-data-dir=" + (scratch / "profile").string(), "--enable-logging=stderr",
-                 "--v=0"};
+        args_ = {*timeout, "-k", "5", "20", *chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                 "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--allow-file-access-from-files",
+                 "--user-data-dir=" + (scratch / "profile").string(), "--enable-logging=stderr", "--v=0"};
     }
     bool found() const { return !args_.empty(); }
 

@@ -165,22 +165,40 @@ TEST(AbsolutePage, PageEdgeCases)
         EXPECT_NE(page.find("name='__LogPage_SubPage' value='ZP21'"), std::string::npos);
     }
     {
-        PageForm f;
-        tagKorvatFont font{};
-        std::strcpy(font.faceName, "Arial;x:y");
-        font.height = 12;
-        font.weight = 700;
-        font.italic = 1;
-        const int number = KorvatAddFont(f.form);
-        ASSERT_GT(number, 0);
-        KorvatSetFont(f.form, number, &font);
-        tagKorvatLabel* label = reinterpret_cast<tagKorvatLabel*>(f.AddLabel("L1", {0, 0, 300, 60}, "Bold"));
-        label->style.font = static_cast<uint32_t>(number);
-        const std::string page = SavedPage(f, dir);
-        EXPECT_NE(page.find("font-family: Arialxy; font-size: 12pt; font-weight:700; font-color:ff0000'>"
-                            "<font style='font-family: Arialxy; font-size: 12pt; font-style: italic'"),
-                  std::string::npos)
-            << page;
+        // A label's own font gives the size it is printed at, also from a
+        // height kept negative as Windows keeps a character height; a label
+        // marked to wrap wraps inside its width.
+        const struct {
+            const char* face;
+            int16_t height, weight;
+            uint8_t italic;
+            uint32_t format;
+            const char* written;
+        } cases[] = {
+            {"Arial;x:y", 12, 700, 1, 0,
+             "font-family: Arialxy; font-size: 12pt; font-weight:700; font-color:ff0000'>"
+             "<font style='font-family: Arialxy; font-size: 12pt; font-style: italic'"},
+            {"Times New Roman", -9, 400, 0, KT_WORDBREAK | KT_CENTER,
+             "<div style='white-space:normal; position:absolute; top:0pt; left:0pt; height:14pt; width:72pt; "
+             "font-family: Times New Roman; font-size: 9pt; font-weight:400; font-color:ff0000'>"
+             "<font style='font-family: Times New Roman; font-size: 9pt'"},
+        };
+        for (const auto& c : cases) {
+            PageForm f;
+            tagKorvatFont font{};
+            std::strcpy(font.faceName, c.face);
+            font.height = c.height;
+            font.weight = c.weight;
+            font.italic = c.italic;
+            const int number = KorvatAddFont(f.form);
+            ASSERT_GT(number, 0);
+            KorvatSetFont(f.form, number, &font);
+            auto* label = reinterpret_cast<tagKorvatLabel*>(f.AddLabel("L1", {0, 0, 300, 60}, "Two words"));
+            label->style.font = static_cast<uint32_t>(number);
+            label->style.format = c.format;
+            const std::string page = SavedPage(f, dir);
+            EXPECT_NE(page.find(c.written), std::string::npos) << page;
+        }
     }
     {
         PageForm f; // only invisible and deleted atoms: an empty page

@@ -42,7 +42,7 @@ public:
 
 private:
     // The drawing of the page's content, in this order (pdf_page_drawing.cpp).
-    // White text in each page font under a white rectangle over the page.
+    // A white rectangle over the page.
     void DrawWhiteOut(CPdfConvContext* context);
     // Pictures and drawn boxes, with their hatch patterns.
     void DrawBoxes(CPdfConvContext* context);

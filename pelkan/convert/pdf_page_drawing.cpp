@@ -1,12 +1,7 @@
 // The content of a page: the white-out pass, the boxes and pictures with
 // their hatches, the hatch resources, the lines and the labels.
 
-#include <fonts/font_services.h>
-#include <korvat/table_records.h>
-
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,21 +15,12 @@
 #include "objects/pdf_colors.h"
 #include "objects/pdf_compressed_object.h"
 #include "objects/pdf_drawing.h"
-#include "objects/pdf_font_name.h"
 #include "objects/pdf_hatch_pattern.h"
 #include "objects/pdf_line_styles.h"
 #include "objects/pdf_name.h"
 #include "objects/pdf_reference.h"
-#include "objects/pdf_strings.h"
 
 namespace {
-
-// The white-out text: the page font's "X" stretched across the page.
-constexpr double kPageFontFactor = 1.55;
-constexpr double kWidthFactor = 1.1;
-constexpr double kGlyphSpace = 1000;
-constexpr unsigned kMeasuredChar = 0x58; // "X"
-constexpr char kDrawnChar = '\xD5';      // Cyrillic capital Kha
 
 // Box atoms: the kind byte and the line width byte after the head.
 constexpr std::size_t kBoxKind = 0;
@@ -53,53 +39,18 @@ std::string Fixed(double value)
     return std::string(text, end);
 }
 
-// Advance width of "X" in the form's default font at its own height, on the
-// display context; 0 without one.
-int MeasureDefaultX(const CPdfConvContext& context)
-{
-    if (!context.DisplayDC)
-        return 0;
-    tagKorvatFont record{};
-    KorvatGetFont(context.FormHandle, 0, &record);
-    LOGFONTA logFont{};
-    LogFontFromFormFont(record, logFont);
-    logFont.lfHeight = std::abs(logFont.lfHeight);
-    fonts::SetMapMode(context.DisplayDC, fonts::MM_TEXT);
-    const fonts::HFONT font = fonts::CreateFontIndirectA(&logFont);
-    if (!font)
-        return 0;
-    INT width = 0;
-    const fonts::HFONT previous = fonts::SelectObject(context.DisplayDC, font);
-    if (previous) {
-        fonts::GetCharWidthA(context.DisplayDC, kMeasuredChar, kMeasuredChar, &width);
-        fonts::SelectObject(context.DisplayDC, previous);
-    }
-    fonts::DeleteObject(font);
-    return width;
-}
-
 } // namespace
 
+// The page is painted white before anything is drawn on it. Only a
+// rectangle does it: text drawn in white under it would still be read out
+// of the page by text extractors and selected in viewers, though no reader
+// could see it.
 void CPdfPage::DrawWhiteOut(CPdfConvContext* context)
 {
     CPdfCompressedObject& content = *context->Contents;
-    content << "q 1 g 1 G ";
     const double width = context->PageRect.GetWidth();
     const double height = context->PageRect.GetHeight();
-    const int measured = MeasureDefaultX(*context);
-    for (const std::string& key : context->PageFontKeys) {
-        const auto font = context->FontTable.find(key);
-        if (font == context->FontTable.end())
-            continue;
-        const double size = height * kPageFontFactor;
-        const double scale = (width * kWidthFactor) / (height * measured * kPageFontFactor / kGlyphSpace);
-        // Without a measured width the scale is no number; the white
-        // rectangle below still covers the page.
-        if (!std::isfinite(scale))
-            continue;
-        content << "BT /" << font->second.Name << " " << Fixed(size) << " Tf 0 0 Td " << Fixed(scale) << " Tz ";
-        content << CPdfSimpleString(std::string(1, kDrawnChar)) << " Tj" << " ET" << '\r';
-    }
+    content << "q 1 g 1 G ";
     content << Fixed(width * -2) << " " << Fixed(height * -4) << " " << Fixed(width * 5) << " "
             << Fixed(height * 5) << " re f ";
     content << "Q" << '\r';

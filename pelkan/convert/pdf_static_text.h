@@ -1,7 +1,8 @@
 #pragma once
 // A label drawn as text in the page content, not as a field: "q", the
 // background when the layout has one, the foreground colour, then the
-// label's text on one line in its font at its place, "Q".
+// label's text in its font at its place, "Q": one line, or one line after
+// another when the label wraps.
 
 #include <korvat/korvat.h>
 

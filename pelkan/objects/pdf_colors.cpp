@@ -6,7 +6,7 @@ namespace {
 
 double byteComponent(uint32_t colorRef, int shift)
 {
-    return static_cast<double>((colorRef >> shift) & 0xFF) / 256;
+    return static_cast<double>((colorRef >> shift) & 0xFF) / 255;
 }
 
 void writeComponent(std::ostream& os, double value)

@@ -19,9 +19,9 @@ public:
 // " r g b".
 class CPdfRGBColor : public CPdfColor {
 public:
-    // Each byte divided by 256, not 255: a full byte is 0.99609375, so white
-    // from a colour value is never exactly 1. Files already written rely on
-    // these values.
+    // Each byte divided by 255, so that a full byte is 1: white from a colour
+    // value must be the paper's white, or a white field background shows as
+    // a grey block that the printed sheet does not have.
     explicit CPdfRGBColor(uint32_t colorRef);
     // The components as given, 0 to 1.
     CPdfRGBColor(double red, double green, double blue) : red_(red), green_(green), blue_(blue) {}

@@ -28,14 +28,27 @@ bool needsSixteenBits(const std::u16string& units)
     return std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
 }
 
+// Every line break of a text (CR LF, LF or CR) as the one CR the forms'
+// texts use, so that a reader sees one break where the text has one.
+std::u16string breaksAsCr(const std::u16string& units)
+{
+    std::u16string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == u'\n' && i > 0 && units[i - 1] == u'\r')
+            continue;
+        out += units[i] == u'\n' ? u'\r' : units[i];
+    }
+    return out;
+}
+
 // One low byte inside a literal text string. A bare CR or LF would be read
-// back as a line feed, so both go as escapes; a line feed character is
-// written as the CR the forms' texts use, while the byte 0x0A of any other
-// unit (U+040A) must stay 0x0A.
+// back as a line feed, so both go as escapes; the byte 0x0A of a unit that
+// is no line feed (U+040A) must stay 0x0A.
 void appendEscapedLow(std::string& out, char16_t unit)
 {
     const auto low = static_cast<char>(unit & 0xFF);
-    if (unit == u'\n' || low == '\r')
+    if (low == '\r')
         out += "\\r";
     else if (low == '\n')
         out += "\\n";
@@ -66,7 +79,7 @@ std::ostream& CPdfSimpleString::Write(std::ostream& os)
 
 std::ostream& CPdfUString::Write(std::ostream& os)
 {
-    const std::u16string units = toUtf16(text_);
+    const std::u16string units = breaksAsCr(toUtf16(text_));
     std::string out = "(";
     if (needsSixteenBits(units)) {
         out += "\xFE\xFF";

@@ -31,7 +31,8 @@ private:
 
 // A text string from Windows-1251 text. When a character lies above U+00FF it
 // is written as FE FF and UTF-16 high byte first, else one byte per character.
-// A line feed is written as "\r", the line end the forms' texts use.
+// Each line break (CR LF, LF or CR) is written as one "\r", the line end
+// the forms' texts use.
 class CPdfUString : public CBasePdfObject {
 public:
     CPdfUString() = default;

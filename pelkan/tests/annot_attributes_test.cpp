@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/cp1251_literal.h"
 #include "conversion_testing.h"
@@ -507,6 +508,47 @@ TEST(StaticTextLayout, AlignmentBitsPlaceTheCyrillicLabel)
     EXPECT_EQ(unmeasured.text_x, 0.0);
     EXPECT_EQ(unmeasured.text_y, 0.0);
     EXPECT_EQ(unmeasured.font_name, "F1");
+}
+
+// The same font in a box of 144 x 48 points, marked to wrap: each line is
+// aligned on its own, the first baseline lies the font's cell ascent (8.91)
+// below the top and each next one a cell height (11.07) lower, as the
+// printed sheet stacks them; the vertical bits are not used.
+TEST(StaticTextLayout, WrappedLabelIsLaidOutInLinesInsideItsBox)
+{
+    Page page;
+    const int times = addFont(page.form, "Times New Roman", 400, 0, 204);
+    const std::string word("Фамилия"_cp1251.c_str());
+    const std::string three = word + " " + word + " " + word;
+    struct Case {
+        uint32_t format;
+        std::string text;
+        std::vector<std::string> lines;
+        double lastX; // of the last line, "Фамилия" 38 points wide
+    };
+    const Case cases[] = {
+        {KT_WORDBREAK, three + " " + word, {three, word}, 0},
+        {KT_WORDBREAK | KT_CENTER | KT_BOTTOM, three + "  " + word, {three, word}, 53},
+        {KT_WORDBREAK | KT_RIGHT | KT_VCENTER, word + "\r\n" + word, {word, word}, 106},
+        {KT_WORDBREAK, word + "\r\n\r\n" + word, {word, word}, 0},
+    };
+    for (const Case& c : cases) {
+        tagKorvatLabel* label = page.label(rectOf(300, 1000, 900, 1200), c.format, times, c.text.c_str());
+        const AStaticTextLayout layout(&page.context, &label->head);
+        ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.format;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(layout.lines[i].text, c.lines[i]) << c.format << ", line " << i;
+        EXPECT_NEAR(layout.lines.front().y, 48 - 8.91, 1e-9) << c.format;
+        // An empty line between two keeps its place.
+        const double gaps = c.text.find("\r\n\r\n") != std::string::npos ? 2 : 1;
+        EXPECT_NEAR(layout.lines.back().y, 48 - 8.91 - gaps * 11.07, 1e-9) << c.format;
+        EXPECT_NEAR(layout.lines.back().x, c.lastX, 1e-9) << c.format;
+        EXPECT_EQ(layout.text_x, layout.lines.front().x);
+        EXPECT_EQ(layout.text_y, layout.lines.front().y);
+    }
+
+    tagKorvatLabel* single = page.label(rectOf(300, 1000, 900, 1200), KT_CENTER, times, (three + " " + word).c_str());
+    EXPECT_TRUE(AStaticTextLayout(&page.context, &single->head).lines.empty()) << "without the bit: one line";
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST(ConvertKorvatH2Pdf, WritesTheDocumentFrameOfAFormOfTheRunFolder)
                   "LumbrixTCTX.P_Val = new Array\\(\\);\\rLumbrixTCTX.P_Ebl = new Array\\(\\);\\r"
                   "for \\( var i=0; i<this.numPages; i++ \\)\\r{\\r"
                   "  LumbrixTCTX.PagesId[i] = this.getField\\(\"P\"+i\\).getArray\\(\\)[0].name.split\\(\".\"\\)[1];"
-                  "\\r}\\r\\rLumbrixTCTX.Logic = true;) \r>> \r");
+                  "\\r}\\rLumbrixTCTX.Logic = true;) \r>> \r");
     EXPECT_THAT(objectText(bytes, frame, 1), HasSubstr("/OpenAction " + std::to_string(openAction) + " 0 R \r"));
     const std::string info = objectText(bytes, frame, frame.info);
     EXPECT_THAT(info, HasSubstr("/Producer (Pelkan) \r/Creator (Pelkan form conversion) \r/ModDate (D:"));

@@ -129,12 +129,13 @@ const std::vector<GoldenCase>& goldenCases()
          " 20 0 -10 10 re"},
         {"stroked rectangle", [] { return bytesOf(CPdfRect(100, 50, 10, 80, 0.5)); }, " q 0.5 w 10 50 90 30 re S Q"},
 
-        // Colours: a colour value's byte divided by 256; red is the low byte.
+        // Colours: a colour value's byte divided by 255, so white is white; red is
+        // the low byte.
         {"black", [] { return bytesOf(CPdfRGBColor(0x000000u)); }, " 0 0 0"},
-        {"white from a colour value", [] { return bytesOf(CPdfRGBColor(0xFFFFFFu)); }, " 0.996094 0.996094 0.996094"},
-        {"byte order", [] { return bytesOf(CPdfRGBColor(0x804020u)); }, " 0.125 0.25 0.5"},
+        {"white from a colour value", [] { return bytesOf(CPdfRGBColor(0xFFFFFFu)); }, " 1 1 1"},
+        {"byte order", [] { return bytesOf(CPdfRGBColor(0x804020u)); }, " 0.12549 0.25098 0.501961"},
         {"white from components", [] { return bytesOf(CPdfRGBColor(1.0, 1.0, 1.0)); }, " 1 1 1"},
-        {"stroking red", [] { return bytesOf(CPdfStrokingRGBColor(0x0000FFu)); }, " 0.996094 0 0 RG"},
+        {"stroking red", [] { return bytesOf(CPdfStrokingRGBColor(0x0000FFu)); }, " 1 0 0 RG"},
         {"stroking red, colour only",
          [] {
              CPdfStrokingRGBColor red(0x0000FFu);
@@ -142,14 +143,14 @@ const std::vector<GoldenCase>& goldenCases()
              red.WriteColor(out);
              return out.str();
          },
-         " 0.996094 0 0"},
+         " 1 0 0"},
         {"non-stroking from components", [] { return bytesOf(CPdfNonStrokingRGBColor(0.5, 0.25, 1.0)); },
          " 0.5 0.25 1 rg"},
         {"grey levels", [] { return bytesOf(CPdfGrayColor(1)) + bytesOf(CPdfGrayColor(0.25)); }, " 1 0.25"},
         {"grey operators", [] { return bytesOf(CPdfStrokingGrayColor(0.5)) + bytesOf(CPdfNonStrokingGrayColor(0)); },
          " 0.5 G 0 g"},
         {"grey array", [] { return bytesOf(CPdfArray(CPdfGrayColor(0.5))); }, "[ 0.5 ]"},
-        {"RGB array", [] { return bytesOf(CPdfArray(CPdfRGBColor(0x0000FFu))); }, "[ 0.996094 0 0 ]"},
+        {"RGB array", [] { return bytesOf(CPdfArray(CPdfRGBColor(0x0000FFu))); }, "[ 1 0 0 ]"},
 
         // Line styles.
         {"width", [] { return bytesOf(CPdfLineWidth(1.5)) + bytesOf(CPdfLineWidth(0)); }, " 1.5 w 0 w"},
@@ -179,7 +180,7 @@ const std::vector<GoldenCase>& goldenCases()
 
         // Drawn lines from line atoms.
         {"red dashed line", [] { return lineFromBand(0x02000000, 0x0000FF); },
-         " q 1.5 w [ 6 4.5 ] 0 d 0.996094 0 0 RG 10 20 m 100 20 l S Q"},
+         " q 1.5 w [ 6 4.5 ] 0 d 1 0 0 RG 10 20 m 100 20 l S Q"},
         {"black solid line", [] { return lineFromBand(0, 0); }, " q 1.5 w 10 20 m 100 20 l S Q"},
         {"dotted line", [] { return lineFromBand(0x01000000, 0); }, " q 1.5 w [ 1.5 ] 0 d 10 20 m 100 20 l S Q"},
         {"dash-dot line", [] { return lineFromBand(0x03000000, 0); },
@@ -238,8 +239,8 @@ TEST(DrawingObjects, CopiesStandAloneAndStartUnused)
     EXPECT_TRUE(copy.IsUnused());
     EXPECT_NE(copy.GetColor(), source->GetColor()) << "the copy must own a colour value of its own";
     delete source;
-    EXPECT_EQ(bytesOf(copy), " 0.996094 0 0 rg");
-    EXPECT_DOUBLE_EQ(copy.GetRed(), 255.0 / 256);
+    EXPECT_EQ(bytesOf(copy), " 1 0 0 rg");
+    EXPECT_DOUBLE_EQ(copy.GetRed(), 1.0);
 
     CPdfStrokingRGBColor stroking(0.25, 0.5, 0.75);
     CPdfStrokingRGBColor strokingCopy(stroking);

@@ -86,9 +86,9 @@ TEST(TextFieldFlags, OnlyTheBackgroundWidgetCarriesTheBackgroundAndOnlyTheShadow
         const std::string background = objectBody(*field, kFirstField);
         const std::string shadow = objectBody(*field, kFirstField + 1);
         const std::string main = objectBody(*field, kFirstField + 2);
-        EXPECT_EQ(background.find("/BG [ 0 0 0.996094 ]") != std::string::npos, !transparent);
+        EXPECT_EQ(background.find("/BG [ 0 0 1 ]") != std::string::npos, !transparent);
         EXPECT_THAT(background, Not(HasSubstr("/V ")));
-        EXPECT_THAT(shadow, AllOf(HasSubstr("/BC [ 0.996094 0 0 ]"), HasSubstr("/V "), Not(HasSubstr("/BG"))));
+        EXPECT_THAT(shadow, AllOf(HasSubstr("/BC [ 1 0 0 ]"), HasSubstr("/V "), Not(HasSubstr("/BG"))));
         EXPECT_THAT(main, AllOf(HasSubstr("/V "), Not(HasSubstr("/BC")), Not(HasSubstr("/BG")), HasSubstr("/AA ")));
     }
 }
@@ -183,7 +183,7 @@ TEST(PushButton, IsAScreenOnlyButtonWithCentredCaptionAndPushHighlight)
     EXPECT_THAT(button, AllOf(HasSubstr("/Ff 65540 \r"), Not(HasSubstr("/F ")), HasSubstr("/FT /Btn \r"),
                               HasSubstr("/H /P \r/Q 1 \r>>"), HasSubstr("/T (Print) \r/Parent 40 0 R \r")));
     // The background stays although the form leaves it clear.
-    EXPECT_THAT(button, HasSubstr("/BG [ 0.75 0.75 0.75 ]"));
+    EXPECT_THAT(button, HasSubstr("/BG [ 0.752941 0.752941 0.752941 ]"));
     EXPECT_THAT(button, HasSubstr("/AA << /Bl 101 0 R /D 102 0 R /Fo 103 0 R >>"));
     EXPECT_EQ(page.context.PageAnnots, std::vector<int>{kFirstField});
     EXPECT_EQ(page.context.PageFields, std::vector<int>{kFirstField});

@@ -1,7 +1,8 @@
-// Every label of the applications' forms is drawn as its layout text: each
-// Tj string of the page content, decoded through its font's ToUnicode map
-// as pypdf reads it, equals the label's text. Labels run on one line, past
-// the page's edge when long, so a text extractor cannot be the judge.
+// Every label of the applications' forms is drawn as its layout text: the
+// Tj strings of each text object of the page content, decoded through its
+// font's ToUnicode map as pypdf reads it and joined by blanks where a label
+// wraps, equal the label's text. A text extractor cannot be the judge: it
+// joins neighbouring labels into lines of its own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@
 namespace {
 
 // For each file named after the first, "f" and the file's index, then one
-// line per Tj of its page 1, "t" and the hex of its UTF-8 text. The map
+// line per text object of its page 1, "t" and the hex of the UTF-8 text of
+// its Tj strings joined by blanks. The map
 // names letters, digits and the numero sign; a reader takes any other code
 // (punctuation) from the font's encoding, whose base is WinAnsi.
 constexpr const char* kDecodeLabels = R"PY(
@@ -39,16 +41,20 @@ for index, path in enumerate(sys.argv[1:]):
     fonts = page['/Resources']['/Font']
     maps = {}
     font = None
+    lines = []
     for operands, operator in ContentStream(page.get_contents(), reader).operations:
-        if operator == b'Tf':
+        if operator == b'BT':
+            lines = []
+        elif operator == b'ET':
+            print('t' + ' '.join(lines).encode('utf-8').hex())
+        elif operator == b'Tf':
             font = operands[0]
         elif operator == b'Tj':
             if font not in maps:
                 maps[font] = to_unicode(fonts[font].get_object())
             text = operands[0]
             raw = text.original_bytes if hasattr(text, 'original_bytes') else bytes(text)
-            text = ''.join(maps[font].get(byte) or bytes([byte]).decode('cp1252', 'replace') for byte in raw)
-            print('t' + text.encode('utf-8').hex())
+            lines.append(''.join(maps[font].get(byte) or bytes([byte]).decode('cp1252', 'replace') for byte in raw))
 )PY";
 
 std::string fromHex(const std::string& hex)
@@ -86,7 +92,7 @@ TEST(FormLabels, DecodeToTheirLayoutTextOnEveryForm)
         ASSERT_NE(form, 0u) << name;
         expected.push_back(labelTexts(form));
         ASSERT_FALSE(expected.back().empty()) << name;
-        // Mode 0: no white-out text, so the page's only strings are the labels'.
+        // The page's only text objects are the labels'.
         files.push_back(scratch.file(name + ".pdf"));
         ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(&form, 1, files.back().c_str(), 0), 1) << name;
     }

@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fonts/font_services.h>
-
 #include <string>
 #include <vector>
 
@@ -92,23 +90,23 @@ TEST(PageDrawing, BoxesPaintByTheirColoursDashesAndHatches)
     // The rectangle is inset by half the line width on every side.
     const std::string inset = " 25.2 794.88 45.6 21.6 re";
     const std::string whole = " 24 793.68 48 24 re";
-    const std::string red = " 0.996094 0 0";
+    const std::string red = " 1 0 0";
     const Case cases[] = {
-        {"neither colour", 0, kNone | 0xFF, kNone, "q  0.996094 0 0 RG 0 w" + whole + " Q\r"},
-        {"line and fill", 0, 0xFF, 0xFF0000, "q  0 0 0.996094 rg" + red + " RG 2.4 w" + inset + " b Q\r"},
+        {"neither colour", 0, kNone | 0xFF, kNone, "q  1 0 0 RG 0 w" + whole + " Q\r"},
+        {"line and fill", 0, 0xFF, 0xFF0000, "q  0 0 1 rg" + red + " RG 2.4 w" + inset + " b Q\r"},
         {"line only", 0, 0xFF, kNone, "q " + red + " RG 2.4 w" + inset + " s Q\r"},
-        {"fill only", 0, kNone, 0xFF0000, "q  0 0 0.996094 rg 0 0 0 RG 0 w" + whole + " f Q\r"},
+        {"fill only", 0, kNone, 0xFF0000, "q  0 0 1 rg 0 0 0 RG 0 w" + whole + " f Q\r"},
         {"hatch with a line", 0x20000000, 0xFF, kNone,
          "q " + red + " RG 2.4 w" + inset + " s /CS_Vorn cs " + red + " /P1 scn" + inset + " b Q\r"},
         {"hatch without a line", 0x70000000, kNone, 0xFF0000,
-         "q  0 0 0.996094 rg 0 0 0 RG 0 w" + whole + " f /CS_Vorn cs  0 0 0 /P6 scn" + whole + " f Q\r"},
+         "q  0 0 1 rg 0 0 0 RG 0 w" + whole + " f /CS_Vorn cs  0 0 0 /P6 scn" + whole + " f Q\r"},
         {"dotted", 0x01000000, 0xFF, kNone, "q " + red + " RG 2.4 w [ 2.4 ] 0 d" + inset + " s Q\r"},
         {"dashed", 0x02000000, 0xFF, kNone, "q " + red + " RG 2.4 w [ 7.2 7.2 ] 0 d" + inset + " s Q\r"},
         {"dash-dot", 0x03000000, 0xFF, kNone,
          "q " + red + " RG 2.4 w [ 7.2 4.8 2.4 4.8 ] 0 d" + inset + " s Q\r"},
         {"dash code 0x0F draws solid", 0x0F000000, 0xFF, kNone, "q " + red + " RG 2.4 w" + inset + " s Q\r"},
         {"dashes of no line are 1 wide", 0x02000000, kNone, 0xFF0000,
-         "q  0 0 0.996094 rg 0 0 0 RG 0 w [ 3 3 ] 0 d" + whole + " f Q\r"},
+         "q  0 0 1 rg 0 0 0 RG 0 w [ 3 3 ] 0 d" + whole + " f Q\r"},
     };
     for (const Case& c : cases) {
         pelkan_testing::Forms forms;
@@ -149,31 +147,17 @@ TEST(PageDrawing, HatchesMakeOnePatternPerStyleAndOneColorSpaceDictionary)
     EXPECT_EQ(page2.find("/PatternType"), page2.rfind("/PatternType")) << "only P3 is new on page 2";
 }
 
-TEST(PageDrawing, WhiteOutWritesOneWhiteTextPerPageFontUnderAWhiteRectangle)
+// White text under the rectangle would add nothing a reader sees, only
+// glyphs that text extractors read out of every page.
+TEST(PageDrawing, WhiteOutIsAWhiteRectangleOverThePageWithoutText)
 {
     pelkan_testing::Forms forms;
     const KorvatHandle form = forms.create();
     pelkan_testing::setHeader(form, {0, 0, 2479, 3507}, 300, "A1");
-    const std::string rectangle = "-1189.920000 -3366.720000 2974.800000 4208.400000 re f Q\r";
-    {
-        Pages pages(1);
-        pages.convert(form);
-        ASSERT_EQ(pages.context.PageFontKeys.size(), 2u);
-        const std::string zadb = pages.context.FontTable.at(pages.context.PageFontKeys[0]).Name;
-        const std::string times = pages.context.FontTable.at(pages.context.PageFontKeys[1]).Name;
-        // Both measure the default font's "X"; the scale stretches it over the page.
-        const std::string text = " 1304.604000 Tf 0 0 Td 45.604643 Tz (\xD5) Tj ET\r";
-        EXPECT_EQ(pages.content, "q 1 g 1 G BT /" + zadb + text + "BT /" + times + text + rectangle);
-    }
-    {
-        // No display context: no width to scale by, so no text; the
-        // rectangle still covers the page.
-        Pages pages(1);
-        fonts::DeleteDC(pages.context.DisplayDC);
-        pages.context.DisplayDC = nullptr;
-        pages.convert(form);
-        EXPECT_EQ(pages.content, "q 1 g 1 G " + rectangle);
-    }
+    Pages pages(1);
+    pages.convert(form);
+    ASSERT_EQ(pages.context.PageFontKeys.size(), 2u) << "the page has fonts it could have written in";
+    EXPECT_EQ(pages.content, "q 1 g 1 G -1189.920000 -3366.720000 2974.800000 4208.400000 re f Q\r");
 }
 
 TEST(PageDrawing, LabelIsItsTextOnOneLineInItsColour)
@@ -188,7 +172,7 @@ TEST(PageDrawing, LabelIsItsTextOnOneLineInItsColour)
     pages.convert(form);
     const std::string font = pages.context.FontTable.at(pages.context.PageFontKeys[1]).Name;
     // Left aligned, its baseline one ascent below the top of the box.
-    EXPECT_THAT(pages.content, ::testing::MatchesRegex("q  0.996094 0 0 rg BT /" + font +
+    EXPECT_THAT(pages.content, ::testing::MatchesRegex("q  1 0 0 rg BT /" + font +
                                                        " 11 Tf 24 [0-9.]+ Td\\(.*\\) Tj ET Q\r"));
     EXPECT_THAT(pages.content, HasSubstr("(" + std::string("Фамилия \\(по паспорту\\)"_cp1251) + ")"));
 }

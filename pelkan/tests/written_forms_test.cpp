@@ -71,6 +71,9 @@ const std::vector<GoldenCase>& goldenCases()
         {"text string, 8-bit", [] { return bytesOf(CPdfUString("AB(1)")); }, "(AB\\(1\\))"},
         {"empty text string", [] { return bytesOf(CPdfUString()); }, "()"},
         {"line feed as CR", [] { return bytesOf(CPdfUString("a\nb\rc")); }, "(a\\rb\\rc)"},
+        {"CR LF as one CR", [] { return bytesOf(CPdfUString("a\r\nb\r\n\r\nc\n\r")); }, "(a\\rb\\r\\rc\\r\\r)"},
+        {"16-bit CR LF as one CR", [] { return bytesOf(CPdfUString(cp1251("Ж\r\nЖ"_cp1251))); },
+         std::string("(\xFE\xFF\x04\x16\x00\\r\x04\x16)", 11)},
         {"text string, 16-bit", [] { return bytesOf(CPdfUString(cp1251("AЖ\\"_cp1251))); },
          std::string("(\xFE\xFF\x00" "A\x04\x16\x00\\\\)", 11)},
         // U+040A keeps its low byte 0x0A; only U+000A becomes a CR.

@@ -1,5 +1,5 @@
 #include "cdc_state.h"
-#include "text_layout.h"
+#include "common/text_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,16 +52,17 @@ int CDC::drawTextLines(const char* text, int count, RECT* rect, UINT format)
     // Measuring costs as much as a tenth of drawing; left-aligned transparent
     // text that is only drawn has no use for its width.
     const bool needWidths = measureOnly || (format & (DT_CENTER | DT_RIGHT | DT_WORDBREAK)) || state_->bkMode == OPAQUE;
-    gdi::MeasureText measure;
+    common::MeasureText measure;
     if (needWidths)
         measure = [&](std::string_view part) { return backend_->textWidth(font, part, charExtra); };
-    const std::vector<gdi::TextLine> lines = gdi::BreakTextLines(all, format, rect->right - rect->left, measure);
+    const std::vector<common::TextLine> lines = common::BreakTextLines(
+        all, format & DT_SINGLELINE, format & DT_WORDBREAK, rect->right - rect->left, measure);
 
     const RECT clip = toDevice(*rect);
     const RECT* clipOrNull = (format & DT_NOCLIP) ? nullptr : &clip;
     int y = rect->top;
     int widest = 0;
-    for (const gdi::TextLine& line : lines) {
+    for (const common::TextLine& line : lines) {
         int x = rect->left;
         if (format & DT_CENTER)
             x = (rect->left + rect->right - line.width) / 2;

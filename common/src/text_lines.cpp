@@ -1,8 +1,6 @@
-#include "text_layout.h"
+#include "common/text_lines.h"
 
-#include "gdi/gdi_types.h"
-
-namespace gdi {
+namespace common {
 namespace {
 
 bool isBreak(char c) { return c == '\r' || c == '\n'; }
@@ -45,12 +43,12 @@ void wrapParagraph(std::string_view text, size_t begin, size_t end, int32_t maxW
 
 } // namespace
 
-std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t maxWidth,
+std::vector<TextLine> BreakTextLines(std::string_view text, bool singleLine, bool wordBreak, int32_t maxWidth,
                                      const MeasureText& measure)
 {
     const auto widthOf = [&](std::string_view line) { return measure ? measure(line) : 0; };
     std::vector<TextLine> lines;
-    if (format & DT_SINGLELINE) {
+    if (singleLine) {
         lines.push_back({0, text.size(), widthOf(text)});
         return lines;
     }
@@ -59,7 +57,7 @@ std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t
         size_t end = begin;
         while (end < text.size() && !isBreak(text[end]))
             ++end;
-        if ((format & DT_WORDBREAK) && end > begin && measure)
+        if (wordBreak && end > begin && measure)
             wrapParagraph(text, begin, end, maxWidth, measure, lines);
         else
             lines.push_back({begin, end, widthOf(text.substr(begin, end - begin))});
@@ -71,4 +69,4 @@ std::vector<TextLine> BreakTextLines(std::string_view text, UINT format, int32_t
     return lines;
 }
 
-} // namespace gdi
+} // namespace common
