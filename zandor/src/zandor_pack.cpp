@@ -1,24 +1,27 @@
 #include "zandor_pack.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <baslo/baslo.h>
+#include <common/replace_file.h>
 
 #include "messages.h"
 #include "name_texts.h"
+#include "pack_check.h"
 #include "report.h"
 #include "write_seam.h"
 
 using zandor::kMainFileId;
 using zandor::PackLock;
 using zandor::RecordFileId;
+using zandor::RecordSizeOf;
 namespace messages = zandor::messages;
 
 namespace {
 
 constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
-constexpr int kRecordSizes[ZandorPack::kRecordFiles] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128};
 
 bool FileExists(const std::string& path)
 {
@@ -149,6 +152,38 @@ int ZandorPack::OpenRecordFile(XRecFile& file, int nn, int recSize)
     return file.Open(paths.Name(RecordFileId(nn)).c_str(), recSize);
 }
 
+int ZandorPack::MakeRecordFile(int nn, const std::string& records)
+{
+    const zandor::tagXRecFileHeader header = zandor::NewRecordFileHeader(RecordSizeOf(RecordFileId(nn)));
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += records;
+    common::FileReplacement replacement(paths.Native(RecordFileId(nn)));
+    if (replacement.error() == 0 && zandor::SeamWriteAt(replacement.fd(), bytes.data(), bytes.size(), 0)
+        && replacement.commit() == 0)
+        return 1;
+    replacement.abandon();
+    ZANDOR_DEFECT("%s: %s", paths.Name(RecordFileId(nn)).c_str(), messages::kCannotRebuild.c_str());
+    return 0;
+}
+
+// What a MakeRecordFile killed before its rename left: files of its own
+// beside the pack, which no reader takes for pack files. The pack's lock
+// keeps every other maker away meanwhile.
+void ZandorPack::RemoveTemporaryFiles()
+{
+    for (int id = 0; id < zandor::kPackFileCount; ++id) {
+        if (!zandor::MayBeMissing(id))
+            continue;
+        const std::filesystem::path file = paths.Native(id);
+        const std::string prefix = file.filename().string() + ".tmp";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                zandor::SeamUnlink(entry.path().c_str());
+        }
+    }
+}
+
 int ZandorPack::OpenFiles()
 {
     if (!main.IsOpen() && !main.Open(paths.Main(), kOpenFlags)) {
@@ -156,7 +191,7 @@ int ZandorPack::OpenFiles()
         return 0;
     }
     for (int nn = 0; nn < kRecordFiles; ++nn) {
-        if (!OpenRecordFile(records[nn], nn, kRecordSizes[nn]))
+        if (!OpenRecordFile(records[nn], nn, RecordSizeOf(RecordFileId(nn))))
             return 0;
     }
     heap.SetGuard(&journal, RecordFileId(kHeapIndex), RecordFileId(kHeapData));
@@ -172,6 +207,11 @@ int ZandorPack::CreateFiles()
         return 0;
     }
     return LockMainFile() && OpenFiles() && WriteHeader();
+}
+
+int ZandorPack::CheckFiles(const zandor::LeftJournal& left)
+{
+    return zandor::CheckPackFiles(paths, left, false) ? 1 : 0;
 }
 
 int ZandorPack::WriteHeader()
@@ -237,23 +277,29 @@ int ZandorPack::Open(const char* path, int32_t)
         ZANDOR_FAIL();
         return 0;
     }
-    if (!LockMainFile() || !journal.Recover()) {
+    zandor::LeftJournal left;
+    if (!LockMainFile() || !journal.ReadLeft(left) || !CheckFiles(left)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    // From here on the pack is known to be sound.
+    if (!journal.Recover(left)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    RemoveTemporaryFiles();
+    if (!FileExists(paths.Name(RecordFileId(kDocTypes))) && !MakeRecordFile(kDocTypes, {})) {
         ZANDOR_FAIL();
         return 0;
     }
     journal.Activate();
     bool opened;
     {
-        Commit commit(*this); // a missing $00 is made here
+        Commit commit(*this); // the empty files of a new pack get their headers here
         opened = OpenFiles() && ReadHeader();
     }
     if (!opened) {
         CloseFiles();
-        ZANDOR_FAIL();
-        return 0;
-    }
-    if (header.descr.version != kVersion) {
-        ZANDOR_DEFECT("%s", messages::kVersion.c_str());
         ZANDOR_FAIL();
         return 0;
     }

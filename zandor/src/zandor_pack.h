@@ -24,6 +24,7 @@
 #include <hh/xfile.h>
 
 #include "journal.h"
+#include "pack_files.h"
 #include "pack_lock.h"
 #include "pack_paths.h"
 #include "pack_records.h"
@@ -36,7 +37,7 @@ public:
     static constexpr int kRecordFiles = 9;
     static constexpr int kHeapIndex = 9;
     static constexpr int kHeapData = 10;
-    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kVersion = zandor::kFormatVersion;
 
     ZandorPack();
     virtual ~ZandorPack();
@@ -61,7 +62,8 @@ public:
     // Always 0.
     virtual int Clone(int32_t, int32_t, int32_t);
     // Opens the pack at `path`, first undoing a commit that a killed process
-    // left unfinished. 1/0.
+    // left unfinished. Every file is checked, as that rollback will leave
+    // it, before anything is written: a refused pack stays as it was. 1/0.
     virtual int Open(const char* path, int32_t unused);
     virtual int Close();
 
@@ -272,10 +274,19 @@ protected:
     // files. The extended pack adds its own files and tables. 1/0.
     virtual int Reload();
 
+    // The pack's files as an open will find them, checked: the extended
+    // pack checks $11 and $12 too. 1/0.
+    virtual int CheckFiles(const zandor::LeftJournal& left);
+
     int DeleteFileSet(int mode, bool extended);
     int AnyFileExists(bool extended);
     // Opens record file $NN with the journal as its guard. 1/0.
     int OpenRecordFile(XRecFile& file, int nn, int recSize);
+    // Writes record file $NN whole, header and `records`, under a name of
+    // its own and then renames it into place, so that a process killed
+    // meanwhile leaves the file missing, to be made again, rather than
+    // short. 1/0.
+    int MakeRecordFile(int nn, const std::string& records);
 
     zandor::PackPaths paths;
     zandor::Journal journal{paths};
@@ -308,6 +319,7 @@ private:
 
     int LockMainFile();
     int CreateFiles();
+    void RemoveTemporaryFiles();
     int OpenFiles();
     int ReadHeader();
     void TakeName();

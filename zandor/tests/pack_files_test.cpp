@@ -132,15 +132,16 @@ TEST(PackFiles, OpenMakesAMissingTypeFileAgain)
 }
 
 // Packs that the independent writer damaged: each is refused with a line
-// naming the file and what is wrong with it, and stays as it was.
+// naming the file and what is wrong with it, and every file stays as it
+// was: nothing is made, given a header, rolled back or deleted first.
 TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
 {
     struct Case {
-        const char* variant;
-        const char* file;
+        std::string variant;
+        std::string file;
         std::string_view defect;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing-05", "pack.$05", messages::kMissing.view()},
         {"main-short", "pack.zandor", messages::kShort.view()},
         {"bad-magic-04", "pack.$04", messages::kBadHeader.view()},
@@ -149,16 +150,31 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
         {"partial-07", "pack.$07", messages::kPartialRecord.view()},
         {"short-08", "pack.$08", messages::kShort.view()},
         {"header-past-end-02", "pack.$02", messages::kBadHeader.view()},
-        {"version-2", "", messages::kVersion.view()},
+        {"version-2", "pack.zandor", messages::kVersion.view()},
         {"text-past-data", "pack.$10", " 2 "},
         {"journal-damaged", "pack.$jn", messages::kJournalDamaged.view()},
         {"journal-past-length", "pack.$jn", messages::kJournalDamaged.view()},
+        // On a pack that holds something in every file.
+        {"emptied-10", "pack.$10", " 1 "},
+        {"missing-00-short-03", "pack.$03", messages::kPartialRecord.view()},
+        {"missing-11-short-06", "pack.$06", messages::kPartialRecord.view()},
+        {"zeroed-main-missing-00", "pack.zandor", messages::kVersion.view()},
+        {"old-journal-partial-01", "pack.$jn", messages::kJournalDamaged.view()},
+        {"old-journal-short-main", "pack.$jn", messages::kJournalDamaged.view()},
+        {"old-journal-empty-05", "pack.$jn", messages::kJournalDamaged.view()},
+        {"journal-and-bad-04", "pack.$04", messages::kBadHeader.view()},
     };
+    for (const char* nn : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "12"})
+        cases.push_back({std::string("emptied-") + nn, std::string("pack.$") + nn, messages::kEmptyInUsedPack.view()});
     ScratchDir dir;
-    std::vector<std::string> variants;
+    std::vector<std::string> variants{"full"};
     for (const Case& c : cases)
         variants.push_back(c.variant);
     WriteFixtures(dir, variants);
+    // Undamaged, the pack with something in every file opens.
+    ZandorPack* full = ZandorPackOpen(PackPath(dir.path() / "full").c_str(), 0);
+    ASSERT_NE(full, nullptr);
+    ZandorPackClose(full);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         const std::filesystem::path folder = dir.path() / c.variant;
