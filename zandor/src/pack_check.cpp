@@ -1,5 +1,6 @@
 // The checks an open makes before it writes, on the pack's files as the
-// rollback of a journal left behind will leave them.
+// rollback of a journal left behind will leave them, and what a create that
+// did not end leaves.
 
 #include "pack_check.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,11 +218,49 @@ private:
     int empty = -1; // the first empty record file
 };
 
+// What lies at `path` when it is at most `limit` bytes long, "" for no
+// file; nothing for a longer file or one that cannot be read.
+std::optional<std::string> SmallFile(const std::string& path, size_t limit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+    std::string bytes(limit + 1, '\0');
+    struct stat info;
+    const bool small = ::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= limit;
+    if (small)
+        bytes.resize(static_cast<size_t>(info.st_size));
+    const bool read = small && PreadAll(fd, bytes.data(), bytes.size(), 0);
+    ::close(fd);
+    return read ? std::optional<std::string>(bytes) : std::nullopt;
+}
+
+// `bytes` hold the first part of the `size` bytes at `whole`, and no more.
+bool IsPartOf(const std::optional<std::string>& bytes, const void* whole, size_t size)
+{
+    return bytes && bytes->size() <= size && std::memcmp(bytes->data(), whole, bytes->size()) == 0;
+}
+
 } // namespace
 
 bool CheckPackFiles(const PackPaths& paths, const LeftJournal& left, bool extended)
 {
     return PackCheck(paths, left).Run(extended);
+}
+
+bool IsUnfinishedPack(const PackPaths& paths, bool extended)
+{
+    tagZandorPackHeader fresh{};
+    fresh.descr.version = kFormatVersion;
+    if (!IsPartOf(SmallFile(paths.Native(kMainFileId), sizeof fresh - 1), &fresh, sizeof fresh))
+        return false;
+    for (int id : RecordFileIds(extended)) {
+        const tagXRecFileHeader header = NewRecordFileHeader(RecordSizeOf(id));
+        if (!IsPartOf(SmallFile(paths.Native(id), sizeof header), &header, sizeof header))
+            return false;
+    }
+    return IsPartOf(SmallFile(paths.Native(kTextDataId), 0), "", 0)
+        && IsPartOf(SmallFile(paths.JournalNative(), 0), "", 0);
 }
 
 } // namespace zandor

@@ -1,5 +1,6 @@
 #pragma once
-// What an open finds in a pack's files before it writes anything.
+// What an open and a create find in a pack's files before they write
+// anything: neither function here changes a byte.
 
 namespace zandor {
 
@@ -15,5 +16,11 @@ struct LeftJournal;
 // has the headers of all its files. The first defect found is reported with
 // the file it lies in. true when there is none.
 bool CheckPackFiles(const PackPaths& paths, const LeftJournal& left, bool extended);
+
+// Whether the files at the pack's names are what a create that did not end
+// leaves: a main file shorter than its header and holding a part of a new
+// pack's header, each record file missing or a part of its own header, no
+// text data and no journal. Such a pack holds nothing at all.
+bool IsUnfinishedPack(const PackPaths& paths, bool extended);
 
 } // namespace zandor

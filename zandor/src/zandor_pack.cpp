@@ -80,26 +80,44 @@ int ZandorPack::DeleteFiles(int mode)
     return DeleteFileSet(mode, false);
 }
 
+// A main file, and not what a create that did not end left.
+bool ZandorPack::PackExists(bool extended)
+{
+    return FileExists(paths.Name(kMainFileId)) && !zandor::IsUnfinishedPack(paths, extended);
+}
+
+int ZandorPack::RefuseExisting(int mode)
+{
+    if (mode == 2)
+        ZANDOR_INTERNAL("no pack at the path of a new pack");
+    ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kExists.c_str());
+    return 0;
+}
+
 int ZandorPack::DeleteFileSet(int mode, bool extended)
 {
-    const bool mainExists = FileExists(paths.Name(kMainFileId));
-    if (mainExists && mode == 2)
-        ZANDOR_INTERNAL("no pack at the path of a new pack");
-    if (mainExists && (mode == 1 || mode == 2)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kExists.c_str());
-        return 0;
-    }
-    // Never delete a pack from under its holder.
+    const bool keep = mode == 1 || mode == 2;
+    if (keep && PackExists(extended))
+        return RefuseExisting(mode);
+    // Never delete a pack from under its holder. A create at work holds the
+    // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
-    if (!ownLock && mainExists && !LockMainFile())
+    if (!ownLock && FileExists(paths.Name(kMainFileId)) && !LockMainFile())
         return 0;
+    if (keep && PackExists(extended)) {
+        if (!ownLock)
+            lock.Release();
+        return RefuseExisting(mode);
+    }
+    // The main file goes first, so that a process killed on the way leaves
+    // no pack, only files that the next create clears.
+    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
+    for (int nn = 0; nn <= kHeapData; ++nn)
+        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
     if (extended) {
         zandor::SeamUnlink(paths.Native(RecordFileId(11)).c_str());
         zandor::SeamUnlink(paths.Native(RecordFileId(12)).c_str());
     }
-    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
-    for (int nn = 0; nn <= kHeapData; ++nn)
-        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
     zandor::SeamUnlink(paths.JournalNative().c_str());
     if (!ownLock)
         lock.Release();
@@ -206,7 +224,7 @@ int ZandorPack::CreateFiles()
         ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
         return 0;
     }
-    return LockMainFile() && OpenFiles() && WriteHeader();
+    return LockMainFile() && OpenFiles();
 }
 
 int ZandorPack::CheckFiles(const zandor::LeftJournal& left)
@@ -251,7 +269,7 @@ int ZandorPack::Create(const char* path, int mode)
         ZANDOR_FAIL();
         return 0;
     }
-    if (!CreateFiles()) {
+    if (!CreateFiles() || !WriteHeader()) {
         CloseFiles();
         DeleteFiles(0);
         ZANDOR_FAIL();

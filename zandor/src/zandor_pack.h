@@ -44,10 +44,11 @@ public:
     ZandorPack(const ZandorPack&) = delete;
     ZandorPack& operator=(const ZandorPack&) = delete;
 
-    // Deletes the pack's files, the journal included. Mode 1 refuses when a
-    // main file exists; so does mode 2, whose caller promised there was none.
-    // A pack that another holder has open is refused too. 1 when no pack
-    // file remains.
+    // Deletes the pack's files, the journal included, the main file first.
+    // Mode 1 refuses when a pack exists; so does mode 2, whose caller
+    // promised there was none. What a create that did not end left is no
+    // pack: every mode deletes it. A pack that another holder has open is
+    // refused too. 1 when no pack file remains.
     virtual int DeleteFiles(int mode);
     // 1 when the main file or one of $01 to $10 exists.
     virtual int Exists();
@@ -57,7 +58,9 @@ public:
     // file. 1 when each step succeeded.
     virtual int CloseFiles();
     // A new, empty pack at `path`; mode 1: fail when a pack exists, 2: the
-    // caller knows none exists, any other: replace it. 1/0.
+    // caller knows none exists, any other: replace it. The main header is
+    // written last, once every other file is whole, so that a create killed
+    // before leaves a pack that the next create recognises. 1/0.
     virtual int Create(const char* path, int mode);
     // Always 0.
     virtual int Clone(int32_t, int32_t, int32_t);
@@ -277,6 +280,9 @@ protected:
     // The pack's files as an open will find them, checked: the extended
     // pack checks $11 and $12 too. 1/0.
     virtual int CheckFiles(const zandor::LeftJournal& left);
+    // A new pack's files but the main header, with the main file locked.
+    // The extended pack makes $11 and $12 too. 1/0.
+    virtual int CreateFiles();
 
     int DeleteFileSet(int mode, bool extended);
     int AnyFileExists(bool extended);
@@ -318,7 +324,8 @@ private:
     void EndCommit();
 
     int LockMainFile();
-    int CreateFiles();
+    bool PackExists(bool extended);
+    int RefuseExisting(int mode);
     void RemoveTemporaryFiles();
     int OpenFiles();
     int ReadHeader();

@@ -60,6 +60,12 @@ int ZandorPack2::CheckFiles(const zandor::LeftJournal& left)
     return zandor::CheckPackFiles(paths, left, true) ? 1 : 0;
 }
 
+int ZandorPack2::CreateFiles()
+{
+    return ZandorPack::CreateFiles() && OpenRecordFile(links, kLinkFile, kLinkSize)
+        && OpenRecordFile(frames, kFrameFile, kFrameSize);
+}
+
 int ZandorPack2::OpenExtendedFiles(bool rebuildLinks, bool rebuildFrames)
 {
     if (rebuildLinks && !MakeRecordFile(kLinkFile, RebuiltLinks()))
@@ -78,7 +84,7 @@ int ZandorPack2::Create(const char* path, int mode)
 {
     if (!ZandorPack::Create(path, mode))
         return 0;
-    if (!OpenExtendedFiles(false, false)) {
+    if (!BuildLinkTables() || !BuildFrameTables()) {
         CloseFiles();
         DeleteFiles(0);
         ZANDOR_FAIL();

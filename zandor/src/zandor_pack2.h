@@ -96,6 +96,7 @@ public:
 protected:
     int Reload() override;
     int CheckFiles(const zandor::LeftJournal& left) override;
+    int CreateFiles() override;
 
 private:
     // The frame query answered last, with what it selected.

@@ -71,12 +71,35 @@ TEST(PackFiles, CreateModes)
     auto stray = [](const char* suffix) {
         return [suffix](const ScratchDir& dir) { engine_testing::writeBytes(PackFile(dir.path(), suffix), Bytes(5, 1)); };
     };
+    // What a create killed before the main header leaves: the first
+    // `mainBytes` of a new main file and the record files made by then.
+    auto unfinished = [](size_t mainBytes, std::vector<std::string> suffixes) {
+        return [=](const ScratchDir& dir) {
+            const Files& fresh = EmptyPackFiles();
+            Bytes main = fresh.at("pack.zandor");
+            main.resize(mainBytes);
+            engine_testing::writeBytes(PackFile(dir.path(), "zandor"), main);
+            for (const std::string& suffix : suffixes)
+                engine_testing::writeBytes(PackFile(dir.path(), suffix), fresh.at("pack." + suffix));
+        };
+    };
+    auto shortMainBesideRecords = [&](const ScratchDir& dir) {
+        unfinished(0, {"$00", "$01"})(dir);
+        Bytes docs = EmptyPackFiles().at("pack.$05");
+        docs.resize(16 + 128, 0x5A);
+        engine_testing::writeBytes(PackFile(dir.path(), "$05"), docs);
+    };
     const Case cases[] = {
         {"mode 1 over a pack", oldPack, 1, false, nullptr},
         {"mode 2 over a pack", oldPack, 2, false, "no pack at the path of a new pack"},
         {"mode 0 replaces a pack", oldPack, 0, true, nullptr},
         {"stray $03 without a main file", stray("$03"), 1, true, nullptr},
         {"stray journal without a main file", stray("$jn"), 2, true, nullptr},
+        {"mode 1 over an unfinished create", unfinished(0, {"$00", "$01", "$02"}), 1, true, nullptr},
+        {"mode 2 over an unfinished create", unfinished(20, {"$00", "$01", "$02", "$03", "$04", "$05", "$06", "$07",
+                                                             "$08", "$09", "$10", "$11", "$12"}),
+         2, true, nullptr},
+        {"a short main file beside records is a pack", shortMainBesideRecords, 1, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +118,8 @@ TEST(PackFiles, CreateModes)
         }
         if (c.assertion) {
             EXPECT_TRUE(reports.HasAssertion(c.assertion));
+        } else {
+            EXPECT_TRUE(reports.assertions.empty());
         }
     }
 }
