@@ -225,14 +225,15 @@ std::optional<std::string> SmallFile(const std::string& path, size_t limit)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-    std::string bytes(limit + 1, '\0');
+    std::optional<std::string> bytes;
     struct stat info;
-    const bool small = ::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= limit;
-    if (small)
-        bytes.resize(static_cast<size_t>(info.st_size));
-    const bool read = small && PreadAll(fd, bytes.data(), bytes.size(), 0);
+    if (::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= limit) {
+        bytes.emplace(static_cast<size_t>(info.st_size), '\0');
+        if (!PreadAll(fd, bytes->data(), bytes->size(), 0))
+            bytes.reset();
+    }
     ::close(fd);
-    return read ? std::optional<std::string>(bytes) : std::nullopt;
+    return bytes;
 }
 
 // `bytes` hold the first part of the `size` bytes at `whole`, and no more.
@@ -259,8 +260,8 @@ bool IsUnfinishedPack(const PackPaths& paths, bool extended)
         if (!IsPartOf(SmallFile(paths.Native(id), sizeof header), &header, sizeof header))
             return false;
     }
-    return IsPartOf(SmallFile(paths.Native(kTextDataId), 0), "", 0)
-        && IsPartOf(SmallFile(paths.JournalNative(), 0), "", 0);
+    auto nothingAt = [](const std::string& path) { return SmallFile(path, 0).has_value(); };
+    return nothingAt(paths.Native(kTextDataId)) && nothingAt(paths.JournalNative());
 }
 
 } // namespace zandor

@@ -179,6 +179,7 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
         {"text-past-data", "pack.$10", " 2 "},
         {"journal-damaged", "pack.$jn", messages::kJournalDamaged.view()},
         {"journal-past-length", "pack.$jn", messages::kJournalDamaged.view()},
+        {"journal-and-bad-04", "pack.$04", messages::kBadHeader.view()},
         // On a pack that holds something in every file.
         {"emptied-10", "pack.$10", " 1 "},
         {"missing-00-short-03", "pack.$03", messages::kPartialRecord.view()},
@@ -187,7 +188,6 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
         {"old-journal-partial-01", "pack.$jn", messages::kJournalDamaged.view()},
         {"old-journal-short-main", "pack.$jn", messages::kJournalDamaged.view()},
         {"old-journal-empty-05", "pack.$jn", messages::kJournalDamaged.view()},
-        {"journal-and-bad-04", "pack.$04", messages::kBadHeader.view()},
     };
     for (const char* nn : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "12"})
         cases.push_back({std::string("emptied-") + nn, std::string("pack.$") + nn, messages::kEmptyInUsedPack.view()});
