@@ -196,7 +196,10 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
     for (const Case& c : cases)
         variants.push_back(c.variant);
     WriteFixtures(dir, variants);
-    // Undamaged, the pack with something in every file opens.
+    // Undamaged, the pack with something in every file is sound to the
+    // script's own reader, and opens.
+    const ReadBack read = ReadWithScript(PackPath(dir.path() / "full"));
+    ASSERT_TRUE(read.ok) << read.lines.front();
     ZandorPack* full = ZandorPackOpen(PackPath(dir.path() / "full").c_str(), 0);
     ASSERT_NE(full, nullptr);
     ZandorPackClose(full);
