@@ -16,20 +16,16 @@
 
 #include "crc32.h"
 #include "messages.h"
+#include "pack_files.h"
 #include "report.h"
 #include "write_seam.h"
+#include "xrecfile.h"
 
 namespace zandor {
 
 namespace {
 
 constexpr char kMagic[4] = {'X', 'J', 'N', '\0'};
-
-// Files an open pack cannot lack, so a journal cannot have found them missing.
-bool MayBeAbsent(int id)
-{
-    return id == RecordFileId(0) || id == RecordFileId(11) || id == RecordFileId(12);
-}
 
 uint32_t HeaderCrc(const tagJournalHeader& header)
 {
@@ -68,6 +64,18 @@ bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The header size a record file states, -1 when it cannot be read.
+int64_t StoredHeaderSize(const std::string& path)
+{
+    tagXRecFileHeader header{};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const bool read = ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    return read ? int64_t{header.hdrSize} : -1;
 }
 
 bool SyncPath(const std::string& path)
@@ -131,7 +139,7 @@ bool Journal::RemoveJournalFile()
     return common::syncFolder(paths.FolderNative());
 }
 
-bool Journal::Recover()
+bool Journal::ReadLeft(LeftJournal& left)
 {
     const int journalFd = ::open(NativeJournal().c_str(), O_RDONLY | O_CLOEXEC);
     if (journalFd < 0) {
@@ -140,40 +148,49 @@ bool Journal::Recover()
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
         return false;
     }
-    std::vector<uint8_t> journal;
-    const bool read = ReadWhole(journalFd, journal);
+    const bool read = ReadWhole(journalFd, left.bytes);
     ::close(journalFd);
     if (!read) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
         return false;
     }
-
-    tagJournalHeader header{};
-    if (journal.size() >= sizeof header)
-        std::memcpy(&header, journal.data(), sizeof header);
-    if (journal.size() < sizeof header || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0
-        || header.crc != HeaderCrc(header))
-        return RemoveJournalFile(); // no overwrite began under this journal
-
-    const std::vector<JournalRecord> entries = ReadEntries(journal, header.sequence);
-    if (!Undo(header, entries)) {
+    left.present = true;
+    tagJournalHeader& header = left.header;
+    if (left.bytes.size() < sizeof header)
+        return true;
+    std::memcpy(&header, left.bytes.data(), sizeof header);
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.crc != HeaderCrc(header))
+        return true;
+    left.undo = true;
+    left.entries = ReadEntries(left.bytes, header.sequence);
+    int64_t sizes[kPackFileCount];
+    if (!Fits(header, left.entries, sizes)) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalDamaged.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Journal::Recover(const LeftJournal& left)
+{
+    if (!left.present)
+        return true;
+    int64_t sizes[kPackFileCount];
+    if (left.undo && (!Fits(left.header, left.entries, sizes) || !Undo(left.header, left.entries, sizes))) {
+        ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kRollbackFailed.c_str());
         return false;
     }
     return RemoveJournalFile();
 }
 
-// Checks the whole journal against the files before it changes a byte,
-// then writes the entries back, latest first, and cuts the files.
-bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries)
+// Whether the journal can belong to the pack's files as they are now; their
+// lengths go to `sizes` (-1 for a missing file).
+bool Journal::Fits(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
+                   int64_t (&sizes)[kPackFileCount])
 {
-    int64_t sizes[kPackFileCount];
     for (int id = 0; id < kPackFileCount; ++id) {
         sizes[id] = FileSize(NativeFile(id));
-        if (sizes[id] == -2)
-            return false;
-        const uint32_t length = header.lengths[id];
-        if (length == kAbsent ? !MayBeAbsent(id) : sizes[id] < int64_t{length})
+        if (sizes[id] == -2 || !MayHaveHad(id, header.lengths[id], sizes[id]))
             return false;
     }
     for (const JournalRecord& entry : entries) {
@@ -182,7 +199,35 @@ bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalReco
             || uint64_t{entry.head.offset} + entry.head.length > header.lengths[file])
             return false;
     }
+    return true;
+}
 
+// Whether pack file `id`, `size` bytes long now (-1: missing), can have
+// been `length` bytes long when a commit began. A rollback only cuts files.
+bool Journal::MayHaveHad(int id, uint32_t length, int64_t size)
+{
+    if (length == kAbsent)
+        return MayBeMissing(id);
+    if (size < int64_t{length})
+        return false;
+    // The library never changes the main file's length.
+    if (id == kMainFileId)
+        return length >= kMainHeaderSize && size == length;
+    const int recSize = RecordSizeOf(id);
+    if (recSize == 0)
+        return true;
+    // A commit that found a record file empty gave it its header, no more.
+    if (length == 0)
+        return size <= XRecFile::kHeaderSize;
+    const int64_t headerSize = StoredHeaderSize(NativeFile(id));
+    return headerSize >= XRecFile::kHeaderSize && length >= headerSize && (length - headerSize) % recSize == 0;
+}
+
+// Writes the entries back, latest first, and cuts the files: a journal that
+// Fits, on files whose lengths are `sizes`.
+bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
+                   const int64_t (&sizes)[kPackFileCount])
+{
     int fds[kPackFileCount];
     std::fill(std::begin(fds), std::end(fds), -1);
     bool ok = true;
@@ -383,7 +428,11 @@ bool Journal::RollBack()
         ok = std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.crc == HeaderCrc(header)
             && header.sequence == sequence;
     }
-    ok = ok && Undo(header, ReadEntries(journal, header.sequence));
+    std::vector<JournalRecord> entries;
+    if (ok)
+        entries = ReadEntries(journal, header.sequence);
+    int64_t sizes[kPackFileCount];
+    ok = ok && Fits(header, entries, sizes) && Undo(header, entries, sizes);
     if (!ok) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kRollbackFailed.c_str());
         return false;

@@ -7,10 +7,12 @@
 // byte range that existed then is first overwritten, its old bytes go to the
 // journal as one entry; appends need none, as the lengths undo them. The
 // commit is done when the journal is cut to 0 bytes. An open that finds a
-// valid header writes the entries back and cuts the files to their lengths
-// first. Nothing here waits for the disk: the kernel keeps what a killed
-// process wrote. A clean close syncs the files and the folder before it
-// deletes the journal, so a closed pack also survives a power loss.
+// valid header checks that its lengths can belong to the files, and the
+// files as the rollback will leave them (pack_check.h), before it writes the
+// entries back and cuts the files to their lengths. Nothing here waits for
+// the disk: the kernel keeps what a killed process wrote. A clean close
+// syncs the files and the folder before it deletes the journal, so a closed
+// pack also survives a power loss.
 //
 // Journal format, little-endian:
 //   header  "XJN\0", commit sequence (u32), the 14 lengths (u32 each, main
@@ -55,6 +57,23 @@ struct JournalRecord {
     const uint8_t* bytes;
 };
 
+// The journal that a process killed inside a commit left beside its pack,
+// as an open reads it before it writes anything.
+struct LeftJournal {
+    LeftJournal() = default;
+    LeftJournal(const LeftJournal&) = delete;
+    LeftJournal& operator=(const LeftJournal&) = delete;
+
+    // A journal file lies beside the pack.
+    bool present = false;
+    // Its header checked out: the commit it records is to be undone. (A
+    // torn header means that no overwrite began.)
+    bool undo = false;
+    tagJournalHeader header{};
+    std::vector<JournalRecord> entries; // their bytes lie in `bytes`
+    std::vector<uint8_t> bytes;
+};
+
 class Journal final : public WriteGuard {
 public:
     static constexpr uint32_t kAbsent = 0xFFFFFFFF;
@@ -64,11 +83,16 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Undoes the commit that a dead process left unfinished, then deletes
-    // the journal. Call with the pack's lock held and none of its files
-    // open. A damaged journal (an entry that checks out but points outside
-    // the pack) is reported and refused: false, and the pack is untouched.
-    bool Recover();
+    // Reads the journal that a dead process left beside the pack, and
+    // checks that it can belong to the pack's files as they are now: each
+    // recorded length one that its file can have had (the main file's own,
+    // a record file's header and whole records) and no longer than the file,
+    // each entry inside its file. Refuses a damaged one with a report.
+    // Writes nothing. Call with the pack's lock held.
+    bool ReadLeft(LeftJournal& left);
+    // Undoes the commit that `left` records, then deletes the journal. Call
+    // with the pack's lock held and none of its files open.
+    bool Recover(const LeftJournal& left);
 
     // From now on every write to the pack's files needs a commit.
     void Activate();
@@ -103,7 +127,11 @@ private:
     bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
     bool WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t length);
     bool RemoveJournalFile();
-    bool Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries);
+    bool Fits(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
+              int64_t (&sizes)[kPackFileCount]);
+    bool MayHaveHad(int id, uint32_t length, int64_t size);
+    bool Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
+              const int64_t (&sizes)[kPackFileCount]);
     bool RollBack();
     void ForgetCommit();
     const std::string& NativeFile(int id);

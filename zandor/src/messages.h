@@ -15,6 +15,7 @@ inline constexpr auto kShort = "файл короче заголовка"_cp1251
 inline constexpr auto kBadHeader = "неверный заголовок"_cp1251;
 inline constexpr auto kRecordSize = "в заголовке другой размер записи"_cp1251;
 inline constexpr auto kPartialRecord = "неполная последняя запись"_cp1251;
+inline constexpr auto kEmptyInUsedPack = "файл пуст, а в пакете есть записи"_cp1251;
 // Format: the data file, the text's handle.
 inline constexpr auto kTextPastData = "%s: текст %d лежит за концом файла данных"_cp1251;
 inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая версия формата"_cp1251;

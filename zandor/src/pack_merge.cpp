@@ -345,13 +345,21 @@ private:
                 CopyPageImage(g, page);
             if (Failed())
                 return false;
+            // A page without image has nothing to frame a rectangle on: its
+            // values keep theirs without a frame, and without the failure
+            // that setting one would report.
+            const bool framed = ZandorGetNextImage(dest, 0, 10, page) != 0;
             for (const auto& [from, to] : SharedFields(type->first, type->second)) {
                 uint8_t geometry[16];
                 const char* text = ZandorGetFieldValue(src, g, from, geometry);
                 if (!text)
                     continue;
                 const std::string value = text;
-                ZandorSetFieldValue(dest, page, to, value.c_str(), geometry);
+                if (framed)
+                    ZandorSetFieldValue(dest, page, to, value.c_str(), geometry);
+                else
+                    dest->SetFieldValueEx(static_cast<int32_t>(page), static_cast<int32_t>(to), value.c_str(),
+                                          geometry, nullptr);
                 if (Failed())
                     return false;
             }

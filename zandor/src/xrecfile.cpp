@@ -22,6 +22,23 @@ int CapacityFor(int recSize)
 
 } // namespace
 
+tagXRecFileHeader zandor::NewRecordFileHeader(int recSize)
+{
+    return {{'X', 'R', 'F', '\0'}, XRecFile::kCheck, static_cast<uint32_t>(recSize), XRecFile::kHeaderSize};
+}
+
+const char* zandor::RecordFileDefect(const tagXRecFileHeader& header, int64_t length, int recSize)
+{
+    if (std::memcmp(header.magic, "XRF", 4) != 0 || header.check != XRecFile::kCheck
+        || header.hdrSize < XRecFile::kHeaderSize || header.hdrSize > length)
+        return messages::kBadHeader.c_str();
+    if (header.recSize != static_cast<uint32_t>(recSize))
+        return messages::kRecordSize.c_str();
+    if ((length - header.hdrSize) % recSize != 0)
+        return messages::kPartialRecord.c_str();
+    return nullptr;
+}
+
 int XRecFile::Open(const char* path, int size)
 {
     if (!ZANDOR_CHECK(recSize == 0) || !ZANDOR_CHECK(size > 0) || !ZANDOR_CHECK(path != nullptr))
@@ -48,7 +65,7 @@ int XRecFile::OpenChecked(const char* path)
         return 0;
     }
     if (length == 0) {
-        tagXRecFileHeader header{{'X', 'R', 'F', '\0'}, kCheck, static_cast<uint32_t>(recSize), kHeaderSize};
+        const tagXRecFileHeader header = zandor::NewRecordFileHeader(recSize);
         if (!zandor::GuardedWrite(guard, id, file, 0, &header, sizeof header)) {
             ZANDOR_FAIL();
             return 0;
@@ -61,20 +78,11 @@ int XRecFile::OpenChecked(const char* path)
             ZANDOR_DEFECT("%s: %s", path, messages::kShort.c_str());
             return 0;
         }
-        if (std::memcmp(header.magic, "XRF", 4) != 0 || header.check != kCheck || header.hdrSize < kHeaderSize
-            || header.hdrSize > static_cast<uint32_t>(length)) {
-            ZANDOR_DEFECT("%s: %s", path, messages::kBadHeader.c_str());
-            return 0;
-        }
-        if (header.recSize != static_cast<uint32_t>(recSize)) {
-            ZANDOR_DEFECT("%s: %s", path, messages::kRecordSize.c_str());
+        if (const char* defect = zandor::RecordFileDefect(header, length, recSize)) {
+            ZANDOR_DEFECT("%s: %s", path, defect);
             return 0;
         }
         hdrSize = static_cast<int>(header.hdrSize);
-        if ((length - hdrSize) % recSize != 0) {
-            ZANDOR_DEFECT("%s: %s", path, messages::kPartialRecord.c_str());
-            return 0;
-        }
         count = (length - hdrSize) / recSize;
     }
     capacity = CapacityFor(recSize);

@@ -27,6 +27,14 @@ struct tagXRecFileHeader {
 #pragma pack(pop)
 static_assert(sizeof(tagXRecFileHeader) == 16);
 
+// The header of a record file this library makes.
+tagXRecFileHeader NewRecordFileHeader(int recSize);
+
+// What is wrong with a record file of `length` bytes (at least 16) whose
+// header is `header`, read with records of `recSize` bytes: a bad header,
+// another record size, or a partial last record. nullptr when nothing is.
+const char* RecordFileDefect(const tagXRecFileHeader& header, int64_t length, int recSize);
+
 } // namespace zandor
 
 class XRecFile {

@@ -63,7 +63,7 @@ int XTxtHeap::CheckEntries(const char* dataPath)
             ZANDOR_FAIL();
             return 0;
         }
-        if (int64_t{entry.offset} + entry.GetLen() > dataLength) {
+        if (!entry.FitsIn(dataLength)) {
             ZANDOR_DEFECT(messages::kTextPastData.c_str(), dataPath, n);
             return 0;
         }

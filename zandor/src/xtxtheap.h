@@ -24,6 +24,8 @@ public:
         int GetLocks() const { return static_cast<int>(word & kLockMask); }
         void SetLen(int length) { word = static_cast<uint32_t>(length) << 20 | (word & kLockMask); }
         void SetLocks(int locks) { word = (word & ~kLockMask) | (static_cast<uint32_t>(locks) & kLockMask); }
+        // The text lies inside a data file of `dataLength` bytes.
+        bool FitsIn(int64_t dataLength) const { return int64_t{offset} + GetLen() <= dataLength; }
     };
 #pragma pack(pop)
     static constexpr uint32_t kLockMask = 0xFFFFF;

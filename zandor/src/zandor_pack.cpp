@@ -1,24 +1,27 @@
 #include "zandor_pack.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <baslo/baslo.h>
+#include <common/replace_file.h>
 
 #include "messages.h"
 #include "name_texts.h"
+#include "pack_check.h"
 #include "report.h"
 #include "write_seam.h"
 
 using zandor::kMainFileId;
 using zandor::PackLock;
 using zandor::RecordFileId;
+using zandor::RecordSizeOf;
 namespace messages = zandor::messages;
 
 namespace {
 
 constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
-constexpr int kRecordSizes[ZandorPack::kRecordFiles] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128};
 
 bool FileExists(const std::string& path)
 {
@@ -77,26 +80,44 @@ int ZandorPack::DeleteFiles(int mode)
     return DeleteFileSet(mode, false);
 }
 
+// A main file, and not what a create that did not end left.
+bool ZandorPack::PackExists(bool extended)
+{
+    return FileExists(paths.Name(kMainFileId)) && !zandor::IsUnfinishedPack(paths, extended);
+}
+
+int ZandorPack::RefuseExisting(int mode)
+{
+    if (mode == 2)
+        ZANDOR_INTERNAL("no pack at the path of a new pack");
+    ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kExists.c_str());
+    return 0;
+}
+
 int ZandorPack::DeleteFileSet(int mode, bool extended)
 {
-    const bool mainExists = FileExists(paths.Name(kMainFileId));
-    if (mainExists && mode == 2)
-        ZANDOR_INTERNAL("no pack at the path of a new pack");
-    if (mainExists && (mode == 1 || mode == 2)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kExists.c_str());
-        return 0;
-    }
-    // Never delete a pack from under its holder.
+    const bool keep = mode == 1 || mode == 2;
+    if (keep && PackExists(extended))
+        return RefuseExisting(mode);
+    // Never delete a pack from under its holder. A create at work holds the
+    // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
-    if (!ownLock && mainExists && !LockMainFile())
+    if (!ownLock && FileExists(paths.Name(kMainFileId)) && !LockMainFile())
         return 0;
+    if (keep && PackExists(extended)) {
+        if (!ownLock)
+            lock.Release();
+        return RefuseExisting(mode);
+    }
+    // The main file goes first, so that a process killed on the way leaves
+    // no pack, only files that the next create clears.
+    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
+    for (int nn = 0; nn <= kHeapData; ++nn)
+        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
     if (extended) {
         zandor::SeamUnlink(paths.Native(RecordFileId(11)).c_str());
         zandor::SeamUnlink(paths.Native(RecordFileId(12)).c_str());
     }
-    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
-    for (int nn = 0; nn <= kHeapData; ++nn)
-        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
     zandor::SeamUnlink(paths.JournalNative().c_str());
     if (!ownLock)
         lock.Release();
@@ -149,6 +170,38 @@ int ZandorPack::OpenRecordFile(XRecFile& file, int nn, int recSize)
     return file.Open(paths.Name(RecordFileId(nn)).c_str(), recSize);
 }
 
+int ZandorPack::MakeRecordFile(int nn, const std::string& records)
+{
+    const zandor::tagXRecFileHeader header = zandor::NewRecordFileHeader(RecordSizeOf(RecordFileId(nn)));
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += records;
+    common::FileReplacement replacement(paths.Native(RecordFileId(nn)));
+    if (replacement.error() == 0 && zandor::SeamWriteAt(replacement.fd(), bytes.data(), bytes.size(), 0)
+        && replacement.commit() == 0)
+        return 1;
+    replacement.abandon();
+    ZANDOR_DEFECT("%s: %s", paths.Name(RecordFileId(nn)).c_str(), messages::kCannotRebuild.c_str());
+    return 0;
+}
+
+// What a MakeRecordFile killed before its rename left: files of its own
+// beside the pack, which no reader takes for pack files. The pack's lock
+// keeps every other maker away meanwhile.
+void ZandorPack::RemoveTemporaryFiles()
+{
+    for (int id = 0; id < zandor::kPackFileCount; ++id) {
+        if (!zandor::MayBeMissing(id))
+            continue;
+        const std::filesystem::path file = paths.Native(id);
+        const std::string prefix = file.filename().string() + ".tmp";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                zandor::SeamUnlink(entry.path().c_str());
+        }
+    }
+}
+
 int ZandorPack::OpenFiles()
 {
     if (!main.IsOpen() && !main.Open(paths.Main(), kOpenFlags)) {
@@ -156,7 +209,7 @@ int ZandorPack::OpenFiles()
         return 0;
     }
     for (int nn = 0; nn < kRecordFiles; ++nn) {
-        if (!OpenRecordFile(records[nn], nn, kRecordSizes[nn]))
+        if (!OpenRecordFile(records[nn], nn, RecordSizeOf(RecordFileId(nn))))
             return 0;
     }
     heap.SetGuard(&journal, RecordFileId(kHeapIndex), RecordFileId(kHeapData));
@@ -171,7 +224,12 @@ int ZandorPack::CreateFiles()
         ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
         return 0;
     }
-    return LockMainFile() && OpenFiles() && WriteHeader();
+    return LockMainFile() && OpenFiles();
+}
+
+int ZandorPack::CheckFiles(const zandor::LeftJournal& left)
+{
+    return zandor::CheckPackFiles(paths, left, false) ? 1 : 0;
 }
 
 int ZandorPack::WriteHeader()
@@ -211,7 +269,7 @@ int ZandorPack::Create(const char* path, int mode)
         ZANDOR_FAIL();
         return 0;
     }
-    if (!CreateFiles()) {
+    if (!CreateFiles() || !WriteHeader()) {
         CloseFiles();
         DeleteFiles(0);
         ZANDOR_FAIL();
@@ -237,23 +295,29 @@ int ZandorPack::Open(const char* path, int32_t)
         ZANDOR_FAIL();
         return 0;
     }
-    if (!LockMainFile() || !journal.Recover()) {
+    zandor::LeftJournal left;
+    if (!LockMainFile() || !journal.ReadLeft(left) || !CheckFiles(left)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    // From here on the pack is known to be sound.
+    if (!journal.Recover(left)) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    RemoveTemporaryFiles();
+    if (!FileExists(paths.Name(RecordFileId(kDocTypes))) && !MakeRecordFile(kDocTypes, {})) {
         ZANDOR_FAIL();
         return 0;
     }
     journal.Activate();
     bool opened;
     {
-        Commit commit(*this); // a missing $00 is made here
+        Commit commit(*this); // the empty files of a new pack get their headers here
         opened = OpenFiles() && ReadHeader();
     }
     if (!opened) {
         CloseFiles();
-        ZANDOR_FAIL();
-        return 0;
-    }
-    if (header.descr.version != kVersion) {
-        ZANDOR_DEFECT("%s", messages::kVersion.c_str());
         ZANDOR_FAIL();
         return 0;
     }

@@ -24,6 +24,7 @@
 #include <hh/xfile.h>
 
 #include "journal.h"
+#include "pack_files.h"
 #include "pack_lock.h"
 #include "pack_paths.h"
 #include "pack_records.h"
@@ -36,17 +37,18 @@ public:
     static constexpr int kRecordFiles = 9;
     static constexpr int kHeapIndex = 9;
     static constexpr int kHeapData = 10;
-    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kVersion = zandor::kFormatVersion;
 
     ZandorPack();
     virtual ~ZandorPack();
     ZandorPack(const ZandorPack&) = delete;
     ZandorPack& operator=(const ZandorPack&) = delete;
 
-    // Deletes the pack's files, the journal included. Mode 1 refuses when a
-    // main file exists; so does mode 2, whose caller promised there was none.
-    // A pack that another holder has open is refused too. 1 when no pack
-    // file remains.
+    // Deletes the pack's files, the journal included, the main file first.
+    // Mode 1 refuses when a pack exists; so does mode 2, whose caller
+    // promised there was none. What a create that did not end left is no
+    // pack: every mode deletes it. A pack that another holder has open is
+    // refused too. 1 when no pack file remains.
     virtual int DeleteFiles(int mode);
     // 1 when the main file or one of $01 to $10 exists.
     virtual int Exists();
@@ -56,12 +58,15 @@ public:
     // file. 1 when each step succeeded.
     virtual int CloseFiles();
     // A new, empty pack at `path`; mode 1: fail when a pack exists, 2: the
-    // caller knows none exists, any other: replace it. 1/0.
+    // caller knows none exists, any other: replace it. The main header is
+    // written last, once every other file is whole, so that a create killed
+    // before leaves a pack that the next create recognises. 1/0.
     virtual int Create(const char* path, int mode);
     // Always 0.
     virtual int Clone(int32_t, int32_t, int32_t);
     // Opens the pack at `path`, first undoing a commit that a killed process
-    // left unfinished. 1/0.
+    // left unfinished. Every file is checked, as that rollback will leave
+    // it, before anything is written: a refused pack stays as it was. 1/0.
     virtual int Open(const char* path, int32_t unused);
     virtual int Close();
 
@@ -272,10 +277,22 @@ protected:
     // files. The extended pack adds its own files and tables. 1/0.
     virtual int Reload();
 
+    // The pack's files as an open will find them, checked: the extended
+    // pack checks $11 and $12 too. 1/0.
+    virtual int CheckFiles(const zandor::LeftJournal& left);
+    // A new pack's files but the main header, with the main file locked.
+    // The extended pack makes $11 and $12 too. 1/0.
+    virtual int CreateFiles();
+
     int DeleteFileSet(int mode, bool extended);
     int AnyFileExists(bool extended);
     // Opens record file $NN with the journal as its guard. 1/0.
     int OpenRecordFile(XRecFile& file, int nn, int recSize);
+    // Writes record file $NN whole, header and `records`, under a name of
+    // its own and then renames it into place, so that a process killed
+    // meanwhile leaves the file missing, to be made again, rather than
+    // short. 1/0.
+    int MakeRecordFile(int nn, const std::string& records);
 
     zandor::PackPaths paths;
     zandor::Journal journal{paths};
@@ -307,7 +324,9 @@ private:
     void EndCommit();
 
     int LockMainFile();
-    int CreateFiles();
+    bool PackExists(bool extended);
+    int RefuseExisting(int mode);
+    void RemoveTemporaryFiles();
     int OpenFiles();
     int ReadHeader();
     void TakeName();

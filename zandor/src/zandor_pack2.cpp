@@ -10,11 +10,8 @@
 #include <map>
 #include <set>
 
-#include <common/replace_file.h>
-
-#include "messages.h"
+#include "pack_check.h"
 #include "report.h"
-#include "write_seam.h"
 
 using zandor::RecordFileId;
 
@@ -58,15 +55,26 @@ int ZandorPack2::CloseFiles()
     return linksClosed && framesClosed;
 }
 
+int ZandorPack2::CheckFiles(const zandor::LeftJournal& left)
+{
+    return zandor::CheckPackFiles(paths, left, true) ? 1 : 0;
+}
+
+int ZandorPack2::CreateFiles()
+{
+    return ZandorPack::CreateFiles() && OpenRecordFile(links, kLinkFile, kLinkSize)
+        && OpenRecordFile(frames, kFrameFile, kFrameSize);
+}
+
 int ZandorPack2::OpenExtendedFiles(bool rebuildLinks, bool rebuildFrames)
 {
-    if (rebuildLinks && !RebuildFile(kLinkFile, RebuiltLinks(), kLinkSize))
+    if (rebuildLinks && !MakeRecordFile(kLinkFile, RebuiltLinks()))
         return 0;
-    if (rebuildFrames && !RebuildFile(kFrameFile, RebuiltFrames(), kFrameSize))
+    if (rebuildFrames && !MakeRecordFile(kFrameFile, RebuiltFrames()))
         return 0;
     bool opened;
     {
-        Commit commit(*this); // a new pack's files are made here
+        Commit commit(*this); // the empty files of a new pack get their headers here
         opened = OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize);
     }
     return opened && BuildLinkTables() && BuildFrameTables();
@@ -76,7 +84,7 @@ int ZandorPack2::Create(const char* path, int mode)
 {
     if (!ZandorPack::Create(path, mode))
         return 0;
-    if (!OpenExtendedFiles(false, false)) {
+    if (!BuildLinkTables() || !BuildFrameTables()) {
         CloseFiles();
         DeleteFiles(0);
         ZANDOR_FAIL();
@@ -89,7 +97,6 @@ int ZandorPack2::Open(const char* path, int32_t unused)
 {
     if (!ZandorPack::Open(path, unused))
         return 0;
-    RemoveTemporaryFiles();
     const bool linksMissing = !FileExists(paths.Native(RecordFileId(kLinkFile)));
     const bool framesMissing = !FileExists(paths.Native(RecordFileId(kFrameFile)));
     if (!OpenExtendedFiles(linksMissing, framesMissing)) {
@@ -108,40 +115,6 @@ int ZandorPack2::Reload()
     frames.Close();
     return OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize)
         && BuildLinkTables() && BuildFrameTables();
-}
-
-// What a rebuild killed before its rename left: files of its own beside
-// the pack, which no reader takes for $11 or $12. The pack's lock keeps
-// every other rebuild away meanwhile.
-void ZandorPack2::RemoveTemporaryFiles()
-{
-    for (int nn : {kLinkFile, kFrameFile}) {
-        const std::filesystem::path file = paths.Native(RecordFileId(nn));
-        const std::string prefix = file.filename().string() + ".tmp";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                zandor::SeamUnlink(entry.path().c_str());
-        }
-    }
-}
-
-// Writes the record file $NN whole under a name of its own and then renames
-// it into place, so that a process killed meanwhile leaves the file
-// missing, to be made again, rather than short.
-int ZandorPack2::RebuildFile(int nn, const std::string& records, int recSize)
-{
-    const zandor::tagXRecFileHeader header{{'X', 'R', 'F', '\0'}, XRecFile::kCheck, static_cast<uint32_t>(recSize),
-                                           XRecFile::kHeaderSize};
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    bytes += records;
-    common::FileReplacement replacement(paths.Native(RecordFileId(nn)));
-    if (replacement.error() == 0 && zandor::SeamWriteAt(replacement.fd(), bytes.data(), bytes.size(), 0)
-        && replacement.commit() == 0)
-        return 1;
-    replacement.abandon();
-    ZANDOR_DEFECT("%s: %s", paths.Name(RecordFileId(nn)).c_str(), zandor::messages::kCannotRebuild.c_str());
-    return 0;
 }
 
 namespace {

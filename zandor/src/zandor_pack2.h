@@ -28,8 +28,8 @@ public:
 
     // As the base operations, with $11 and $12 among the pack's files. Open
     // rebuilds a missing $11 from the pages' one-to-one images and a missing
-    // $12 from the values of pages that have one, each in a file of its own
-    // that takes the missing file's name only once it is whole.
+    // $12 from the values of pages that have one, each through
+    // MakeRecordFile.
     int DeleteFiles(int mode) override;
     int Exists() override;
     int CloseFiles() override;
@@ -95,6 +95,8 @@ public:
 
 protected:
     int Reload() override;
+    int CheckFiles(const zandor::LeftJournal& left) override;
+    int CreateFiles() override;
 
 private:
     // The frame query answered last, with what it selected.
@@ -107,8 +109,6 @@ private:
     };
 
     int OpenExtendedFiles(bool rebuildLinks, bool rebuildFrames);
-    void RemoveTemporaryFiles();
-    int RebuildFile(int nn, const std::string& records, int recSize);
     std::string RebuiltLinks();
     std::string RebuiltFrames();
 

@@ -340,4 +340,99 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
                 kinds[Op::kMerge]);
 }
 
+struct CreateRequest {
+    Request kill;
+    int32_t mode;
+};
+
+// The pack at `path` given something to lose: a page type, a page and a
+// value.
+void AddContent(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+    ASSERT_NE(pack, nullptr);
+    const unsigned char descr[1024] = {'T'};
+    const uint32_t type = ZandorAddPageType(pack, descr);
+    ASSERT_NE(ZandorAddField(pack, type, descr, 0), 0u);
+    const uint32_t page = ZandorCreatePage(pack, type, 0);
+    ASSERT_EQ(ZandorSetFieldValue(pack, page, ZandorGetFieldsCount(pack, 0, 0), "kept", nullptr), 1);
+    ASSERT_EQ(ZandorPackClose(pack), 1);
+}
+
+// A create killed at each of its writes, deletions and cuts in turn, made
+// over what the kill before left or, every other time, over a pack that
+// holds something. After each kill, on a copy of what it left, the pack
+// either opens, as it was or new, or a create with mode 1 or 2 makes it
+// again without a report.
+TEST(CrashSafety, KilledCreateLeavesAPackOrOneToMakeAgain)
+{
+    ScratchDir dir;
+    const std::string path = PackPath(dir.path());
+    ForkServer server([&path](const std::string& bytes, int) {
+        basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+        CreateRequest request;
+        std::memcpy(&request, bytes.data(), sizeof request);
+        Killer killer(request.kill);
+        zandor::SetWriteSeam(&killer);
+        ZandorPack* pack = ZandorPackCreate(path.c_str(), request.mode);
+        ::_exit(pack && ZandorPackClose(pack) == 1 ? 0 : 2);
+    });
+    bool whole = false; // a pack that opens lies at the path
+    int kills = 0;
+    int opened = 0;
+    int madeAgain = 0;
+    const Death deaths[] = {Death::kBeforeWrite, Death::kAfterWrite, Death::kTornWrite};
+    for (uint64_t d = 0; d < std::size(deaths); ++d) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("death " + std::to_string(d) + ", step " + std::to_string(n));
+            if ((n + d) % 2 == 0) {
+                if (!whole) {
+                    ASSERT_EQ(ZandorPackClose(ZandorPackCreate(path.c_str(), 1)), 1);
+                }
+                whole = true;
+                AddContent(path);
+            }
+            const PackModel before = whole ? CheckPack(path).content : PackModel{};
+            const CreateRequest request{{deaths[d], static_cast<uint32_t>(n), n},
+                                        whole ? 0 : static_cast<int32_t>(n / 2 % 3)};
+            const auto result = server.Run(std::string(reinterpret_cast<const char*>(&request), sizeof request));
+            if (WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) {
+                whole = true;
+                break; // past the create's last step
+            }
+            ASSERT_TRUE(KilledBySigkill(result.status)) << "the create ended with status " << result.status;
+            ++kills;
+
+            ScratchDir copy;
+            for (const auto& [name, bytes] : FolderFiles(dir.path()))
+                engine_testing::writeBytes(copy.file(name), bytes);
+            const std::string copied = PackPath(copy.path());
+            Reports reports;
+            ZandorPack* pack = ZandorPackOpen(copied.c_str(), nullptr);
+            whole = pack != nullptr;
+            if (whole) {
+                ++opened;
+                ASSERT_EQ(ZandorPackClose(pack), 1);
+                const CheckedPack found = CheckPack(copied);
+                ASSERT_TRUE(found.violations.empty()) << found.violations.front();
+                EXPECT_TRUE(found.content == before || found.content == PackModel{});
+            } else {
+                ++madeAgain;
+                reports.Clear();
+                pack = ZandorPackCreate(copied.c_str(), 1 + static_cast<int32_t>(n % 2));
+                ASSERT_NE(pack, nullptr) << (reports.lines.empty() ? "" : reports.lines.front());
+                ASSERT_EQ(ZandorPackClose(pack), 1);
+                EXPECT_TRUE(reports.Empty())
+                    << (reports.lines.empty() ? reports.assertions.front() : reports.lines.front());
+            }
+            EXPECT_EQ(FolderNames(copy.path()).size(), 14u) << "a pack's files and nothing else";
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(madeAgain, 0);
+    std::printf("create crash test: %d kills, %d packs opened, %d made again\n", kills, opened, madeAgain);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,7 +32,9 @@ struct TypeSpec {
 void Build(ZandorPack* pack, const std::vector<TypeSpec>& types, std::vector<uint32_t> pageTypes = {})
 {
     for (const TypeSpec& type : types) {
-        const uint32_t t = ZandorAddPageType(pack, Block<1024>(type.name).data());
+        auto descr = Block<1024>(type.name);
+        std::fill_n(descr.begin() + 288, 4, 0); // no text of the type's
+        const uint32_t t = ZandorAddPageType(pack, descr.data());
         ASSERT_GT(t, 0u);
         for (const std::string& field : type.fields)
             ASSERT_GT(ZandorAddField(pack, t, Block<256>(field).data(), 0), 0u);
@@ -133,8 +136,11 @@ TEST(PackMerge, TypesFieldsPagesAndValues)
         if (HasFatalFailure())
             return;
         {
-            Reports reports; // values with rectangles on pages without image are reported
+            Reports reports;
             EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+            EXPECT_TRUE(reports.Empty())
+                << "a merge that succeeds reports no failure: "
+                << (reports.lines.empty() ? reports.assertions.front() : reports.lines.front());
         }
         EXPECT_EQ(TypesOf(destination.pack), c.types);
         EXPECT_EQ(PagesOf(destination.pack), c.pages);
@@ -142,6 +148,30 @@ TEST(PackMerge, TypesFieldsPagesAndValues)
         EXPECT_EQ(PagesOf(destination.pack), c.pages) << "after an open";
         EXPECT_EQ(ZandorGetDocsCount(destination.pack, 0, 0), 0);
     }
+}
+
+// Pages without image have nothing to frame a value's rectangle on: the
+// merged value keeps it all the same, and nothing is reported.
+TEST(PackMerge, ValuesOfPagesWithoutImageKeepTheirRectangles)
+{
+    ScratchPack destination;
+    ScratchPack source;
+    Build(destination.pack, {{"front", {"SURNAME"}}});
+    Build(source.pack, {{"front", {"SURNAME", "NAME"}}}, {1, 1});
+    const unsigned char rectangle[16] = {1, 0, 2, 0, 3, 0, 4, 0, 9, 9, 9, 9, 9, 9, 9, 9};
+    {
+        Reports reports; // stored, but the frame cannot be made
+        ASSERT_EQ(ZandorSetFieldValue(source.pack, 2, 1, "Ivanov", rectangle), 0);
+    }
+    Reports reports;
+    ASSERT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+    EXPECT_TRUE(reports.Empty()) << (reports.lines.empty() ? "" : reports.lines.front());
+    destination.Reopen();
+    unsigned char geometry[16];
+    EXPECT_STREQ(ZandorGetFieldValue(destination.pack, 2, 1, geometry), "Ivanov");
+    EXPECT_EQ(std::memcmp(geometry, rectangle, sizeof geometry), 0);
+    tagZandorFrameQuery byField{2, 4, 0, 1, 0};
+    EXPECT_EQ(ZandorGetFramesCount(destination.pack, &byField), 0);
 }
 
 TEST(PackMerge, ChangedFieldDescriptionsAreReplacedAndTheTypeTextCopied)

@@ -71,12 +71,35 @@ TEST(PackFiles, CreateModes)
     auto stray = [](const char* suffix) {
         return [suffix](const ScratchDir& dir) { engine_testing::writeBytes(PackFile(dir.path(), suffix), Bytes(5, 1)); };
     };
+    // What a create killed before the main header leaves: the first
+    // `mainBytes` of a new main file and the record files made by then.
+    auto unfinished = [](size_t mainBytes, std::vector<std::string> suffixes) {
+        return [=](const ScratchDir& dir) {
+            const Files& fresh = EmptyPackFiles();
+            Bytes main = fresh.at("pack.zandor");
+            main.resize(mainBytes);
+            engine_testing::writeBytes(PackFile(dir.path(), "zandor"), main);
+            for (const std::string& suffix : suffixes)
+                engine_testing::writeBytes(PackFile(dir.path(), suffix), fresh.at("pack." + suffix));
+        };
+    };
+    auto shortMainBesideRecords = [&](const ScratchDir& dir) {
+        unfinished(0, {"$00", "$01"})(dir);
+        Bytes docs = EmptyPackFiles().at("pack.$05");
+        docs.resize(16 + 128, 0x5A);
+        engine_testing::writeBytes(PackFile(dir.path(), "$05"), docs);
+    };
     const Case cases[] = {
         {"mode 1 over a pack", oldPack, 1, false, nullptr},
         {"mode 2 over a pack", oldPack, 2, false, "no pack at the path of a new pack"},
         {"mode 0 replaces a pack", oldPack, 0, true, nullptr},
         {"stray $03 without a main file", stray("$03"), 1, true, nullptr},
         {"stray journal without a main file", stray("$jn"), 2, true, nullptr},
+        {"mode 1 over an unfinished create", unfinished(0, {"$00", "$01", "$02"}), 1, true, nullptr},
+        {"mode 2 over an unfinished create", unfinished(20, {"$00", "$01", "$02", "$03", "$04", "$05", "$06", "$07",
+                                                             "$08", "$09", "$10", "$11", "$12"}),
+         2, true, nullptr},
+        {"a short main file beside records is a pack", shortMainBesideRecords, 1, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +118,8 @@ TEST(PackFiles, CreateModes)
         }
         if (c.assertion) {
             EXPECT_TRUE(reports.HasAssertion(c.assertion));
+        } else {
+            EXPECT_TRUE(reports.assertions.empty());
         }
     }
 }
@@ -132,15 +157,16 @@ TEST(PackFiles, OpenMakesAMissingTypeFileAgain)
 }
 
 // Packs that the independent writer damaged: each is refused with a line
-// naming the file and what is wrong with it, and stays as it was.
+// naming the file and what is wrong with it, and every file stays as it
+// was: nothing is made, given a header, rolled back or deleted first.
 TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
 {
     struct Case {
-        const char* variant;
-        const char* file;
+        std::string variant;
+        std::string file;
         std::string_view defect;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing-05", "pack.$05", messages::kMissing.view()},
         {"main-short", "pack.zandor", messages::kShort.view()},
         {"bad-magic-04", "pack.$04", messages::kBadHeader.view()},
@@ -149,16 +175,34 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
         {"partial-07", "pack.$07", messages::kPartialRecord.view()},
         {"short-08", "pack.$08", messages::kShort.view()},
         {"header-past-end-02", "pack.$02", messages::kBadHeader.view()},
-        {"version-2", "", messages::kVersion.view()},
+        {"version-2", "pack.zandor", messages::kVersion.view()},
         {"text-past-data", "pack.$10", " 2 "},
         {"journal-damaged", "pack.$jn", messages::kJournalDamaged.view()},
         {"journal-past-length", "pack.$jn", messages::kJournalDamaged.view()},
+        {"journal-and-bad-04", "pack.$04", messages::kBadHeader.view()},
+        // On a pack that holds something in every file.
+        {"emptied-10", "pack.$10", " 1 "},
+        {"missing-00-short-03", "pack.$03", messages::kPartialRecord.view()},
+        {"missing-11-short-06", "pack.$06", messages::kPartialRecord.view()},
+        {"zeroed-main-missing-00", "pack.zandor", messages::kVersion.view()},
+        {"old-journal-partial-01", "pack.$jn", messages::kJournalDamaged.view()},
+        {"old-journal-short-main", "pack.$jn", messages::kJournalDamaged.view()},
+        {"old-journal-empty-05", "pack.$jn", messages::kJournalDamaged.view()},
     };
+    for (const char* nn : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "12"})
+        cases.push_back({std::string("emptied-") + nn, std::string("pack.$") + nn, messages::kEmptyInUsedPack.view()});
     ScratchDir dir;
-    std::vector<std::string> variants;
+    std::vector<std::string> variants{"full"};
     for (const Case& c : cases)
         variants.push_back(c.variant);
     WriteFixtures(dir, variants);
+    // Undamaged, the pack with something in every file is sound to the
+    // script's own reader, and opens.
+    const ReadBack read = ReadWithScript(PackPath(dir.path() / "full"));
+    ASSERT_TRUE(read.ok) << read.lines.front();
+    ZandorPack* full = ZandorPackOpen(PackPath(dir.path() / "full").c_str(), 0);
+    ASSERT_NE(full, nullptr);
+    ZandorPackClose(full);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         const std::filesystem::path folder = dir.path() / c.variant;

@@ -74,6 +74,77 @@ def three_docs():
     return files
 
 
+def full_pack():
+    """A pack with one record in every record file and one text, all of them
+    tied together: a document of its type holding a page of its page type,
+    with the type's field, a value, an image, a page-image link and a frame;
+    a form type under the page type, and the page type linked to the
+    document type."""
+    files = empty_pack()
+    main = bytearray(main_header(docs=(1, 1, 1)))
+    struct.pack_into("<II", main, 1288, 1, 1)  # chain P
+    struct.pack_into("<I", main, 1300, 1)  # one page, in a document
+    files["zandor"] = bytes(main)
+    files["$00"] = record_file(2048, [b"\0" * 1024 + struct.pack("<I", 1)])
+    page_type = bytearray(2048)
+    page_type[:5] = b"front"
+    struct.pack_into("<IIIh", page_type, 1024, 1, 1, 1, 1)
+    files["$01"] = record_file(2048, [bytes(page_type)])
+    files["$02"] = record_file(2048, [b"form".ljust(1024, b"\0") + struct.pack("<I", 1)])
+    files["$03"] = record_file(1024, [b"\0" * 512 + struct.pack("<II", 1, 1)])
+    files["$04"] = record_file(512, [b"NAME".ljust(256, b"\0") + struct.pack("<I", 1)])
+    document = bytearray(128)
+    struct.pack_into("<h", document, 4, 1)
+    struct.pack_into("<III", document, 16, 1, 1, 1)
+    files["$05"] = record_file(128, [bytes(document)])
+    page = bytearray(128)
+    struct.pack_into("<Ih", page, 4, 1, 1)
+    struct.pack_into("<III", page, 28, 1, 1, 1)
+    files["$06"] = record_file(128, [bytes(page)])
+    files["$07"] = record_file(48, [struct.pack("<4h8xIIh", 10, 20, 30, 40, 1, 1, 1)])
+    files["$08"] = record_file(128, [b"\0" * 36 + struct.pack("<I", 1) + b"a.tif"])
+    files["$09"] = record_file(8, [struct.pack("<II", 5 << 20 | 1, 0)])
+    files["$10"] = b"hello"
+    files["$11"] = record_file(32, [struct.pack("<BII", 0, 1, 1)])
+    files["$12"] = record_file(64, [struct.pack("<BI4h4xI", 2, 1, 10, 20, 30, 40, 1)])
+    return files
+
+
+def damaged_full_pack(name):
+    """The full pack damaged as `name` says; None for a name of another kind."""
+    files = full_pack()
+    lengths = {file_id(n): len(b) for n, b in files.items()}
+    if name == "full":
+        pass
+    elif name.startswith("emptied-"):
+        files["$" + name[len("emptied-"):]] = b""
+    elif name == "missing-00-short-03":
+        del files["$00"]
+        files["$03"] = files["$03"][:-1]
+    elif name == "missing-11-short-06":
+        del files["$11"]
+        files["$06"] = files["$06"][:-1]
+    elif name == "zeroed-main-missing-00":
+        files["zandor"] = bytes(2048)
+        del files["$00"]
+    elif name == "old-journal-partial-01":
+        # A journal left beside a copy of the pack that has grown since:
+        # its rollback would cut $01 of 18 page types to a length that no
+        # record file has.
+        files["$01"] += bytes(17 * 2048)
+        lengths[file_id("$01")] = 32767
+        files["$jn"] = journal(lengths, [])
+    elif name == "old-journal-short-main":
+        lengths[file_id("zandor")] = 1024
+        files["$jn"] = journal(lengths, [])
+    elif name == "old-journal-empty-05":
+        lengths[file_id("$05")] = 0
+        files["$jn"] = journal(lengths, [(file_id("zandor"), 0, bytes(2048), True)])
+    else:
+        return None
+    return files
+
+
 def journal(lengths, entries, sequence=7, entry_sequence=None):
     """lengths: file id -> length (ABSENT for a missing file); entries: (id, offset, bytes, good)."""
     words = [lengths.get(i, 0) for i in range(14)]
@@ -144,6 +215,8 @@ def variant(name):
         return files, None
     elif name == "many-types":
         return many_types(), None
+    elif damaged_full_pack(name) is not None:
+        return damaged_full_pack(name), None
     elif name.startswith("journal-"):
         return journal_variant(name)
     else:
@@ -189,6 +262,11 @@ def journal_variant(name):
         return files, None
     elif name == "journal-past-length":
         files["$jn"] = journal(lengths, [(file_id("$05"), 16 + 3 * 128, b"x" * 128, True)])
+        return files, None
+    elif name == "journal-and-bad-04":
+        # A sound journal beside a file that is not: nothing is undone.
+        files["$jn"] = journal(lengths, [doc_entry, header_entry])
+        files["$04"] = record_file(512, magic=b"XRG\0")
         return files, None
     else:
         raise SystemExit("unknown variant " + name)
