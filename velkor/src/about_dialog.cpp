@@ -7,7 +7,7 @@
 
 namespace velkor {
 
-void ShowAboutDlg(QWidget* parent, const char* registryKey, const char* title, const char* version,
+void ShowAboutDlg(QWidget* parent, const QString& settingsFile, const char* title, const char* version,
                   const char* company)
 {
     QDialog dialog(parent);
@@ -23,12 +23,15 @@ void ShowAboutDlg(QWidget* parent, const char* registryKey, const char* title, c
     layout->addWidget(new QLabel(QStringLiteral("Версия %1").arg(QString::fromUtf8(version)), &dialog));
     if (company && *company)
         layout->addWidget(new QLabel(QString::fromUtf8(company), &dialog));
-    auto* key = new QLabel(QStringLiteral("Настройки: %1").arg(QString::fromUtf8(registryKey)), &dialog);
-    key->setEnabled(false);
-    layout->addWidget(key);
+    // Plain text the operator can read and copy, as a path is used.
+    auto* settings = new QLabel(QStringLiteral("Настройки: %1").arg(settingsFile), &dialog);
+    settings->setTextFormat(Qt::PlainText);
+    settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(settings);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // Qt's Russian for "OK" keeps the Latin letters; "Закрыть" is Russian.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.exec();
 }

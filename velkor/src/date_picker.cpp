@@ -1,9 +1,14 @@
 #include "date_picker.h"
 
+#include "date_typing_edit.h"
+#include "typed_date.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -48,13 +53,81 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
     // The text's room is known once the picker has laid out its own line edit.
     if (auto* line = edit_->findChild<QLineEdit*>())
         line->installEventFilter(this);
+    edit_->installEventFilter(this);
+
+    // Made after the date edit, so Tab goes from it to the page's next control.
+    typingEdit_ = new DateTypingEdit(this);
+    connect(typingEdit_, &DateTypingEdit::confirmed, this, &DatePicker::FinishTyping);
+    connect(typingEdit_, &DateTypingEdit::left, this, &DatePicker::FinishTyping);
+    connect(typingEdit_, &DateTypingEdit::abandoned, this, &DatePicker::EndTyping);
+    // A date chosen in the calendar or by the arrows ends the typing.
+    connect(edit_, &QDateEdit::dateChanged, this, [this] {
+        if (typing_)
+            EndTyping();
+    });
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         FitDisplayFormat();
+        PlaceTypingEdit();
+    }
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!command && key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
+            if (!typing_)
+                StartTyping();
+            typingEdit_->setFocus(Qt::OtherFocusReason);
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(typingEdit_, &typed);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void DatePicker::PlaceTypingEdit()
+{
+    if (const QLineEdit* line = edit_->findChild<QLineEdit*>())
+        typingEdit_->setGeometry(QRect(line->mapTo(this, QPoint(0, 0)), line->size()));
+}
+
+void DatePicker::StartTyping()
+{
+    typing_ = true;
+    typingEdit_->clear();
+    typingEdit_->Unrefuse();
+    if (const QLineEdit* line = edit_->findChild<QLineEdit*>())
+        typingEdit_->setFont(line->font());
+    PlaceTypingEdit();
+    typingEdit_->show();
+    typingEdit_->raise();
+}
+
+void DatePicker::EndTyping()
+{
+    if (!typing_)
+        return;
+    typing_ = false;
+    // Before hiding, or hiding would pass the focus on to the next control.
+    if (typingEdit_->hasFocus())
+        edit_->setFocus(Qt::OtherFocusReason);
+    typingEdit_->hide();
+}
+
+void DatePicker::FinishTyping()
+{
+    if (!typing_)
+        return;
+    const QString text = typingEdit_->text();
+    const TypedDate typed = ReadTypedDate(text);
+    EndTyping();
+    if (typed.state == TypedDate::State::Acceptable)
+        setDate(typed.date);
+    else if (!text.trimmed().isEmpty())
+        typingEdit_->Refuse(QStringLiteral("«%1» — не дата: в поле осталась прежняя дата.").arg(text));
 }
 
 void DatePicker::FitDisplayFormat()
@@ -95,7 +168,10 @@ QDate DatePicker::date() const
 
 void DatePicker::setDate(const QDate& date)
 {
+    EndTyping();
     if (!date.isValid()) {
+        // Greyed or not, the field shows no date that went before.
+        edit_->setDate(QDate::currentDate());
         if (noneBox_)
             noneBox_->setChecked(false);
         return;

@@ -53,8 +53,8 @@ bool CPrnFormDef::SaveToXml(const QString& path, QString& error)
 
 bool CPrnFormDef::LoadFromXml(const QString& path, QString& error)
 {
-    QStringList cut;
-    return LoadPagesFromXml(path, {this}, error, cut);
+    RestoreShortfall shortfall;
+    return LoadPagesFromXml(path, {this}, error, shortfall);
 }
 
 bool CPrnFormDef::SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error)
@@ -75,9 +75,9 @@ bool CPrnFormDef::SavePagesToXml(const QString& path, const std::vector<CPrnForm
 }
 
 bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
-                                   QStringList& cut)
+                                   RestoreShortfall& shortfall)
 {
-    cut.clear();
+    shortfall = {};
     auto document = std::make_shared<XmlDataFile>();
     QString loadError;
     switch (document->Load(path, loadError)) {
@@ -91,22 +91,40 @@ bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFo
         break;
     }
     for (CPrnFormDef* page : pages) {
+        // Marks tell of values checked before; none of them is the file's.
+        page->ClearMarks();
         page->m_pXmlDoc = document;
         page->m_pFieldNode = {};
+        page->refusedDates_.clear();
         page->ReadFieldsFromXml();
         page->UpdateData(false);
-        cut += page->CutFields();
+        page->AddShortfall(shortfall);
+        page->refusedDates_.clear();
     }
     return true;
 }
 
-QStringList CPrnFormDef::CutFields() const
+void CPrnFormDef::ClearMarks()
 {
-    QStringList cut;
-    for (const TextExchange& exchange : textExchanges_)
-        if (exchange.member->size() > exchange.edit->MaxLength())
-            cut.append(QuestionOf(*exchange.edit));
-    return cut;
+    for (const auto& [edit, member] : textExchanges_)
+        edit->SetMarked(false);
+}
+
+void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
+{
+    const auto refused = [&](const QWidget& control, const QString& stored) {
+        shortfall.refused.append(QStringLiteral("«%1»: «%2»").arg(QuestionOf(control), stored));
+    };
+    for (const auto& [edit, member] : textExchanges_)
+        if (member->size() > edit->MaxLength())
+            shortfall.cut.append(QStringLiteral("«%1»").arg(QuestionOf(*edit)));
+    for (const auto& [picker, member] : dateExchanges_)
+        for (const RefusedDate& date : refusedDates_)
+            if (date.member == member)
+                refused(*picker, date.stored);
+    for (const auto& [list, member] : listExchanges_)
+        if (!member->isEmpty() && list->currentIndex() < 0)
+            refused(*list, *member);
 }
 
 namespace {
@@ -161,10 +179,10 @@ QString CPrnFormDef::QuestionOf(const QWidget& control) const
 QStringList CPrnFormDef::MarkedQuestions() const
 {
     QStringList questions;
-    for (const TextExchange& exchange : textExchanges_) {
-        if (!exchange.edit->IsMarked())
+    for (const auto& [edit, member] : textExchanges_) {
+        if (!edit->IsMarked())
             continue;
-        const QString question = QuestionOf(*exchange.edit);
+        const QString question = QuestionOf(*edit);
         if (!questions.contains(question))
             questions.append(question);
     }
@@ -223,7 +241,10 @@ void CPrnFormDef::ReadXmlDate(QDate& date, const QString& elementName)
 {
     QString text;
     ReadXmlField(text, elementName);
-    date = ParseStoredDate(text).value_or(QDate());
+    const std::optional<QDate> stored = ParseStoredDate(text);
+    date = stored.value_or(QDate());
+    if (!stored && !text.trimmed().isEmpty())
+        refusedDates_.push_back({&date, text});
 }
 
 bool CPrnFormDef::ReadXmlChoice(const QString& elementName)
@@ -241,13 +262,20 @@ void CPrnFormDef::DDX_Text(CMarkedEdit& edit, QString& member)
 
 void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)
 {
-    exchanges_.push_back({[&] { picker.setDate(member); }, [&] { member = picker.date(); }});
+    exchanges_.push_back({[&] { picker.setDate(member); },
+                          [&] {
+                              // The date the operator is typing counts once it is whole.
+                              picker.FinishTyping();
+                              member = picker.date();
+                          }});
+    dateExchanges_.push_back({&picker, &member});
 }
 
 void CPrnFormDef::DDX_CBString(QComboBox& combo, QString& member)
 {
     exchanges_.push_back({[&] { combo.setCurrentIndex(combo.findText(member, Qt::MatchExactly)); },
                           [&] { member = combo.currentIndex() < 0 ? QString() : combo.currentText(); }});
+    listExchanges_.push_back({&combo, &member});
 }
 
 void CPrnFormDef::DDX_Check(QAbstractButton& button, bool& member)

@@ -70,13 +70,29 @@ public:
     // cannot be read.
     bool LoadFromXml(const QString& path, QString& error);
 
+    // What a restore could not take as the file holds it, by the question
+    // the operator reads beside each control.
+    struct RestoreShortfall {
+        // Values longer than their edits hold: the edits show their start.
+        QStringList cut;
+        // Values their controls cannot show at all (a date that does not
+        // exist, an entry the list lacks), each with the text of the file;
+        // the control takes none of it.
+        QStringList refused;
+
+        bool Empty() const { return cut.isEmpty() && refused.isEmpty(); }
+    };
+
     // The same for the pages of one form together: the file is read once
     // and, on save, replaced once with every page in it, so it never holds
-    // one page new and another old. On restore `cut` names the fields whose
-    // value was longer than the edit holds (empty when none).
+    // one page new and another old. A restore starts from unmarked edits and
+    // takes nothing over from what the pages showed before.
     static bool SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error);
     static bool LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
-                                 QStringList& cut);
+                                 RestoreShortfall& shortfall);
+
+    // Takes down every overflow mark of the page's edits.
+    void ClearMarks();
 
     // What the operator reads for `control`: the text of the nearest label
     // on its line to its left, else of the nearest label above it (over it
@@ -134,16 +150,26 @@ private:
         std::function<void()> toControl;
         std::function<void()> fromControl;
     };
-    // The edits moved by UpdateData, with their members.
-    struct TextExchange {
-        CMarkedEdit* edit;
-        QString* member;
+    // The controls moved by UpdateData, with their members.
+    template <class Control, class Member>
+    struct Pair {
+        Control* control;
+        Member* member;
     };
-    // The questions of the edits whose members are longer than they hold.
-    QStringList CutFields() const;
+    // What the restore just made of the stored values, once the controls
+    // show the members.
+    void AddShortfall(RestoreShortfall& shortfall) const;
 
     std::vector<Exchange> exchanges_;
-    std::vector<TextExchange> textExchanges_;
+    std::vector<Pair<CMarkedEdit, QString>> textExchanges_;
+    std::vector<Pair<DatePicker, QDate>> dateExchanges_;
+    std::vector<Pair<QComboBox, QString>> listExchanges_;
+    // The dates of the restore in progress whose stored text is no date.
+    struct RefusedDate {
+        const QDate* member;
+        QString stored;
+    };
+    std::vector<RefusedDate> refusedDates_;
     bool created_ = false;
 };
 

@@ -1,8 +1,8 @@
 #include "sevrin_form_printing.h"
 
+#include "app_texts.h"
 #include "print_values.h"
 
-#include <common/cp1251.h>
 #include <gdi/cdc.h>
 #include <gdi/targets.h>
 #include <sevrin/sevrin.h>
@@ -150,9 +150,8 @@ FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string
 
 bool SevrinFormPrinting::startDocument(QString& error)
 {
-    // Named as the library names its documents: "Форма" and a counter.
-    const std::string name = common::utf8ToCp1251("Форма").bytes + std::to_string(documentCounter_++);
-    DOCINFOA info{20, name.c_str(), nullptr, nullptr, 0};
+    // The document's name is the title a PDF file printed from it carries.
+    DOCINFOA info{20, kProgramTitle, nullptr, nullptr, 0};
     if (job_->StartDoc(&info) <= 0) {
         error = QStringLiteral("Принтер не принял задание на печать.");
         return false;

@@ -45,7 +45,6 @@ private:
     PrintTarget target_;
     std::unique_ptr<CDC> job_;
     bool documentOpen_ = false;
-    int documentCounter_ = 0;
     // Measures texts for CheckField outside a job (within one, the job's
     // device measures); made on first use.
     std::unique_ptr<CDC> measuring_;

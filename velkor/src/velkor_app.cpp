@@ -5,6 +5,7 @@
 #include "app_texts.h"
 #include "form_printing.h"
 #include "main_frame.h"
+#include "qt_translations.h"
 #include "velkor_doc.h"
 #include "velkor_view.h"
 #include "view_dialogs.h"
@@ -12,6 +13,7 @@
 #include <baslo/baslo.h>
 
 #include <QApplication>
+#include <QSettings>
 
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +36,13 @@ std::string existingFolder(const std::string& path)
         return {};
     const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
     return error ? std::string() : canonical.string();
+}
+
+// A folder of the Windows-style constants as the operator writes it here.
+QString readablePath(const char* windowsPath)
+{
+    QString path = QString::fromLatin1(windowsPath).replace(u'\\', u'/');
+    return path.startsWith(QStringLiteral("./")) ? path.mid(2) : path;
 }
 
 // A file named on the command line: the first argument that is not a switch.
@@ -64,8 +73,10 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     // directory itself.
     m_strIniPath = ResolveStartPath(kConfigFolder) + "/" + kIniFileName;
 
-    // Every window of the program, dialogs included, shows its icon.
+    // Every window of the program, dialogs included, shows its icon and
+    // speaks Russian.
     QApplication::setWindowIcon(AppIcon());
+    InstallQtTranslations();
     QCoreApplication::setOrganizationName(QString::fromUtf8(kProfileKey));
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
 
@@ -84,7 +95,23 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     if (frame_->KeptTitle().isEmpty())
         frame_->setWindowTitle(QString::fromUtf8(kProgramTitle));
     frame_->show();
+    ReportMissingForms();
     return true;
+}
+
+void CVelkorApp::ReportMissingForms() const
+{
+    if (!existingFolder(m_strStartDir + "/" + kFormFolder).empty())
+        return;
+    const QString forms = readablePath(kFormFolder);
+    services_.dialogs->ShowError(
+        frame_.get(),
+        QStringLiteral("Формы заявлений не найдены: программа искала их в папке\n«%1/%2».\n\n"
+                       "Программу запускают из папки, в которой лежит папка %2 с формами; "
+                       "настройки она берёт из %3/%4 рядом с папкой запуска. В собранной программе это папка "
+                       "build/release/run/VELKOR, и команда scripts/dev run запускает программу из неё.")
+            .arg(QString::fromLocal8Bit(m_strStartDir), forms, readablePath(kConfigFolder),
+                 QString::fromLatin1(kIniFileName)));
 }
 
 std::string CVelkorApp::ResolveStartPath(const std::string& relPath) const
@@ -118,10 +145,7 @@ bool CVelkorApp::WriteIniInt(const char* section, const char* key, int value)
 
 void CVelkorApp::OnAppAbout()
 {
-    // The maker's name is not known; the profile's key stands in its place.
-    const std::string registryKey =
-        std::string("SOFTWARE\\") + kProfileKey + "\\" + kApplicationName + "\\";
-    ShowAboutDlg(frame_.get(), registryKey.c_str(), kProgramTitle, kVersionText, kCompanyName);
+    ShowAboutDlg(frame_.get(), QSettings().fileName(), kProgramTitle, kVersionText, kCompanyName);
 }
 
 } // namespace velkor

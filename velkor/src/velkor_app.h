@@ -59,6 +59,10 @@ public:
     CMainFrame* MainFrame() const { return frame_.get(); }
 
 private:
+    // Started from a folder without the forms, the program says where it
+    // looked for them and how it is meant to be started.
+    void ReportMissingForms() const;
+
     std::string m_strStartDir;
     std::string m_strIniPath;
     AppServices services_;

@@ -213,10 +213,12 @@ void CVelkorView::OnPrevPage()
 
 void CVelkorView::OnClearFields()
 {
-    if (m_pPage1)
-        m_pPage1->ClearFields();
-    if (m_pPage2)
-        m_pPage2->ClearFields();
+    for (CPrnFormDef* page : {m_pPage1.get(), m_pPage2.get()}) {
+        if (!page)
+            continue;
+        page->ClearFields();
+        page->ClearMarks();
+    }
 }
 
 bool CVelkorView::BothPagesRegistered() const
@@ -324,13 +326,19 @@ void CVelkorView::OnRestoreFromFile()
         return;
     WaitCursor wait;
     QString error;
-    QStringList cut;
-    if (!CPrnFormDef::LoadPagesFromXml(path, {m_pPage1.get(), m_pPage2.get()}, error, cut))
+    CPrnFormDef::RestoreShortfall shortfall;
+    if (!CPrnFormDef::LoadPagesFromXml(path, {m_pPage1.get(), m_pPage2.get()}, error, shortfall))
         return Report(error);
-    if (!cut.isEmpty())
-        Report(QStringLiteral("Данные восстановлены, но ответы на вопросы\n«%1»\n"
-                              "длиннее, чем вмещают их поля ввода, и восстановлены не полностью.")
-                   .arg(cut.join(QStringLiteral("»,\n«"))));
+    if (shortfall.Empty())
+        return;
+    QString text = QStringLiteral("Данные восстановлены не полностью.");
+    if (!shortfall.cut.isEmpty())
+        text += QStringLiteral("\n\nОтветы длиннее, чем вмещают их поля ввода, восстановлены не целиком:\n%1.")
+                    .arg(shortfall.cut.join(QStringLiteral(",\n")));
+    if (!shortfall.refused.isEmpty())
+        text += QStringLiteral("\n\nЗначения, которых в этих полях быть не может, не восстановлены:\n%1.")
+                    .arg(shortfall.refused.join(QStringLiteral(",\n")));
+    Report(text);
 }
 
 void CVelkorView::OnDestroy()

@@ -97,6 +97,19 @@ std::vector<QImage> RenderSheets(const std::string& pdf, const engine_testing::S
     return sheets;
 }
 
+// The title pdfinfo reads from a PDF file; "" when it finds none.
+std::string PdfTitle(const std::string& pdf)
+{
+    const std::optional<std::string> pdfinfo = engine_testing::findTool("pdfinfo");
+    EXPECT_TRUE(pdfinfo.has_value()) << "poppler's tools are not installed";
+    const std::optional<std::string> info =
+        pdfinfo ? engine_testing::runCommand("'" + *pdfinfo + "' '" + pdf + "'") : std::nullopt;
+    if (!info || info->rfind("Title:", 0) != 0)
+        return {};
+    const std::size_t value = info->find_first_not_of(' ', 6);
+    return info->substr(value, info->find('\n') - value);
+}
+
 void KeepForLooking(const QImage& sheet, const std::string& name)
 {
     if (const char* keep = std::getenv("VELKOR_PRINT_KEEP"))
@@ -169,6 +182,7 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
 
         const std::vector<QImage> sheets = print(velkor::ID_PRINT_APPLICATION, code);
         ASSERT_EQ(sheets.size(), 2u) << "one job of two sheets";
+        EXPECT_EQ(PdfTitle(*pdf_), "Velkor") << "titled with the program's name";
         velkor::CPrnFormDef* pages[2] = {view().Page1(), view().Page2()};
         const char* files[2] = {"_print.korvat", "ob_print.korvat"};
         for (int side = 0; side < 2; ++side) {
@@ -193,6 +207,7 @@ TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
 {
     const std::vector<QImage> sheets = print(velkor::ID_PRINT_SIGNATURE, "signature");
     ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(PdfTitle(*pdf_), "Velkor");
     EXPECT_FALSE(engine_testing::ReadPdf417(sheets[0]).has_value());
     KeepForLooking(sheets[0], "zp08_p");
 }

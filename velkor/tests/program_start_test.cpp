@@ -1,8 +1,13 @@
-// Start-up: "velkor.ini" from ..\CONFIG, the forms menu, the last form.
+// Start-up: "velkor.ini" from ..\CONFIG, the forms menu, the last form; a
+// start from the wrong folder, and one without a display.
 
+#include "modal_support.h"
 #include "program_fixture.h"
 
+#include <engine_testing/poppler.h>
+
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace {
 
@@ -150,6 +155,64 @@ TEST_F(VelkorStart, TheShippedIniListsTheFiveForms)
         EXPECT_TRUE(QString::fromStdString(descr).contains(QStringLiteral("Заявление"))) << descr;
     }
     EXPECT_EQ(codes, std::vector<std::string>({"ZP12", "ZP21", "ZP23", "ZP_DET_06", "ZP_DET_24"}));
+}
+
+// Started from a folder without the forms, the program says in a message
+// where it looked for them and how it is meant to be started.
+TEST_F(VelkorStart, StartedOutsideItsFolderItSaysWhereItLookedAndHowToStart)
+{
+    writeFiveForms(0);
+    ASSERT_TRUE(startApp());
+    EXPECT_TRUE(dialogs->errors.empty()) << "nothing to say in the right folder";
+    app.reset();
+
+    fs::remove_all(start / "KORVAT");
+    ASSERT_TRUE(startApp());
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    const std::string message = dialogs->errors[0].toStdString();
+    EXPECT_NE(message.find("«" + fs::canonical(start).string() + "/KORVAT/Ormik06/PRINT»"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("../CONFIG/velkor.ini"), std::string::npos) << message;
+    EXPECT_NE(message.find("scripts/dev run"), std::string::npos) << message;
+}
+
+TEST_F(VelkorStart, TheWrongFolderMessageInAScreenshot)
+{
+    writeIni("5", 0, fiveForms());
+    fs::remove_all(start / "KORVAT");
+    velkor::AppServices services;
+    services.makePrinting = [log = log] { return std::make_unique<velkor_test::RecordingPrinting>(log); };
+    services.pages = testPages();
+    services.dialogs = velkor::CreateViewDialogs();
+    app = std::make_unique<velkor::CVelkorApp>(std::move(services));
+    velkor_test::WithModal([&] { EXPECT_TRUE(app->InitInstance({})); },
+              [&](QWidget& window) {
+                  auto& box = dynamic_cast<QMessageBox&>(window);
+                  velkor_test::KeepShot(window.grab().toImage(), "wrong-folder");
+                  EXPECT_TRUE(box.text().contains(QStringLiteral("Формы заявлений не найдены"))) << box.text().toStdString();
+                  EXPECT_TRUE(box.text().contains(QString::fromStdString(fs::canonical(start).string())));
+                  EXPECT_TRUE(box.isVisible());
+                  EXPECT_TRUE(frame().isVisible()) << "over the program's window";
+                  box.button(QMessageBox::Ok)->click();
+              });
+}
+
+// Without a display the program ends with one line that says so, and exit
+// status 1, rather than with Qt's abort.
+TEST(VelkorNoDisplay, EndsWithOneClearLine)
+{
+    const engine_testing::ScratchDir scratch;
+    const std::string out = scratch.file("stderr.txt");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELKOR_PROGRAM "' 2>'" + out +
+                                "' >/dev/null; echo $?";
+    const std::optional<std::string> status = engine_testing::runCommand(command);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, "1\n");
+    std::ifstream file(out);
+    const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("velkor: нет дисплея", 0), 0u) << said;
+    EXPECT_NE(said.find("DISPLAY=не задан"), std::string::npos) << said;
 }
 
 } // namespace

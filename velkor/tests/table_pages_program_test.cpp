@@ -11,9 +11,16 @@
 #include "pages/zp21_front.h"
 #include "pages/zp21_reverse.h"
 
+#include "date_typing_edit.h"
+#include "keyboard_support.h"
+
 #include <common/cp1251.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QTest>
 
 namespace {
 
@@ -136,6 +143,101 @@ TEST_F(VelkorTablePagesInProgram, Zp21DataRestoredWhileZp23IsLoadedLeavesItEmpty
     EXPECT_EQ(page<CPrnViewZP12>(1)->DlgItem<CMarkedEdit>(1043)->text(), QStringLiteral("Иванов"));
     EXPECT_TRUE(page<CPrnViewZP12>(1)->Answer(QStringLiteral("chk1")));
     EXPECT_EQ(page<CPrnViewZP12ob>(2)->DlgItem<CMarkedEdit>(1023)->text(), QStringLiteral("01.90"));
+}
+
+// The operator tabs into "2. Дата рождения" of ZP21 and types the date;
+// what the field shows then is what the data file holds.
+TEST_F(VelkorTablePagesInProgram, ATypedBirthDateIsSavedAsTheFieldShowsIt)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startWithTheFormsPages());
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    dialogs->path = QString::fromStdString(dir.file("typed.xml"));
+    CPrnViewZP12* front = page<CPrnViewZP12>(1);
+    auto* born = front->DlgItem<DatePicker>(1004);
+    const auto savedBirthDate = [&] {
+        action(ID_SAVE_TO_FILE)->trigger();
+        EXPECT_TRUE(dialogs->errors.empty());
+        for (const auto& [name, text] : PageElements(dialogs->path, "ZP21-1"))
+            if (name == "m_date1")
+                return text;
+        return std::string("(none)");
+    };
+
+    for (const char* typed : {"12031985", "12.03.1985", "12 марта 1985"}) {
+        SCOPED_TRACE(typed);
+        front->DlgItem<CMarkedEdit>(1044)->setFocus(Qt::MouseFocusReason);
+        PressInFocus(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), born->DateEdit());
+        born->setDate(QDate(2026, 12, 12));
+        TypeIntoFocus(QString::fromUtf8(typed));
+        // Saved straight from the keyboard, the field still showing the typing.
+        EXPECT_EQ(savedBirthDate(), "12.03.1985");
+        EXPECT_FALSE(born->IsTyping());
+        EXPECT_EQ(born->date(), QDate(1985, 3, 12));
+        EXPECT_EQ(born->DateEdit()->date(), QDate(1985, 3, 12));
+    }
+
+    born->setFocus(Qt::TabFocusReason);
+    TypeIntoFocus(QStringLiteral("3102"));
+    EXPECT_EQ(born->TypingEdit()->Problem(), QStringLiteral("Такой даты нет: 31 февраля.")) << "refused in sight";
+    TypeIntoFocus(QStringLiteral("1985"));
+    PressInFocus(Qt::Key_Tab);
+    EXPECT_TRUE(born->IsTyping()) << "not carried away unfinished";
+    EXPECT_EQ(savedBirthDate(), "12.03.1985");
+    EXPECT_FALSE(born->IsTyping());
+    EXPECT_EQ(born->DateEdit()->date(), QDate(1985, 3, 12)) << "the field shows the date it keeps";
+    EXPECT_TRUE(born->TypingEdit()->Problem().contains(QStringLiteral("не дата")));
+}
+
+// A file with a date that does not exist, a list entry the list lacks and a
+// name longer than its edit holds, restored over another applicant: the
+// message names each of them, and nothing of the other applicant is left,
+// neither a value, nor the greyed date, nor an overflow mark.
+TEST_F(VelkorTablePagesInProgram, RestoringOverAnotherApplicantLeavesNothingOfIt)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startWithTheFormsPages());
+    CPrnViewZP12* front = page<CPrnViewZP12>(1);
+    auto* born = front->DlgItem<DatePicker>(1004);
+    auto* issued = front->DlgItem<DatePicker>(1012);
+    auto* address = front->DlgItem<CMarkedEdit>(1015);
+    const QDate previous(1970, 2, 1);
+    Type(*front, 1043, "Прежний Заявитель");
+    Type(*front, 1021, "прежний адрес");
+    born->setDate(previous);
+    issued->setDate(previous);
+    front->DlgItem<QComboBox>(1005)->setCurrentIndex(1);
+    address->SetMarked(true);
+
+    const int holds = front->DlgItem<CMarkedEdit>(1043)->MaxLength();
+    const std::string longName(static_cast<std::size_t>(holds) + 5, 'x');
+    const std::string body = "<root><ZP21-1><m_text1>" + longName + "</m_text1><m_date1>31.02.1985</m_date1>"
+                             "<m_date2>12.03.2005</m_date2><m_combo1>НЕЧТО</m_combo1>"
+                             "<m_text5>г. Тула</m_text5></ZP21-1></root>";
+    dialogs->path = QString::fromStdString(dir.file("next.xml"));
+    engine_testing::writeBytes(dialogs->path.toStdString(), {body.begin(), body.end()});
+
+    action(ID_RESTORE_FROM_FILE)->trigger();
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    const std::string message = dialogs->errors[0].toStdString();
+    EXPECT_NE(message.find("не полностью"), std::string::npos) << message;
+    EXPECT_NE(message.find("«1. Фамилия, имя, отчество»"), std::string::npos) << message;
+    EXPECT_NE(message.find("«2. Дата рождения»: «31.02.1985»"), std::string::npos) << message;
+    EXPECT_NE(message.find("«3. Пол»: «НЕЧТО»"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Место жительства"), std::string::npos) << "what was taken whole is not named";
+
+    EXPECT_EQ(front->DlgItem<CMarkedEdit>(1043)->text().size(), holds);
+    EXPECT_EQ(front->DlgItem<CMarkedEdit>(1021)->text(), QString());
+    EXPECT_EQ(front->DlgItem<QComboBox>(1005)->currentIndex(), -1);
+    EXPECT_EQ(address->text(), QStringLiteral("г. Тула"));
+    EXPECT_FALSE(address->IsMarked()) << "the mark was the other applicant's";
+    EXPECT_EQ(issued->date(), QDate(2005, 3, 12));
+    EXPECT_EQ(born->date(), QDate()) << "the date that does not exist is switched off";
+    EXPECT_NE(born->DateEdit()->date(), previous) << "and shows no date that went before";
+    born->SwitchBox()->click();
+    EXPECT_EQ(born->date(), QDate::currentDate()) << "switched on again it is today, not the other applicant's";
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+#include "typed_date.h"
+
+#include "print_format.h"
+
+#include <common/cp1251.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace velkor {
+
+namespace {
+
+using State = TypedDate::State;
+
+// The date field's own range: no typed year outside it is a date there.
+constexpr int kFirstYear = 100;
+constexpr int kLastYear = 9999;
+
+// Months by the name that stands alone ("март"); the genitive ("марта")
+// comes from the print's table.
+constexpr std::array<const char*, 12> kMonthsNominative = {
+    "январь", "февраль", "март",     "апрель",  "май",    "июнь",
+    "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь",
+};
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u' ' || c == u'.' || c == u',' || c == u'/' || c == u'-';
+}
+
+QString genitive(int month)
+{
+    return QString::fromStdString(common::cp1251ToUtf8(GetMonthGenitive(month)));
+}
+
+// Whether some year has this day in this month (2000 was a leap year).
+bool dayFits(int day, int month)
+{
+    return day <= QDate(2000, month, 1).daysInMonth();
+}
+
+// The months whose names, standing alone or in the genitive, begin with `word`.
+std::vector<int> monthsBeginningWith(const QString& word)
+{
+    const QString lower = word.toLower();
+    std::vector<int> months;
+    for (int month = 1; month <= 12; ++month) {
+        if (QString::fromUtf8(kMonthsNominative[static_cast<std::size_t>(month - 1)]).startsWith(lower) ||
+            genitive(month).startsWith(lower))
+            months.push_back(month);
+    }
+    return months;
+}
+
+TypedDate invalid(const QString& problem)
+{
+    return {State::Invalid, {}, problem};
+}
+
+TypedDate unfinished()
+{
+    return {};
+}
+
+class Reader {
+public:
+    explicit Reader(const QString& text) : text_(text) {}
+
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool AtDigit() const { return !AtEnd() && isDigit(text_.at(pos_)); }
+    bool AtLetter() const { return !AtEnd() && text_.at(pos_).isLetter(); }
+
+    void SkipSpaces()
+    {
+        while (!AtEnd() && text_.at(pos_) == u' ')
+            ++pos_;
+    }
+
+    void SkipSeparators()
+    {
+        while (!AtEnd() && isSeparator(text_.at(pos_)))
+            ++pos_;
+    }
+
+    // Up to `most` digits; a first digit above `alone` is a number by itself.
+    QString Number(int most, QChar alone)
+    {
+        const qsizetype begin = pos_;
+        while (AtDigit() && pos_ - begin < most) {
+            ++pos_;
+            if (pos_ - begin == 1 && text_.at(begin) > alone)
+                break;
+        }
+        return text_.mid(begin, pos_ - begin);
+    }
+
+    QString Letters()
+    {
+        const qsizetype begin = pos_;
+        while (AtLetter())
+            ++pos_;
+        return text_.mid(begin, pos_ - begin);
+    }
+
+private:
+    const QString& text_;
+    qsizetype pos_ = 0;
+};
+
+// A day or a month of one or two digits is whole when it has all its digits,
+// when its first digit allows no second, or when anything but the end of
+// the text follows it.
+bool wholeNumber(const Reader& in, const QString& digits, int most, QChar alone)
+{
+    return digits.size() == most || digits.at(0) > alone || !in.AtEnd();
+}
+
+} // namespace
+
+TypedDate ReadTypedDate(const QString& text)
+{
+    const QString dayProblem = QStringLiteral("День пишут числом от 1 до 31.");
+    const QString monthProblem = QStringLiteral("Месяц пишут числом от 1 до 12 или словом.");
+    const QString yearProblem = QStringLiteral("Год пишут четырьмя цифрами.");
+
+    Reader in(text);
+    in.SkipSpaces();
+    if (in.AtEnd())
+        return unfinished();
+
+    const QString dayDigits = in.Number(2, u'3');
+    if (dayDigits.isEmpty())
+        return invalid(dayProblem);
+    const int day = dayDigits.toInt();
+    if (!wholeNumber(in, dayDigits, 2, u'3'))
+        return unfinished();
+    if (day < 1 || day > 31)
+        return invalid(dayProblem);
+    in.SkipSeparators();
+    if (in.AtEnd())
+        return unfinished();
+
+    int month = 0;
+    if (in.AtDigit()) {
+        const QString monthDigits = in.Number(2, u'1');
+        if (!wholeNumber(in, monthDigits, 2, u'1'))
+            return unfinished();
+        month = monthDigits.toInt();
+        if (month < 1 || month > 12)
+            return invalid(monthProblem);
+    } else if (in.AtLetter()) {
+        const QString word = in.Letters();
+        std::vector<int> months = monthsBeginningWith(word);
+        if (months.empty())
+            return invalid(QStringLiteral("Нет месяца, название которого начинается с «%1».").arg(word));
+        const auto tooShort = [day](int m) { return !dayFits(day, m); };
+        if (std::all_of(months.begin(), months.end(), tooShort))
+            return invalid(QStringLiteral("Такой даты нет: %1 %2.").arg(day).arg(genitive(months.front())));
+        std::erase_if(months, tooShort);
+        if (in.AtEnd())
+            return unfinished();
+        if (months.size() > 1)
+            return invalid(QStringLiteral("«%1» — начало названий разных месяцев: допишите название.").arg(word));
+        month = months.front();
+    } else {
+        return invalid(monthProblem);
+    }
+    if (!dayFits(day, month))
+        return invalid(QStringLiteral("Такой даты нет: %1 %2.").arg(day).arg(genitive(month)));
+    in.SkipSeparators();
+    if (in.AtEnd())
+        return unfinished();
+
+    const QString yearDigits = in.Number(4, u'9');
+    if (yearDigits.size() < 4)
+        return !yearDigits.isEmpty() && in.AtEnd() ? unfinished() : invalid(yearProblem);
+    const int year = yearDigits.toInt();
+    if (year < kFirstYear || year > kLastYear)
+        return invalid(QStringLiteral("Год пишут числом от %1 до %2.").arg(kFirstYear).arg(kLastYear));
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return invalid(QStringLiteral("Такой даты нет: %1 %2 %3 г.").arg(day).arg(genitive(month)).arg(year));
+
+    // After the year only the abbreviation the field itself shows: "г.".
+    in.SkipSeparators();
+    if (in.AtLetter() && in.Letters().toLower() != QStringLiteral("г"))
+        return invalid(QStringLiteral("После года можно написать только «г.»."));
+    in.SkipSeparators();
+    if (!in.AtEnd())
+        return invalid(in.AtDigit() ? yearProblem : QStringLiteral("После года можно написать только «г.»."));
+    return {State::Acceptable, date, {}};
+}
+
+} // namespace velkor

@@ -1,0 +1,29 @@
+#pragma once
+// A date as the operator types it into a date field: day, month and year in
+// turn, as digits with or without separators ("12031985", "12.03.1985",
+// "1/3/1985") or with the month by its name, whole or begun ("12 марта
+// 1985", "12 март 1985 г.", "12 мар 1985").
+//
+// Without a separator the day and the month take two digits, or one when no
+// second could follow (a day from 4, a month from 2); the year takes four.
+// The reading is strict: a text is never taken as some other date.
+
+#include <QDate>
+#include <QString>
+
+namespace velkor {
+
+struct TypedDate {
+    enum class State {
+        Invalid,      // no further typing makes this a date
+        Intermediate, // the beginning of a date
+        Acceptable,   // a whole date that exists
+    };
+    State state = State::Intermediate;
+    QDate date;      // when Acceptable
+    QString problem; // when Invalid: why, in a sentence for the operator
+};
+
+TypedDate ReadTypedDate(const QString& text);
+
+} // namespace velkor

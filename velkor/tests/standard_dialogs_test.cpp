@@ -1,0 +1,144 @@
+// Qt's standard windows inside the program speak Russian: the file dialog
+// of save and restore with its overwrite question, the print dialog and the
+// about box. Each is looked at while it is open; with VELKOR_SHOTS_KEEP set
+// its picture is kept to be looked at.
+
+#include "modal_support.h"
+#include "program_fixture.h"
+#include "sevrin_form_printing.h"
+
+#include <gdi/cdc.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace velkor_test;
+
+// Every text the window shows on its buttons and labels, and its title,
+// without the marks of the keyboard mnemonics.
+QStringList ShownTexts(const QWidget& window)
+{
+    QStringList texts{window.windowTitle()};
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty())
+            texts.append(button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    for (QString& text : texts)
+        text.remove(u'&');
+    return texts;
+}
+
+void ExpectShown(const QWidget& window, const QStringList& russian, const QStringList& english)
+{
+    const QStringList shown = ShownTexts(window);
+    const std::string all = shown.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& text : russian)
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " not in: " << all;
+    for (const QString& text : english)
+        EXPECT_FALSE(shown.join(u'|').contains(text)) << text.toStdString() << " in: " << all;
+}
+
+class StandardDialogs : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeFiveForms(1);
+        ASSERT_TRUE(startApp());
+    }
+};
+
+TEST_F(StandardDialogs, TheSaveDialogAndItsOverwriteQuestionAreRussian)
+{
+    const fs::path existing = dir.path() / "data.xml";
+    std::ofstream(existing) << "<root/>";
+    const std::unique_ptr<velkor::ViewDialogs> dialogs = velkor::CreateViewDialogs();
+    QString chosen;
+    WithModal([&] { chosen = dialogs->AskXmlPath(&frame(), false); },
+              [&](QWidget& window) {
+                  auto& fileDialog = dynamic_cast<QFileDialog&>(window);
+                  fileDialog.setDirectory(QString::fromStdString(dir.path().string()));
+                  // The list names the kinds of its entries in Russian too.
+                  const auto* model = fileDialog.findChild<QFileSystemModel*>();
+                  ASSERT_NE(model, nullptr);
+                  const QModelIndex folder = model->index(QString::fromStdString(start.string()));
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return !model->type(folder).isEmpty(); }));
+                  EXPECT_EQ(model->type(folder), QStringLiteral("Папка"));
+                  KeepShot(window.grab().toImage(), "save-dialog");
+                  ExpectShown(window,
+                              {QStringLiteral("Сохранить как"), QStringLiteral("Сохранить"),
+                               QStringLiteral("Отмена"), QStringLiteral("Перейти к:"), QStringLiteral("Имя файла:"),
+                               QStringLiteral("Типы файлов:")},
+                              {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Look in"),
+                               QStringLiteral("File name")});
+
+                  fileDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("data"));
+                  WithModal([&] { fileDialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click(); },
+                            [&](QWidget& question) {
+                                KeepShot(question.grab().toImage(), "save-overwrite");
+                                ExpectShown(question, {QStringLiteral("Да"), QStringLiteral("Нет")},
+                                            {QStringLiteral("already exists"), QStringLiteral("Yes")});
+                                dynamic_cast<QMessageBox&>(question).button(QMessageBox::No)->click();
+                            });
+                  fileDialog.reject();
+              });
+    EXPECT_EQ(chosen, QString()) << "the overwrite was declined and the dialog cancelled";
+}
+
+TEST_F(StandardDialogs, ThePrintDialogIsRussian)
+{
+    const velkor::PrintTarget target = velkor::DialogPrintTarget();
+    WithModal(
+        [&] {
+            QString error;
+            EXPECT_EQ(target(&frame(), error), nullptr);
+        },
+        [&](QWidget& window) {
+            KeepShot(window.grab().toImage(), "print-dialog");
+            ExpectShown(window, {QStringLiteral("Печать"), QStringLiteral("Отмена")},
+                        {QStringLiteral("Print"), QStringLiteral("Cancel"), QStringLiteral("Options")});
+            const QComboBox* printers = window.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            EXPECT_NE(printers->findText(QStringLiteral("Печать в файл (PDF)")), -1);
+            dynamic_cast<QDialog&>(window).reject();
+        });
+}
+
+// The about box names the settings file in readable text, and its button
+// is Russian (Qt's Russian for "OK" is the same two Latin letters, so the
+// box is closed by "Закрыть").
+TEST_F(StandardDialogs, TheAboutBoxShowsTheSettingsFileAndARussianButton)
+{
+    WithModal([&] { action(velkor::ID_APP_ABOUT)->trigger(); },
+              [&](QWidget& window) {
+                  KeepShot(window.grab().toImage(), "about");
+                  const QString settings = QSettings().fileName();
+                  EXPECT_TRUE(settings.startsWith(QString::fromStdString((dir.path() / "settings").string())));
+                  const QLabel* shown = nullptr;
+                  for (const QLabel* label : window.findChildren<QLabel*>())
+                      if (label->text().contains(settings))
+                          shown = label;
+                  ASSERT_NE(shown, nullptr) << ShownTexts(window).join(u'|').toStdString();
+                  EXPECT_TRUE(shown->isEnabled()) << "not in the disabled grey";
+                  EXPECT_FALSE(ShownTexts(window).join(u'|').contains(QStringLiteral("SOFTWARE")));
+                  const auto* buttons = window.findChild<QDialogButtonBox*>();
+                  ASSERT_NE(buttons, nullptr);
+                  ASSERT_NE(buttons->button(QDialogButtonBox::Close), nullptr);
+                  EXPECT_EQ(buttons->button(QDialogButtonBox::Close)->text(), QStringLiteral("Закрыть"));
+                  buttons->button(QDialogButtonBox::Close)->click();
+              });
+}
+
+} // namespace

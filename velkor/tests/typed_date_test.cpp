@@ -1,0 +1,89 @@
+// A typed date is read as the day, the month and the year in turn, whole or
+// begun, and a text that cannot become a date is told apart from one that
+// is not finished yet.
+
+#include "typed_date.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using velkor::ReadTypedDate;
+using State = velkor::TypedDate::State;
+
+TEST(VelkorTypedDate, WholeDatesInEveryTypedForm)
+{
+    const struct {
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"12031985", {1985, 3, 12}},
+        {"12.03.1985", {1985, 3, 12}},
+        {"12 марта 1985", {1985, 3, 12}},
+        {"12 МАРТА 1985 г.", {1985, 3, 12}},
+        {"12 март 1985", {1985, 3, 12}},
+        {"12 мар. 1985", {1985, 3, 12}},
+        {"12марта1985г", {1985, 3, 12}},
+        {"1.3.1985", {1985, 3, 1}},
+        {"1/3/1985", {1985, 3, 1}},
+        {"  5-11-2008 ", {2008, 11, 5}},
+        // A day from 4 and a month from 2 have one digit when none follows.
+        {"5112008", {2008, 11, 5}},
+        {"0531985", {1985, 3, 5}},
+        {"29022000", {2000, 2, 29}},
+        {"31 дек 9999", {9999, 12, 31}},
+        {"1 мая 0100", {100, 5, 1}},
+        {"1 июн 2020", {2020, 6, 1}},
+    };
+    for (const auto& c : cases) {
+        const velkor::TypedDate typed = ReadTypedDate(QString::fromUtf8(c.typed));
+        EXPECT_EQ(typed.state, State::Acceptable) << c.typed << ": " << typed.problem.toStdString();
+        EXPECT_EQ(typed.date, c.date) << c.typed;
+    }
+}
+
+TEST(VelkorTypedDate, TheBeginningOfADateWaitsForTheRest)
+{
+    for (const char* typed : {"", " ", "1", "0", "3", "31", "12.", "120", "1203", "12 0", "12 м", "12 ма",
+                              "30 ию", "12 марта", "12 марта 19", "1203198", "12.03.85", "29 02 190"}) {
+        const velkor::TypedDate read = ReadTypedDate(QString::fromUtf8(typed));
+        EXPECT_EQ(read.state, State::Intermediate) << typed << ": " << read.problem.toStdString();
+    }
+}
+
+// Each of these is refused at its last character, with a reason.
+TEST(VelkorTypedDate, WhatCannotBecomeADateIsRefusedWithAReason)
+{
+    const struct {
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {"3102", "Такой даты нет: 31 февраля."},
+        {"31021985", "Такой даты нет: 31 февраля."},
+        {"31 июн", "Такой даты нет: 31 июня."},
+        {"29021985", "Такой даты нет: 29 февраля 1985 г."},
+        {"32", "День пишут числом от 1 до 31."},
+        {"00", "День пишут числом от 1 до 31."},
+        {"0.", "День пишут числом от 1 до 31."},
+        {"м", "День пишут числом от 1 до 31."},
+        {"1213", "Месяц пишут числом от 1 до 12 или словом."},
+        {"12 00", "Месяц пишут числом от 1 до 12 или словом."},
+        {"12 ?", "Месяц пишут числом от 1 до 12 или словом."},
+        {"12 мк", "Нет месяца, название которого начинается с «мк»."},
+        {"12 ма 1985", "«ма» — начало названий разных месяцев: допишите название."},
+        {"12 марта x", "Год пишут четырьмя цифрами."},
+        {"12.03.85.", "Год пишут четырьмя цифрами."},
+        {"120319851", "Год пишут четырьмя цифрами."},
+        {"12.03.0099", "Год пишут числом от 100 до 9999."},
+        {"12.03.1985 года", "После года можно написать только «г.»."},
+        {"12.03.1985 г. ?", "После года можно написать только «г.»."},
+    };
+    for (const auto& c : cases) {
+        const velkor::TypedDate typed = ReadTypedDate(QString::fromUtf8(c.typed));
+        EXPECT_EQ(typed.state, State::Invalid) << c.typed;
+        EXPECT_EQ(typed.problem.toStdString(), c.reason) << c.typed;
+        EXPECT_FALSE(typed.date.isValid()) << c.typed;
+    }
+}
+
+} // namespace
