@@ -15,6 +15,7 @@
 #include <trelbis/recog.h>
 
 #include <ZXing/ReadBarcode.h>
+#include <ZXing/ZXVersion.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +147,41 @@ TEST(OutsideImages, ReadRightOrRefusedNeverAnotherText)
             }
             if (module == s.mustReadAt)
                 EXPECT_TRUE(s.refusal ? ours.failed : ours.read);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// zxing-cpp 1.4 stops its process on a failed assertion while it gathers
+// the lines of this symbol at 6.25 px a module; read in a child process,
+// the page comes back aborted and the reading goes on. Other pages read
+// there as they read in the process.
+TEST(OutsideImages, ZxingStoppingItsProcessEndsOnlyThePage)
+{
+    const Grey grey = LoadGrey(std::string(TRELBIS_TEST_DATA) + "/outside/code128-fnc4.png");
+    const std::string latin1 = "\xF3\xF3\xF3\xF3" "1234\xF3\xF3" "ab\xF3zz";
+    for (double module : {4.0, 6.25}) {
+        SCOPED_TRACE(module);
+        const Page page(grey, module);
+        const rate::Sheet sheet{page.dib, {0, 0, int16_t(page.width - 1), int16_t(page.height - 1)}, 300,
+                                barpages::Kind::Code128, latin1};
+        const std::optional<rate::Reading> isolated = rate::ReadZxingIsolated(sheet);
+        ASSERT_TRUE(isolated);
+#if ZXING_VERSION_MAJOR == 1 && ZXING_VERSION_MINOR == 4
+        const bool aborts = module == 6.25;
+#else
+        const bool aborts = false;
+#endif
+        EXPECT_EQ(isolated->aborted, aborts);
+        EXPECT_EQ(isolated->read, !aborts);
+        EXPECT_FALSE(isolated->misread);
+        EXPECT_EQ(rate::LastZxingText(), aborts ? "" : latin1);
+        if (!aborts) {
+            EXPECT_EQ(rate::ReadZxing(sheet)->read, true);
+            EXPECT_EQ(rate::LastZxingText(), latin1);
         }
     }
 }
