@@ -198,6 +198,27 @@ TEST(LinearReaders, Code39CheckCharacterIsDroppedOnlyWhenItMatches)
     }
 }
 
+// A Code 39 symbol starts and stops with "*", which stands nowhere else: a
+// first character or an inner one that reads otherwise leaves no symbol.
+TEST(LinearReaders, Code39StartAndStopAreTheOnlyStars)
+{
+    const Widths w = Scaled(Modules(Kind::Code39, "AB"), 5, false); // "*AB*", 10 elements a character
+    auto withCharacter = [&w](int to, int from) {
+        Widths changed = w;
+        std::copy(w.pixels.begin() + from, w.pixels.begin() + from + 9, changed.pixels.begin() + to);
+        std::copy(w.real.begin() + from, w.real.begin() + from + 9, changed.real.begin() + to);
+        return changed;
+    };
+    char text[kLinearTextSize];
+    ASSERT_EQ(ReadCode39(w.pixels.data(), w.real.data(), w.bars, nullptr, text), 1);
+    ASSERT_STREQ(text, "AB");
+    for (const Widths& changed : {withCharacter(0, 10), withCharacter(10, 0), withCharacter(30, 20)}) {
+        std::strcpy(text, "stale");
+        EXPECT_EQ(ReadCode39(changed.pixels.data(), changed.real.data(), changed.bars, nullptr, text), 0);
+        EXPECT_STREQ(text, "");
+    }
+}
+
 // Swaps the elements [a, a + count) and [b, b + count).
 void SwapElements(Widths& w, int a, int b, int count)
 {

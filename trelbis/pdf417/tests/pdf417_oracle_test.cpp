@@ -43,9 +43,9 @@ struct Modules {
     }
 };
 
-// The modules as a grey image: 2 px a module, rows 3 modules high, a quiet
-// zone of 4 modules.
-std::string ReadWithZxing(const Modules& modules)
+// zxing-cpp's reading of the modules as a grey image: 2 px a module, rows
+// 3 modules high, a quiet zone of 4 modules.
+ZXing::Result ZxingResult(const Modules& modules)
 {
     constexpr int kModule = 2, kRow = 6, kQuiet = 8;
     const int width = modules.width * kModule + 2 * kQuiet, height = modules.rows * kRow + 2 * kQuiet;
@@ -56,24 +56,20 @@ std::string ReadWithZxing(const Modules& modules)
                 pixels[size_t((y + kQuiet) * width + x + kQuiet)] = 0;
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+    return ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+}
+
+// Its bytes as they stand; "<none>" when it reads nothing.
+std::string ReadWithZxing(const Modules& modules)
+{
+    const ZXing::Result result = ZxingResult(modules);
     return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : std::string("<none>");
 }
 
-// zxing-cpp's text of the modules, each character set's bytes turned into
-// UTF-8 by the ECIs; "<none>" when it reads nothing.
+// Its text, each character set's bytes turned into UTF-8 by the ECIs.
 std::string ZxingUtf8(const Modules& modules)
 {
-    constexpr int kModule = 2, kRow = 6, kQuiet = 8;
-    const int width = modules.width * kModule + 2 * kQuiet, height = modules.rows * kRow + 2 * kQuiet;
-    std::vector<uint8_t> pixels(size_t(width * height), 255);
-    for (int y = 0; y < modules.rows * kRow; ++y)
-        for (int x = 0; x < modules.width * kModule; ++x)
-            if (modules.dark[size_t(y / kRow * modules.width + x / kModule)])
-                pixels[size_t((y + kQuiet) * width + x + kQuiet)] = 0;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+    const ZXing::Result result = ZxingResult(modules);
     return result.isValid() ? result.text() : std::string("<none>");
 }
 
