@@ -1,8 +1,9 @@
 // Reading barcodes: our recognizer (the zone's Otsu level, the line
 // extractor, BAR_RecogField with the skew given) against zxing-cpp on the
-// same pages, one pair of benchmarks a kind, each iteration reading every
-// page of the kind once. After the run, our processor time over zxing-cpp's
-// per kind.
+// same pages, one pair of benchmarks a kind, each iteration reading once
+// every page of the kind that both read. A side that reads fewer pages is
+// not timed on those it misses: after the run, our processor time over
+// zxing-cpp's per kind, over the pages both read, with what each read.
 
 #include "rate_cases.h"
 #include "rate_readers.h"
@@ -23,13 +24,23 @@ using namespace rate;
 struct BenchPage {
     barpages::Page page;
     Sheet sheet;
+    bool ours = false, zxing = false, zxingAborted = false;
 };
 
-// The pages of each kind, made once.
-std::map<std::string, std::vector<std::unique_ptr<BenchPage>>>& Pages()
+struct KindPages {
+    std::vector<std::unique_ptr<BenchPage>> all;
+    std::vector<const BenchPage*> both; // read by both sides
+    bool zxingReader = false;
+    int ours = 0, zxing = 0, aborted = 0;
+};
+
+// The pages of each kind, made once, and what each side reads of them.
+// zxing-cpp reads each page once in a child process first, so that a page
+// on which it stops its process is left out rather than end the run.
+std::map<std::string, KindPages>& Pages()
 {
-    static std::map<std::string, std::vector<std::unique_ptr<BenchPage>>> pages = [] {
-        std::map<std::string, std::vector<std::unique_ptr<BenchPage>>> made;
+    static std::map<std::string, KindPages> pages = [] {
+        std::map<std::string, KindPages> made;
         for (const RateCase& c : BenchCases()) {
             std::optional<barpages::Page> page = MakePage(c, nullptr);
             if (!page)
@@ -37,8 +48,21 @@ std::map<std::string, std::vector<std::unique_ptr<BenchPage>>>& Pages()
             auto entry = std::make_unique<BenchPage>(BenchPage{std::move(*page), {}});
             const barpages::Page& p = entry->page;
             entry->sheet = Sheet{p.Grey(), SymbolZone(p), p.Dpi(), c.spec.kind, p.truth().payload};
-            made[barpages::KindName(c.spec.kind)].push_back(std::move(entry));
+            made[barpages::KindName(c.spec.kind)].all.push_back(std::move(entry));
         }
+        for (auto& [kind, k] : made)
+            for (auto& entry : k.all) {
+                entry->ours = ReadOurs(entry->sheet, entry->page.truth().skew).read;
+                const std::optional<Reading> zxing = ReadZxingIsolated(entry->sheet);
+                k.zxingReader = zxing.has_value();
+                entry->zxing = zxing && zxing->read;
+                entry->zxingAborted = zxing && zxing->aborted;
+                k.ours += entry->ours;
+                k.zxing += entry->zxing;
+                k.aborted += entry->zxingAborted;
+                if (entry->ours && (entry->zxing || !k.zxingReader))
+                    k.both.push_back(entry.get());
+            }
         return made;
     }();
     return pages;
@@ -49,11 +73,11 @@ void Ours(benchmark::State& state, const std::string& kind)
     int read = 0;
     for (auto _ : state) {
         read = 0;
-        for (const auto& page : Pages()[kind])
+        for (const BenchPage* page : Pages()[kind].both)
             read += ReadOurs(page->sheet, page->page.truth().skew).read;
     }
     state.counters["read"] = read;
-    state.counters["pages"] = double(Pages()[kind].size());
+    state.counters["pages"] = double(Pages()[kind].both.size());
 }
 
 void Zxing(benchmark::State& state, const std::string& kind)
@@ -61,13 +85,13 @@ void Zxing(benchmark::State& state, const std::string& kind)
     int read = 0;
     for (auto _ : state) {
         read = 0;
-        for (const auto& page : Pages()[kind]) {
+        for (const BenchPage* page : Pages()[kind].both) {
             const std::optional<Reading> reading = ReadZxing(page->sheet);
             read += reading && reading->read;
         }
     }
     state.counters["read"] = read;
-    state.counters["pages"] = double(Pages()[kind].size());
+    state.counters["pages"] = double(Pages()[kind].both.size());
 }
 
 // Keeps each run's processor time so that the ratios can follow the table:
@@ -89,19 +113,31 @@ public:
 
     void PrintRatios() const
     {
-        std::printf("\nour processor time over zxing-cpp's, per kind (goal: at most 1.5)\n");
-        for (const auto& [kind, pages] : Pages()) {
+        std::printf("\nour processor time over zxing-cpp's, per kind, on the pages both read (goal: at most 1.5)\n");
+        for (const auto& [kind, k] : Pages()) {
+            char read[160];
+            const int n = int(k.all.size());
+            if (!k.zxingReader) {
+                std::printf("  %-10s   -    (zxing-cpp has no reader of it; ours read %d of %d)\n", kind.c_str(),
+                            k.ours, n);
+                continue;
+            }
+            std::snprintf(read, sizeof read, "ours read %d of %d, zxing-cpp %d of %d", k.ours, n, k.zxing, n);
+            std::string tail = read;
+            if (k.aborted > 0)
+                tail += ", zxing-cpp aborted on " + std::to_string(k.aborted);
             const auto ours = times_.find("Read/" + kind + "/ours"), zxing = times_.find("Read/" + kind + "/zxing");
             if (ours != times_.end() && zxing != times_.end() && zxing->second > 0)
-                std::printf("  %-10s %6.2f\n", kind.c_str(),
-                            ours->second / repetitions_.at(ours->first) /
-                                (zxing->second / repetitions_.at(zxing->first)));
-            else if (ours != times_.end())
-                std::printf("  %-10s  (zxing-cpp has no reader of it)\n", kind.c_str());
+                std::printf("  %-10s %6.2f  over %zu pages read by both; %s\n", kind.c_str(),
+                            Mean(ours->first) / Mean(zxing->first), k.both.size(), tail.c_str());
+            else
+                std::printf("  %-10s   -    no page read by both; %s\n", kind.c_str(), tail.c_str());
         }
     }
 
 private:
+    double Mean(const std::string& name) const { return times_.at(name) / repetitions_.at(name); }
+
     std::map<std::string, double> times_;
     std::map<std::string, int> repetitions_;
 };
@@ -110,9 +146,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    for (const auto& [kind, pages] : Pages()) {
+    for (const auto& [kind, k] : Pages()) {
+        if (k.both.empty())
+            continue;
         benchmark::RegisterBenchmark(("Read/" + kind + "/ours").c_str(), Ours, kind)->Unit(benchmark::kMillisecond);
-        if (barpages::ZxingFormat(pages.front()->sheet.kind) != ZXing::BarcodeFormat::None)
+        if (k.zxingReader)
             benchmark::RegisterBenchmark(("Read/" + kind + "/zxing").c_str(), Zxing, kind)
                 ->Unit(benchmark::kMillisecond);
     }

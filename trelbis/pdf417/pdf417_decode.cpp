@@ -9,11 +9,15 @@
 
 #include <bar_decode_record.h>
 #include <bar_error.h>
+#include <engine_text.h>
+
+#include <trelbis/recog.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +82,33 @@ int Pow3(int64_t e) { return gField.exp[e % 928]; }
 
 enum : int { kLatchAlpha = 950, kLatchMixed, kLatchPunct, kLatchLower, kShiftAlpha, kShiftPunct };
 
+// ECI designators: a user-defined, a general-purpose and a character-set
+// ECI, followed by one, two and one codewords of their number.
+enum : int { kEciUser = 925, kEciGeneral = 926, kEciCharset = 927 };
+
+bool IsEci(int cw) { return cw >= kEciUser && cw <= kEciCharset; }
+
+// Reads the number of the designator at sequence[at] from the codewords
+// after it, which must lie within `last`, and notes where in the text its
+// character set starts. The index of its last codeword, or -1.
+int TakeEci(Pdf417Setup& s, int at, int last, int textAt)
+{
+    const int cw = s.sequence[at];
+    const int arguments = cw == kEciGeneral ? 2 : 1;
+    if (at + arguments > last)
+        return -1;
+    int args[2] = {};
+    for (int k = 0; k < arguments; ++k) {
+        args[k] = s.sequence[at + 1 + k];
+        if (args[k] < 0 || args[k] >= 900)
+            return -1;
+    }
+    const int number = cw == kEciCharset ? args[0] : cw == kEciGeneral ? 900 * (args[0] + 1) + args[1]
+                                                                        : 810900 + args[0];
+    s.eciMarks[s.eciCount++] = {textAt, number};
+    return at + arguments;
+}
+
 // Values below 256 are characters, the rest controls.
 constexpr int kSubModes[4][30] = {
     {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
@@ -131,6 +162,13 @@ bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
         const int cw = s.sequence[i];
         if (cw < 0)
             return FAIL(30, "ProcessChainCW_Text", "cw < 0");
+        if (IsEci(cw)) {
+            // The sub-mode carries on under the new character set.
+            i = TakeEci(s, i, to, pos);
+            if (i < 0)
+                return FAIL(25, "ProcessChainCW_Text", "ECI without its number");
+            continue;
+        }
         if (cw >= 900) {
             if (cw != 913)
                 return FAIL(20, "ProcessChainCW_Text", "invalid func. cw in text mode");
@@ -264,8 +302,17 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
             return FAIL(20, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
         return true;
     }
+    // Text takes its ECIs inside its chain; the other modes end a chain at
+    // one and go on after its number.
+    if (IsEci(cw) && s.Parms.ModePrev == PDF_TEXT)
+        return true;
     if (s.chainStart < s.current && !ProcessChainCW(s, s.chainStart, s.current - 1))
         return FAIL(10, "ProcessOneFuncCW", "ProcessFucnCW failed");
+    if (IsEci(cw)) {
+        s.current = TakeEci(s, s.current, s.dataEnd, s.textLength);
+        if (s.current < 0)
+            return FAIL(25, "ProcessOneFuncCW", "ECI without its number");
+    }
     switch (cw) {
     case 900: s.Parms.ModePrev = PDF_TEXT; break;
     case 901: s.Parms.ModePrev = PDF_BYTE; break;
@@ -599,6 +646,29 @@ bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 
 namespace {
 
+// The text from the character sets its ECIs name into the engine's: what
+// comes before the first stays as it is, the engine's own. 0, or the code
+// that refuses the symbol.
+int ToEngineText(Pdf417Setup& s)
+{
+    if (s.eciCount == 0)
+        return 0;
+    std::string text(s.text, size_t(s.eciMarks[0].at));
+    for (int m = 0; m < s.eciCount; ++m) {
+        const int from = s.eciMarks[m].at, to = m + 1 < s.eciCount ? s.eciMarks[m + 1].at : s.textLength;
+        const std::optional<SymbolCharset> charset = EciCharset(s.eciMarks[m].eci);
+        if (!charset)
+            return BAR_ERR_CHARSET;
+        if (!AppendEngineText(*charset, std::string_view(s.text + from, size_t(to - from)), text))
+            return BAR_ERR_CHARACTER;
+    }
+    // No character set takes more bytes in the engine's than in its own.
+    std::memcpy(s.text, text.data(), text.size());
+    s.textLength = int32_t(text.size());
+    s.text[s.textLength] = 0;
+    return 0;
+}
+
 bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
     std::vector<Pdf417Setup> holder(1); // about 30 KB, kept off small stacks
@@ -614,6 +684,11 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
     if (s.rowsFound < 3 || s.rowsFound > kPdf417MaxRows || s.nCodewords[0] < 3 || s.nCodewords[0] > kPdf417MaxCodes ||
         !PdfReading(s, decode))
         return FAIL(90, "RecogPDF417", "PdfReading failed");
+    if (const int refusal = ToEngineText(s); refusal != 0) {
+        decode->refusal = int16_t(refusal);
+        return FAIL(refusal, "RecogPDF417",
+                    refusal == BAR_ERR_CHARSET ? "ECI of a character set not converted" : "a character Windows-1251 lacks");
+    }
     if (symbol->stats) {
         symbol->stats->rows = s.rows;
         symbol->stats->columns = s.columns;

@@ -35,6 +35,12 @@ struct Pdf417Setup {
     bool shift;
     int16_t erasures[kPdf417MaxSequence];
     int32_t erasureCount;
+    // Each ECI designator met: where in the text its character set starts.
+    struct EciMark {
+        int32_t at;
+        int32_t eci;
+    } eciMarks[kPdf417MaxSequence / 2];
+    int32_t eciCount;
 };
 
 bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);

@@ -4,6 +4,7 @@
 #include "pdf417_debug.h"
 #include "pdf417_locate.h"
 #include "pdf417_scan.h"
+#include "pdf417_table_places.h"
 
 #include <bar_error.h>
 #include <bar_tree.h>
@@ -30,30 +31,26 @@ namespace {
 
 constexpr const char* kModule = "pdf417";
 constexpr int32_t kSumCapacity = 8096;
-constexpr auto kNoFixbin = "Не найдена поддиректория fixbin"_cp1251;
+constexpr auto kNoTable = "Не найдена таблица PDF417: "_cp1251;
 
 void ConsoleLine(int line) { basloConsole("*** File %s, line %d", kModule, line); }
 
 int Scaled(double pixels) { return int(std::lround(pixels * BarResolutionFactor())); }
 
 // Until the table is loaded every call looks for it and rereads the
-// parameters. 1 go on; 0 no home or no "fixbin" folder; -6 bad parameters.
+// parameters. 1 go on; BAR_ERR_NO_TABLE when no place holds the table, each
+// place named on the console; -6 bad parameters.
 int PrepareTable()
 {
     if (Pdf417LookTableLoaded())
         return 1;
-    const char* home = basloGetHomeDirectory();
-    if (!home) {
-        ConsoleLine(__LINE__);
-        return 0;
+    if (!LoadPdf417TableFromPlaces()) {
+        for (const std::string& place : Pdf417TablePlaces())
+            basloConsole("%s%s", kNoTable.c_str(), place.c_str());
+        BarReportError(kModule, __LINE__, BAR_ERR_NO_TABLE, "LocatePdf417", "no pattern table LookTbl0.417",
+                       Pdf417ErrorLog());
+        return BAR_ERR_NO_TABLE;
     }
-    const std::string folder = std::string(home) + "\\..\\fixbin";
-    if (!basloCheckDirectory(folder.c_str(), 0)) {
-        basloConsole("%s", kNoFixbin.c_str());
-        ConsoleLine(__LINE__);
-        return 0;
-    }
-    LoadPdf417LookTable(home); // without it the matching uses its own tables
     if (init_par(nullptr, 0) != 1) {
         BarSetErrorCode(BAR_ERR_PARAMETERS);
         return BAR_ERR_PARAMETERS;

@@ -239,10 +239,14 @@ bool LoadPdf417LookTable(const char* homeFolder)
     fs::path home = fs::path(homeFolder).lexically_normal();
     if (!home.has_filename())
         home = home.parent_path(); // "home/" names the folder "home"
-    const fs::path file = home.parent_path() / "fixbin" / "LookTbl0.417";
+    return LoadPdf417LookTableFile((home.parent_path() / "fixbin" / "LookTbl0.417").c_str());
+}
+
+bool LoadPdf417LookTableFile(const char* path)
+{
     // The folder's and file's names are matched without regard to case.
     char native[4096];
-    if (basloNormalizePath(file.c_str(), native, sizeof native) <= 0)
+    if (basloNormalizePath(path, native, sizeof native) <= 0)
         return false;
     std::FILE* f = std::fopen(native, "rb");
     if (!f)

@@ -40,6 +40,7 @@ struct FieldWork {
 // Grid, codewords and decoding; false when any of them gives up.
 bool ReadLocated(FieldWork& w, BarDecodeRecord* decode)
 {
+    std::memset(decode, 0, sizeof *decode);
     auto symbol = std::make_unique<Pdf417SymbolRecord>();
     std::memset(symbol.get(), 0, sizeof *symbol);
     symbol->work = &w.work;
@@ -48,7 +49,6 @@ bool ReadLocated(FieldWork& w, BarDecodeRecord* decode)
     w.area.blackWhite = w.field->bwImage;
     if (ReadModuleGrid(&w.area, symbol.get()) < 0 || ReadGridCodewords(symbol.get()) < 0)
         return false;
-    std::memset(decode, 0, sizeof *decode);
     return RecogPDF417(symbol.get(), decode);
 }
 
@@ -64,7 +64,7 @@ int Pdf417Stage(tagBarField* field, BarFragment* fragments, int32_t count, BarPd
         return located;
     std::memcpy(decoded->rect, w.area.symbol, sizeof decoded->rect);
     if (!ReadLocated(w, &decode))
-        return 1;
+        return decode.refusal != 0 ? decode.refusal : 1;
     decoded->read = true;
     decoded->data = decode.szResult;
     decoded->byteCount = decode.binaryCount;

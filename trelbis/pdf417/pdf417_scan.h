@@ -63,8 +63,9 @@ bool MatchBarSpaceWidths(Pdf417ScanContext* ctx, const int widths[8], int16_t* c
 bool MatchEdgeDistances(Pdf417ScanContext* ctx, const int distances[6], int16_t* cluster, int16_t* codeword);
 int16_t CodewordCluster(Pdf417ScanContext* ctx, const int16_t widths[8]);
 
-// The pattern look-up file: "<home>/../fixbin/LookTbl0.417". True when it
-// was read whole; a file of any other size is not used.
+// The pattern look-up file: "<home>/../fixbin/LookTbl0.417", or the file at
+// path. True when it was read whole; a file of any other size is not used.
 bool LoadPdf417LookTable(const char* homeFolder);
+bool LoadPdf417LookTableFile(const char* path);
 void UnloadPdf417LookTable();
 bool Pdf417LookTableLoaded();

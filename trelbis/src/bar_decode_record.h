@@ -14,6 +14,7 @@ struct BarDecodeRecord {
     uint8_t ResultRS;    // PDF417: 0 clean, 1 corrected, 2 BAR_RS_FAILED
     int16_t corrected;   // PDF417: codewords the correction changed
     int32_t binaryCount; // bytes in szResult when it holds binary data, else 0
+    int16_t refusal;     // PDF417: the symbol was read but its text refused, with this error code
 };
 
 inline constexpr uint8_t BAR_RS_FAILED = 2;

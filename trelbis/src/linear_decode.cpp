@@ -55,12 +55,15 @@ int AutodetectType(const int32_t* widths, const double* real, int32_t n, bool gu
             DriverLog("Autodetection failed");
         return read;
     }
-    for (int16_t code : {BAR_CODABAR, BAR_CODE39, BAR_CODE128, BAR_I2OF5, BAR_IND2OF5})
-        if (Fits(code, n) && ReadAs(code, widths, real, n, field, decode) > 0) {
-            decode->type = code;
-            ShowDetected(code);
-            return 1;
-        }
+    for (int16_t code : {BAR_CODABAR, BAR_CODE39, BAR_CODE128, BAR_I2OF5, BAR_IND2OF5}) {
+        const int read = Fits(code, n) ? ReadAs(code, widths, real, n, field, decode) : 0;
+        if (read == 0)
+            continue;
+        // A symbol read whole but refused is no other code's.
+        decode->type = code;
+        ShowDetected(code);
+        return read;
+    }
     DriverLog("Autodetection failed");
     return 0;
 }

@@ -19,12 +19,15 @@ struct BarLines {
 
 // Reads n bars by the field's code: 1 to 6 the reader of that symbology,
 // 0 autodetection, any other nothing. 1 or more when a text was decoded;
-// on 0 the decode text is empty.
+// kLinearRefused for a symbol read whole whose text the engine cannot carry
+// (the last error says why); otherwise 0. Unless a text was decoded the
+// decode text is empty.
 int DecodeWidths(const int32_t* widths, const double* real, int32_t n, BarLines lines, const tagBarField* field,
                  BarDecodeRecord* decode);
 
 // With a guard line only EAN; otherwise Codabar, Code 39, Code 128,
 // Interleaved and Industrial 2 of 5 in turn, each when n fits it. The code
-// that read goes into decode->type. 1, or 0 when none read.
+// that read, or refused what it read, goes into decode->type. 1,
+// kLinearRefused, or 0 when none read.
 int AutodetectType(const int32_t* widths, const double* real, int32_t n, bool guard, const tagBarField* field,
                    BarDecodeRecord* decode);

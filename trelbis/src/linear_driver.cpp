@@ -69,7 +69,14 @@ struct ClusterWork {
     ~ClusterWork() { FreeByteRows(rowCount, &rows); }
 };
 
-enum class Outcome { Read, NotRead, Failed };
+enum class Outcome { Read, NotRead, Refused, Failed };
+
+// What a decoding's result means for the cluster: a refused symbol was read
+// whole, so no other attempt can read it right.
+Outcome OutcomeOf(int read)
+{
+    return read > 0 ? Outcome::Read : read < 0 ? Outcome::Refused : Outcome::NotRead;
+}
 
 struct Driver {
     tagImageAccess* access;
@@ -159,16 +166,16 @@ Outcome Driver::Raster(ClusterWork& w)
                                      w.real.data(), int32_t(w.widths.size()), &profile, &length, attempt % 2, field,
                                      &decode))
             return Fail(kRasterFailed[attempt]);
-        if (Decode(w, n) > 0)
-            return Outcome::Read;
+        if (const Outcome outcome = OutcomeOf(Decode(w, n)); outcome != Outcome::NotRead)
+            return outcome;
     }
     if (BarTimeLimitReached())
         return Outcome::NotRead;
     int32_t n = 0;
     NewBarSegmentationByRaster(w.zoneFrom, w.zoneTo, w.rows, &n, w.widths.data(), w.real.data(),
                                int32_t(w.widths.size()), field, &decode);
-    if (Decode(w, n) > 0)
-        return Outcome::Read;
+    if (const Outcome outcome = OutcomeOf(Decode(w, n)); outcome != Outcome::NotRead)
+        return outcome;
     DriverLog("Barcode reading failed");
     return Outcome::NotRead;
 }
@@ -193,10 +200,11 @@ Outcome Driver::ReadCluster(int16_t number, ClusterWork& w, int32_t entrySkew)
     WorkingZone(w, decode.rect, field->skew);
     decode.type = field->code;
     decode.quality = 255;
-    if (DecodeBars(w) > 0)
-        return Outcome::Read;
-    if (ExpandCluster(all, count, number, decode.rect, factor, w.bars) > 0 && DecodeBars(w) > 0)
-        return Outcome::Read;
+    if (const Outcome outcome = OutcomeOf(DecodeBars(w)); outcome != Outcome::NotRead)
+        return outcome;
+    if (ExpandCluster(all, count, number, decode.rect, factor, w.bars) > 0)
+        if (const Outcome outcome = OutcomeOf(DecodeBars(w)); outcome != Outcome::NotRead)
+            return outcome;
     return Raster(w);
 }
 
@@ -246,6 +254,8 @@ int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, 
             static_cast<BarFragment*>(node->link)->cluster = int16_t(c);
 
     const int32_t entrySkew = field->skew;
+    const int32_t entries = list->count;
+    bool refused = false;
     for (int32_t c = 0; c <= last; ++c) {
         if (BarTimeLimitReached())
             return 0;
@@ -267,8 +277,10 @@ int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, 
         const Outcome outcome = d.ReadCluster(int16_t(c), w, entrySkew);
         if (outcome == Outcome::Failed)
             return d.failure;
+        refused = refused || outcome == Outcome::Refused;
         if (outcome == Outcome::Read && !d.Store())
             return 0;
     }
-    return 0;
+    // A field whose only symbols were refused fails with the reason.
+    return refused && list->count == entries ? BAR_ERR_CHARACTER : 0;
 }

@@ -10,6 +10,8 @@
 
 // 0 when every cluster was processed, whatever was read; else the negative
 // code of the first failure, with what was read before it kept in the list.
+// A symbol read whole whose text the engine cannot carry is not stored;
+// when nothing else was, the result is BAR_ERR_CHARACTER.
 // The field's skew is left as the last cluster set it.
 int ClustLnsFrag(tagImageAccess* access, BarFragment* fragments, int32_t count, tagBarField* field,
                  BarPageAndField* pageAndField, tagBarResultList* list);

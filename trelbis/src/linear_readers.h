@@ -3,7 +3,9 @@
 // one candidate symbol into text: an int32 and a double array of the same
 // widths, bar, space, bar ..., of which a reader uses the first 2n - 1 for
 // n bars. 1 when a text was decoded, else 0 with the text emptied; a failure
-// leaves the field record as it was.
+// leaves the field record as it was. A symbol read whole whose text the
+// engine cannot carry is refused: kLinearRefused, the text emptied and the
+// last error BAR_ERR_CHARACTER.
 //
 // Texts go into a buffer of kLinearTextSize bytes (the decode record's
 // text); a symbol too long for it is not read.
@@ -15,6 +17,7 @@
 #include "bar_decode_record.h"
 
 inline constexpr int kLinearTextSize = sizeof(BarDecodeRecord::szResult);
+inline constexpr int kLinearRefused = -1;
 
 int ReadCodabar(const int32_t* widths, const double* real, int32_t n, const tagBarField* field, char* text);
 int ReadCode39(const int32_t* widths, const double* real, int32_t n, const tagBarField* field, char* text);

@@ -79,40 +79,6 @@ constexpr std::array<int16_t, 4096> Lookup()
 
 constexpr std::array<int16_t, 4096> kLookup = Lookup();
 
-constexpr const char* kControlNames[32] = {"NU", "SH", "SX", "EX", "ET", "EQ", "AK", "BL", "BS", "HT", "LF",
-                                           "VT", "FF", "CR", "SO", "SI", "DL", "D1", "D2", "D3", "D4", "NK",
-                                           "SY", "EB", "CN", "EM", "SB", "EC", "FS", "GS", "RS", "US"};
-constexpr const char* kFunctionsA[7] = {"FNC 3", "FNC 2", "SHIFT", "CODE C", "CODE B", "FNC 4", "FNC 1"};
-constexpr const char* kFunctionsB[7] = {"FNC 3", "FNC 2", "SHIFT", "CODE C", "FNC 4", "CODE A", "FNC 1"};
-constexpr const char* kFunctionsC[3] = {"CODE B", "CODE A", "FNC 1"};
-
-// One text per printable character " " to "~", each closed by a zero.
-struct PrintableTexts {
-    char text[95][2];
-};
-constexpr PrintableTexts Printables()
-{
-    PrintableTexts p{};
-    for (int i = 0; i < 95; ++i)
-        p.text[i][0] = char(' ' + i);
-    return p;
-}
-constexpr PrintableTexts kPrintables = Printables();
-
-struct PairTexts {
-    char text[100][3];
-};
-constexpr PairTexts Pairs()
-{
-    PairTexts p{};
-    for (int i = 0; i < 100; ++i) {
-        p.text[i][0] = char('0' + i / 10);
-        p.text[i][1] = char('0' + i % 10);
-    }
-    return p;
-}
-constexpr PairTexts kPairs = Pairs();
-
 } // namespace
 
 int32_t Code128Pattern(int32_t value) { return kPatterns[size_t(value)]; }
@@ -122,26 +88,4 @@ int32_t Code128Value(int32_t pattern)
     if (pattern < 0 || pattern >= int32_t(kLookup.size()) || kLookup[size_t(pattern)] < 0)
         return kCode128Unknown;
     return kLookup[size_t(pattern)];
-}
-
-const int32_t kCode128TextValues[3] = {64, 95, 100};
-
-const char* Code128Text(int set, int32_t value)
-{
-    if (value < 0 || value >= kCode128Values)
-        return "";
-    switch (set) {
-    case 0:
-        if (value < 64)
-            return kPrintables.text[value];
-        return value < 96 ? kControlNames[value - 64] : kFunctionsA[value - 96];
-    case 1:
-        if (value == 92) // the bar: it separates the pieces of a text
-            return "";
-        if (value < 95)
-            return kPrintables.text[value];
-        return value == 95 ? "DEL" : kFunctionsB[value - 96];
-    default:
-        return value < 100 ? kPairs.text[value] : kFunctionsC[value - 100];
-    }
 }

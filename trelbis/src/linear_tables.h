@@ -42,13 +42,19 @@ inline constexpr int32_t kCode128Unknown = -1000;
 // The value of a Code 128 pattern number, kCode128Unknown for none.
 int32_t Code128Value(int32_t pattern);
 
-// The texts of the three character sets (0 A, 1 B, 2 C), one per value.
-// Only values below kCode128TextValues[set] add text.
-extern const int32_t kCode128TextValues[3];
-const char* Code128Text(int set, int32_t value);
-
 // Code 128 function values.
+inline constexpr int32_t kCode128Fnc3 = 96;      // sets A and B
+inline constexpr int32_t kCode128Fnc2 = 97;      // sets A and B
 inline constexpr int32_t kCode128Shift = 98;     // sets A and B
 inline constexpr int32_t kCode128CodeC = 99;     // sets A and B
-inline constexpr int32_t kCode128CodeB = 100;    // sets A and C
+inline constexpr int32_t kCode128CodeB = 100;    // sets A and C; in B it is FNC 4
 inline constexpr int32_t kCode128CodeA = 101;    // sets B and C; in A it is FNC 4
+inline constexpr int32_t kCode128Fnc1 = 102;
+
+// The character (ISO 8859-1, Code 128's own) of a value below 96 in set A
+// (0) or B (1): set A holds " " to "_" and then the controls NUL to US, set
+// B " " to DEL.
+constexpr int Code128Character(int set, int32_t value)
+{
+    return set == 0 && value >= 64 ? int(value - 64) : int(value + ' ');
+}

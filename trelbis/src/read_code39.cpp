@@ -75,6 +75,13 @@ int ReadCode39(const int32_t* widths, const double*, int32_t n, const tagBarFiel
             return text.Fail();
         }
     }
+    // "*" starts and stops the symbol and stands nowhere else: without it
+    // there is no Code 39 symbol, and within it a character was misread.
+    const char* inner = std::strchr(buffer + 1, '*');
+    if (text.Length() < 3 || buffer[0] != '*' || !inner || inner - buffer != text.Length() - 1) {
+        gLog.Failed();
+        return text.Fail();
+    }
     StripStartStop(buffer);
     // The check character is optional: one that does not match stays as data.
     if (!DropCheckCharacter(buffer))

@@ -57,6 +57,13 @@ void NoRecognizer(int line)
     BarReportError(kModule, line, BAR_ERR_NO_RECOGNIZER, "BAR_RecogField", "no recognizer for the field", nullptr);
 }
 
+// The PDF417 road's failures that tell the caller why, rather than that
+// the road failed.
+bool OwnPdf417Code(int code)
+{
+    return code == BAR_ERR_CHARACTER || code == BAR_ERR_CHARSET || code == BAR_ERR_NO_TABLE;
+}
+
 // Steps 3 to 5 of PDF417: the decoded data goes into the first entry.
 int Pdf417Road(const BarRecogStages& stages, tagBarField& field, BarFragment* fragments, int32_t count,
                tagBarResultList* list)
@@ -115,8 +122,8 @@ Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* l
             NoRecognizer(__LINE__);
             return Road::Failed;
         }
-        if (Pdf417Road(stages, field, fragments.array, count, list) < 0) {
-            BarSetErrorCode(BAR_ERR_ENTRY);
+        if (const int read = Pdf417Road(stages, field, fragments.array, count, list); read < 0) {
+            BarSetErrorCode(OwnPdf417Code(read) ? read : BAR_ERR_ENTRY);
             return Road::Failed;
         }
         return Road::Read;

@@ -33,8 +33,9 @@ struct BarPdf417Decoded {
 
 // The PDF417 chain: locates the symbol among the fragments and reads it.
 // Returns the locator's result: 1 when a symbol was located (then `decoded`
-// tells what was read), any other value unchanged. It frees everything it
-// built before returning.
+// tells what was read), any other value unchanged; BAR_ERR_CHARACTER or
+// BAR_ERR_CHARSET for a symbol read whose text is refused. It frees
+// everything it built before returning.
 using BarPdf417Stage = int (*)(tagBarField* field, BarFragment* fragments, int32_t count,
                                BarPdf417Decoded* decoded);
 

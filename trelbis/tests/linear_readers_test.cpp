@@ -2,10 +2,13 @@
 // several pixel scales with and without a pixel of jitter, and over
 // symbols changed to show each rule.
 
+#include "bar_error.h"
 #include "linear_readers.h"
+#include "linear_tables.h"
 #include "linear_widths_support.h"
 #include "recog_test_support.h"
 
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -195,6 +198,27 @@ TEST(LinearReaders, Code39CheckCharacterIsDroppedOnlyWhenItMatches)
     }
 }
 
+// A Code 39 symbol starts and stops with "*", which stands nowhere else: a
+// first character or an inner one that reads otherwise leaves no symbol.
+TEST(LinearReaders, Code39StartAndStopAreTheOnlyStars)
+{
+    const Widths w = Scaled(Modules(Kind::Code39, "AB"), 5, false); // "*AB*", 10 elements a character
+    auto withCharacter = [&w](int to, int from) {
+        Widths changed = w;
+        std::copy(w.pixels.begin() + from, w.pixels.begin() + from + 9, changed.pixels.begin() + to);
+        std::copy(w.real.begin() + from, w.real.begin() + from + 9, changed.real.begin() + to);
+        return changed;
+    };
+    char text[kLinearTextSize];
+    ASSERT_EQ(ReadCode39(w.pixels.data(), w.real.data(), w.bars, nullptr, text), 1);
+    ASSERT_STREQ(text, "AB");
+    for (const Widths& changed : {withCharacter(0, 10), withCharacter(10, 0), withCharacter(30, 20)}) {
+        std::strcpy(text, "stale");
+        EXPECT_EQ(ReadCode39(changed.pixels.data(), changed.real.data(), changed.bars, nullptr, text), 0);
+        EXPECT_STREQ(text, "");
+    }
+}
+
 // Swaps the elements [a, a + count) and [b, b + count).
 void SwapElements(Widths& w, int a, int b, int count)
 {
@@ -222,11 +246,9 @@ TEST(LinearReaders, Code128SetsShiftsAndQuality)
         const char* expected;
     };
     const Case cases[] = {
-        {"a|b", "ab"},                 // value 92 of set B adds nothing
         {"123456789012", "123456789012"}, // set C
-        {"AB\tC", "ABC"},              // set A: a control character adds nothing
-        {"ab\x01" "cd", "abcd"},        // SHIFT to set A for one character
-        {"x12345678y", "x12345678y"},  // B, C, B
+        {"ab\x01" "cd", "ab\x01" "cd"},     // SHIFT to set A for one character
+        {"x12345678y", "x12345678y"},    // B, C, B
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -245,6 +267,109 @@ TEST(LinearReaders, Code128SetsShiftsAndQuality)
     EXPECT_EQ(Code128(w, &decode), 1);
     EXPECT_STREQ(decode.szResult, "Abc123");
     EXPECT_EQ(decode.quality, 127);
+}
+
+// The modules of a Code 128 symbol of the given start and data values, with
+// its check value and stop.
+std::vector<int> Code128Modules(int32_t start, const std::vector<int32_t>& values)
+{
+    std::vector<int> modules;
+    auto put = [&modules](int32_t pattern, int elements) {
+        for (int e = elements - 1; e >= 0; --e)
+            modules.push_back(int(pattern >> (2 * e) & 3) + 1);
+    };
+    put(start, 6);
+    int64_t sum = start == kCode128StartA ? 103 : start == kCode128StartB ? 104 : 105;
+    for (size_t i = 0; i < values.size(); ++i) {
+        put(Code128Pattern(values[i]), 6);
+        sum += int64_t(i + 1) * values[i];
+    }
+    put(Code128Pattern(int32_t(sum % 103)), 6);
+    put(kCode128Stop, 6);
+    modules.push_back(2); // the stop's last bar
+    return modules;
+}
+
+// What zxing-cpp reads of the modules, 3 pixels each between quiet zones,
+// as bytes: ISO 8859-1, Code 128's own.
+std::string ZxingBytes(const std::vector<int>& modules)
+{
+    constexpr int kScale = 3, kQuiet = 10 * kScale, kHeight = 40;
+    std::vector<uint8_t> row(kQuiet, 255);
+    for (size_t e = 0; e < modules.size(); ++e)
+        row.insert(row.end(), size_t(modules[e] * kScale), e % 2 == 0 ? 0 : 255);
+    row.insert(row.end(), kQuiet, 255);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::Result result =
+        ZXing::ReadBarcode({pixels.data(), int(row.size()), kHeight, ZXing::ImageFormat::Lum}, hints);
+    return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : "<none>";
+}
+
+// Code 128 carries characters as bytes of ISO 8859-1: set A's controls, set
+// B's "|" and DEL, and with FNC 4 the upper half, of which the engine's
+// Windows-1251 holds a few signs in the same places (and no letter). Each
+// symbol is read by zxing-cpp first; ours gives the same characters, or
+// refuses the symbol (no text, the last error BAR_ERR_CHARACTER) when one
+// is not in Windows-1251.
+TEST(LinearReaders, Code128CharactersAreZxingsOrRefused)
+{
+    struct Case {
+        std::string latin1;     // what the symbol carries
+        bool carried;           // the engine's text holds it, byte for byte
+        std::vector<int> modules;
+    };
+    constexpr int32_t kA = kCode128StartA, kB = kCode128StartB, kC = kCode128StartC;
+    constexpr int32_t kFnc4B = kCode128CodeB, kFnc1 = kCode128Fnc1, kShift = kCode128Shift;
+    // A character's value in set B, the upper half's by FNC 4.
+    auto B = [](int byte) { return int32_t((byte & 0x7F) - 32); };
+    auto zint = [](std::string latin1, bool carried) {
+        return Case{latin1, carried, Modules(Kind::Code128, latin1)};
+    };
+    auto made = [](std::string latin1, bool carried, int32_t start, std::vector<int32_t> values) {
+        return Case{latin1, carried, Code128Modules(start, values)};
+    };
+    const Case cases[] = {
+        zint("a|b", true),
+        zint("AB\tC\r\nD", true),                      // controls of set A
+        zint("x\x1f" "y\x7f", true),                    // a control by SHIFT, DEL of set B
+        zint("\xAB" "1234" "\xBB", true),             // single FNC 4s
+        zint("\xA9\xAE\xB0\xB1\xB5\xB6\xB7\xA7", true), // a run of the upper half
+        zint("\xF3\xF3\xF3\xF3" "1234\xF3\xF3" "ab\xF3zz", false),
+        zint("caf\xE9", false),
+        zint("x\x85", false),                         // a control of the upper half
+        zint(std::string("a\0b", 3), false),            // no text holds a zero byte
+        // FNC 4 twice in a row: every character of the upper half until it
+        // comes twice again; one FNC 4 within leaves one character low.
+        made("\xA9\xAE" "A\xB0" "bc", true, kB,
+             {kFnc4B, kFnc4B, B(0xA9), B(0xAE), kFnc4B, B('A'), B(0xB0), kFnc4B, kFnc4B, B('b'), B('c')}),
+        // FNC 1 first marks GS1 data and after one letter (or two digits) an
+        // application's; later it separates fields as GS.
+        made("10AB\x1d" "21", true, kC, {kFnc1, 10, kCode128CodeB, B('A'), B('B'), kFnc1, kCode128CodeC, 21}),
+        made("xAB", true, kB, {B('x'), kFnc1, B('A'), B('B')}),
+        made("xy\x1dz", true, kB, {B('x'), B('y'), kFnc1, B('z')}),
+        made("\x01" "a", true, kA, {65, kShift, B('a')}),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.latin1));
+        ASSERT_EQ(ZxingBytes(c.modules), c.latin1) << "the oracle itself";
+        BarDecodeRecord decode{};
+        std::strcpy(decode.szResult, "stale");
+        BarSetErrorCode(0);
+        const int read = Code128(Scaled(c.modules, 5, true), &decode);
+        if (c.carried) {
+            EXPECT_EQ(read, 1);
+            EXPECT_EQ(std::string(decode.szResult), c.latin1);
+            EXPECT_EQ(BarErrorCode(), 0);
+        } else {
+            EXPECT_EQ(read, kLinearRefused);
+            EXPECT_STREQ(decode.szResult, "");
+            EXPECT_EQ(BarErrorCode(), BAR_ERR_CHARACTER);
+        }
+    }
 }
 
 TEST(LinearReaders, EanCheckDigitAndBarCounts)

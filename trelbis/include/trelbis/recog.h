@@ -51,6 +51,15 @@ inline constexpr int16_t BAR_ERR_MEMORY = -3;       // out of memory
 inline constexpr int16_t BAR_ERR_PARAMETERS = -6;   // the parameter file struct.ini is malformed
 inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out
 inline constexpr int16_t BAR_ERR_NO_RECOGNIZER = -11; // no outside recognizer and no built-in stage for the field
+// A symbol was read whose text holds a character that the engine's text
+// (Windows-1251) cannot carry; it is not returned.
+inline constexpr int16_t BAR_ERR_CHARACTER = -12;
+// A PDF417 symbol switches (ECI) to a character set the library does not
+// convert to Windows-1251; it is not returned.
+inline constexpr int16_t BAR_ERR_CHARSET = -13;
+// The PDF417 pattern table "LookTbl0.417" was found in none of its places;
+// the console names each file looked for.
+inline constexpr int16_t BAR_ERR_NO_TABLE = -14;
 
 #pragma pack(push, 1)
 

@@ -3,6 +3,9 @@
 
 #include "pdf417_locate.h"
 #include "pdf417_scan.h"
+#include "pdf417_table_places.h"
+
+#include <bar_library.h>
 
 #include <bar_error.h>
 #include <byte_rows.h>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,33 +111,65 @@ protected:
     engine_testing::ScratchDir scratch;
 };
 
-TEST_F(Pdf417Locate, TheTableBesideTheHomeFolder)
+// The table is looked for beside the library, one folder up from it (the
+// build tree), where the build wrote it and beside the home folder, in this
+// order; the first whole file is taken. With none, the locator refuses with
+// its own code and names every file it looked for.
+TEST_F(Pdf417Locate, TheTableIsLookedForFromTheLibraryToTheHome)
 {
+    const fs::path library = scratch.path() / "prefix" / "lib";
+    const fs::path built = scratch.path() / "build" / "fixbin" / "LookTbl0.417";
+    fs::create_directories(library);
+    BarSetLibraryFolder(library.c_str());
+    SetPdf417BuiltTable(built.c_str());
+    struct Restore {
+        ~Restore()
+        {
+            BarSetLibraryFolder(nullptr);
+            SetPdf417BuiltTable(nullptr);
+        }
+    } restore;
+    const std::vector<std::string> places = {(library / "fixbin" / "LookTbl0.417").string(),
+                                             (scratch.path() / "prefix" / "fixbin" / "LookTbl0.417").string(),
+                                             built.string(), (Fixbin() / "LookTbl0.417").string()};
+    ASSERT_EQ(Pdf417TablePlaces(), places);
+
     auto page = MakePage(300, 0);
+    auto write = [](const fs::path& file, size_t bytes) {
+        fs::create_directories(file.parent_path());
+        if (bytes == 0) {
+            fs::copy_file(PDF417_LOOK_TABLE, file, fs::copy_options::overwrite_existing);
+        } else {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << std::string(bytes, '\0');
+        }
+    };
+    std::vector<std::string> console;
+    basloSetConsoleHandler([](const char* line, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(line); },
+                           &console, BASLO_CONSOLE_HANDLER_ONLY);
     Located none;
     Locate(page, 300, true, &none);
-    EXPECT_EQ(none.result, 0) << "no fixbin folder: nothing is read";
-
-    fs::create_directories(Fixbin());
-    Located without;
-    Locate(page, 300, true, &without);
-    EXPECT_EQ(without.result, 1) << "the folder without the file still locates";
+    basloSetConsoleHandler(nullptr, nullptr, 0);
+    EXPECT_EQ(none.result, BAR_ERR_NO_TABLE);
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_NO_TABLE);
     EXPECT_FALSE(Pdf417LookTableLoaded());
+    for (const std::string& place : places)
+        EXPECT_EQ(std::count_if(console.begin(), console.end(), [&](const std::string& line) { return line.ends_with(": " + place); }), 1)
+            << place;
 
-    {
-        std::ofstream shortFile(Fixbin() / "LookTbl0.417", std::ios::binary);
-        shortFile << std::string(786431, '\0');
+    for (size_t whole = 0; whole < places.size(); ++whole) {
+        SCOPED_TRACE(places[whole]);
+        for (const std::string& place : places)
+            fs::remove(place);
+        if (whole > 0)
+            write(places[whole - 1], 786431); // a short file is no table: the next place is tried
+        write(places[whole], 0);
+        ResetPdf417Locator();
+        Located found;
+        Locate(page, 300, true, &found);
+        EXPECT_EQ(found.result, 1);
+        EXPECT_TRUE(Pdf417LookTableLoaded());
     }
-    Located shorter;
-    Locate(page, 300, true, &shorter);
-    EXPECT_EQ(shorter.result, 1);
-    EXPECT_FALSE(Pdf417LookTableLoaded());
-
-    fs::copy_file(PDF417_LOOK_TABLE, Fixbin() / "LookTbl0.417", fs::copy_options::overwrite_existing);
-    Located loaded;
-    Locate(page, 300, true, &loaded);
-    EXPECT_EQ(loaded.result, 1);
-    EXPECT_TRUE(Pdf417LookTableLoaded());
 }
 
 TEST_F(Pdf417Locate, SymbolsOnPages)

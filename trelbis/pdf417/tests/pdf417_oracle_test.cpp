@@ -9,6 +9,9 @@
 #include <bar_decode_record.h>
 #include <bar_error.h>
 
+#include <common/cp1251.h>
+#include <trelbis/recog.h>
+
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
@@ -40,9 +43,9 @@ struct Modules {
     }
 };
 
-// The modules as a grey image: 2 px a module, rows 3 modules high, a quiet
-// zone of 4 modules.
-std::string ReadWithZxing(const Modules& modules)
+// zxing-cpp's reading of the modules as a grey image: 2 px a module, rows
+// 3 modules high, a quiet zone of 4 modules.
+ZXing::Result ZxingResult(const Modules& modules)
 {
     constexpr int kModule = 2, kRow = 6, kQuiet = 8;
     const int width = modules.width * kModule + 2 * kQuiet, height = modules.rows * kRow + 2 * kQuiet;
@@ -53,8 +56,21 @@ std::string ReadWithZxing(const Modules& modules)
                 pixels[size_t((y + kQuiet) * width + x + kQuiet)] = 0;
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+    return ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+}
+
+// Its bytes as they stand; "<none>" when it reads nothing.
+std::string ReadWithZxing(const Modules& modules)
+{
+    const ZXing::Result result = ZxingResult(modules);
     return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : std::string("<none>");
+}
+
+// Its text, each character set's bytes turned into UTF-8 by the ECIs.
+std::string ZxingUtf8(const Modules& modules)
+{
+    const ZXing::Result result = ZxingResult(modules);
+    return result.isValid() ? result.text() : std::string("<none>");
 }
 
 std::string OurReading(const pdf417test::Symbol& symbol, BarDecodeRecord* decode)
@@ -131,6 +147,82 @@ TEST(Pdf417Oracle, HalfTheCheckWordsOfWrongOrUnreadCodewordsAreCorrected)
         EXPECT_EQ(OurReading(*symbol, &decode), payload) << "level " << level;
         EXPECT_EQ(decode.ResultRS, 1) << "level " << level;
         EXPECT_EQ(decode.corrected, wrong) << "level " << level;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Symbols that switch character sets by ECI, drawn by zint: zxing-cpp
+// turns each segment into Unicode. Ours gives the same text in
+// Windows-1251 when it has every character, and otherwise refuses the
+// symbol, telling a character set it does not convert from a character
+// that Windows-1251 lacks.
+TEST(Pdf417Oracle, EciSegmentsGiveTheEnginesTextOrAreRefused)
+{
+    using Segments = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        Segments segments;
+        int16_t refusal;
+    };
+    const std::string kUtf8Cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x81\xD0\xB6"; // "Привет, Ёж"
+    const Case cases[] = {
+        {{{26, kUtf8Cyrillic}}, 0},
+        {{{7, "\xB5\xDB\xDA\xD0 \xF0" "5 \xA1\xF1\xFD"}}, 0}, // ISO 8859-5: "Елка №5 Ёё§"
+        {{{3, "\xA9 2024 \xAB" "A\xBB \xB0\xB1"}}, 0},             // ISO 8859-1 signs Windows-1251 has
+        {{{22, "\xD9\xF3\xEA\xE0"}}, 0},                           // Windows-1251: "Щука"
+        {{{0, "AB|"}, {26, kUtf8Cyrillic}, {7, "\xB6" "12345678901234"}, {22, "\xDF"}}, 0},
+        {{{3, "caf\xE9"}}, BAR_ERR_CHARACTER},
+        {{{26, "\xCE\xB1\xCE\xB2"}}, BAR_ERR_CHARACTER},          // Greek in UTF-8
+        {{{0, "AB"}, {26, kUtf8Cyrillic}, {20, "\x83\x65"}}, BAR_ERR_CHARSET}, // Shift JIS
+        {{{9, "\xE1"}}, BAR_ERR_CHARSET},                             // ISO 8859-7
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.segments));
+        const auto z = pdf417test::DrawSegments(c.segments, 2, 6);
+        ASSERT_GT(z.columns, 0) << z.s->errtxt;
+        const std::string zxing = ZxingUtf8(Modules(z));
+        ASSERT_NE(zxing, "<none>");
+        const common::Cp1251Text engine = common::utf8ToCp1251(zxing);
+        ASSERT_EQ(engine.ok(), c.refusal == 0) << "the oracle's text against Windows-1251";
+        BarDecodeRecord decode;
+        BarSetErrorCode(0);
+        const std::string ours = OurReading(*pdf417test::ReadZint(z), &decode);
+        if (c.refusal == 0) {
+            EXPECT_EQ(ours, engine.bytes);
+            EXPECT_EQ(decode.refusal, 0);
+        } else {
+            EXPECT_EQ(ours.rfind("<failed: RecogPDF417 ", 0), 0u) << ours;
+            EXPECT_EQ(decode.refusal, c.refusal);
+            EXPECT_EQ(BarErrorCode(), c.refusal);
+        }
+    }
+}
+
+// An ECI inside text compaction leaves the sub-mode as it was; its number
+// is no text, and one cut off by the end of the data is no symbol.
+TEST(Pdf417Oracle, EciNumbersAreNoText)
+{
+    struct Case {
+        std::vector<int> data;
+        const char* expected; // nullptr: not read
+    };
+    const Case cases[] = {
+        {{27 * 30 + 0, 927, 26, 1 * 30 + 2}, "abc"},           // Lower "a", ECI 26, "bc" still in Lower
+        {{1, 926, 0, 26, 32}, nullptr},                        // general-purpose ECI 926: not a character set
+        {{901, 65, 66, 927, 7, 0xB6, 0xF0}, "AB\xC6\xB9"},      // bytes "AB", then ISO 8859-5 "Ж№"
+        {{1, 927}, nullptr},                                   // the number is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.data));
+        auto symbol = pdf417test::Build(c.data, 1, 4);
+        BarDecodeRecord decode;
+        const std::string ours = OurReading(*symbol, &decode);
+        if (c.expected)
+            EXPECT_EQ(ours, c.expected);
+        else
+            EXPECT_EQ(ours.rfind("<failed: ", 0), 0u) << ours;
     }
 }
 

@@ -7,8 +7,10 @@
 #include "pdf417_locate.h"
 #include "pdf417_road.h"
 #include "pdf417_symbols.h"
+#include "pdf417_table_places.h"
 
 #include <bar_error.h>
+#include <bar_library.h>
 #include <byte_rows.h>
 #include <line_fragments.h>
 #include <recog_params.h>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -434,6 +438,35 @@ TEST_F(Pdf417RecogField, NarrowSymbolMadeElsewhere)
         EXPECT_EQ(gSeen.data, expected);
         EXPECT_STREQ(result.text, expected.c_str());
     }
+}
+
+// Without a home folder and without the pattern table anywhere, the field
+// fails with its own code rather than read nothing and succeed, and the
+// console names the files looked for.
+TEST_F(Pdf417RecogField, NoHomeAndNoTableIsAFailureThatNamesTheFile)
+{
+    const auto page = CasePage({"1|2|", 300});
+    setenv("BASLO_HOME", (scratch.path() / "nowhere").c_str(), 1);
+    ASSERT_EQ(basloGetHomeDirectory(), nullptr);
+    BarSetLibraryFolder(scratch.path().c_str());
+    SetPdf417BuiltTable("");
+    ResetPdf417Locator();
+    std::vector<std::string> console;
+    basloSetConsoleHandler([](const char* line, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(line); },
+                           &console, BASLO_CONSOLE_HANDLER_ONLY);
+    tagBarResult result{};
+    const int recognised = RecogOnPage(page, true, &result);
+    basloSetConsoleHandler(nullptr, nullptr, 0);
+    BarSetLibraryFolder(nullptr);
+    SetPdf417BuiltTable(nullptr);
+    EXPECT_EQ(recognised, 0);
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_NO_TABLE);
+    const std::string named = (scratch.path() / "fixbin" / "LookTbl0.417").string();
+    EXPECT_EQ(std::count_if(console.begin(), console.end(), [&](const std::string& line) { return line.ends_with(named); }), 1);
+    // With the build's table the same field reads.
+    ResetPdf417Locator();
+    EXPECT_EQ(RecogOnPage(page, true, &result), 1) << BAR_GetErrorCode() << " " << BarErrorText();
+    EXPECT_STREQ(result.text, "1|2|");
 }
 
 void Quiet(const char*, ...) {}

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdf417test {
@@ -43,6 +44,24 @@ inline ZintSymbol Draw(const std::string& payload, int level, int columns)
     z.s->input_mode = DATA_MODE;
     if (ZBarcode_Encode(z.s.get(), reinterpret_cast<const unsigned char*>(payload.data()), int(payload.size())) >=
         ZINT_ERROR)
+        return z;
+    z.columns = (z.s->width - 69) / 17;
+    return z;
+}
+
+// zint's symbol of segments, each an ECI (0 for none) and the bytes of its
+// character set.
+inline ZintSymbol DrawSegments(const std::vector<std::pair<int, std::string>>& segments, int level, int columns)
+{
+    ZintSymbol z;
+    z.s->symbology = BARCODE_PDF417;
+    z.s->option_1 = level;
+    z.s->option_2 = columns;
+    z.s->input_mode = DATA_MODE;
+    std::vector<zint_seg> segs;
+    for (const auto& [eci, bytes] : segments)
+        segs.push_back({reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), int(bytes.size()), eci});
+    if (ZBarcode_Encode_Segs(z.s.get(), segs.data(), int(segs.size())) >= ZINT_ERROR)
         return z;
     z.columns = (z.s->width - 69) / 17;
     return z;

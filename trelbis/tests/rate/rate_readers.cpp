@@ -16,8 +16,13 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -245,6 +250,86 @@ std::optional<Reading> ReadZxing(const Sheet& sheet)
         else
             reading.misread = true;
     }
+    return reading;
+}
+
+namespace {
+
+// What the child hands back through its pipe, then the text's bytes.
+struct ChildReading {
+    bool read, misread;
+    double ms;
+    uint32_t textBytes;
+};
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string all;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        all.append(buffer, size_t(got));
+    }
+    return all;
+}
+
+} // namespace
+
+std::optional<Reading> ReadZxingIsolated(const Sheet& sheet)
+{
+    if (barpages::ZxingFormat(sheet.kind) == ZXing::BarcodeFormat::None)
+        return std::nullopt;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return ReadZxing(sheet);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return ReadZxing(sheet);
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::optional<Reading> reading = ReadZxing(sheet);
+        const ChildReading out{reading->read, reading->misread, reading->ms, uint32_t(gLastZxing.size())};
+        const bool sent = WriteAll(fds[1], &out, sizeof out) && WriteAll(fds[1], gLastZxing.data(), gLastZxing.size());
+        ::_exit(sent ? 0 : 1); // no exit handlers: they belong to the parent
+    }
+    ::close(fds[1]);
+    const std::string bytes = ReadAll(fds[0]);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ChildReading in{};
+    Reading reading;
+    gLastZxing.clear();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof in) {
+        reading.aborted = true;
+        return reading;
+    }
+    std::memcpy(&in, bytes.data(), sizeof in);
+    reading.read = in.read;
+    reading.misread = in.misread;
+    reading.ms = in.ms;
+    gLastZxing = bytes.substr(sizeof in, in.textBytes);
     return reading;
 }
 

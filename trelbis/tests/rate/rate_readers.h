@@ -23,6 +23,7 @@ struct Reading {
     bool read = false;      // a symbol gave exactly the expected text
     bool misread = false;   // a symbol gave anything else
     bool failed = false;    // ours only: BAR_RecogField returned 0
+    bool aborted = false;   // zxing-cpp only: it stopped the process reading the page
     double ms = 0;
 };
 
@@ -42,6 +43,12 @@ Reading ReadOurs(const Sheet& sheet, int skew);
 
 // zxing-cpp's reading; nothing for a kind it has no reader of.
 std::optional<Reading> ReadZxing(const Sheet& sheet);
+
+// The same in a child process. zxing-cpp 1.4 stops its process on a failed
+// assertion (in Result::operator== while it gathers the lines of a linear
+// symbol) on some pages: such a page comes back aborted, read by no one,
+// and the caller goes on with the next.
+std::optional<Reading> ReadZxingIsolated(const Sheet& sheet);
 
 // What zxing-cpp read last (its first symbol), for sheets without truth.
 const std::string& LastZxingText();

@@ -41,9 +41,16 @@ struct Checks {
     }
 };
 
+// Pages on which zxing-cpp stopped its process: read by no one.
+int gZxingAborted = 0;
+
 void ReadPage(const Sheet& sheet, int skew, Row& row, Checks& checks, const std::string& name)
 {
-    const std::optional<Reading> zxing = ReadZxing(sheet);
+    const std::optional<Reading> zxing = ReadZxingIsolated(sheet);
+    if (zxing && zxing->aborted) {
+        ++gZxingAborted;
+        std::fprintf(stderr, "zxing-cpp aborted on %s\n", name.c_str());
+    }
     row.outsideReader = zxing.has_value();
     if (zxing)
         row.zxing.Add(*zxing);
@@ -119,7 +126,7 @@ void ReadSheets(const fs::path& folder, size_t limit, Table& table, Checks& chec
         row.outside = "rows 18 px";
         const Sheet sheet{grey, {0, 0, int16_t(grey->biWidth - 1), int16_t(std::abs(grey->biHeight) - 1)}, 300,
                           barpages::Kind::Pdf417, std::nullopt};
-        const std::optional<Reading> zxing = ReadZxing(sheet);
+        const std::optional<Reading> zxing = ReadZxingIsolated(sheet);
         // The signature blank carries no symbol.
         if (file.stem() != "zp08_p")
             checks.Expect(zxing && zxing->read, file.string() + ": zxing-cpp does not read the sheet");
@@ -156,6 +163,8 @@ int main(int argc, char** argv)
     table.PrintSummary(stdout);
     if (full)
         table.PrintByCondition(stdout);
+    if (gZxingAborted > 0)
+        std::printf("\nzxing-cpp aborted on %d pages (counted as not read)\n", gZxingAborted);
     std::printf("\n%d passed, %d failed\n", checks.passed, checks.failed);
     return checks.failed ? 1 : 0;
 }
