@@ -155,6 +155,15 @@ function pdfIdentifierPart(text) {
   return out;
 }
 
+// The submit function of page i, or null. Its name is made of identifier
+// characters only, so evaluating it finds the function the way the calls
+// of this script find the dispatchers, wherever the viewer keeps the
+// document's functions.
+function pdfSubmitFunction(i) {
+  var name = pdfIdentifierPart(pdfPageName(i)) + "_ceOnFormSubmit";
+  return eval("typeof " + name) == "function" ? eval(name) : null;
+}
+
 // The form is sent only once the submit function of every page that has
 // one has passed; their messages speak in boxes meanwhile.
 function pdfSubmitPassed() {
@@ -163,8 +172,8 @@ function pdfSubmitPassed() {
   LumbrixTCTX.CurOutType = LumbrixTCTX.OUTPUTTYPE_BOX;
   try {
     for (var i = 0; passed && i < LumbrixTCTX.PagesId.length; i++) {
-      var handler = pdfDocument[pdfIdentifierPart(pdfPageName(i)) + "_ceOnFormSubmit"];
-      if (typeof handler == "function") passed = cpHandlerPassed(handler());
+      var handler = pdfSubmitFunction(i);
+      if (handler != null) passed = cpHandlerPassed(handler());
     }
   } finally {
     LumbrixTCTX.CurOutType = LumbrixTCTX.OUTPUTTYPE_LAMP;

@@ -54,8 +54,8 @@ std::string ComboListBlock(const std::string& pageName, const ComboListField& fi
     // passed over, or the open script would stop before turning the checks on.
     return "field = this.getField(\"P\"+i+\".\"+\"" + jsStringBody(pageName) + "\"+\".\"+\"" +
            jsStringBody(field.name) + "\"); " + "    if (field != null && field.numItems==0) { " +
-           "      field.setItems([" + items +
-           "]);\n" + "      field.value=\"" + start + "\";" + "      field.defaultValue=\"" + start + "\"; } ";
+           "      field.setItems([" + items + "]);\n" + "      field.value=\"" + start + "\";" +
+           "      field.defaultValue=\"" + start + "\"; } ";
 }
 
 std::string ComboListsScript(const std::string& pageName, const std::vector<ComboListField>& fields)

@@ -5,7 +5,6 @@
 // order, page after page.
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
