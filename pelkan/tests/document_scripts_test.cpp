@@ -15,6 +15,8 @@
 
 #include "common/cp1251_literal.h"
 #include "conversion_testing.h"
+#include "engine_testing/pdf_check.h"
+#include "field_testing.h"
 #include "engine_testing/scratch_dir.h"
 
 using namespace common::literals;
@@ -102,6 +104,8 @@ TEST_P(SharedPageId, EachPagesCheckRunsOnItsOwnFieldAndLightsItsOwnLamp)
     engine_testing::ScratchDir scratch;
     const std::string pdf = scratch.file("zp21.pdf");
     ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, pdf.c_str(), 3), 1);
+    const engine_testing::PdfCheck check = engine_testing::checkPdf(pdf);
+    EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), ::testing::IsEmpty());
 
     const std::string onFront = std::string("P") + (reverseFirst ? "1" : "0") + ".ZP21.F2";
     const std::string onReverse = std::string("P") + (reverseFirst ? "0" : "1") + ".ZP21.F16_1_4";
