@@ -3,7 +3,8 @@
 // Every rule made of them is written as a script, which must keep its texts
 // inside their literals: no line feed, no "<", ">" or "&" may reach it. The
 // rules are then compiled into a form's and a document's event handlers,
-// whose programs hold no line feed, "<" or ">" and no "&" but in "&&".
+// whose programs hold no line feed, "<" or ">" and no "&" but in "&&", and
+// whose pieces each go out under a name of their own.
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -74,6 +76,12 @@ void CheckHandlers(const ARuleList& rules)
             program.erase(at, 2);
         if (program.find_first_of("\n<>&") != std::string::npos)
             std::abort();
+        std::set<std::string> names;
+        std::string name, text;
+        strategy->SetFirstPiece();
+        while (strategy->GetNextPiece(&name, &text))
+            if (!names.insert(name).second)
+                std::abort();
     }
 }
 

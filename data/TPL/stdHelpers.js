@@ -17,9 +17,11 @@
 //   caSetFieldNoErr(name)         takes the field's mark away
 //   caMessage(text, type, group)  tells the user (a box when CurOutType is
 //                                 OUTPUTTYPE_BOX, the field marks' own way when
-//                                 it is OUTPUTTYPE_LAMP); returns the
-//                                 BUTTONTYPE_ of the answer, BUTTONTYPE_OK when
-//                                 nothing was asked
+//                                 it is OUTPUTTYPE_LAMP, a box there too where
+//                                 no mark can show; a question, group
+//                                 BUTTONGROUP_OK_CANCEL, is always asked);
+//                                 returns the BUTTONTYPE_ of the answer,
+//                                 BUTTONTYPE_OK when nothing was asked
 //   caSetFocus(name)              moves the input focus to the field
 //   caSubmitForm(url)             sends the filled form to an http address,
 //                                 once the form's submit handlers have passed

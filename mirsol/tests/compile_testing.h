@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <cstring>
@@ -28,17 +27,6 @@ namespace mirsol_testing {
 
 using Piece = std::pair<std::string, std::string>;
 using Pieces = std::vector<Piece>;
-
-inline std::string Hex(const std::string& text)
-{
-    std::string out;
-    char digits[3];
-    for (const char ch : text) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(ch));
-        out += digits;
-    }
-    return out;
-}
 
 inline std::string ReadText(const std::string& path)
 {

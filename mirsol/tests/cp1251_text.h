@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ inline std::string W(std::string_view utf8)
 inline std::string U(std::string_view cp1251)
 {
     return common::cp1251ToUtf8(cp1251);
+}
+
+// The bytes of a text as lower-case hex, as the node harnesses print texts.
+inline std::string Hex(const std::string& text)
+{
+    std::string out;
+    char digits[3];
+    for (const char ch : text) {
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(ch));
+        out += digits;
+    }
+    return out;
 }
 
 } // namespace mirsol_testing

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <common/js_text.h>
 
 #include "access/rules_access.h"
 #include "compile_testing.h"
@@ -348,10 +351,104 @@ TEST_F(Pages, TextsAreWrittenInTheOrderOfTheirKeptNames)
     std::ostringstream written;
     strategy.WriteAll(&written);
     EXPECT_EQ(written.str(), expected);
+}
 
-    std::string target;
-    DotsToUnderscores("P1.a.b", target);
-    EXPECT_EQ(target, "P1_a_b");
+// The front and the reverse of one application share their page ID, and one
+// form may stand on two pages: each page's fields are named by a page name
+// of their own, its handlers and submit function with them.
+TEST_F(Pages, PagesThatShareAPageIdKeepTheirOwnNames)
+{
+    engine_testing::ScratchDir three;
+    FileForm reverse("P1", three.path().string());
+    reverse.AddRequired("Name", true);
+    const mirsol_testing::PdfRun run = mirsol_testing::PdfSequence({p1.form, reverse.form, p2.form, p1.form});
+    std::vector<std::string> names;
+    for (const auto& piece : run.handlers)
+        names.push_back(piece.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"!Handlers", "P1#1_Name", "P1#3_Name", "P1_Name", "P2_Name"}));
+    const std::string& handlers = run.handlers[0].second;
+    for (const char* page : {"P1", "P1#1", "P1#3"}) {
+        const std::string function = "On" + common::jsIdentifierPart(std::string(page) + "_Name") + "KillFocus";
+        EXPECT_NE(handlers.find("    case \"" + std::string(page) + ".Name\": flag=" + function + "(); break;\r"),
+                  std::string::npos) << page;
+    }
+    EXPECT_NE(handlers.find("function P1_ceOnFormSubmit() {\r"), std::string::npos);
+    EXPECT_NE(handlers.find("function P1$231_ceOnFormSubmit() {\r"), std::string::npos);
+    EXPECT_NE(handlers.find("function P1$233_ceOnFormSubmit() {\r"), std::string::npos);
+
+    // The reverse's check marks the reverse's field.
+    std::string program;
+    for (const auto& piece : run.handlers)
+        program += piece.second;
+    EXPECT_TRUE(ProgramsParse({program}));
+    const auto events = RunHandlers(program, R"({"stdChk_notEmpty": false})", {"ceOnFieldKillFocus('P1#1.Name')"});
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[1], "stdChk_notEmpty|" + Hex("P1#1.Name"));
+    EXPECT_EQ(events[2].rfind("caSetFieldError|" + Hex("P1#1.Name") + "|", 0), 0u) << events[2];
+}
+
+// Keys that differ only where "." and "_" stand, or with "$", get names of
+// their own: every key of up to four of these characters.
+TEST(PageKeyName, DistinctKeysGetDistinctNames)
+{
+    EXPECT_EQ(PageKeyName("P1.Name"), "P1_Name");
+    EXPECT_EQ(PageKeyName("P1.a.b"), "P1_a_b");
+    EXPECT_EQ(PageKeyName("P1.a_b"), "P1_a$_b");
+    EXPECT_EQ(PageKeyName("P1.a$b"), "P1_a$$b");
+    std::vector<std::string> keys{""};
+    for (std::size_t start = 0, length = 1; length <= 4; ++length) {
+        const std::size_t end = keys.size();
+        for (std::size_t i = start; i < end; ++i)
+            for (const char ch : std::string("a._$"))
+                keys.push_back(keys[i] + ch);
+        start = end;
+    }
+    std::map<std::string, std::string> keyOfName;
+    for (const std::string& key : keys) {
+        const auto [at, added] = keyOfName.emplace(PageKeyName(key), key);
+        EXPECT_TRUE(added) << "\"" << key << "\" and \"" << at->second << "\" share " << at->first;
+    }
+    EXPECT_EQ(keyOfName.size(), 341u);
+}
+
+// Fields "a.b" and "a_b" of one page, both required: each has its own
+// handler, and leaving one empty marks that one alone.
+TEST_F(HandlerStrategy, FieldsWhoseNamesDifferByADotOrAnUnderscoreKeepTheirOwnHandlers)
+{
+    FileForm page("P1", scratch.path().string());
+    page.AddRequired("a.b", true);
+    page.AddRequired("a_b", true);
+    const mirsol_testing::PdfRun run = mirsol_testing::PdfSequence({page.form});
+    ASSERT_EQ(run.handlers.size(), 3u);
+    EXPECT_EQ(run.handlers[1].first, "P1_a_b");
+    EXPECT_EQ(run.handlers[2].first, "P1_a$_b");
+    std::string program;
+    for (const auto& piece : run.handlers)
+        program += piece.second;
+    EXPECT_TRUE(ProgramsParse({program}));
+
+    const std::string required = Hex(W("Поле должно быть заполнено"));
+    const auto leave = [&](const char* empty) {
+        const std::string values = std::string(R"({"P1.a.b": "x", "P1.a_b": "x", ")") + empty + R"(": ""})";
+        return mirsol_testing::RunOnTemplates(program, values,
+                                              {"ceOnFieldKillFocus('P1.a.b')", "ceOnFieldKillFocus('P1.a_b')"});
+    };
+    const std::string ab = Hex("P1.a.b"), a_b = Hex("P1.a_b");
+    const auto verdict = [&](const std::string& name, bool wrong) {
+        return wrong ? std::vector<std::string>{"caSetFieldError|" + name + "|" + required,
+                                                "caMessage|" + required + "|#0|#0", "caSetFocus|" + name,
+                                                "result|#false", "CanSetFocus|" + name}
+                     : std::vector<std::string>{"caSetFieldNoErr|" + name, "result|#undefined", "CanSetFocus|#null"};
+    };
+    for (const bool dotEmpty : {true, false}) {
+        std::vector<std::string> expected{"event 0"};
+        for (const std::string& line : verdict(ab, dotEmpty))
+            expected.push_back(line);
+        expected.push_back("event 1");
+        for (const std::string& line : verdict(a_b, !dotEmpty))
+            expected.push_back(line);
+        EXPECT_EQ(leave(dotEmpty ? "P1.a.b" : "P1.a_b"), expected) << dotEmpty;
+    }
 }
 
 } // namespace

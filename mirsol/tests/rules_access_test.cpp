@@ -162,7 +162,11 @@ TEST_F(RulesAccessForms, DependencyFileIsNamedByAPlainFormIdInTheFormsFolder)
         EXPECT_FALSE(IsPlainFileName(name)) << name;
 }
 
-TEST_F(RulesAccessForms, PagesAddEachFormAndEachPageNameOnce)
+// Every page adds its form's rules; a page whose form ID an earlier page
+// has (the reverse of an application, or one form on two pages) names its
+// fields by the ID and its page index, and keeps its form ID for its own
+// files.
+TEST_F(RulesAccessForms, PagesThatShareAFormIdAddTheirRulesUnderPageNamesOfTheirOwn)
 {
     engine_testing::ScratchDir one, two, three;
     FileForm p1("P1", one.path().string()), again("P1", two.path().string()), p2("P2", three.path().string());
@@ -174,10 +178,18 @@ TEST_F(RulesAccessForms, PagesAddEachFormAndEachPageNameOnce)
     CKorvatRulesAccess_MultyPage access;
     for (const KorvatHandle form : {p1.form, p1.form, again.form, p2.form})
         access.AddPage(form);
-    EXPECT_EQ(BaseNames(access),
-              (std::vector<std::string>{"P1:stdChk_notEmpty", "P2:stdChk_notEmpty", "P2:stdChk_Cmp_Numbers"}));
-    EXPECT_EQ(access.Get(1)->form, p1.form);
-    EXPECT_EQ(access.Get(1)->fields[0].name, "Name") << "the first form with the page name";
+    EXPECT_EQ(BaseNames(access), (std::vector<std::string>{"P1:stdChk_notEmpty", "P1:stdChk_notEmpty",
+                                                           "P1:stdChk_notEmpty", "P2:stdChk_notEmpty",
+                                                           "P2:stdChk_Cmp_Numbers"}));
+    std::vector<std::string> qualified;
+    for (int32_t at = access.SelectRules(0, 0); at; at = access.Next(0)) {
+        std::string name;
+        access.Get(at)->QualifiedFieldName(0, name);
+        qualified.push_back(name);
+    }
+    EXPECT_EQ(qualified, (std::vector<std::string>{"P1.Name", "P1#1.Name", "P1#2.Other", "P2.Name", "P2.Name"}));
+    EXPECT_EQ(access.Get(3)->form, again.form);
+    EXPECT_EQ(PageNameAt("ZP21", 1), "ZP21#1");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <engine_testing/node_run.h>
 #include <engine_testing/scratch_dir.h>
 
+#include "cp1251_text.h"
 #include "rule_testing.h"
 #include "rules/arule_maker.h"
 #include "rules/arule_script.h"
@@ -23,18 +24,8 @@
 
 namespace {
 
+using mirsol_testing::Hex;
 using mirsol_testing::RuleForm;
-
-std::string Hex(const std::string& text)
-{
-    std::string out;
-    char digits[3];
-    for (const char ch : text) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(ch));
-        out += digits;
-    }
-    return out;
-}
 
 std::string Bytes(int from, int to)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compile_testing.h"
+#include "rules/script_names.h"
 
 namespace {
 
@@ -96,6 +97,36 @@ TEST(PagesOnTemplates, RulesReachTheirFieldsByQualifiedNames)
               (Lines{"event 0", "caSetValue|" + Hex("P2.Name") + "|" + Hex("AB"), "result|#true", "CanSetFocus|#null",
                      "event 1", "caSetFieldError|" + name1 + "|" + required, "caMessage|" + required + "|#0|#0",
                      "caSetFocus|" + name1, "result|#false", "CanSetFocus|" + name1}));
+}
+
+// The PDF run time calls each page's submit function by the name the
+// compiler gave it, spelling the page name as the compiler does: checked
+// for a page name of each byte after a letter, and before none.
+TEST(PagesOnTemplates, ThePdfRunTimeSpellsPageNamesAsTheCompilerDoes)
+{
+    std::vector<std::string> names{"ZP21", "ZP21#1", "ZP-21", "1A", W("ЗП№1"), ""};
+    for (int byte = 1; byte < 256; ++byte) {
+        names.push_back("x" + std::string(1, static_cast<char>(byte)));
+        names.push_back(std::string(1, static_cast<char>(byte)));
+    }
+    std::string arguments, expected;
+    for (const std::string& name : names) {
+        arguments += (arguments.empty() ? "" : ",") + std::string("\"") + Hex(name) + "\"";
+        expected += Hex(FormIdPart(name)) + "\n";
+    }
+    const engine_testing::ToolRun run = engine_testing::runNodeText(
+        "const fs = require('fs'), vm = require('vm');\n"
+        "const host = require(" + std::string("'") + MIRSOL_TEST_DIR + "/script_host.js');\n"
+        "const context = vm.createContext({});\n"
+        "for (const file of process.argv.slice(2)) vm.runInContext(host.decoder.decode(fs.readFileSync(file)), context);\n"
+        "const names = [" + arguments + "];\n"
+        "for (const name of names) {\n"
+        "  const text = host.decoder.decode(Buffer.from(name, 'hex'));\n"
+        "  console.log(host.hex(context.pdfIdentifierPart(text)));\n"
+        "}\n",
+        {std::string(TEMPLATE_DIR) + "/stdHelpers.js", std::string(TEMPLATE_DIR) + "/PDF_ctx.js"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
 }
 
 } // namespace

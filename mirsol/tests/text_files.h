@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,33 @@ public:
 
 private:
     static void OnLine(const char* line, void* self) { static_cast<ConsoleLines*>(self)->lines.push_back(line); }
+};
+
+// BASLO_HOME and the current folder for one test, both put back afterwards.
+class HomeAndCurrentFolder {
+public:
+    HomeAndCurrentFolder(const std::filesystem::path& home, const std::filesystem::path& current)
+        : oldCurrent_(std::filesystem::current_path())
+    {
+        if (const char* old = std::getenv("BASLO_HOME"))
+            oldHome_ = old;
+        ::setenv("BASLO_HOME", home.c_str(), 1);
+        std::filesystem::current_path(current);
+    }
+    ~HomeAndCurrentFolder()
+    {
+        std::filesystem::current_path(oldCurrent_);
+        if (oldHome_)
+            ::setenv("BASLO_HOME", oldHome_->c_str(), 1);
+        else
+            ::unsetenv("BASLO_HOME");
+    }
+    HomeAndCurrentFolder(const HomeAndCurrentFolder&) = delete;
+    HomeAndCurrentFolder& operator=(const HomeAndCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path oldCurrent_;
+    std::optional<std::string> oldHome_;
 };
 
 } // namespace mirsol_testing

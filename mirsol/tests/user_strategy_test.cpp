@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using mirsol_testing::CrLines;
 using mirsol_testing::FileForm;
 using mirsol_testing::Hex;
+using mirsol_testing::Piece;
 using mirsol_testing::Pieces;
 using mirsol_testing::ReadText;
 using mirsol_testing::WriteText;
@@ -194,6 +195,56 @@ TEST_F(UserFunctions, TheSinglePieceUserIsHandedOutOncePerCursor)
     EXPECT_STREQ(nameBuffer, "User");
     EXPECT_STREQ(textBuffer, "a\r");
     EXPECT_EQ(all.GetNextPiece(nullptr, nameLen, nullptr, textLen), 0);
+}
+
+// The program's forms are opened by a path relative to its start folder.
+// Opened by an absolute path, by a relative one, and by a relative one
+// written the Windows way, a form compiles to the same scripts, its
+// author's function read from beside it; the stub of a missing function is
+// written there too, and nothing under the engine's home folder.
+TEST(UserFunctionFiles, AreFoundBesideTheFormHoweverItWasOpened)
+{
+    engine_testing::ScratchDir home, start;
+    const fs::path forms = start.path() / "forms";
+    fs::create_directories(forms / "ZP12");
+    {
+        FileForm form("ZP12", forms.string());
+        form.AddRequired("F1", true);
+        form.WriteGpd({"Id=MyChk(1)", "Fields=F1", "Flags=EA", "Logic=IsCheck", "Error=1", "", "Id=Missing(1)",
+                       "Fields=F1", "Flags=EA", "Logic=IsCheck", "Error=1"},
+                      {"Error1=Bad"});
+        ASSERT_EQ(KorvatSave(form.form, (forms / "ZP12_print.korvat").c_str()), 1);
+    }
+    WriteText((forms / "ZP12" / "usrChk_MyChk.js").string(),
+              "function ZP12_usrChk_MyChk(fld) {\nreturn fld[0] != \"\";\n}\n");
+    const std::string body = CrLines({"function ZP12_usrChk_MyChk(fld) {", "return fld[0] != \"\";", "}"});
+
+    mirsol_testing::ConsoleLines console;
+    mirsol_testing::HomeAndCurrentFolder folders(home.path(), start.path());
+    std::vector<mirsol_testing::PdfRun> pdf;
+    std::vector<mirsol_testing::HtmlRun> html;
+    for (const std::string& path : {(forms / "ZP12_print.korvat").string(), std::string("forms/ZP12_print.korvat"),
+                                    std::string(".\\forms\\ZP12_print.korvat")}) {
+        KorvatHandle form = KorvatOpen(path.c_str());
+        ASSERT_NE(form, 0u) << path;
+        pdf.push_back(mirsol_testing::PdfSequence({form}));
+        html.push_back(mirsol_testing::HtmlSequence(form));
+        KorvatClose(&form);
+        ASSERT_EQ(pdf.back().user.size(), 2u) << path;
+        EXPECT_EQ(pdf.back().user[0].first, "ZP12_usrChk_Missing");
+        EXPECT_EQ(pdf.back().user[1], Piece("ZP12_usrChk_MyChk", body)) << path;
+        EXPECT_EQ(html.back().user[1], pdf.back().user[1]) << path;
+        EXPECT_EQ(pdf.back().handlers, pdf.front().handlers) << path;
+        EXPECT_EQ(html.back().script, html.front().script) << path;
+    }
+    // The stub the first compile wrote is read by the later ones.
+    EXPECT_EQ(ReadText((forms / "ZP12" / "usrChk_Missing.js").string()),
+              CrLines({"function ZP12_usrChk_Missing(fld) {", "return true;", "}"}));
+    EXPECT_EQ(pdf.back().user[0], html.back().user[0]);
+    EXPECT_NE(html.front().script.find("ZP12_usrChk_MyChk(LumbrixTCTX.Vals)"), std::string::npos);
+    EXPECT_EQ(FilesUnder(start.path()), (std::vector<std::string>{"forms/ZP12.gpd", "forms/ZP12/usrChk_Missing.js",
+                                                                 "forms/ZP12/usrChk_MyChk.js", "forms/ZP12_print.korvat"}));
+    EXPECT_TRUE(FilesUnder(home.path()).empty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 namespace {
 
 using mirsol_testing::ConsoleLines;
+using mirsol_testing::HomeAndCurrentFolder;
 using mirsol_testing::WriteSparse;
 using mirsol_testing::WriteText;
 using ::testing::ElementsAre;
@@ -112,31 +113,6 @@ TEST(XTxtRead, FailuresWriteOneConsoleLineAndLeaveTheReaderEmpty)
     fails(scratch.file("bigger.txt"));
     basloSetBlockLimit(old);
 }
-
-// BASLO_HOME and the current folder for one test, both put back afterwards.
-class HomeAndCurrentFolder {
-public:
-    HomeAndCurrentFolder(const std::filesystem::path& home, const std::filesystem::path& current)
-        : oldCurrent_(std::filesystem::current_path())
-    {
-        if (const char* old = std::getenv("BASLO_HOME"))
-            oldHome_ = old;
-        ::setenv("BASLO_HOME", home.c_str(), 1);
-        std::filesystem::current_path(current);
-    }
-    ~HomeAndCurrentFolder()
-    {
-        std::filesystem::current_path(oldCurrent_);
-        if (oldHome_)
-            ::setenv("BASLO_HOME", oldHome_->c_str(), 1);
-        else
-            ::unsetenv("BASLO_HOME");
-    }
-
-private:
-    std::filesystem::path oldCurrent_;
-    std::optional<std::string> oldHome_;
-};
 
 std::string CurrentFolder()
 {

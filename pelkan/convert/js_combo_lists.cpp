@@ -50,9 +50,12 @@ std::string ComboListBlock(const std::string& pageName, const ComboListField& fi
     if (items.empty())
         return {};
     const std::string start = jsStringBody(Default(field));
+    // Pages that share the page ID all match: a page without this field is
+    // passed over, or the open script would stop before turning the checks on.
     return "field = this.getField(\"P\"+i+\".\"+\"" + jsStringBody(pageName) + "\"+\".\"+\"" +
-           jsStringBody(field.name) + "\"); " + "    if (field.numItems==0) { " + "      field.setItems([" + items +
-           "]);\n" + "      field.value=\"" + start + "\";" + "      field.defaultValue=\"" + start + "\"; } ";
+           jsStringBody(field.name) + "\"); " + "    if (field != null && field.numItems==0) { " +
+           "      field.setItems([" + items + "]);\n" + "      field.value=\"" + start + "\";" +
+           "      field.defaultValue=\"" + start + "\"; } ";
 }
 
 std::string ComboListsScript(const std::string& pageName, const std::vector<ComboListField>& fields)

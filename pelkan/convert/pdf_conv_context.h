@@ -66,6 +66,7 @@ public:
     std::vector<int> PageFields;                  // top-level fields of the current page
     std::vector<int> DocumentFields;              // the page root fields, in page order
     std::map<KorvatHandle, int> ConvertedForms;   // every form converted (value always 0)
+    std::vector<KorvatHandle> PageForms;          // the form of each page, in page order
     int Mode = 1;                                 // bit 1 white-out pass, bit 2 error lamps, either: scripts
     std::vector<std::string> HiddenNames;         // names of the hidden page fields
     std::map<std::string, CPdfImg*> PictureCache; // one image object per picture name

@@ -135,6 +135,7 @@ bool CPdfDocumentWriter::ConvertPage(KorvatHandle form)
     if (Context.PageName.empty())
         Context.PageName = "_";
     Context.ConvertedForms[form] = 0;
+    Context.PageForms.push_back(form);
     Context.PageFields.clear();
 
     auto* page = new CPdfPage(Context.NextNumber);

@@ -70,9 +70,10 @@ int CPdfPageFieldsScripts::AddCompiledRules(CPdfConvContext* context)
     MirsolInit(nullptr);
     tagMirsolCompileParm parm{};
     {
-        std::vector<uint32_t> forms;
-        for (const auto& entry : context->ConvertedForms)
-            forms.push_back(static_cast<uint32_t>(entry.first));
+        // In page order, a form once per page: the rules name the fields of
+        // pages that share a page ID by their place among the pages, as the
+        // run time finds them.
+        std::vector<uint32_t> forms(context->PageForms.begin(), context->PageForms.end());
         tagMirsolFormList list{static_cast<int32_t>(forms.size()), forms.data()};
         MirsolCreateRulesAccessInstance(&parm.access, kSeveralForms, &list);
     }

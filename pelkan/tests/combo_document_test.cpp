@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <baslo/baslo.h>
+
+#include <filesystem>
 #include <string>
 
 #include "common/cp1251_literal.h"
@@ -90,6 +93,33 @@ TEST(ComboDocument, OutsideReadersAcceptItAndReadOptionsAndLinks)
                         "link http://host:8080/abc?x=1\n"
                         "link launch C:\\data\\form.pdf\n"
                         "link mailto:a@b.ru\n");
+}
+
+// The front and the reverse of one application share their page ID, so the
+// word-list script of the front's form matches the reverse too, which lacks
+// the field: it passes the reverse over, and the open script goes on to
+// turn the checks on.
+TEST(ComboDocument, AWordListOnOneOfTwoPagesThatShareAPageIdLeavesTheOtherAlone)
+{
+    const std::string templates = std::string(basloGetHomeDirectory()) + "TPL";
+    pelkan_testing::WordListHome home;
+    std::filesystem::copy(templates, home.root() / "home" / "TPL");
+    home.addList("city.di2", "Москва\r\nТверь\r\n"_cp1251.c_str());
+    engine_testing::ScratchDir scratch;
+    const std::string pdf = scratch.file("pair.pdf");
+    {
+        pelkan_testing::Forms forms;
+        const KorvatHandle pages[] = {forms.create(), forms.create()};
+        for (const KorvatHandle form : pages)
+            pelkan_testing::setHeader(form, {0, 0, 2480, 3508}, 300, "ZP");
+        pelkan_testing::addListField(pages[0], "CITY", "#city", 0x00);
+        pelkan_testing::addAtom<tagKorvatText>(pages[1], "OTHER", {300, 300, 1200, 380});
+        ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, pdf.c_str(), 1), 1);
+    }
+    const engine_testing::ToolRun run = pelkan_testing::runDocument(pdf, scratch.path().string(), "[]");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Logic true\n");
+    EXPECT_NE(pelkan_testing::fileBytes(scratch.file("open.js")).find("field.setItems("), std::string::npos);
 }
 
 } // namespace

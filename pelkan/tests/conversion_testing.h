@@ -157,4 +157,67 @@ js = reader.trailer['/Root']['/OpenAction']['/JS']
 open(os.path.join(folder, 'open.js'), 'wb').write(js.encode('cp1251'))
 )PY";
 
+// Writes into sys.argv[2] fields.json (full name -> type, value, display
+// and tool tip, for the terminal fields and the page roots), actions.json
+// (full name -> the field's actions by trigger key, "Fo", "Bl", "D", ...)
+// and events.json ([field, script] for the first page's open action, then
+// the focus and blur actions of each value field that has a lamp); prints
+// the numbers of fields and events.
+inline constexpr char kSaveViewer[] = R"PY(
+import json, os
+folder = sys.argv[2]
+fields, actions, events = {}, {}, []
+for name, field in reader.get_fields().items():
+    widget = field.indirect_reference.get_object()
+    if '/Kids' in widget and '.' in name:
+        continue
+    kind, flags, shown = field.get('/FT'), int(field.get('/Ff', 0)), int(widget.get('/F', 0))
+    kind = 'button' if kind == '/Btn' and flags & 0x10000 else 'checkbox' if kind == '/Btn' else 'text'
+    value = field.get('/V')
+    display = 1 if shown & 2 else 3 if shown & 0x20 else 0 if shown & 4 else 2
+    fields[name] = {'type': kind, 'value': '' if value is None else str(value).lstrip('/'), 'display': display,
+                    'userName': str(field.get('/TU', ''))}
+    triggers = widget.get('/AA')
+    if triggers:
+        actions[name] = {key[1:]: triggers[key].get_object()['/JS'] for key in triggers}
+    if kind == 'text' and triggers and not name.endswith(('__g_', '__h_')) and '/Fo' in triggers:
+        events += [[name, triggers[key].get_object()['/JS']] for key in ('/Fo', '/Bl')]
+if events:
+    events.insert(0, [events[0][0], reader.pages[0]['/AA']['/O'].get_object()['/JS']])
+for file, data in (('fields.json', fields), ('actions.json', actions), ('events.json', events)):
+    json.dump(data, open(os.path.join(folder, file), 'w', encoding='utf-8'), ensure_ascii=False)
+print(len(fields), len(events))
+)PY";
+
+// The document at `pdf` as a viewer runs it: saveDocument puts its scripts
+// and fields into `folder` with pypdf (kSaveScripts, kSaveViewer), a failed
+// read being returned as the run; runSavedDocument runs run_document.js on
+// a mock viewer holding `fields` (JSON; the document's own fields.json when
+// empty) with the JSON array `events`; runDocument does both.
+inline engine_testing::ToolRun saveDocument(const std::string& pdf, const std::string& folder)
+{
+    engine_testing::ToolRun read;
+    for (const char* body : {kSaveScripts, kSaveViewer})
+        if ((read = readWithPypdf(pdf, body, {folder})).status != 0)
+            break;
+    return read;
+}
+
+inline engine_testing::ToolRun runSavedDocument(const std::string& folder, const std::string& events,
+                                                const std::string& fields = {})
+{
+    const auto node = engine_testing::findTool("node");
+    if (!node)
+        return {-1, "", "node is not installed"};
+    return engine_testing::runTool({*node, PELKAN_TEST_JS_DIR "/run_document.js", folder,
+                                    fields.empty() ? fileBytes(folder + "/fields.json") : fields, events});
+}
+
+inline engine_testing::ToolRun runDocument(const std::string& pdf, const std::string& folder,
+                                           const std::string& events, const std::string& fields = {})
+{
+    const engine_testing::ToolRun read = saveDocument(pdf, folder);
+    return read.status != 0 ? read : runSavedDocument(folder, events, fields);
+}
+
 } // namespace pelkan_testing

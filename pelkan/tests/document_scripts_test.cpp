@@ -9,43 +9,20 @@
 #include <korvat/atom_records.h>
 #include <pelkan/pelkan.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "common/cp1251_literal.h"
 #include "conversion_testing.h"
+#include "engine_testing/pdf_check.h"
+#include "field_testing.h"
 #include "engine_testing/scratch_dir.h"
 
 using namespace common::literals;
 
 namespace {
 
-// Writes fields.json (full name -> type, value, display, for the terminal
-// fields and the page roots) and events.json ([field, script] for the
-// page's open action, then the focus and blur actions of each value field
-// that has a lamp) into sys.argv[2].
-constexpr char kSaveViewer[] = R"PY(
-import json, os
-folder = sys.argv[2]
-fields, events = {}, []
-for name, field in reader.get_fields().items():
-    widget = field.indirect_reference.get_object()
-    if '/Kids' in widget and '.' in name:
-        continue
-    kind, flags, shown = field.get('/FT'), int(field.get('/Ff', 0)), int(widget.get('/F', 0))
-    kind = 'button' if kind == '/Btn' and flags & 0x10000 else 'checkbox' if kind == '/Btn' else 'text'
-    value = field.get('/V')
-    display = 1 if shown & 2 else 3 if shown & 0x20 else 0 if shown & 4 else 2
-    fields[name] = {'type': kind, 'value': '' if value is None else str(value).lstrip('/'), 'display': display}
-    actions = widget.get('/AA')
-    if kind == 'text' and actions and not name.endswith(('__g_', '__h_')) and '/Fo' in actions:
-        events += [[name, actions[key].get_object()['/JS']] for key in ('/Fo', '/Bl')]
-if events:
-    events.insert(0, [events[0][0], reader.pages[0]['/AA']['/O'].get_object()['/JS']])
-json.dump(fields, open(os.path.join(folder, 'fields.json'), 'w', encoding='utf-8'), ensure_ascii=False)
-json.dump(events, open(os.path.join(folder, 'events.json'), 'w', encoding='utf-8'), ensure_ascii=False)
-print(len(fields), len(events))
-)PY";
 
 // Mode 1 has no lamps to light: only the opening is run; mode 2 runs the
 // field events too.
@@ -67,7 +44,7 @@ TEST_P(DocumentScripts, RunOnAViewerMadeOfTheDocumentsOwnFields)
     const engine_testing::ToolRun scripts =
         pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveScripts, {folder});
     ASSERT_EQ(scripts.status, 0) << scripts.err;
-    const engine_testing::ToolRun viewer = pelkan_testing::readWithPypdf(pdf, kSaveViewer, {folder});
+    const engine_testing::ToolRun viewer = pelkan_testing::readWithPypdf(pdf, pelkan_testing::kSaveViewer, {folder});
     ASSERT_EQ(viewer.status, 0) << viewer.err;
     std::istringstream counts(viewer.out);
     int fields = 0, events = 0;
@@ -94,5 +71,66 @@ TEST_P(DocumentScripts, RunOnAViewerMadeOfTheDocumentsOwnFields)
 
 INSTANTIATE_TEST_SUITE_P(Modes, DocumentScripts, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "mode" + std::to_string(info.param); });
+
+// A date check on a field of a form, as the form's properties make it: the
+// value must be a date written DD.MM.YYYY; an error, which keeps the focus.
+void checkDate(KorvatHandle form, const char* id)
+{
+    auto* field = reinterpret_cast<tagKorvatText*>(KorvatGetAtom(form, id));
+    ASSERT_NE(field, nullptr) << id;
+    field->field.chk |= 0x8;
+    field->field.err |= 0x8;
+    field->valueKind = 2;
+    std::memset(field->pattern, 0, sizeof field->pattern);
+    std::strcpy(field->pattern, "DD.MM.YYYY");
+}
+
+// The front and the reverse of ZP21 share their page ID. Converted into
+// one document, in either order, with a date check on a field of each: a
+// bad date on either page's field lights that field's lamp alone and sends
+// the focus back to it (the lamps speak; no box), a good one puts it out.
+class SharedPageId : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SharedPageId, EachPagesCheckRunsOnItsOwnFieldAndLightsItsOwnLamp)
+{
+    const bool reverseFirst = GetParam();
+    pelkan_testing::Forms forms;
+    const KorvatHandle front = forms.openPrint("ZP21_print"), reverse = forms.openPrint("ZP21ob_print");
+    ASSERT_NE(front, 0u);
+    ASSERT_NE(reverse, 0u);
+    checkDate(front, "F2");
+    checkDate(reverse, "F16_1_4");
+    const KorvatHandle pages[] = {reverseFirst ? reverse : front, reverseFirst ? front : reverse};
+    engine_testing::ScratchDir scratch;
+    const std::string pdf = scratch.file("zp21.pdf");
+    ASSERT_EQ(PELKAN_ConvertKorvatsH2Pdf(pages, 2, pdf.c_str(), 3), 1);
+    const engine_testing::PdfCheck check = engine_testing::checkPdf(pdf);
+    EXPECT_THAT(pelkan_testing::withoutButtonNotices(check.findings), ::testing::IsEmpty());
+
+    const std::string onFront = std::string("P") + (reverseFirst ? "1" : "0") + ".ZP21.F2";
+    const std::string onReverse = std::string("P") + (reverseFirst ? "0" : "1") + ".ZP21.F16_1_4";
+    std::string events = "[", expected = "Logic true\n";
+    for (const std::string& field : {onFront, onReverse}) {
+        const std::string bad = R"(["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", "31.02.1978"],)";
+        const std::string good = R"( ["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", "05.09.1978"])";
+        events += (field == onFront ? "" : ",") + bad + good;
+        expected += "% pdfGetFocus(); lamps= alerts= calls=\n"
+                    "% pdfKillFocus(); lamps=% alerts= calls=setFocus %\n"
+                    "% pdfGetFocus(); lamps=% alerts= calls=\n"
+                    "% pdfKillFocus(); lamps= alerts= calls=\n";
+        for (std::string* text : {&events, &expected})
+            for (std::size_t at; (at = text->find('%')) != std::string::npos;)
+                text->replace(at, 1, field);
+    }
+    events += "]";
+    const engine_testing::ToolRun run = pelkan_testing::runDocument(pdf, scratch.path().string(), events);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SharedPageId, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "reverseFirst" : "frontFirst";
+                         });
 
 } // namespace

@@ -54,6 +54,11 @@ public:
     std::vector<ARuleField> eventFields;
     std::string message;
     uint32_t events = 0;
+    // The page the rule's fields stand on in a document of several pages,
+    // when it is not named by formId: a later page with the form ID of an
+    // earlier one, whose fields would otherwise take the earlier page's
+    // names. Empty on every other road.
+    std::string page;
 
     bool operator==(const ARule&) const = default;
 
@@ -83,8 +88,11 @@ public:
     // The first field named `name`, -1 when none.
     int FindField(const std::string& name) const;
 
-    // Names on multi-page forms: formId + "." + the field's name (empty
-    // outside the fields), or formId + "." + text.
+    // The page the rule's fields are named by in a document of several
+    // pages: page, or formId when page is empty.
+    const std::string& PageName() const { return page.empty() ? formId : page; }
+    // Names on multi-page forms: PageName() + "." + the field's name (empty
+    // outside the fields), or PageName() + "." + text.
     void QualifiedFieldName(int i, std::string& out) const;
     void QualifiedName(const std::string& text, std::string& out) const;
 };

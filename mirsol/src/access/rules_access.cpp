@@ -132,18 +132,20 @@ void CKorvatRulesAccess::BuildRules(KorvatHandle form)
 
 void CKorvatRulesAccess_MultyPage::AddPage(KorvatHandle form)
 {
-    if (pagesByForm.count(form))
-        return;
+    const int index = pageCount++;
     ARuleMaker_MultyPage maker;
     maker.SetForm(form);
-    std::string page;
-    maker.GetFormId(page);
-    if (formsByPage.count(page))
-        return;
-    std::string gpdPath = DependencyFilePath(form, page);
+    std::string formId;
+    maker.GetFormId(formId);
+    if (!formIds.insert(formId).second)
+        maker.SetPage(PageNameAt(formId, index));
+    std::string gpdPath = DependencyFilePath(form, formId);
     if (!gpdPath.empty() && !basloCheckFile(gpdPath.c_str()))
         gpdPath.clear();
     AppendFormRules(maker, form, gpdPath);
-    pagesByForm[form] = page;
-    formsByPage[page] = form;
+}
+
+std::string PageNameAt(const std::string& formId, int index)
+{
+    return formId + "#" + std::to_string(index);
 }

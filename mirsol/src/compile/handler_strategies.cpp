@@ -96,11 +96,7 @@ private:
     // A key as a part of a function name.
     std::string FunctionPart(const std::string& key) const
     {
-        if (!pages)
-            return common::jsIdentifierPart(key);
-        std::string converted;
-        DotsToUnderscores(key, converted);
-        return common::jsIdentifierPart(converted);
+        return common::jsIdentifierPart(pages ? PageKeyName(key) : key);
     }
 
     void CompileFieldEvent(const FieldEvent& event)
@@ -161,7 +157,7 @@ private:
         std::map<std::string, std::string> bodies;
         for (const int32_t flags : kFormSelections)
             ForEachRule(flags, EV_FORM_SUBMIT, false,
-                        [&](const ARule& rule, const std::string& text) { bodies[rule.formId] += text; });
+                        [&](const ARule& rule, const std::string& text) { bodies[rule.PageName()] += text; });
         for (const auto& [page, body] : bodies)
             pieces["!Handlers"] += "function " + FormIdPart(page) + "_ceOnFormSubmit() {\r" + kBoxOutput + body + kFormEnd;
     }
@@ -174,12 +170,21 @@ private:
 
 } // namespace
 
-void DotsToUnderscores(const std::string& source, std::string& target)
+std::string PageKeyName(const std::string& key)
 {
-    target = source;
-    for (char& ch : target)
+    std::string name;
+    name.reserve(key.size());
+    for (const char ch : key) {
         if (ch == '.')
-            ch = '_';
+            name += '_';
+        else if (ch == '_')
+            name += "$_";
+        else if (ch == '$')
+            name += "$$";
+        else
+            name += ch;
+    }
+    return name;
 }
 
 // ---- The pieces ------------------------------------------------------------
@@ -222,14 +227,7 @@ int32_t CKorvatCompileStrategy::Compile(IRulesAccess* access)
 
 // ---- Pages ------------------------------------------------------------------
 
-CKorvatCompileStrategy_MultyPage::CKorvatCompileStrategy_MultyPage()
-    : HandlerPieceStrategy([](const std::string& name) {
-          std::string converted;
-          DotsToUnderscores(name, converted);
-          return converted;
-      })
-{
-}
+CKorvatCompileStrategy_MultyPage::CKorvatCompileStrategy_MultyPage() : HandlerPieceStrategy(PageKeyName) {}
 
 int32_t CKorvatCompileStrategy_MultyPage::Compile(IRulesAccess* access)
 {

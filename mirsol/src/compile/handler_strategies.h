@@ -31,7 +31,7 @@ public:
 };
 
 // Field keys are page-qualified ("P1.Name"); pieces are kept under them and
-// handed out with every "." turned into "_".
+// handed out under PageKeyName ("P1_Name").
 class CKorvatCompileStrategy_MultyPage : public HandlerPieceStrategy {
 public:
     CKorvatCompileStrategy_MultyPage();
@@ -39,5 +39,9 @@ public:
     int32_t Compile(IRulesAccess* access) override;
 };
 
-// target = source with every "." replaced by "_".
-void DotsToUnderscores(const std::string& source, std::string& target);
+// The name of a page-qualified key in piece and function names: every "."
+// becomes "_". So that two keys never share a name ("P1.a.b" and "P1.a_b"
+// would share "P1_a_b"), an "_" of the key becomes "$_" and a "$" becomes
+// "$$": no code is the start of another, so distinct keys give distinct
+// names, and a key of letters, digits and dots reads as before.
+std::string PageKeyName(const std::string& key);

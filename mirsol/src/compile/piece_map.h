@@ -2,7 +2,8 @@
 // The pieces of a compile strategy: texts under names, in ascending unsigned
 // byte order of the names (std::string's own order), with the cursor the
 // piece getters walk. A strategy may hand a piece out under another name
-// than it is kept under; that name has the same length.
+// than it is kept under; the lengths the getters report are those of the
+// name handed out.
 
 #include <cstdint>
 #include <functional>

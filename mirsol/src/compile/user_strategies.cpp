@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "access/rules_access.h"
@@ -24,14 +25,17 @@ bool IsAbsolutePath(const std::string& path)
     return first == '/' || first == '\\' || (std::isalpha(first) && path.size() > 1 && path[1] == ':');
 }
 
-// The line reader takes a relative path from the engine's home folder; the
-// stub goes where the reader will look for it.
-std::string FromHome(const std::string& path)
+// A relative form folder is the one the form was opened by, taken from the
+// current folder as the dependency file beside it is. The line reader would
+// take it from the engine's home folder instead, and the stub would land
+// there, so the path is made whole before either sees it.
+std::string FromCurrentFolder(const std::string& path)
 {
     if (IsAbsolutePath(path))
         return path;
-    const char* home = basloGetHomeDirectory();
-    return home ? std::string(home) + path : std::string();
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : (current / path).string();
 }
 
 std::string NativePath(const std::string& path)
@@ -104,7 +108,7 @@ std::string UserFunctionFile(const ARule& rule)
     folder += rule.formId;
     if (folder.back() != '\\')
         folder += '\\';
-    folder = FromHome(folder);
+    folder = FromCurrentFolder(folder);
     // The extension must fit as well, or the path would keep none.
     if (folder.empty() || folder.size() + fileName.size() + 3 >= PathRecord::kCapacity)
         return {};

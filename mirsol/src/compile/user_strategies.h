@@ -16,8 +16,10 @@
 // of them, which has no function file.
 std::string UserFunctionFileName(const ARule& rule);
 
-// The user-function file of a rule; empty when the rule has none, or its
-// form has no folder or an ID that is no plain file name.
+// The user-function file of a rule, a whole path: a form folder given
+// relative is taken from the current folder, where the form was opened.
+// Empty when the rule has none, or its form has no folder or an ID that is
+// no plain file name.
 std::string UserFunctionFile(const ARule& rule);
 
 // The stub of a rule's function: it is declared under the name the rule

@@ -98,5 +98,5 @@ void ARule::QualifiedFieldName(int i, std::string& out) const
 
 void ARule::QualifiedName(const std::string& text, std::string& out) const
 {
-    out = formId + "." + text;
+    out = PageName() + "." + text;
 }

@@ -79,8 +79,13 @@ public:
 };
 
 // The rule maker of a set of pages. Its rules are made exactly as a single
-// form's; the pages' field names are qualified where the rules are written.
-class ARuleMaker_MultyPage : public ARuleMaker {};
+// form's; the pages' field names are qualified where the rules are written,
+// by the form ID or by the page name given here.
+class ARuleMaker_MultyPage : public ARuleMaker {
+public:
+    // Every rule made afterwards names its fields by `name` (ARule::page).
+    void SetPage(const std::string& name) { rule.page = name; }
+};
 
 // The identifier of a field atom: its ID text (16 characters at most) with
 // every space removed.

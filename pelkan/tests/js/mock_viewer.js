@@ -10,12 +10,14 @@ const host = require(path.join(__dirname, '..', '..', '..', 'mirsol', 'tests', '
 const kDisplay = { visible: 0, hidden: 1, noPrint: 2, noView: 3 };
 
 // One field of the mock document: `spec` gives its value, type ("text",
-// "checkbox", "combobox", "button"), display and word-list items. A root
-// field "P<i>" answers getArray() with its widgets' fields.
+// "checkbox", "combobox", "button"), display, tool tip (userName) and
+// word-list items. A root field "P<i>" answers getArray() with its widgets'
+// fields.
 function makeField(name, spec, calls) {
   const field = {
     name,
     type: spec.type || 'text',
+    userName: spec.userName === undefined ? '' : spec.userName,
     value: spec.value === undefined ? '' : spec.value,
     display: spec.display === undefined ? kDisplay.visible : spec.display,
     items: spec.items ? spec.items.slice() : [],

@@ -29,11 +29,11 @@ const kFields = {
   'P0.ZP12.Agree': { type: 'checkbox', value: 'Off' }, 'P0.ZP12.Town': { type: 'combobox', items: ['Oslo', 'Rome'] },
   'P1': {}, 'P1.ZP13.Name': { value: '' }, 'P1.ZP13.Sum': { value: '12' },
 };
-function openViewer(handlers, answers) {
-  const viewer = makeViewer(kFields, answers);
+function openViewer(handlers, answers, fields = kFields, pages = ['ZP12', 'ZP13']) {
+  const viewer = makeViewer(fields, answers);
   vm.runInContext(handlers || '', viewer.context);
   for (const text of [helpers, checks, ctxAsCopied]) vm.runInContext(text, viewer.context);
-  vm.runInContext('LumbrixTCTX.PagesId = ["ZP12", "ZP13"]; LumbrixTCTX.Logic = true;', viewer.context);
+  vm.runInContext(`LumbrixTCTX.PagesId = ${JSON.stringify(pages)}; LumbrixTCTX.Logic = true;`, viewer.context);
   return viewer;
 }
 const kRecordingHandlers = ['ceOnFieldGetFocus', 'ceOnFieldKillFocus', 'ceOnFieldChange']
@@ -115,6 +115,87 @@ check('messages, focus and the form calls go to the viewer', () => {
   assert.deepStrictEqual(JSON.parse(JSON.stringify(viewer.calls)), [
     ['alert', { cMsg: 'Sure?', nIcon: 1, nType: 1 }], ['alert', { cMsg: 'Wrong', nIcon: 0, nType: 0 }],
     ['setFocus', 'P1.ZP13.Sum'], ['submitForm', { cURL: 'http://h/f' }], ['mailForm', false, 'a@b.c'], ['resetForm']]);
+});
+
+check('pages that share an identifier are told apart by their index', () => {
+  const fields = {
+    'P0': {}, 'P0.ZP21.A': { value: 'front' }, 'P0.ZP21.A__l_': { display: kDisplay.hidden },
+    'P1': {}, 'P1.ZP21.A': { value: 'reverse' }, 'P1.ZP21.A__l_': { display: kDisplay.hidden },
+    'P2': {}, 'P2.ZP21.A': { value: 'third' },
+  };
+  const viewer = openViewer(kRecordingHandlers, [], fields, ['ZP21', 'ZP21', 'ZP21']);
+  const read = expr => vm.runInContext(expr, viewer.context);
+  for (const [field, compiled] of [['P0.ZP21.A', 'ZP21.A'], ['P1.ZP21.A', 'ZP21#1.A'], ['P2.ZP21.A', 'ZP21#2.A']]) {
+    read('dispatched = [];');
+    fire(viewer, field, 'pdfKillFocus();');
+    assert.deepStrictEqual(Array.from(viewer.context.dispatched), ['ceOnFieldKillFocus ' + compiled]);
+    assert.strictEqual(read(`pdfDocumentName("${compiled}")`), field);
+  }
+  assert.strictEqual(read('caGetValue("ZP21#1.A") + "," + caGetValue("ZP21.A") + "," + caGetValue("ZP21#2.A")'),
+                     'reverse,front,third');
+  read('caSetFieldError("ZP21#1.A", "wrong")');
+  assert.strictEqual(viewer.table['P1.ZP21.A__l_'].display, kDisplay.visible);
+  assert.strictEqual(viewer.table['P0.ZP21.A__l_'].display, kDisplay.hidden);
+});
+
+check('in field events the lamps speak; a box while sending, for a question, or without a lamp', () => {
+  const fields = Object.assign({}, kFields, { 'P1.ZP13.Name': { value: '', userName: 'Surname' } });
+  const error = 'LumbrixTCTX.MESSAGE_TYPE_ERROR, LumbrixTCTX.BUTTONGROUP_OK';
+  const question = 'LumbrixTCTX.MESSAGE_TYPE_WARNING, LumbrixTCTX.BUTTONGROUP_OK_CANCEL';
+  const cases = [
+    // [output type, marks made, message kind, the answer a box gives, alerts expected, answer expected]
+    ['LAMP', 'caSetFieldError("ZP12.Name", "Wrong")', error, 1, [], 'OK'],
+    ['LAMP', 'caSetFieldWarning("ZP12.Name", "Wrong")', question, 2, ['Wrong\nName'], 'CANCEL'],
+    ['LAMP', 'caSetFieldError("ZP13.Name", "Wrong")', error, 1, ['Wrong\nSurname'], 'OK'],
+    ['LAMP', 'caSetFieldError("ZP13.Sum", "Wrong"); caSetFieldError("ZP12.Name", "Wrong")', error, 1, [], 'OK'],
+    ['LAMP', '', error, 1, ['Wrong'], 'OK'],
+    ['BOX', 'caSetFieldError("ZP12.Name", "Wrong"); caSetFieldError("ZP13.Sum", "Wrong")', error, 1,
+     ['Wrong\nName, Sum'], 'OK'],
+  ];
+  for (const [output, marks, kind, answer, alerts, expected] of cases) {
+    const viewer = openViewer('', [answer], fields);
+    const got = vm.runInContext(`LumbrixTCTX.CurOutType = LumbrixTCTX.OUTPUTTYPE_${output}; ${marks};
+      caMessage("Wrong", ${kind}) == LumbrixTCTX.BUTTONTYPE_OK ? "OK" : "CANCEL"`, viewer.context);
+    const shown = viewer.calls.filter(c => c[0] === 'alert').map(c => c[1].cMsg);
+    assert.deepStrictEqual([shown, got], [alerts, expected], output + ' ' + marks);
+    if (marks.includes('ZP12.Name')) assert.strictEqual(viewer.table['P0.ZP12.Name__l_'].userName, 'Wrong');
+  }
+});
+
+check('submit and mail send only once the submit function of every page has passed', () => {
+  const handlers = `var order = [], verdicts = {};
+    function ZP21_ceOnFormSubmit() { return submitted("ZP21"); }
+    function ZP21$231_ceOnFormSubmit() { return submitted("ZP21#1"); }
+    function ZP$2D13_ceOnFormSubmit() { return submitted("ZP-13"); }
+    function submitted(page) {
+      order.push(page + ":" + LumbrixTCTX.CurOutType);
+      if (verdicts[page] == "throw") throw new Error(page);
+      return verdicts[page];
+    }`;
+  const fields = { 'P0': {}, 'P0.ZP21.A': {}, 'P1': {}, 'P1.ZP21.B': {}, 'P2': {}, 'P2.ZP-13.C': {}, 'P3': {}, 'P3.ZP14.D': {} };
+  const cases = [
+    // [verdicts, pages run (output type 2 is the box), sent]
+    [{}, ['ZP21:2', 'ZP21#1:2', 'ZP-13:2'], true],
+    [{ 'ZP21#1': true, 'ZP-13': false }, ['ZP21:2', 'ZP21#1:2', 'ZP-13:2'], false],
+    [{ 'ZP21': false }, ['ZP21:2'], false],
+    [{ 'ZP21#1': 'throw' }, ['ZP21:2', 'ZP21#1:2'], false],
+  ];
+  for (const call of ['caSubmitForm("http://h/f")', 'caMailForm("mailto:a@b.c")']) {
+    for (const [verdicts, order, sent] of cases) {
+      const viewer = openViewer(handlers, [], fields, ['ZP21', 'ZP21', 'ZP-13', 'ZP14']);
+      vm.runInContext(`verdicts = ${JSON.stringify(verdicts)};`, viewer.context);
+      let thrown = false;
+      try {
+        vm.runInContext(call, viewer.context);
+      } catch (e) {
+        thrown = true;
+      }
+      assert.deepStrictEqual(Array.from(viewer.context.order), order, call + JSON.stringify(verdicts));
+      assert.strictEqual(viewer.calls.length, sent ? 1 : 0, call + JSON.stringify(verdicts));
+      assert.strictEqual(thrown, verdicts['ZP21#1'] === 'throw');
+      assert.strictEqual(vm.runInContext('LumbrixTCTX.CurOutType', viewer.context), 1, 'back to the lamps');
+    }
+  }
 });
 
 process.exit(failures ? 1 : 0);

@@ -3,8 +3,11 @@
 // fires field events. Arguments: a folder holding names.txt (the script
 // names, one a line, each script stream in <index>.js) and open.js, both
 // Windows-1251; a JSON object of document fields for the mock viewer; a
-// JSON array of [field, action, value typed before it (optional)] events. Prints "Logic <flag>", then per
-// event the lamp of the field and the alerts raised.
+// JSON array of [field, action, value typed before it (optional)] events,
+// where an action "@<key>" is the field's own action of that trigger key
+// in actions.json of the folder.
+// Prints "Logic <flag>", then per event the fields whose lamps are lit, the
+// alerts raised (Windows-1251 hex) and the viewer's other calls.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -25,11 +28,26 @@ const viewer = makeViewer(JSON.parse(process.argv[3]));
 names.forEach((name, i) => vm.runInContext(readStream(i + '.js'), viewer.context, { filename: name }));
 vm.runInContext(read('open.js'), viewer.context, { filename: 'open' });
 console.log('Logic ' + vm.runInContext('LumbrixTCTX.Logic', viewer.context));
+let actions = null;
+function ownActions() {
+  if (!actions) actions = JSON.parse(fs.readFileSync(path.join(folder, 'actions.json'), 'utf8'));
+  return actions;
+}
+
+// A call as "name argument": the field focused, the address sent to.
+function callText(call) {
+  const [name, first, second] = call;
+  if (name === 'submitForm') return name + ' ' + first.cURL;
+  if (name === 'mailForm') return name + ' ' + second;
+  return first === undefined ? name : name + ' ' + first;
+}
 for (const [field, action, typed] of JSON.parse(process.argv[4])) {
   viewer.calls.length = 0;
   if (typed !== undefined) viewer.table[field].value = typed;
-  fire(viewer, field, action);
-  const lamp = viewer.table[field + '__l_'];
+  fire(viewer, field, action.startsWith('@') ? ownActions()[field][action.slice(1)] : action);
+  const lit = Object.keys(viewer.table).filter(n => n.endsWith('__l_') && viewer.table[n].display === kDisplay.visible);
   const alerts = viewer.calls.filter(c => c[0] === 'alert').map(c => host.hex(c[1].cMsg));
-  console.log(`${field} ${action} lamp=${lamp.display === kDisplay.visible ? 'on' : 'off'} alerts=${alerts.join(',')}`);
+  const calls = viewer.calls.filter(c => c[0] !== 'alert').map(callText);
+  console.log(`${field} ${action} lamps=${lit.map(n => n.slice(0, -4)).join(',')} alerts=${alerts.join(',')}` +
+              ` calls=${calls.join(';')}`);
 }
