@@ -2,10 +2,13 @@
 
 #include "analysis/forward_splat.h"
 
+#include "analysis/packed_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -66,17 +69,14 @@ public:
     // + dx, Y = colY[x] + dy (1/256 pixel, the top-left corner of the four
     // destination pixels hit). Positions of 32 bits: those of every map
     // whose tables stay within +-2^29 (see Narrow); white chunks of pixels
-    // are passed over.
+    // are passed over. The same loops built for AVX2 when `avx2`.
     void SplatRow(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy, const unsigned char* levels,
-                  int width)
+                  int width, bool avx2)
     {
-        for (int start = 0; start < width; start += kChunk) {
-            const int n = std::min(kChunk, width - start);
-            if (AllWhite(levels + start, n))
-                continue;
-            Weigh(colX + start, colY + start, dx, dy, levels + start, n);
-            TakeRuns(n);
-        }
+        if (avx2)
+            SplatRowAvx2(colX, colY, dx, dy, levels, width);
+        else
+            SplatChunks(colX, colY, dx, dy, levels, width);
     }
 
     // The same with positions of 64 bits, pixel by pixel, each checked.
@@ -94,6 +94,24 @@ public:
 private:
     static constexpr int kChunk = 64;
 
+    [[gnu::always_inline]] void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy,
+                                            const unsigned char* levels, int width)
+    {
+        for (int start = 0; start < width; start += kChunk) {
+            const int n = std::min(kChunk, width - start);
+            if (AllWhite(levels + start, n))
+                continue;
+            Weigh(colX + start, colY + start, dx, dy, levels + start, n);
+            TakeRuns(n);
+        }
+    }
+
+    __attribute__((target("avx2"))) void SplatRowAvx2(const int32_t* colX, const int32_t* colY, int32_t dx,
+                                                      int32_t dy, const unsigned char* levels, int width)
+    {
+        SplatChunks(colX, colY, dx, dy, levels, width);
+    }
+
     // The darkness a pixel gives the four destination pixels around its
     // position, by bilinear weights in 1/1024 of a level; positions of
     // either width, one rule for both.
@@ -104,7 +122,7 @@ private:
     };
 
     template <typename P>
-    static Share<P> ShareOf(P x, P y, int32_t dark)
+    [[gnu::always_inline]] static Share<P> ShareOf(P x, P y, int32_t dark)
     {
         const auto fx = static_cast<int32_t>(x & 255), fy = static_cast<int32_t>(y & 255);
         const int32_t wx0 = 256 - fx, wy0 = 256 - fy;
@@ -112,9 +130,17 @@ private:
                 ((wx0 * fy) >> 6) * dark, ((fx * wy0) >> 6) * dark, ((fx * fy) >> 6) * dark};
     }
 
-    static bool AllWhite(const unsigned char* levels, int n)
+    // Eight pixels a step.
+    [[gnu::always_inline]] static bool AllWhite(const unsigned char* levels, int n)
     {
-        for (int x = 0; x < n; ++x)
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, levels + x, 8);
+            if (eight != ~uint64_t{0})
+                return false;
+        }
+        for (; x < n; ++x)
             if (levels[x] != 255)
                 return false;
         return true;
@@ -122,7 +148,7 @@ private:
 
     // ShareOf for a chunk of pixels at once, in 32 bits, in a straight loop
     // the compiler packs.
-    void Weigh(const int32_t* __restrict colX, const int32_t* __restrict colY, int32_t dx, int32_t dy,
+    [[gnu::always_inline]] void Weigh(const int32_t* __restrict colX, const int32_t* __restrict colY, int32_t dx, int32_t dy,
                const unsigned char* __restrict levels, int n)
     {
         Chunk& c = chunk_;
@@ -137,7 +163,7 @@ private:
         }
     }
 
-    bool Inside(int64_t x0, int64_t y0) const
+    [[gnu::always_inline]] bool Inside(int64_t x0, int64_t y0) const
     {
         return static_cast<uint64_t>(x0) < static_cast<uint64_t>(width_ - 1) &&
                static_cast<uint64_t>(y0) < static_cast<uint64_t>(height_ - 1);
@@ -163,7 +189,7 @@ private:
     // - b, 0) = max(c - a - b, 0) for a, b >= 0; and the order in which the
     // cells take their darkness does not change them. Pixels whose four
     // destination pixels are not all inside go one by one, checked.
-    void TakeRuns(int count)
+    [[gnu::always_inline]] void TakeRuns(int count)
     {
         const Chunk& c = chunk_;
         for (int i = 0; i < count;) {
@@ -187,7 +213,7 @@ private:
 
     // cells[0] takes left[0], cells[k] left[k] + right[k - 1] and cells[n]
     // right[n - 1].
-    static void TakeAlong(int32_t* __restrict cells, const int32_t* __restrict left,
+    [[gnu::always_inline]] static void TakeAlong(int32_t* __restrict cells, const int32_t* __restrict left,
                           const int32_t* __restrict right, int n)
     {
         cells[0] = std::max(cells[0] - left[0], 0);
@@ -278,6 +304,7 @@ bool SplatAffine(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const std::v
         return false;
     const bool downwards = rowY.front() <= rowY.back();
     const bool narrow = Narrow(colX) && Narrow(colY) && Narrow(rowX) && Narrow(rowY);
+    const bool avx2 = PackedTierNow() == PackedTier::kAvx2;
     const std::vector<int32_t> narrowX = narrow ? Narrowed(colX) : std::vector<int32_t>{};
     const std::vector<int32_t> narrowY = narrow ? Narrowed(colY) : std::vector<int32_t>{};
     std::vector<unsigned char> levels;
@@ -288,7 +315,7 @@ bool SplatAffine(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const std::v
         const unsigned char* row = LevelsOf(in, y, levels);
         if (narrow)
             band.SplatRow(narrowX.data(), narrowY.data(), static_cast<int32_t>(dx), static_cast<int32_t>(dy), row,
-                          in.Width());
+                          in.Width(), avx2);
         else
             band.SplatRow(colX.data(), colY.data(), dx, dy, row, in.Width());
     }
