@@ -2,9 +2,12 @@
 // once the block means of rows i - 3 to i + 3 are known (its 5 x 5 windows
 // are centred on rows i - 1 and i + 1), and its four pixel rows are written
 // right after, so every working array is a few rows long. The loops are
-// straight runs over rows that the compiler packs.
+// straight runs over rows that the compiler packs, once for SSE2 and once
+// for AVX2.
 
 #include "analysis/block_smooth_rows.h"
+
+#include "analysis/packed_paths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +29,7 @@ int VarianceLimit(int mode)
 }
 
 // v[j] = the sum of rows[0..count - 1][j].
-void SumRows(uint32_t* __restrict v, const uint32_t* const* rows, int count, int n)
+[[gnu::always_inline]] inline void SumRows(uint32_t* __restrict v, const uint32_t* const* rows, int count, int n)
 {
     std::memcpy(v, rows[0], static_cast<size_t>(n) * sizeof(uint32_t));
     for (int k = 1; k < count; ++k) {
@@ -38,7 +41,7 @@ void SumRows(uint32_t* __restrict v, const uint32_t* const* rows, int count, int
 
 // out[j] = (v[j - R] + ... + v[j + R]) / (2R + 1)^2 for R <= j < n - R.
 template <int R>
-void BoxMeans(uint32_t* __restrict out, const uint32_t* __restrict v, int n)
+[[gnu::always_inline]] inline void BoxMeans(uint32_t* __restrict out, const uint32_t* __restrict v, int n)
 {
     constexpr uint32_t kCount = (2 * R + 1) * (2 * R + 1);
     for (int j = R; j + R < n; ++j) {
@@ -73,7 +76,7 @@ public:
     }
 
     // Block row k's means, from its four pixel rows.
-    void AddBlockRow(int k)
+    [[gnu::always_inline]] void AddBlockRow(int k)
     {
         const int width = 4 * cols_;
         const unsigned char* r0 = source_.ConstRow(4 * k);
@@ -86,7 +89,7 @@ public:
 
     // The 5 x 5 box means centred on block row a, whose block means (rows
     // a - 2 to a + 2) are in.
-    void AddWindowRow(int a)
+    [[gnu::always_inline]] void AddWindowRow(int a)
     {
         uint32_t* mean = RingRow(windowMean_.get(), a);
         uint32_t* square = RingRow(windowSquare_.get(), a);
@@ -103,7 +106,7 @@ public:
     }
 
     // The 3 x 3 box means of the block means centred on row i, into out.
-    void CentreRow(uint32_t* out, int i)
+    [[gnu::always_inline]] void CentreRow(uint32_t* out, int i)
     {
         std::fill_n(out, cols_, 0);
         if (i < 1 || i + 1 >= rows_ || cols_ < 3)
@@ -132,7 +135,7 @@ private:
     }
 
     // Per column, the sum of four rows' levels and of their squares.
-    static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares, const unsigned char* __restrict r0,
+    [[gnu::always_inline]] static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares, const unsigned char* __restrict r0,
                            const unsigned char* __restrict r1, const unsigned char* __restrict r2,
                            const unsigned char* __restrict r3, int width)
     {
@@ -142,7 +145,7 @@ private:
         }
     }
 
-    static void BlockMeans(uint32_t* __restrict mean, uint32_t* __restrict square, const uint16_t* __restrict sums,
+    [[gnu::always_inline]] static void BlockMeans(uint32_t* __restrict mean, uint32_t* __restrict square, const uint16_t* __restrict sums,
                            const uint32_t* __restrict squares, int cols)
     {
         for (int j = 0; j < cols; ++j) {
@@ -165,7 +168,7 @@ private:
 // 3 x 3 centre's, the earliest on a tie, gives the variance. Means are at
 // most 255, so the first window is always nearer than the starting
 // distance of 65535.
-void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
+[[gnu::always_inline]] inline void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
                                            const uint32_t* __restrict upMean, const uint32_t* __restrict upSquare,
                                            const uint32_t* __restrict downMean,
                                            const uint32_t* __restrict downSquare, int cols, int limit)
@@ -191,7 +194,7 @@ void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
 // Blocks whose gradient energy, from the means of their four side
 // neighbours, exceeds the gradient limit are not flat; the blocks of the
 // outer ring have none.
-void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
+[[gnu::always_inline]] inline void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
                                            const uint32_t* __restrict here, const uint32_t* __restrict below,
                                            int cols, int limit)
 {
@@ -202,7 +205,7 @@ void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
     }
 }
 
-void ClassRow(uint8_t* flat, const BlockRows& blocks, const uint32_t* centre, int i, int rows, int cols, int limit)
+[[gnu::always_inline]] inline void ClassRow(uint8_t* flat, const BlockRows& blocks, const uint32_t* centre, int i, int rows, int cols, int limit)
 {
     VarianceRow(flat, centre, blocks.WindowMean(i - 1), blocks.WindowSquare(i - 1), blocks.WindowMean(i + 1),
                 blocks.WindowSquare(i + 1), cols, limit);
@@ -227,7 +230,7 @@ public:
     }
 
     // Row y's means into out; rows in order from the top.
-    void Row(unsigned char* out, int y)
+    [[gnu::always_inline]] void Row(unsigned char* out, int y)
     {
         uint16_t* columns = columns_.get();
         if (y < 2 || y + 2 >= height_ || width_ < 5) {
@@ -249,7 +252,7 @@ public:
     }
 
 private:
-    static void Means(unsigned char* __restrict out, const uint16_t* __restrict columns, int width)
+    [[gnu::always_inline]] static void Means(unsigned char* __restrict out, const uint16_t* __restrict columns, int width)
     {
         for (int x = 2; x + 2 < width; ++x) {
             const uint16_t sum = static_cast<uint16_t>(columns[x - 2] + columns[x - 1] + columns[x] +
@@ -258,7 +261,7 @@ private:
         }
     }
 
-    void Add(uint16_t* columns, const unsigned char* row) const
+    [[gnu::always_inline]] void Add(uint16_t* columns, const unsigned char* row) const
     {
         for (int x = 0; x < width_; ++x)
             columns[x] = static_cast<uint16_t>(columns[x] + row[x]);
@@ -270,22 +273,22 @@ private:
 };
 
 // By value, so that the loops below pack into byte minima and maxima.
-uint8_t Lower(uint8_t a, uint8_t b)
+[[gnu::always_inline]] inline uint8_t Lower(uint8_t a, uint8_t b)
 {
     return a < b ? a : b;
 }
-uint8_t Upper(uint8_t a, uint8_t b)
+[[gnu::always_inline]] inline uint8_t Upper(uint8_t a, uint8_t b)
 {
     return a < b ? b : a;
 }
-uint8_t Median3(uint8_t a, uint8_t b, uint8_t c)
+[[gnu::always_inline]] inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c)
 {
     return Upper(Lower(a, b), Lower(Upper(a, b), c));
 }
 
 // Columns first..end - 1 of three rows, each column sorted into low,
 // middle and high.
-void SortColumns(uint8_t* __restrict low, uint8_t* __restrict middle, uint8_t* __restrict high,
+[[gnu::always_inline]] inline void SortColumns(uint8_t* __restrict low, uint8_t* __restrict middle, uint8_t* __restrict high,
                  const unsigned char* __restrict up, const unsigned char* __restrict mid,
                  const unsigned char* __restrict down, int first, int end)
 {
@@ -299,7 +302,7 @@ void SortColumns(uint8_t* __restrict low, uint8_t* __restrict middle, uint8_t* _
 
 // The median of the nine values of columns x - 1 .. x + 1, sorted: the
 // median of the largest low, the median middle and the smallest high.
-void MediansOfSorted(unsigned char* __restrict out, const uint8_t* __restrict low,
+[[gnu::always_inline]] inline void MediansOfSorted(unsigned char* __restrict out, const uint8_t* __restrict low,
                      const uint8_t* __restrict middle, const uint8_t* __restrict high, int first, int end)
 {
     for (int x = first; x < end; ++x) {
@@ -322,7 +325,7 @@ public:
         return sorted_ != nullptr;
     }
 
-    void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first, int end)
+    [[gnu::always_inline]] void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first, int end)
     {
         uint8_t* low = sorted_.get();
         uint8_t* middle = low + width_;
@@ -338,16 +341,16 @@ private:
 };
 
 // out[x] = keep[x] ? mean[x] : other[x], keep[x] being 0 or 255.
-void Select(unsigned char* __restrict out, const uint8_t* __restrict keep, const unsigned char* __restrict mean,
+[[gnu::always_inline]] inline void Select(unsigned char* __restrict out, const uint8_t* __restrict keep, const unsigned char* __restrict mean,
             const unsigned char* __restrict other, int width)
 {
     for (int x = 0; x < width; ++x)
         out[x] = static_cast<unsigned char>((mean[x] & keep[x]) | (other[x] & ~keep[x]));
 }
 
-} // namespace
-
-bool GreyBlockSmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode)
+// The whole pass, built once for SSE2 and once for AVX2 below.
+[[gnu::always_inline]] inline bool SmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target,
+                                              int mode)
 {
     const int rows = source.Height() / 4, cols = source.Width() / 4;
     const int w4 = 4 * cols, h4 = 4 * rows;
@@ -401,4 +404,23 @@ bool GreyBlockSmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned ch
         }
     }
     return true;
+}
+
+bool SmoothRowsSse2(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode)
+{
+    return SmoothRows(source, target, mode);
+}
+
+__attribute__((target("avx2"))) bool SmoothRowsAvx2(const Bmp<unsigned char>& source,
+                                                     const Bmp<unsigned char>& target, int mode)
+{
+    return SmoothRows(source, target, mode);
+}
+
+} // namespace
+
+bool GreyBlockSmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode)
+{
+    return PackedTierNow() == PackedTier::kAvx2 ? SmoothRowsAvx2(source, target, mode)
+                                                : SmoothRowsSse2(source, target, mode);
 }

@@ -9,6 +9,7 @@
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
 #include "support/random_dib.h"
+#include "twins.h"
 
 #include <gtest/gtest.h>
 
@@ -223,13 +224,11 @@ DibPtr MixedPage(Random& random, int width, int height, bool topDown)
     return page;
 }
 
-// The row-by-row pass against the plain twin (the summed grids and the
-// sliding median window), every mode, on whole bitmaps and zones of them,
-// into targets that hold other bytes beforehand.
+// The row-by-row pass on every packed tier against the plain twin (the
+// summed grids and the sliding median window), every mode, on whole bitmaps
+// and zones of them, into targets that hold other bytes beforehand.
 TEST(GreyBlockSmooth, RowPassWritesWhatThePlainTwinWrites)
 {
-    if (ProcessorTier() == PackedTier::kPlain)
-        GTEST_SKIP() << "no packed paths on this processor";
     Random random(11);
     const std::pair<int, int> sizes[] = {{1, 1},   {3, 40},  {4, 4},   {5, 9},   {12, 12},
                                          {13, 17}, {22, 31}, {64, 64}, {101, 77}, {250, 35}};
@@ -244,14 +243,15 @@ TEST(GreyBlockSmooth, RowPassWritesWhatThePlainTwinWrites)
             zone.bottom = zone.top + height - 1;
             Bmp<unsigned char> source(in.get());
             source.SetZone(round % 3 == 0 ? nullptr : &zone);
-            DibPtr plain = RandomDib(random, width + 5, height + 3, 8, !topDown);
-            DibPtr rows = CloneDib(*plain);
-            ASSERT_TRUE(GreyBlockSmooth(source, Bmp<unsigned char>(rows.get()), 0, mode));
+            DibPtr target = RandomDib(random, width + 5, height + 3, 8, !topDown);
+            DibPtr plain = CloneDib(*target);
             {
                 const ForcePlainPaths twin;
                 ASSERT_TRUE(GreyBlockSmooth(source, Bmp<unsigned char>(plain.get()), 0, mode));
             }
-            ASSERT_TRUE(SamePixels(*rows, *plain));
+            ExpectTwins(*target, *plain, true, [&](DibInfo& rows) {
+                return GreyBlockSmooth(source, Bmp<unsigned char>(&rows), 0, mode);
+            });
         }
 }
 
