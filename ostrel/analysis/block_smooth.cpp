@@ -16,11 +16,6 @@
 
 namespace {
 
-int VarianceLimit(int mode)
-{
-    return mode == 1 ? 500 : mode == 2 ? 2000 : 1000;
-}
-
 // Block sums and per-pixel cells of the processed area.
 void FillGrids(const Bmp<unsigned char>& source, BlockStatGrid& blocks, BlockStatGrid& pixels)
 {
@@ -95,7 +90,7 @@ bool GreyBlockSmoothPlain(const Bmp<unsigned char>& source, const Bmp<unsigned c
     if (!flat || !blocks.Create(h4 / 4, w4 / 4) || !pixels.Create(h4, w4))
         return false;
     FillGrids(source, blocks, pixels);
-    const int limit = VarianceLimit(mode);
+    const int limit = SmoothVarianceLimit(mode);
     for (int i = 0; i < blocks.Rows(); ++i)
         for (int j = 0; j < blocks.Cols(); ++j)
             flat[i * blocks.Cols() + j] = IsFlat(blocks, i, j, limit);

@@ -23,13 +23,8 @@ std::unique_ptr<U[]> Scratch(size_t count)
     return std::unique_ptr<U[]>(new (std::nothrow) U[count == 0 ? 1 : count]());
 }
 
-int VarianceLimit(int mode)
-{
-    return mode == 1 ? 500 : mode == 2 ? 2000 : 1000;
-}
-
 // v[j] = the sum of rows[0..count - 1][j].
-[[gnu::always_inline]] inline void SumRows(uint32_t* __restrict v, const uint32_t* const* rows, int count, int n)
+void SumRows(uint32_t* __restrict v, const uint32_t* const* rows, int count, int n)
 {
     std::memcpy(v, rows[0], static_cast<size_t>(n) * sizeof(uint32_t));
     for (int k = 1; k < count; ++k) {
@@ -41,7 +36,7 @@ int VarianceLimit(int mode)
 
 // out[j] = (v[j - R] + ... + v[j + R]) / (2R + 1)^2 for R <= j < n - R.
 template <int R>
-[[gnu::always_inline]] inline void BoxMeans(uint32_t* __restrict out, const uint32_t* __restrict v, int n)
+void BoxMeans(uint32_t* __restrict out, const uint32_t* __restrict v, int n)
 {
     constexpr uint32_t kCount = (2 * R + 1) * (2 * R + 1);
     for (int j = R; j + R < n; ++j) {
@@ -76,7 +71,7 @@ public:
     }
 
     // Block row k's means, from its four pixel rows.
-    [[gnu::always_inline]] void AddBlockRow(int k)
+    void AddBlockRow(int k)
     {
         const int width = 4 * cols_;
         const unsigned char* r0 = source_.ConstRow(4 * k);
@@ -89,7 +84,7 @@ public:
 
     // The 5 x 5 box means centred on block row a, whose block means (rows
     // a - 2 to a + 2) are in.
-    [[gnu::always_inline]] void AddWindowRow(int a)
+    void AddWindowRow(int a)
     {
         uint32_t* mean = RingRow(windowMean_.get(), a);
         uint32_t* square = RingRow(windowSquare_.get(), a);
@@ -106,7 +101,7 @@ public:
     }
 
     // The 3 x 3 box means of the block means centred on row i, into out.
-    [[gnu::always_inline]] void CentreRow(uint32_t* out, int i)
+    void CentreRow(uint32_t* out, int i)
     {
         std::fill_n(out, cols_, 0);
         if (i < 1 || i + 1 >= rows_ || cols_ < 3)
@@ -135,7 +130,7 @@ private:
     }
 
     // Per column, the sum of four rows' levels and of their squares.
-    [[gnu::always_inline]] static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares, const unsigned char* __restrict r0,
+    static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares, const unsigned char* __restrict r0,
                            const unsigned char* __restrict r1, const unsigned char* __restrict r2,
                            const unsigned char* __restrict r3, int width)
     {
@@ -145,7 +140,7 @@ private:
         }
     }
 
-    [[gnu::always_inline]] static void BlockMeans(uint32_t* __restrict mean, uint32_t* __restrict square, const uint16_t* __restrict sums,
+    static void BlockMeans(uint32_t* __restrict mean, uint32_t* __restrict square, const uint16_t* __restrict sums,
                            const uint32_t* __restrict squares, int cols)
     {
         for (int j = 0; j < cols; ++j) {
@@ -168,7 +163,7 @@ private:
 // 3 x 3 centre's, the earliest on a tie, gives the variance. Means are at
 // most 255, so the first window is always nearer than the starting
 // distance of 65535.
-[[gnu::always_inline]] inline void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
+void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
                                            const uint32_t* __restrict upMean, const uint32_t* __restrict upSquare,
                                            const uint32_t* __restrict downMean,
                                            const uint32_t* __restrict downSquare, int cols, int limit)
@@ -194,7 +189,7 @@ private:
 // Blocks whose gradient energy, from the means of their four side
 // neighbours, exceeds the gradient limit are not flat; the blocks of the
 // outer ring have none.
-[[gnu::always_inline]] inline void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
+void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
                                            const uint32_t* __restrict here, const uint32_t* __restrict below,
                                            int cols, int limit)
 {
@@ -205,7 +200,7 @@ private:
     }
 }
 
-[[gnu::always_inline]] inline void ClassRow(uint8_t* flat, const BlockRows& blocks, const uint32_t* centre, int i, int rows, int cols, int limit)
+void ClassRow(uint8_t* flat, const BlockRows& blocks, const uint32_t* centre, int i, int rows, int cols, int limit)
 {
     VarianceRow(flat, centre, blocks.WindowMean(i - 1), blocks.WindowSquare(i - 1), blocks.WindowMean(i + 1),
                 blocks.WindowSquare(i + 1), cols, limit);
@@ -230,7 +225,7 @@ public:
     }
 
     // Row y's means into out; rows in order from the top.
-    [[gnu::always_inline]] void Row(unsigned char* out, int y)
+    void Row(unsigned char* out, int y)
     {
         uint16_t* columns = columns_.get();
         if (y < 2 || y + 2 >= height_ || width_ < 5) {
@@ -252,7 +247,7 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] static void Means(unsigned char* __restrict out, const uint16_t* __restrict columns, int width)
+    static void Means(unsigned char* __restrict out, const uint16_t* __restrict columns, int width)
     {
         for (int x = 2; x + 2 < width; ++x) {
             const uint16_t sum = static_cast<uint16_t>(columns[x - 2] + columns[x - 1] + columns[x] +
@@ -261,7 +256,7 @@ private:
         }
     }
 
-    [[gnu::always_inline]] void Add(uint16_t* columns, const unsigned char* row) const
+    void Add(uint16_t* columns, const unsigned char* row) const
     {
         for (int x = 0; x < width_; ++x)
             columns[x] = static_cast<uint16_t>(columns[x] + row[x]);
@@ -273,22 +268,22 @@ private:
 };
 
 // By value, so that the loops below pack into byte minima and maxima.
-[[gnu::always_inline]] inline uint8_t Lower(uint8_t a, uint8_t b)
+uint8_t Lower(uint8_t a, uint8_t b)
 {
     return a < b ? a : b;
 }
-[[gnu::always_inline]] inline uint8_t Upper(uint8_t a, uint8_t b)
+uint8_t Upper(uint8_t a, uint8_t b)
 {
     return a < b ? b : a;
 }
-[[gnu::always_inline]] inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c)
+uint8_t Median3(uint8_t a, uint8_t b, uint8_t c)
 {
     return Upper(Lower(a, b), Lower(Upper(a, b), c));
 }
 
 // Columns first..end - 1 of three rows, each column sorted into low,
 // middle and high.
-[[gnu::always_inline]] inline void SortColumns(uint8_t* __restrict low, uint8_t* __restrict middle, uint8_t* __restrict high,
+void SortColumns(uint8_t* __restrict low, uint8_t* __restrict middle, uint8_t* __restrict high,
                  const unsigned char* __restrict up, const unsigned char* __restrict mid,
                  const unsigned char* __restrict down, int first, int end)
 {
@@ -302,7 +297,7 @@ private:
 
 // The median of the nine values of columns x - 1 .. x + 1, sorted: the
 // median of the largest low, the median middle and the smallest high.
-[[gnu::always_inline]] inline void MediansOfSorted(unsigned char* __restrict out, const uint8_t* __restrict low,
+void MediansOfSorted(unsigned char* __restrict out, const uint8_t* __restrict low,
                      const uint8_t* __restrict middle, const uint8_t* __restrict high, int first, int end)
 {
     for (int x = first; x < end; ++x) {
@@ -325,7 +320,8 @@ public:
         return sorted_ != nullptr;
     }
 
-    [[gnu::always_inline]] void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first, int end)
+    void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first,
+                                    int end)
     {
         uint8_t* low = sorted_.get();
         uint8_t* middle = low + width_;
@@ -341,15 +337,30 @@ private:
 };
 
 // out[x] = keep[x] ? mean[x] : other[x], keep[x] being 0 or 255.
-[[gnu::always_inline]] inline void Select(unsigned char* __restrict out, const uint8_t* __restrict keep, const unsigned char* __restrict mean,
-            const unsigned char* __restrict other, int width)
+void Select(unsigned char* __restrict out, const uint8_t* __restrict keep,
+                                          const unsigned char* __restrict mean, const unsigned char* __restrict other,
+                                          int width)
 {
     for (int x = 0; x < width; ++x)
         out[x] = static_cast<unsigned char>((mean[x] & keep[x]) | (other[x] & ~keep[x]));
 }
 
+// keep[x] = 255 where pixel x of the block row takes the 5 x 5 mean: in the
+// flat blocks and in the frame (the outer blocks); 0 elsewhere. Whether any
+// pixel does not.
+bool MeanMask(uint8_t* keep, const uint8_t* flat, int cols, bool frameRow)
+{
+    bool others = false;
+    for (int j = 0; j < cols; ++j) {
+        const bool mean = frameRow || j == 0 || j + 1 == cols || flat[j];
+        std::memset(keep + 4 * j, mean ? 0xFF : 0, 4);
+        others = others || !mean;
+    }
+    return others;
+}
+
 // The whole pass, built once for SSE2 and once for AVX2 below.
-[[gnu::always_inline]] inline bool SmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target,
+inline bool SmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target,
                                               int mode)
 {
     const int rows = source.Height() / 4, cols = source.Width() / 4;
@@ -367,7 +378,7 @@ private:
     if (!blocks.Allocate() || !means.Allocate() || !medians.Allocate() || !flat || !centre || !keep || !meanRow ||
         !medianRow)
         return false;
-    const int limit = VarianceLimit(mode);
+    const int limit = SmoothVarianceLimit(mode);
     for (int k = 0; k < std::min(rows, 3); ++k)
         blocks.AddBlockRow(k);
     for (int a = -1; a < std::min(rows, 1); ++a)
@@ -378,14 +389,7 @@ private:
         blocks.AddWindowRow(i + 1);
         blocks.CentreRow(centre.get(), i);
         ClassRow(flat.get(), blocks, centre.get(), i, rows, cols, limit);
-        // The frame (the outer blocks) and the flat blocks take the mean.
-        const bool frameRow = i == 0 || i + 1 == rows;
-        bool others = false;
-        for (int j = 0; j < cols; ++j) {
-            const bool mean = frameRow || j == 0 || j + 1 == cols || flat[j];
-            std::memset(keep.get() + 4 * j, mean ? 0xFF : 0, 4);
-            others = others || !mean;
-        }
+        const bool others = MeanMask(keep.get(), flat.get(), cols, i == 0 || i + 1 == rows);
         for (int y = 4 * i; y < 4 * i + 4; ++y) {
             unsigned char* out = target.Row(y);
             means.Row(meanRow.get(), y);
@@ -411,8 +415,10 @@ bool SmoothRowsSse2(const Bmp<unsigned char>& source, const Bmp<unsigned char>& 
     return SmoothRows(source, target, mode);
 }
 
-__attribute__((target("avx2"))) bool SmoothRowsAvx2(const Bmp<unsigned char>& source,
-                                                     const Bmp<unsigned char>& target, int mode)
+// Everything the pass calls is inlined into it, so that every loop packs
+// into AVX2.
+__attribute__((target("avx2"), flatten)) bool SmoothRowsAvx2(const Bmp<unsigned char>& source,
+                                                              const Bmp<unsigned char>& target, int mode)
 {
     return SmoothRows(source, target, mode);
 }

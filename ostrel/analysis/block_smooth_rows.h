@@ -7,6 +7,12 @@
 
 #include "core/bmp.h"
 
+// The variance limit of a mode: 500 in mode 1, 2000 in mode 2, else 1000.
+inline int SmoothVarianceLimit(int mode)
+{
+    return mode == 1 ? 500 : mode == 2 ? 2000 : 1000;
+}
+
 // GreyBlockSmooth for a target at least as large as the source. False,
 // nothing written, when its working rows cannot be had.
 bool GreyBlockSmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode);

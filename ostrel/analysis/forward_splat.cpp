@@ -94,7 +94,7 @@ public:
 private:
     static constexpr int kChunk = 64;
 
-    [[gnu::always_inline]] void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy,
+    void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy,
                                             const unsigned char* levels, int width)
     {
         for (int start = 0; start < width; start += kChunk) {
@@ -106,7 +106,8 @@ private:
         }
     }
 
-    __attribute__((target("avx2"))) void SplatRowAvx2(const int32_t* colX, const int32_t* colY, int32_t dx,
+    // Everything it calls is inlined, so that the loops pack into AVX2.
+    __attribute__((target("avx2"), flatten)) void SplatRowAvx2(const int32_t* colX, const int32_t* colY, int32_t dx,
                                                       int32_t dy, const unsigned char* levels, int width)
     {
         SplatChunks(colX, colY, dx, dy, levels, width);
@@ -122,7 +123,7 @@ private:
     };
 
     template <typename P>
-    [[gnu::always_inline]] static Share<P> ShareOf(P x, P y, int32_t dark)
+    static Share<P> ShareOf(P x, P y, int32_t dark)
     {
         const auto fx = static_cast<int32_t>(x & 255), fy = static_cast<int32_t>(y & 255);
         const int32_t wx0 = 256 - fx, wy0 = 256 - fy;
@@ -131,7 +132,7 @@ private:
     }
 
     // Eight pixels a step.
-    [[gnu::always_inline]] static bool AllWhite(const unsigned char* levels, int n)
+    static bool AllWhite(const unsigned char* levels, int n)
     {
         int x = 0;
         for (; x + 8 <= n; x += 8) {
@@ -148,7 +149,7 @@ private:
 
     // ShareOf for a chunk of pixels at once, in 32 bits, in a straight loop
     // the compiler packs.
-    [[gnu::always_inline]] void Weigh(const int32_t* __restrict colX, const int32_t* __restrict colY, int32_t dx, int32_t dy,
+    void Weigh(const int32_t* __restrict colX, const int32_t* __restrict colY, int32_t dx, int32_t dy,
                const unsigned char* __restrict levels, int n)
     {
         Chunk& c = chunk_;
@@ -163,7 +164,7 @@ private:
         }
     }
 
-    [[gnu::always_inline]] bool Inside(int64_t x0, int64_t y0) const
+    bool Inside(int64_t x0, int64_t y0) const
     {
         return static_cast<uint64_t>(x0) < static_cast<uint64_t>(width_ - 1) &&
                static_cast<uint64_t>(y0) < static_cast<uint64_t>(height_ - 1);
@@ -189,7 +190,7 @@ private:
     // - b, 0) = max(c - a - b, 0) for a, b >= 0; and the order in which the
     // cells take their darkness does not change them. Pixels whose four
     // destination pixels are not all inside go one by one, checked.
-    [[gnu::always_inline]] void TakeRuns(int count)
+    void TakeRuns(int count)
     {
         const Chunk& c = chunk_;
         for (int i = 0; i < count;) {
@@ -213,7 +214,7 @@ private:
 
     // cells[0] takes left[0], cells[k] left[k] + right[k - 1] and cells[n]
     // right[n - 1].
-    [[gnu::always_inline]] static void TakeAlong(int32_t* __restrict cells, const int32_t* __restrict left,
+    static void TakeAlong(int32_t* __restrict cells, const int32_t* __restrict left,
                           const int32_t* __restrict right, int n)
     {
         cells[0] = std::max(cells[0] - left[0], 0);
