@@ -170,7 +170,8 @@ bool ColumnPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int 
     const bool packed = PackedRows(PackedModule::kRectMorphology);
     const size_t line = LineBytes<T>(width);
     const int block = static_cast<int>(std::min<int64_t>(2 * int64_t{n}, height));
-    const size_t strip = std::min(line, std::max(kStripBytes, kStripCache / (2 * static_cast<size_t>(block)) / 64 * 64));
+    const size_t cached = kStripCache / (2 * static_cast<size_t>(block)) / 64 * 64;
+    const size_t strip = std::min(line, std::max(kStripBytes, cached));
     const auto store = Scratch<uint8_t>(strip * (2 * static_cast<size_t>(block) + 1));
     if (!store)
         return false;

@@ -101,7 +101,9 @@ int64_t DifferSumFormula(const uint8_t* testRow0, int testStep, const uint8_t* r
                          int bytes, int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided)
 {
     return SumOfRows(testRow0, testStep, referenceRow0, referenceStep, rows, limit,
-                     [&](const uint8_t* t, const uint8_t* e) { return DifferRowFormula(t, e, bytes, offsets, d, oneSided); });
+                     [&](const uint8_t* t, const uint8_t* e) {
+                         return DifferRowFormula(t, e, bytes, offsets, d, oneSided);
+                     });
 }
 
 int64_t DifferSum(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep, int bytes,

@@ -45,7 +45,6 @@ int64_t DifferRowPacked(const uint8_t* test, const uint8_t* reference, int bytes
 int64_t DifferRowSse2(const uint8_t* test, const uint8_t* reference, int bytes, const DifferOffsets& offsets,
                       int d, bool oneSided);
 
-
 // The sum over the reference's rows, stopping after the first row that takes
 // it above a limit that is not negative; -1 when the test zone is narrower or
 // lower than the reference.

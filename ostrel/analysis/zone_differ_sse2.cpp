@@ -78,23 +78,23 @@ inline int64_t PackedRow(const uint8_t* test, const uint8_t* reference, int byte
 {
     const OffsetVectors& v = setup.vectors;
     const __m128i zero = _mm_setzero_si128();
-    const auto step = [&](__m128i t, __m128i e, int phase) {
+    // The sums of the 16 bytes at byte i, of phase p.
+    const auto step = [&](int i, int phase) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(test + i));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reference + i));
         if constexpr (Bare)
             return _mm_sad_epu8(t, e);
         else
             return _mm_sad_epu8(Clipped<OneSided>(t, e, v.add[phase], v.sub[phase], setup.threshold), zero);
     };
-    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     __m128i sums = zero;
     int i = 0;
     // Three steps of 16 bytes bring the phase back to where it started.
     for (; i + 48 <= bytes; i += 48)
-        sums = _mm_add_epi64(sums, _mm_add_epi64(step(load(test + i), load(reference + i), 0),
-                                                 _mm_add_epi64(step(load(test + i + 16), load(reference + i + 16), 1),
-                                                               step(load(test + i + 32), load(reference + i + 32), 2))));
+        sums = _mm_add_epi64(sums, _mm_add_epi64(step(i, 0), _mm_add_epi64(step(i + 16, 1), step(i + 32, 2))));
     int phase = 0;
     for (; i + 16 <= bytes; i += 16, ++phase)
-        sums = _mm_add_epi64(sums, step(load(test + i), load(reference + i), phase));
+        sums = _mm_add_epi64(sums, step(i, phase));
     if (i < setup.grouped) {
         // The upper eight lanes hold zero bytes and zero offsets: differences of 0.
         const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(test + i));
@@ -139,10 +139,8 @@ int64_t DifferSumSse2(const uint8_t* testRow0, int testStep, const uint8_t* refe
                       int bytes, int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided)
 {
     const RowSetup setup(offsets, d, oneSided, bytes);
-    const auto sum = [&](auto row) { return row(testRow0, testStep, referenceRow0, referenceStep, bytes, rows, limit, setup); };
-    if (setup.bare)
-        return sum(PackedSum<false, true>);
-    return oneSided ? sum(PackedSum<true, false>) : sum(PackedSum<false, false>);
+    const auto sum = oneSided ? PackedSum<true, false> : setup.bare ? PackedSum<false, true> : PackedSum<false, false>;
+    return sum(testRow0, testStep, referenceRow0, referenceStep, bytes, rows, limit, setup);
 }
 
 #else
