@@ -96,6 +96,7 @@ uint64_t BigEndian(const uint8_t* p)
 template <typename Tag>
 void BitWindow(uint8_t* out, const uint8_t* row, size_t bytes, int dx)
 {
+    static_assert(kSmallWindowRadius < 8, "the bits shifted in come from one byte on either side");
     for (size_t j = 0; j < bytes; j += 8) {
         const uint64_t w = BigEndian(row + j);
         const uint64_t before = row[j - 1], after = row[j + 8];
