@@ -7,7 +7,9 @@
 // window of 2n + 1 elements then meets at most two blocks, and its result is
 // op(h at its first element, g at its last): three operations an element
 // whatever n is. Windows clipped by the ends of the line are read the same
-// way, which also serves lines shorter than 2n.
+// way, which also serves lines shorter than 2n. Packed grey and colour rows
+// double runs along a padded copy of the row instead (DoublingRows), and
+// windows of a few pixels go in one pass (rect_morphology_small.h).
 //
 // The 1-bit row pass counts white pixels instead: a running count along the
 // row, padded at both ends so that pixels outside count as neutral, gives the
@@ -220,122 +222,57 @@ bool ColumnPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int 
     return true;
 }
 
-#if defined(__SSE2__)
-// Grey rows sixteen at a time: the band is turned so that one register holds
-// column x of its sixteen rows, the block scheme runs along the row on
-// whole registers, and the results are turned back. Sixteen rows cost what
-// one costs in the plain pass, and the band's working rows stay in cache.
-
-// Transposes 16 x 16 bytes in place: each round interleaves register i with
-// register i + 8, which rotates the bits of (row, column) by one; four
-// rounds swap them.
-void Transpose16(__m128i a[16])
-{
-    for (int round = 0; round < 4; ++round) {
-        __m128i b[16];
-        for (int i = 0; i < 8; ++i) {
-            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
-            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
-        }
-        for (int i = 0; i < 16; ++i)
-            a[i] = b[i];
-    }
-}
-
-// Columns of 16 rows into registers, and back.
-void LoadColumns(__m128i* columns, uint8_t* const* rows, int width)
-{
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        __m128i* block = columns + x;
-        for (int r = 0; r < 16; ++r)
-            block[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
-        Transpose16(block);
-    }
-    for (; x < width; ++x) {
-        alignas(16) uint8_t column[16];
-        for (int r = 0; r < 16; ++r)
-            column[r] = rows[r][x];
-        columns[x] = _mm_load_si128(reinterpret_cast<const __m128i*>(column));
-    }
-}
-
-void StoreColumns(uint8_t* const* rows, const __m128i* columns, int width)
-{
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        __m128i block[16];
-        for (int r = 0; r < 16; ++r)
-            block[r] = columns[x + r];
-        Transpose16(block);
-        for (int r = 0; r < 16; ++r)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + x), block[r]);
-    }
-    for (; x < width; ++x) {
-        alignas(16) uint8_t column[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(column), columns[x]);
-        for (int r = 0; r < 16; ++r)
-            rows[r][x] = column[r];
-    }
-}
-
-// The rows of whole bands of 16; the number of rows done.
-template <typename Tag>
-int GreyBands(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int width, int height, int n)
-{
-    using Op = ByteOp<Tag, false>;
-    const int bands = height / 16;
-    if (bands == 0)
-        return 0;
-    const auto store = Scratch<__m128i>(4 * static_cast<size_t>(width));
-    if (!store)
-        return 0;
-    __m128i* const x = store.get();
-    __m128i* const g = x + width;
-    __m128i* const h = g + width;
-    __m128i* const o = h + width;
-    for (int band = 0; band < bands; ++band) {
-        uint8_t* from[16];
-        uint8_t* to[16];
-        for (int r = 0; r < 16; ++r) {
-            from[r] = Bytes(in, 16 * band + r);
-            to[r] = Bytes(out, 16 * band + r);
-        }
-        LoadColumns(x, from, width);
-        BlockRuns(
-            width, n, [&](bool forward, int i) { (forward ? g : h)[i] = x[i]; },
-            [&](int i, int prev) { g[i] = Op::Apply(g[prev], x[i]); },
-            [&](int i, int next) { h[i] = Op::Apply(h[next], x[i]); });
-        ClippedWindows(width, n, [&](int i, int first, int last) {
-            o[i] = first < 0 ? g[last] : last < 0 ? h[first] : Op::Apply(h[first], g[last]);
-        });
-        StoreColumns(to, o, width);
-    }
-    return 16 * bands;
-}
-#endif
-
 // ---- grey and colour row pass -----------------------------------------------------
 
+// Packed grey and colour rows by doubling runs: a copy of the row, padded
+// with n neutral pixels on both sides, turns in place into the op over 2,
+// 4, ... p pixels from each position (p the largest power of two up to
+// 2n + 1), and the window of 2n + 1 pixels from x is the op of the runs of
+// p from x and from x + 2n + 1 - p. That is log2 p + 1 row ops a pixel,
+// each over a row in cache, where the block scheme goes pixel by pixel.
 template <typename Tag, typename T>
-bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+bool DoublingRows(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
     using Op = ByteOp<Tag, false>;
     constexpr size_t kPixel = sizeof(T);
-    const bool packed = PackedRows(PackedModule::kRectMorphology);
+    const size_t line = LineBytes<T>(width), pad = static_cast<size_t>(n) * kPixel;
+    const auto store = Scratch<uint8_t>(line + 2 * pad);
+    if (!store)
+        return false;
+    uint8_t* const runs = store.get();
+    const int window = 2 * n + 1;
+    int p = 1;
+    while (2 * p <= window)
+        p *= 2;
+    ForEachRowInMemoryOrder(height, in.Step(), [&](int y) {
+        std::fill_n(runs, pad, Op::kNeutral);
+        std::memcpy(runs + pad, Bytes(in, y), line);
+        std::fill_n(runs + pad + line, pad, Op::kNeutral);
+        size_t starts = line + 2 * pad; // the positions whose run lies in the buffer
+        for (int s = 1; s < p; s *= 2) {
+            starts -= s * kPixel;
+            CombineBytes<Op>(runs, runs, runs + s * kPixel, starts, true);
+        }
+        CombineBytes<Op>(Bytes(out, y), runs, runs + (window - p) * kPixel, line, true);
+    });
+    return true;
+}
+
+// The block scheme pixel by pixel on plain rows; packed rows double runs.
+template <typename Tag, typename T>
+bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+{
+    if (PackedRows(PackedModule::kRectMorphology))
+        return DoublingRows<Tag>(out, in, width, height, n);
+    using Op = ByteOp<Tag, false>;
+    constexpr size_t kPixel = sizeof(T);
     const size_t line = LineBytes<T>(width);
     const auto store = Scratch<uint8_t>(2 * line);
     if (!store)
         return false;
     uint8_t* const g = store.get();
     uint8_t* const h = g + line;
-    int done = 0;
-#if defined(__SSE2__)
-    if constexpr (kPixel == 1)
-        if (packed)
-            done = GreyBands<Tag>(out, in, width, height, n);
-#endif
-    for (int y = done; y < height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* x = Bytes(in, y);
         auto fold = [&](uint8_t* run, int i, int from) {
             for (size_t k = 0; k < kPixel; ++k)
@@ -348,7 +285,7 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
         uint8_t* to = Bytes(out, y);
         // The whole windows in one run: output i is op(h(i - n), g(i + n)).
         if (width > 2 * n)
-            CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, packed);
+            CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, false);
         ClippedWindows<false>(width, n, [&](int i, int first, int last) {
             if (first < 0)
                 std::memcpy(to + i * kPixel, g + last * kPixel, kPixel);
