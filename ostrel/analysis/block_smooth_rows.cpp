@@ -130,9 +130,9 @@ private:
     }
 
     // Per column, the sum of four rows' levels and of their squares.
-    static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares, const unsigned char* __restrict r0,
-                           const unsigned char* __restrict r1, const unsigned char* __restrict r2,
-                           const unsigned char* __restrict r3, int width)
+    static void ColumnSums(uint16_t* __restrict sums, uint32_t* __restrict squares,
+                           const unsigned char* __restrict r0, const unsigned char* __restrict r1,
+                           const unsigned char* __restrict r2, const unsigned char* __restrict r3, int width)
     {
         for (int x = 0; x < width; ++x) {
             sums[x] = static_cast<uint16_t>(r0[x] + r1[x] + r2[x] + r3[x]);
@@ -163,10 +163,9 @@ private:
 // 3 x 3 centre's, the earliest on a tie, gives the variance. Means are at
 // most 255, so the first window is always nearer than the starting
 // distance of 65535.
-void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
-                                           const uint32_t* __restrict upMean, const uint32_t* __restrict upSquare,
-                                           const uint32_t* __restrict downMean,
-                                           const uint32_t* __restrict downSquare, int cols, int limit)
+void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre, const uint32_t* __restrict upMean,
+                 const uint32_t* __restrict upSquare, const uint32_t* __restrict downMean,
+                 const uint32_t* __restrict downSquare, int cols, int limit)
 {
     for (int j = 0; j < cols; ++j) {
         const int32_t c = static_cast<int32_t>(centre[j]);
@@ -189,9 +188,8 @@ void VarianceRow(uint8_t* __restrict flat, const uint32_t* __restrict centre,
 // Blocks whose gradient energy, from the means of their four side
 // neighbours, exceeds the gradient limit are not flat; the blocks of the
 // outer ring have none.
-void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above,
-                                           const uint32_t* __restrict here, const uint32_t* __restrict below,
-                                           int cols, int limit)
+void GradientRow(uint8_t* __restrict flat, const uint32_t* __restrict above, const uint32_t* __restrict here,
+                 const uint32_t* __restrict below, int cols, int limit)
 {
     for (int j = 1; j + 1 < cols; ++j) {
         const int32_t vertical = static_cast<int32_t>(above[j] - below[j]);
@@ -320,8 +318,7 @@ public:
         return sorted_ != nullptr;
     }
 
-    void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first,
-                                    int end)
+    void Row(unsigned char* out, const Bmp<unsigned char>& source, int y, int first, int end)
     {
         uint8_t* low = sorted_.get();
         uint8_t* middle = low + width_;
@@ -337,9 +334,8 @@ private:
 };
 
 // out[x] = keep[x] ? mean[x] : other[x], keep[x] being 0 or 255.
-void Select(unsigned char* __restrict out, const uint8_t* __restrict keep,
-                                          const unsigned char* __restrict mean, const unsigned char* __restrict other,
-                                          int width)
+void Select(unsigned char* __restrict out, const uint8_t* __restrict keep, const unsigned char* __restrict mean,
+            const unsigned char* __restrict other, int width)
 {
     for (int x = 0; x < width; ++x)
         out[x] = static_cast<unsigned char>((mean[x] & keep[x]) | (other[x] & ~keep[x]));
@@ -360,8 +356,7 @@ bool MeanMask(uint8_t* keep, const uint8_t* flat, int cols, bool frameRow)
 }
 
 // The whole pass, built once for SSE2 and once for AVX2 below.
-inline bool SmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target,
-                                              int mode)
+inline bool SmoothRows(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode)
 {
     const int rows = source.Height() / 4, cols = source.Width() / 4;
     const int w4 = 4 * cols, h4 = 4 * rows;

@@ -94,8 +94,8 @@ public:
 private:
     static constexpr int kChunk = 64;
 
-    void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy,
-                                            const unsigned char* levels, int width)
+    void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy, const unsigned char* levels,
+                     int width)
     {
         for (int start = 0; start < width; start += kChunk) {
             const int n = std::min(kChunk, width - start);
@@ -108,7 +108,7 @@ private:
 
     // Everything it calls is inlined, so that the loops pack into AVX2.
     __attribute__((target("avx2"), flatten)) void SplatRowAvx2(const int32_t* colX, const int32_t* colY, int32_t dx,
-                                                      int32_t dy, const unsigned char* levels, int width)
+                                                               int32_t dy, const unsigned char* levels, int width)
     {
         SplatChunks(colX, colY, dx, dy, levels, width);
     }
