@@ -4,8 +4,8 @@
 //   grey erosion   cv::erode (MORPH_RECT), pixErodeGray
 // Square windows of 3, 9, 31 and 101 pixels on the whole page show the cost
 // flat in the window size; window 9 on the top quarter, half and whole page
-// shows it linear in the pixel count. Ours runs with packed rows (SSE2) and
-// plain.
+// shows it linear in the pixel count. Ours runs with packed rows (AVX2 where
+// the processor has it, SSE2) and plain.
 
 #include <benchmark/benchmark.h>
 
@@ -141,9 +141,11 @@ void Windows(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(OstrelErodeBw, avx2, PackedTier::kAvx2)->Apply(Windows);
 BENCHMARK_CAPTURE(OstrelErodeBw, sse2, PackedTier::kSse2)->Apply(Windows);
 BENCHMARK_CAPTURE(OstrelErodeBw, plain, PackedTier::kPlain)->Apply(Windows);
 BENCHMARK(LeptonicaErodeBrick)->Apply(Windows);
+BENCHMARK_CAPTURE(OstrelErodeGrey, avx2, PackedTier::kAvx2)->Apply(Windows);
 BENCHMARK_CAPTURE(OstrelErodeGrey, sse2, PackedTier::kSse2)->Apply(Windows);
 BENCHMARK_CAPTURE(OstrelErodeGrey, plain, PackedTier::kPlain)->Apply(Windows);
 BENCHMARK(OpenCvErode)->Apply(Windows);

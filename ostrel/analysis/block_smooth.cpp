@@ -1,21 +1,20 @@
 // Block smoothing: a block grid and a pixel grid of summed statistics, the
-// flat-block classification, and the pass that writes the target.
+// flat-block classification, and the pass that writes the target, each
+// median slid along the row. This is the plain twin of the row-by-row pass
+// of block_smooth_rows.cpp, which the packed paths take.
 
 #include "analysis/block_smooth.h"
 
+#include "analysis/block_smooth_rows.h"
 #include "analysis/block_stat.h"
 #include "analysis/median_window9.h"
+#include "analysis/packed_paths.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 namespace {
-
-int VarianceLimit(int mode)
-{
-    return mode == 1 ? 500 : mode == 2 ? 2000 : 1000;
-}
 
 // Block sums and per-pixel cells of the processed area.
 void FillGrids(const Bmp<unsigned char>& source, BlockStatGrid& blocks, BlockStatGrid& pixels)
@@ -81,13 +80,8 @@ int MedianAt(const Bmp<unsigned char>& source, int y, int x, bool slide, MedianW
     return window.Median();
 }
 
-} // namespace
-
-bool GreyBlockSmooth(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int unused, int mode)
+bool GreyBlockSmoothPlain(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int mode)
 {
-    (void)unused;
-    if (target.Width() < source.Width() || target.Height() < source.Height())
-        return false;
     const int w4 = source.Width() / 4 * 4;
     const int h4 = source.Height() / 4 * 4;
     BlockStatGrid blocks, pixels;
@@ -96,7 +90,7 @@ bool GreyBlockSmooth(const Bmp<unsigned char>& source, const Bmp<unsigned char>&
     if (!flat || !blocks.Create(h4 / 4, w4 / 4) || !pixels.Create(h4, w4))
         return false;
     FillGrids(source, blocks, pixels);
-    const int limit = VarianceLimit(mode);
+    const int limit = SmoothVarianceLimit(mode);
     for (int i = 0; i < blocks.Rows(); ++i)
         for (int j = 0; j < blocks.Cols(); ++j)
             flat[i * blocks.Cols() + j] = IsFlat(blocks, i, j, limit);
@@ -121,4 +115,14 @@ bool GreyBlockSmooth(const Bmp<unsigned char>& source, const Bmp<unsigned char>&
         }
     }
     return true;
+}
+
+} // namespace
+
+bool GreyBlockSmooth(const Bmp<unsigned char>& source, const Bmp<unsigned char>& target, int unused, int mode)
+{
+    (void)unused;
+    if (target.Width() < source.Width() || target.Height() < source.Height())
+        return false;
+    return PackedRowsNow() ? GreyBlockSmoothRows(source, target, mode) : GreyBlockSmoothPlain(source, target, mode);
 }

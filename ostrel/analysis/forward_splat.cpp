@@ -2,10 +2,13 @@
 
 #include "analysis/forward_splat.h"
 
+#include "analysis/packed_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -66,17 +69,14 @@ public:
     // + dx, Y = colY[x] + dy (1/256 pixel, the top-left corner of the four
     // destination pixels hit). Positions of 32 bits: those of every map
     // whose tables stay within +-2^29 (see Narrow); white chunks of pixels
-    // are passed over.
+    // are passed over. The same loops built for AVX2 when `avx2`.
     void SplatRow(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy, const unsigned char* levels,
-                  int width)
+                  int width, bool avx2)
     {
-        for (int start = 0; start < width; start += kChunk) {
-            const int n = std::min(kChunk, width - start);
-            if (AllWhite(levels + start, n))
-                continue;
-            Weigh(colX + start, colY + start, dx, dy, levels + start, n);
-            TakeRuns(n);
-        }
+        if (avx2)
+            SplatRowAvx2(colX, colY, dx, dy, levels, width);
+        else
+            SplatChunks(colX, colY, dx, dy, levels, width);
     }
 
     // The same with positions of 64 bits, pixel by pixel, each checked.
@@ -93,6 +93,25 @@ public:
 
 private:
     static constexpr int kChunk = 64;
+
+    void SplatChunks(const int32_t* colX, const int32_t* colY, int32_t dx, int32_t dy, const unsigned char* levels,
+                     int width)
+    {
+        for (int start = 0; start < width; start += kChunk) {
+            const int n = std::min(kChunk, width - start);
+            if (AllWhite(levels + start, n))
+                continue;
+            Weigh(colX + start, colY + start, dx, dy, levels + start, n);
+            TakeRuns(n);
+        }
+    }
+
+    // Everything it calls is inlined, so that the loops pack into AVX2.
+    __attribute__((target("avx2"), flatten)) void SplatRowAvx2(const int32_t* colX, const int32_t* colY, int32_t dx,
+                                                               int32_t dy, const unsigned char* levels, int width)
+    {
+        SplatChunks(colX, colY, dx, dy, levels, width);
+    }
 
     // The darkness a pixel gives the four destination pixels around its
     // position, by bilinear weights in 1/1024 of a level; positions of
@@ -112,9 +131,17 @@ private:
                 ((wx0 * fy) >> 6) * dark, ((fx * wy0) >> 6) * dark, ((fx * fy) >> 6) * dark};
     }
 
+    // Eight pixels a step.
     static bool AllWhite(const unsigned char* levels, int n)
     {
-        for (int x = 0; x < n; ++x)
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, levels + x, 8);
+            if (eight != ~uint64_t{0})
+                return false;
+        }
+        for (; x < n; ++x)
             if (levels[x] != 255)
                 return false;
         return true;
@@ -278,6 +305,7 @@ bool SplatAffine(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const std::v
         return false;
     const bool downwards = rowY.front() <= rowY.back();
     const bool narrow = Narrow(colX) && Narrow(colY) && Narrow(rowX) && Narrow(rowY);
+    const bool avx2 = PackedTierNow() == PackedTier::kAvx2;
     const std::vector<int32_t> narrowX = narrow ? Narrowed(colX) : std::vector<int32_t>{};
     const std::vector<int32_t> narrowY = narrow ? Narrowed(colY) : std::vector<int32_t>{};
     std::vector<unsigned char> levels;
@@ -288,7 +316,7 @@ bool SplatAffine(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const std::v
         const unsigned char* row = LevelsOf(in, y, levels);
         if (narrow)
             band.SplatRow(narrowX.data(), narrowY.data(), static_cast<int32_t>(dx), static_cast<int32_t>(dy), row,
-                          in.Width());
+                          in.Width(), avx2);
         else
             band.SplatRow(colX.data(), colY.data(), dx, dy, row, in.Width());
     }

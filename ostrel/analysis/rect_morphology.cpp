@@ -7,7 +7,9 @@
 // window of 2n + 1 elements then meets at most two blocks, and its result is
 // op(h at its first element, g at its last): three operations an element
 // whatever n is. Windows clipped by the ends of the line are read the same
-// way, which also serves lines shorter than 2n.
+// way, which also serves lines shorter than 2n. Packed grey and colour rows
+// double runs along a padded copy of the row instead (DoublingRows), and
+// windows of a few pixels go in one pass (rect_morphology_small.h).
 //
 // The 1-bit row pass counts white pixels instead: a running count along the
 // row, padded at both ends so that pixels outside count as neutral, gives the
@@ -17,6 +19,8 @@
 #include "analysis/rect_morphology.h"
 
 #include "analysis/bit_tables.h"
+#include "analysis/morph_byte_op.h"
+#include "analysis/rect_morphology_small.h"
 #include "analysis/packed_paths.h"
 #include "core/row_order.h"
 
@@ -41,30 +45,21 @@ constexpr bool kSse2Build = false;
 template <typename T>
 constexpr bool kBits = std::is_same_v<T, BitPixel>;
 
-template <typename Tag>
-constexpr bool kErode = std::is_same_v<Tag, TplErode>;
-
-// The operation on one byte: minimum or maximum for grey and colour bytes,
-// AND or OR for bytes of eight 1-bit pixels.
-template <typename Tag, bool Bits>
-struct ByteOp {
-    static uint8_t Apply(uint8_t a, uint8_t b)
-    {
-        if constexpr (Bits)
-            return kErode<Tag> ? static_cast<uint8_t>(a & b) : static_cast<uint8_t>(a | b);
-        else
-            return kErode<Tag> ? std::min(a, b) : std::max(a, b);
-    }
 #if defined(__SSE2__)
-    static __m128i Apply(__m128i a, __m128i b)
-    {
-        if constexpr (Bits)
-            return kErode<Tag> ? _mm_and_si128(a, b) : _mm_or_si128(a, b);
-        else
-            return kErode<Tag> ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b);
+// CombineBytes 32 bytes a step; the bytes done.
+template <typename Op>
+__attribute__((target("avx2"))) size_t CombineBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                        size_t bytes)
+{
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Op::Apply(va, vb));
     }
+    return i;
+}
 #endif
-};
 
 // out = op(a, b) over `bytes` bytes. Blocks are loaded before they are
 // stored, so out may be a or b.
@@ -73,6 +68,8 @@ void CombineBytes(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes
 {
     size_t i = 0;
 #if defined(__SSE2__)
+    if (packed && PackedTierNow() == PackedTier::kAvx2)
+        i = CombineBytesAvx2<Op>(out, a, b, bytes);
     if (packed)
         for (; i + 16 <= bytes; i += 16) {
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -155,173 +152,127 @@ size_t LineBytes(int width)
 
 // ---- column pass ----------------------------------------------------------------
 
-// Columns are independent: the pass runs on strips of the rows this many
-// bytes wide, so that its working rows stay in cache.
+// Columns are independent: the pass runs on strips of the rows, as wide as
+// lets the h buffers of two blocks stay in this many bytes of cache (wide
+// strips read the rows in long runs), but at least this wide.
+constexpr size_t kStripCache = 128 * 1024;
 constexpr size_t kStripBytes = 256;
 
-// The backward runs h go into working storage, the forward runs g into the
-// destination rows themselves (g(i) needs only g(i - 1) and source row i,
-// which it replaces last), and the outputs then overwrite them in row
-// order: output i reads g only at rows i and below, which still hold it.
+// One walk down each strip. Before the forward runs g of a block start, the
+// backward runs h of that block go into one of two buffers of a block's
+// rows; output i = j - n is written as g reaches row j, from h of the block
+// before. Output rows lag the source rows they overwrite: every source row
+// a later step reads (the next blocks' rows, row j and below) lies past
+// them, so the destination may be the source. The last n outputs, whose
+// windows end at the last row, come after the walk.
 template <typename Tag, typename T>
 bool ColumnPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
     using Op = ByteOp<Tag, kBits<T>>;
     const bool packed = PackedRows(PackedModule::kRectMorphology);
     const size_t line = LineBytes<T>(width);
-    const size_t strip = std::min(line, kStripBytes);
-    const auto store = Scratch<uint8_t>(strip * static_cast<size_t>(height));
+    const int block = static_cast<int>(std::min<int64_t>(2 * int64_t{n}, height));
+    const size_t cached = kStripCache / (2 * static_cast<size_t>(block)) / 64 * 64;
+    const size_t strip = std::min(line, std::max(kStripBytes, cached));
+    const auto store = Scratch<uint8_t>(strip * (2 * static_cast<size_t>(block) + 1));
     if (!store)
         return false;
-    const int64_t block = 2 * int64_t{n};
+    // The windows are symmetric, so the rows may be numbered in either
+    // direction: in the order of memory, the prefetchers run ahead on
+    // bottom-up bitmaps too.
+    const bool down = in.Step() >= 0;
+    const auto row = [&](int i) { return down ? i : height - 1 - i; };
+    uint8_t* const g = store.get();
+    const auto h = [&](int i) { // h of row i, in the buffer of its block's parity
+        const size_t b = static_cast<size_t>(i / block), k = static_cast<size_t>(i % block);
+        return g + strip * (1 + (b % 2) * static_cast<size_t>(block) + k);
+    };
+    const int last = height - 1;
     for (size_t left = 0; left < line; left += strip) {
         const size_t bytes = std::min(strip, line - left);
-        auto x = [&](int i) { return Bytes(in, i) + left; };
-        auto g = [&](int i) { return Bytes(out, i) + left; };
-        auto h = [&](int i) { return store.get() + static_cast<size_t>(i) * strip; };
-        for (int64_t s = 0; s < height; s += block) {
-            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
+        const auto x = [&](int i) { return Bytes(in, row(i)) + left; };
+        const auto to = [&](int i) { return Bytes(out, row(i)) + left; };
+        for (int start = 0; start < height; start += block) {
+            const int end = std::min(height, start + block);
             std::memcpy(h(end - 1), x(end - 1), bytes);
             for (int i = end - 2; i >= start; --i)
                 CombineBytes<Op>(h(i), h(i + 1), x(i), bytes, packed);
-        }
-        for (int64_t s = 0; s < height; s += block) {
-            const int start = static_cast<int>(s), end = static_cast<int>(std::min<int64_t>(height, s + block));
-            if (g(start) != x(start))
-                std::memcpy(g(start), x(start), bytes);
-            for (int i = start + 1; i < end; ++i)
-                CombineBytes<Op>(g(i), g(i - 1), x(i), bytes, packed);
-        }
-        ClippedWindows(height, n, [&](int i, int first, int last) {
-            if (first < 0) {
-                if (last != i)
-                    std::memcpy(g(i), g(last), bytes);
-            } else if (last < 0) {
-                std::memcpy(g(i), h(first), bytes);
-            } else {
-                CombineBytes<Op>(g(i), h(first), g(last), bytes, packed);
+            std::memcpy(g, x(start), bytes);
+            for (int j = start; j < end; ++j) {
+                if (j > start)
+                    CombineBytes<Op>(g, g, x(j), bytes, packed);
+                const int i = j - n;
+                if (i >= n)
+                    CombineBytes<Op>(to(i), h(i - n), g, bytes, packed);
+                else if (i >= 0)
+                    std::memcpy(to(i), g, bytes); // the window starts at row 0
             }
-        });
+        }
+        // g holds the run from the last block's start to the last row.
+        for (int i = std::max(0, height - n); i < height; ++i) {
+            const int first = i - n;
+            if (first < 0)
+                std::memcpy(to(i), g, bytes); // one block: g covers rows 0 .. last
+            else if (first / block == last / block)
+                std::memcpy(to(i), h(first), bytes);
+            else
+                CombineBytes<Op>(to(i), h(first), g, bytes, packed);
+        }
     }
     return true;
 }
 
-#if defined(__SSE2__)
-// Grey rows sixteen at a time: the band is turned so that one register holds
-// column x of its sixteen rows, the block scheme runs along the row on
-// whole registers, and the results are turned back. Sixteen rows cost what
-// one costs in the plain pass, and the band's working rows stay in cache.
-
-// Transposes 16 x 16 bytes in place: each round interleaves register i with
-// register i + 8, which rotates the bits of (row, column) by one; four
-// rounds swap them.
-void Transpose16(__m128i a[16])
-{
-    for (int round = 0; round < 4; ++round) {
-        __m128i b[16];
-        for (int i = 0; i < 8; ++i) {
-            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
-            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
-        }
-        for (int i = 0; i < 16; ++i)
-            a[i] = b[i];
-    }
-}
-
-// Columns of 16 rows into registers, and back.
-void LoadColumns(__m128i* columns, uint8_t* const* rows, int width)
-{
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        __m128i* block = columns + x;
-        for (int r = 0; r < 16; ++r)
-            block[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
-        Transpose16(block);
-    }
-    for (; x < width; ++x) {
-        alignas(16) uint8_t column[16];
-        for (int r = 0; r < 16; ++r)
-            column[r] = rows[r][x];
-        columns[x] = _mm_load_si128(reinterpret_cast<const __m128i*>(column));
-    }
-}
-
-void StoreColumns(uint8_t* const* rows, const __m128i* columns, int width)
-{
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        __m128i block[16];
-        for (int r = 0; r < 16; ++r)
-            block[r] = columns[x + r];
-        Transpose16(block);
-        for (int r = 0; r < 16; ++r)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + x), block[r]);
-    }
-    for (; x < width; ++x) {
-        alignas(16) uint8_t column[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(column), columns[x]);
-        for (int r = 0; r < 16; ++r)
-            rows[r][x] = column[r];
-    }
-}
-
-// The rows of whole bands of 16; the number of rows done.
-template <typename Tag>
-int GreyBands(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in, int width, int height, int n)
-{
-    using Op = ByteOp<Tag, false>;
-    const int bands = height / 16;
-    if (bands == 0)
-        return 0;
-    const auto store = Scratch<__m128i>(4 * static_cast<size_t>(width));
-    if (!store)
-        return 0;
-    __m128i* const x = store.get();
-    __m128i* const g = x + width;
-    __m128i* const h = g + width;
-    __m128i* const o = h + width;
-    for (int band = 0; band < bands; ++band) {
-        uint8_t* from[16];
-        uint8_t* to[16];
-        for (int r = 0; r < 16; ++r) {
-            from[r] = Bytes(in, 16 * band + r);
-            to[r] = Bytes(out, 16 * band + r);
-        }
-        LoadColumns(x, from, width);
-        BlockRuns(
-            width, n, [&](bool forward, int i) { (forward ? g : h)[i] = x[i]; },
-            [&](int i, int prev) { g[i] = Op::Apply(g[prev], x[i]); },
-            [&](int i, int next) { h[i] = Op::Apply(h[next], x[i]); });
-        ClippedWindows(width, n, [&](int i, int first, int last) {
-            o[i] = first < 0 ? g[last] : last < 0 ? h[first] : Op::Apply(h[first], g[last]);
-        });
-        StoreColumns(to, o, width);
-    }
-    return 16 * bands;
-}
-#endif
-
 // ---- grey and colour row pass -----------------------------------------------------
 
+// Packed grey and colour rows by doubling runs: a copy of the row, padded
+// with n neutral pixels on both sides, turns in place into the op over 2,
+// 4, ... p pixels from each position (p the largest power of two up to
+// 2n + 1), and the window of 2n + 1 pixels from x is the op of the runs of
+// p from x and from x + 2n + 1 - p. That is log2 p + 1 row ops a pixel,
+// each over a row in cache, where the block scheme goes pixel by pixel.
 template <typename Tag, typename T>
-bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+bool DoublingRows(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
     using Op = ByteOp<Tag, false>;
     constexpr size_t kPixel = sizeof(T);
-    const bool packed = PackedRows(PackedModule::kRectMorphology);
+    const size_t line = LineBytes<T>(width), pad = static_cast<size_t>(n) * kPixel;
+    const auto store = Scratch<uint8_t>(line + 2 * pad);
+    if (!store)
+        return false;
+    uint8_t* const runs = store.get();
+    const int window = 2 * n + 1;
+    int p = 1;
+    while (2 * p <= window)
+        p *= 2;
+    ForEachRowInMemoryOrder(height, in.Step(), [&](int y) {
+        std::fill_n(runs, pad, Op::kNeutral);
+        std::memcpy(runs + pad, Bytes(in, y), line);
+        std::fill_n(runs + pad + line, pad, Op::kNeutral);
+        size_t starts = line + 2 * pad; // the positions whose run lies in the buffer
+        for (int s = 1; s < p; s *= 2) {
+            starts -= s * kPixel;
+            CombineBytes<Op>(runs, runs, runs + s * kPixel, starts, true);
+        }
+        CombineBytes<Op>(Bytes(out, y), runs, runs + (window - p) * kPixel, line, true);
+    });
+    return true;
+}
+
+// The block scheme pixel by pixel on plain rows; packed rows double runs.
+template <typename Tag, typename T>
+bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
+{
+    if (PackedRows(PackedModule::kRectMorphology))
+        return DoublingRows<Tag>(out, in, width, height, n);
+    using Op = ByteOp<Tag, false>;
+    constexpr size_t kPixel = sizeof(T);
     const size_t line = LineBytes<T>(width);
     const auto store = Scratch<uint8_t>(2 * line);
     if (!store)
         return false;
     uint8_t* const g = store.get();
     uint8_t* const h = g + line;
-    int done = 0;
-#if defined(__SSE2__)
-    if constexpr (kPixel == 1)
-        if (packed)
-            done = GreyBands<Tag>(out, in, width, height, n);
-#endif
-    for (int y = done; y < height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* x = Bytes(in, y);
         auto fold = [&](uint8_t* run, int i, int from) {
             for (size_t k = 0; k < kPixel; ++k)
@@ -334,7 +285,7 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
         uint8_t* to = Bytes(out, y);
         // The whole windows in one run: output i is op(h(i - n), g(i + n)).
         if (width > 2 * n)
-            CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, packed);
+            CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, false);
         ClippedWindows<false>(width, n, [&](int i, int first, int last) {
             if (first < 0)
                 std::memcpy(to + i * kPixel, g + last * kPixel, kPixel);
@@ -461,6 +412,8 @@ bool BmpMorph(const Bmp<T>& out, const Bmp<T>& in, int dx, int dy)
     // A window wider than the zone covers all of it, as one of its width does.
     dx = std::min(dx, width);
     dy = std::min(dy, height);
+    if (dx <= kSmallWindowRadius && dy <= kSmallWindowRadius && PackedRows(PackedModule::kRectMorphology))
+        return SmallWindowMorph<Tag>(out, in, dx, dy);
     if (dy > 0 && !ColumnPass<Tag>(out, in, width, height, dy))
         return false;
     if (dx == 0)

@@ -97,27 +97,20 @@ DifferOffsets MakeDifferOffsets(int64_t c0, int64_t c1, int64_t c2)
     return DifferOffsets{{safe(c0), safe(c1), safe(c2)}};
 }
 
-DifferRow DifferRowNow()
+int64_t DifferSumFormula(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep,
+                         int bytes, int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided)
 {
-    return PackedTierNow() == PackedTier::kPlain ? DifferRowFormula : DifferRowSse2;
+    return SumOfRows(testRow0, testStep, referenceRow0, referenceStep, rows, limit,
+                     [&](const uint8_t* t, const uint8_t* e) {
+                         return DifferRowFormula(t, e, bytes, offsets, d, oneSided);
+                     });
 }
 
 int64_t DifferSum(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep, int bytes,
                   int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided)
 {
-    const DifferRow row = DifferRowNow();
-    int64_t total = 0;
-    // Without a limit the order of the rows does not matter: bottom-up
-    // bitmaps are then read upwards, in the order of memory.
-    const bool upwards = limit < 0 && testStep < 0 && referenceStep < 0;
-    for (int i = 0; i < rows; ++i) {
-        const int y = upwards ? rows - 1 - i : i;
-        total += row(testRow0 + static_cast<ptrdiff_t>(y) * testStep,
-                     referenceRow0 + static_cast<ptrdiff_t>(y) * referenceStep, bytes, offsets, d, oneSided);
-        if (limit >= 0 && total > limit)
-            break;
-    }
-    return total;
+    const auto sum = PackedTierNow() == PackedTier::kPlain ? DifferSumFormula : DifferSumSse2;
+    return sum(testRow0, testStep, referenceRow0, referenceStep, bytes, rows, limit, offsets, d, oneSided);
 }
 
 int64_t GreyDifferSumAbs(const Bmp<unsigned char>& test, const Bmp<unsigned char>& reference, uint32_t limitLow,

@@ -13,6 +13,7 @@
 // the formula where t + c leaves 0..255 or d < 0; those sums are the ones
 // this library gives there.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/bmp.h"
@@ -44,10 +45,6 @@ int64_t DifferRowPacked(const uint8_t* test, const uint8_t* reference, int bytes
 int64_t DifferRowSse2(const uint8_t* test, const uint8_t* reference, int bytes, const DifferOffsets& offsets,
                       int d, bool oneSided);
 
-// The row routine the sums run now: SSE2 unless packed paths are off.
-using DifferRow = int64_t (*)(const uint8_t*, const uint8_t*, int, const DifferOffsets&, int, bool);
-DifferRow DifferRowNow();
-
 // The sum over the reference's rows, stopping after the first row that takes
 // it above a limit that is not negative; -1 when the test zone is narrower or
 // lower than the reference.
@@ -60,9 +57,34 @@ int64_t RgbDifferSumAbs(const Bmp<Rgb<unsigned char>>& test, const Bmp<Rgb<unsig
 int64_t RgbDifferSumPos(const Bmp<Rgb<unsigned char>>& test, const Bmp<Rgb<unsigned char>>& reference,
                         uint32_t limitLow, int32_t limitHigh, int c0, int c1, int c2, int d);
 
-// The shared body of the four sums, on rows of `bytes` bytes.
+// The shared body of the four sums, on rows of `bytes` bytes: the rows of
+// DifferRowSse2 unless packed paths are off, those of DifferRowFormula then.
+// Rows go from the first unless the limit is negative (no early stop).
 int64_t DifferSum(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep, int bytes,
                   int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided);
+// Its two forms, and the loop they share over the rows: row(test row,
+// reference row) gives a row's sum.
+template <typename Row>
+int64_t SumOfRows(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep, int rows,
+                  int64_t limit, Row&& row)
+{
+    int64_t total = 0;
+    // Without a limit the order of the rows does not matter: bottom-up
+    // bitmaps are then read upwards, in the order of memory.
+    const bool upwards = limit < 0 && testStep < 0 && referenceStep < 0;
+    for (int i = 0; i < rows; ++i) {
+        const int y = upwards ? rows - 1 - i : i;
+        total += row(testRow0 + static_cast<ptrdiff_t>(y) * testStep,
+                     referenceRow0 + static_cast<ptrdiff_t>(y) * referenceStep);
+        if (limit >= 0 && total > limit)
+            break;
+    }
+    return total;
+}
+int64_t DifferSumFormula(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep,
+                         int bytes, int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided);
+int64_t DifferSumSse2(const uint8_t* testRow0, int testStep, const uint8_t* referenceRow0, int referenceStep,
+                      int bytes, int rows, int64_t limit, const DifferOffsets& offsets, int d, bool oneSided);
 
 // Writes min(255, |t + c - e|) (absolute) or min(255, max(0, t + c - e))
 // (one-sided) into the top-left We x He values of `target`. False, nothing

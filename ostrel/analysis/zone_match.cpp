@@ -3,8 +3,11 @@
 
 #include "analysis/zone_match.h"
 
+#include "analysis/byte_math.h"
+#include "analysis/packed_paths.h"
 #include "analysis/sub_view.h"
 #include "analysis/zone_differ.h"
+#include "analysis/zone_match_bare.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +51,18 @@ int MatchRow(int64_t* out, const Bmp<T>& test, const Bmp<T>& reference, const in
     const int64_t n = int64_t{we} * he;
     const int64_t limit = DibLimit(setup.limitLow, setup.limitHigh);
     const int bytes = we * kChannels<T>;
+    // Placement x's window starts x pixels into the test view's rows.
+    const auto* testRow0 = reinterpret_cast<const uint8_t*>(test.ConstRow(0));
+    const auto* referenceRow0 = reinterpret_cast<const uint8_t*>(reference.ConstRow(0));
+    if constexpr (kChannels<T> == 1) {
+        // The packed rows take the threshold as ClampByte(d).
+        const bool bare = (setup.compensation == 0 || !columnSums) && setup.method == 0 &&
+                          ClampByte(setup.threshold) == 0;
+        if (bare && PackedTierNow() == PackedTier::kAvx2 && BareMatchFits(we, he) &&
+            GreyBareMatchRowAvx2(out, testRow0, test.Step(), test.Width(), referenceRow0, reference.Step(), we, he,
+                                 limit))
+            return 1;
+    }
     for (int x = 0; x + we <= test.Width(); ++x) {
         int64_t c[3] = {0, 0, 0};
         if (setup.compensation != 0 && columnSums) {
@@ -59,10 +74,8 @@ int MatchRow(int64_t* out, const Bmp<T>& test, const Bmp<T>& reference, const in
         }
         const DifferOffsets offsets = kChannels<T> == 1 ? MakeDifferOffsets(c[0], c[0], c[0])
                                                          : MakeDifferOffsets(c[0], c[1], c[2]);
-        const Bmp<T> window = SubView(test, x, 0, we, he);
-        out[x] = DifferSum(reinterpret_cast<const uint8_t*>(window.ConstRow(0)), window.Step(),
-                           reinterpret_cast<const uint8_t*>(reference.ConstRow(0)), reference.Step(), bytes, he,
-                           limit, offsets, setup.threshold, setup.method == 1);
+        out[x] = DifferSum(testRow0 + static_cast<ptrdiff_t>(x) * kChannels<T>, test.Step(), referenceRow0,
+                           reference.Step(), bytes, he, limit, offsets, setup.threshold, setup.method == 1);
     }
     return 1;
 }

@@ -5,9 +5,11 @@
 #include "analysis/block_smooth.h"
 #include "analysis/block_stat.h"
 #include "analysis/median_window9.h"
+#include "analysis/packed_paths.h"
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
 #include "support/random_dib.h"
+#include "twins.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +182,77 @@ TEST(GreyBlockSmooth, StepEdgeByMode)
 
 // Noise makes every block non-flat: mode 1 is then the 3 x 3 median of the
 // inner area, which the sliding window must keep up to date along a row.
+// Noise of three levels makes ties in most windows.
 TEST(GreyBlockSmooth, NoisyImageInModeOneIsOpenCvsMedian)
 {
-    Random random(3);
-    DibPtr in = RandomDib(random, 64, 37, 8, true);
-    cv::Mat medians;
-    cv::medianBlur(MatOfDib(*in), medians, 3);
-    const Smoothed s = Smooth(std::move(in), 1);
-    for (int y = 4; y < 32; ++y)
-        for (int x = 4; x < 60; ++x)
-            ASSERT_EQ(GetPixel(*s.out, x, y), medians.at<uchar>(y, x)) << x << "," << y;
-    for (int y = 0; y < 37; ++y) // past the last whole block
-        ASSERT_EQ(GetPixel(*s.out, 63, y) | GetPixel(*s.out, y % 64, 36), 0u);
+    for (const bool threeLevels : {false, true}) {
+        Random random(3);
+        DibPtr in = RandomDib(random, 64, 37, 8, true);
+        if (threeLevels)
+            for (int y = 0; y < 37; ++y)
+                for (int x = 0; x < 64; ++x)
+                    SetPixel(*in, x, y, GetPixel(*in, x, y) % 3 * 127);
+        cv::Mat medians;
+        cv::medianBlur(MatOfDib(*in), medians, 3);
+        const Smoothed s = Smooth(std::move(in), 1);
+        for (int y = 4; y < 32; ++y)
+            for (int x = 4; x < 60; ++x)
+                ASSERT_EQ(GetPixel(*s.out, x, y), medians.at<uchar>(y, x)) << x << "," << y;
+        for (int y = 0; y < 37; ++y) // past the last whole block
+            ASSERT_EQ(GetPixel(*s.out, 63, y) | GetPixel(*s.out, y % 64, 36), 0u);
+    }
+}
+
+// Flat levels, ramps, step edges and noisy patches, so that blocks of
+// every class meet, on images of every width modulo 4.
+DibPtr MixedPage(Random& random, int width, int height, bool topDown)
+{
+    DibPtr page = RandomDib(random, width, height, 8, topDown);
+    const int level = RandomInt(random, 0, 255), slopeX = RandomInt(random, -40, 40);
+    const int slopeY = RandomInt(random, -40, 40), edge = RandomInt(random, 0, width);
+    tagRect32 patches[3];
+    for (tagRect32& patch : patches)
+        patch = RandomZone(random, width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int v = level + (slopeX * x + slopeY * y) / 16 + (x < edge ? 0 : 90);
+            for (const tagRect32& patch : patches)
+                if (x >= patch.left && x <= patch.right && y >= patch.top && y <= patch.bottom)
+                    v += RandomInt(random, -60, 60);
+            SetPixel(*page, x, y, static_cast<uint32_t>(std::clamp(v, 0, 255)));
+        }
+    return page;
+}
+
+// The row-by-row pass on every packed tier against the plain twin (the
+// summed grids and the sliding median window), every mode, on whole bitmaps
+// and zones of them, into targets that hold other bytes beforehand.
+TEST(GreyBlockSmooth, RowPassWritesWhatThePlainTwinWrites)
+{
+    Random random(11);
+    const std::pair<int, int> sizes[] = {{1, 1},   {3, 40},  {4, 4},   {5, 9},   {12, 12},
+                                         {13, 17}, {22, 31}, {64, 64}, {101, 77}, {250, 35}};
+    int round = 0;
+    for (const auto& [width, height] : sizes)
+        for (const int mode : {0, 1, 2, 7}) {
+            const bool topDown = ++round % 2 == 0;
+            SCOPED_TRACE(testing::Message() << width << " x " << height << ", mode " << mode);
+            DibPtr in = MixedPage(random, width + 3, height + 2, topDown);
+            tagRect32 zone(RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0);
+            zone.right = zone.left + width - 1;
+            zone.bottom = zone.top + height - 1;
+            Bmp<unsigned char> source(in.get());
+            source.SetZone(round % 3 == 0 ? nullptr : &zone);
+            DibPtr target = RandomDib(random, width + 5, height + 3, 8, !topDown);
+            DibPtr plain = CloneDib(*target);
+            {
+                const ForcePlainPaths twin;
+                ASSERT_TRUE(GreyBlockSmooth(source, Bmp<unsigned char>(plain.get()), 0, mode));
+            }
+            ExpectTwins(*target, *plain, true, [&](DibInfo& rows) {
+                return GreyBlockSmooth(source, Bmp<unsigned char>(&rows), 0, mode);
+            });
+        }
 }
 
 TEST(GreyBlockSmooth, RefusesASmallerTarget)

@@ -6,6 +6,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
+#include "twins.h"
 
 #include <gtest/gtest.h>
 
@@ -109,19 +110,26 @@ TEST(GeometryPins, DeskewAndDistortionKeepEveryByte)
         DibInfo* out;
         uint64_t digest;
     };
-    const Case cases[] = {
-        {"deskew +36", DibDeskew(page.get(), 36, 1, 1), 90439636151797461u},
-        {"deskew -36", DibDeskew(page.get(), -36, 1, 1), 8704637089114788852u},
-        {"deskew 200 at 2 x 3", DibDeskew(page.get(), 200, 2, 3), 6420954814423199094u},
-        {"turn, zoom and shift", DibDistort(page.get(), 0.97, 0.05, 3.3, -0.04, 1.02, -7.6), 17867128433475719410u},
-        {"upside down", DibDistort(page.get(), 1, 0, 0.25, 0, -1, 499.5), 3339444225158338479u},
-        {"1-bit sheared", DibDistort(bits.get(), 1, 0.1, -20, 0.02, 1, 1.5), 12482057628203725871u},
-        // Row offsets past 2^21 pixels: positions beyond 32 bits, row 250 on the page.
-        {"steep shear", DibDistort(page.get(), 1, 5000, -1250000, 0, 1, 0), 16581239944633500394u},
-        {"zoomed deskew", DibDeskewZoomed(page.get(), -90, 3, 2), 9740124691681672108u},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PixelDigest(c.out), c.digest) << c.name;
+    // Every tier of packed paths: the splatting loops are built for AVX2 too.
+    for (const PackedTier tier : {PackedTier::kPlain, PackedTier::kSse2, PackedTier::kAvx2}) {
+        if (tier > ProcessorTier())
+            break;
+        const LimitPackedPaths limit(tier);
+        const Case cases[] = {
+            {"deskew +36", DibDeskew(page.get(), 36, 1, 1), 90439636151797461u},
+            {"deskew -36", DibDeskew(page.get(), -36, 1, 1), 8704637089114788852u},
+            {"deskew 200 at 2 x 3", DibDeskew(page.get(), 200, 2, 3), 6420954814423199094u},
+            {"turn, zoom and shift", DibDistort(page.get(), 0.97, 0.05, 3.3, -0.04, 1.02, -7.6),
+             17867128433475719410u},
+            {"upside down", DibDistort(page.get(), 1, 0, 0.25, 0, -1, 499.5), 3339444225158338479u},
+            {"1-bit sheared", DibDistort(bits.get(), 1, 0.1, -20, 0.02, 1, 1.5), 12482057628203725871u},
+            // Row offsets past 2^21 pixels: positions beyond 32 bits, row 250 on the page.
+            {"steep shear", DibDistort(page.get(), 1, 5000, -1250000, 0, 1, 0), 16581239944633500394u},
+            {"zoomed deskew", DibDeskewZoomed(page.get(), -90, 3, 2), 9740124691681672108u},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(PixelDigest(c.out), c.digest) << c.name << ", " << TierName(tier);
+    }
 }
 
 } // namespace

@@ -86,10 +86,11 @@ Bmp<T> ZoneView(DibInfo& dib, const tagRect32& zone)
     return view;
 }
 
+// Radii up to `radius`: 40 passes the zones, 4 keeps to the small windows.
 template <typename T>
-void RandomCases(int bits)
+void RandomCases(int bits, int radius)
 {
-    Random random(4900 + bits);
+    Random random(4900 + bits + radius);
     for (int round = 0; round < 24; ++round) {
         const bool topDown = round % 2 == 1;
         const bool inPlace = round % 4 >= 2;
@@ -101,7 +102,7 @@ void RandomCases(int bits)
         const int top = RandomInt(random, 0, imageHeight - height);
         const tagRect32 zone(left, top, left + width - 1, top + height - 1);
         // Radii past the zone, one of them 0 now and then.
-        int dx = RandomInt(random, 0, 40), dy = RandomInt(random, 0, 40);
+        int dx = RandomInt(random, 0, radius), dy = RandomInt(random, 0, radius);
         if (round % 6 == 1)
             dx = 0;
         if (round % 6 == 4)
@@ -135,9 +136,11 @@ void RandomCases(int bits)
 
 TEST(RectMorphology, EveryPixelIsItsClippedWindow)
 {
-    RandomCases<BitPixel>(1);
-    RandomCases<unsigned char>(8);
-    RandomCases<Rgb<unsigned char>>(24);
+    for (const int radius : {40, 4}) {
+        RandomCases<BitPixel>(1, radius);
+        RandomCases<unsigned char>(8, radius);
+        RandomCases<Rgb<unsigned char>>(24, radius);
+    }
 }
 
 // Row counts past 255 pixels: byte counts would wrap.

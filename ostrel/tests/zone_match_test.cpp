@@ -2,10 +2,12 @@
 // compensation, and the placement it ranks first against OpenCV's template
 // matching.
 
+#include "analysis/packed_paths.h"
 #include "analysis/zone_match.h"
 #include "ostrel/ostrel.h"
 #include "support/anchor_images.h"
 #include "support/dib_pixels.h"
+#include "support/random_dib.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -205,6 +207,62 @@ TEST(ZoneMatch, CompensationCancelsABrightnessShift)
     SDibMatch result[1] = {};
     ASSERT_EQ(DibMatchZone(result, 1, brighter.get(), reference.get(), nullptr, nullptr, WithRadius(0, 1)), 1);
     EXPECT_EQ(result[0].sum, 12 * 8);
+}
+
+// Random zones of every width modulo 4, placed anywhere in their bitmaps up
+// to the right and bottom edges, limits that stop placements early or never,
+// thresholds and both methods: the placement sums of a row and the results
+// of the search are the same on every packed tier, and the formula's where
+// the Part says they agree (no offset, no negative threshold).
+TEST(ZoneMatch, EveryTierSumsAndFindsTheSame)
+{
+    Random random(29);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int wt = RandomInt(random, 1, 90), ht = RandomInt(random, 1, 9);
+        const int we = RandomInt(random, 1, std::min(wt, 70)), he = RandomInt(random, 1, ht);
+        DibPtr test = RandomDib(random, wt + 3, ht + 2, 8, trial % 2 == 0);
+        DibPtr reference = RandomDib(random, we + 2, he + 1, 8, trial % 3 == 0);
+        const tagRect32 testZone(RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0);
+        const tagRect32 tz(testZone.left, testZone.top, testZone.left + wt - 1, testZone.top + ht - 1);
+        const tagRect32 rz(2, 1, 2 + we - 1, 1 + he - 1);
+        if (trial % 4 == 0) // the reference cut from the test zone: a placement of sum 0
+            for (int y = 0; y < he; ++y)
+                for (int x = 0; x < we; ++x)
+                    SetPixel(*reference, rz.left + x, rz.top + y, GetPixel(*test, tz.left + x, tz.top + y));
+        Bmp<unsigned char> t(test.get()), e(reference.get());
+        t.SetZone(&tz);
+        e.SetZone(&rz);
+        const int64_t limits[] = {-1, 0, RandomInt(random, 0, we * he * 90), int64_t{1} << 40};
+        const int64_t limit = limits[trial % 4];
+        MatchSetup setup{static_cast<uint32_t>(limit), static_cast<int32_t>(limit >> 32), RandomInt(random, 0, 1),
+                         trial % 5 == 0 ? 1 : 0, RandomInt(random, 0, 2),
+                         std::vector<int>{0, 0, -3, 4}[static_cast<size_t>(trial % 4)]};
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << wt << " x " << ht << " against " << we << " x "
+                                        << he << ", method " << setup.method << ", limit " << limit);
+        const int nx = wt - we + 1;
+        std::vector<int64_t> rows[3];
+        std::vector<SDibMatch> found[3];
+        int counts[3] = {};
+        const PackedTier tiers[] = {PackedTier::kPlain, PackedTier::kSse2, PackedTier::kAvx2};
+        for (int k = 0; k < 3 && tiers[k] <= ProcessorTier(); ++k) {
+            const LimitPackedPaths tier(tiers[k]);
+            rows[k].assign(static_cast<size_t>(nx), -7);
+            const int64_t noSums[3] = {0, 0, 0};
+            ASSERT_EQ(GreyMatchRow(rows[k].data(), t, e, nullptr, noSums, setup), 1);
+            found[k].assign(5, SDibMatch{-7, -7, -7});
+            counts[k] = GreyMatchZoneSearch(found[k].data(), 5, t, e, setup);
+        }
+        const bool formulaAgrees = setup.threshold >= 0 && setup.compensation == 0;
+        for (int k = formulaAgrees ? 0 : 1; k < 2 && tiers[k + 1] <= ProcessorTier(); ++k) {
+            ASSERT_EQ(rows[k], rows[k + 1]) << "tier " << k + 1;
+            ASSERT_EQ(counts[k], counts[k + 1]) << "tier " << k + 1;
+            for (int i = 0; i < 5; ++i) {
+                ASSERT_EQ(found[k][i].sum, found[k + 1][i].sum) << i;
+                ASSERT_EQ(found[k][i].x, found[k + 1][i].x) << i;
+                ASSERT_EQ(found[k][i].y, found[k + 1][i].y) << i;
+            }
+        }
+    }
 }
 
 } // namespace
