@@ -412,11 +412,19 @@ OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int
 // factors (at least 1) by which the page is or was reduced; angles are in
 // radians. A fill colour is one grey byte, or three bytes blue, green, red.
 //
-// Sense of rotation. DibDeskew, DibDeskewZoomed and DibMakeZoomDeskewed
-// turn by +skew: a point right of the centre moves down. A page measured at
-// skew s is therefore straightened with -s. The three-shear rotations by +a
-// turn the other way round from the deskew: they equal OpenCV's
-// getRotationMatrix2D rotation by -a (in degrees).
+// Sense of rotation: every rotating call turns a positive skew or angle
+// clockwise on the page as shown, top row first, so a point right of the
+// centre moves down, as OpenCV's getRotationMatrix2D turns by the negative
+// angle.
+// - DibDeskew turns by atan(skew x ky / kx / 1024) about the page's centre.
+// - DibDeskewZoomed turns a page reduced by kx x ky as DibDeskew turns the
+//   full page.
+// - DibMakeZoomDeskewed turns each black pixel by skew / 1024 radians (to
+//   second order) about the page's centre before it is counted.
+// - DibRotate3Skew and DibRotateAccurate turn by `angle` radians about the
+//   zone's centre.
+// A page measured at skew s is straightened by the deskews with -s and by
+// the rotations with the angle -atan(s / 1024).
 //
 // Zones: DibHoughTransform, DibSkew and DibRotate3Skew cut the zone to the
 // bitmap without reordering its corners (an empty result is refused);

@@ -81,6 +81,15 @@ inline cv::Mat MatOfDib(const DibInfo& dib)
     return mat;
 }
 
+// An 8-bit matrix as a bitmap of its own.
+inline DibPtr DibOfMat(const cv::Mat& grey)
+{
+    DibPtr dib = MakeDib(grey.cols, grey.rows, 8);
+    for (int y = 0; y < grey.rows; ++y)
+        std::memcpy(PixelByte(*dib, 0, y), grey.ptr(y), static_cast<size_t>(grey.cols));
+    return dib;
+}
+
 inline bool SamePixels(const cv::Mat& mat, const DibInfo& dib)
 {
     const size_t bytes = static_cast<size_t>(dib.Width()) * mat.elemSize();
