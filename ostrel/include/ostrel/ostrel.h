@@ -75,10 +75,12 @@ OSTREL_EXPORT bool DibSprintGrey(char* buffer, int size, void* dib, int x0, int 
 OSTREL_EXPORT DibInfo* DibBinarizeSimple(DibInfo* source, int level, bool invert, tagRect32* zone);
 
 // Otsu's levels of 2 or 3 classes into levels[0..classes - 2], ascending;
-// a level closes the class of the values up to it. When no split exists the
-// array is left as it was and the call still succeeds. False for another
-// class count. 8 and 24 bits; an 8-bit source takes the zone ordered and
-// clamped.
+// a level closes the class of the values up to it. Grey 0 joins no class
+// though it counts in the overall mean, and no level passes 253, so on
+// pages with pure black the level is not the usual Otsu threshold. When no
+// split exists the array is left as it was and the call still succeeds.
+// False for another class count. 8 and 24 bits; an 8-bit source takes the
+// zone ordered and clamped.
 OSTREL_EXPORT bool DibGetOtsuLevels(int* levels, DibInfo* source, int classes, tagRect32* zone);
 
 // Black in the band of Otsu classes firstClass..lastClass (0-based), a value
