@@ -1,6 +1,7 @@
 // The geometry on page-maker pages against the outside anchors: OpenCV's
-// rotation for the three-shear rotation, Leptonica's skew finder for the
-// sense of the skew, and the page maker's own angle for the estimate.
+// rotation for the three-shear rotation and the sense of every rotating
+// call, Leptonica's skew finder for the sense of the skew, and the page
+// maker's own angle for the estimate.
 
 #include "geometry_pages.h"
 #include "ostrel/ostrel.h"
@@ -105,17 +106,17 @@ TEST(GeometryAnchors, EveryRotationTurnsAsOpenCvByTheNegativeAngle)
     unsigned char fill[1] = {255};
     const auto rotated = [&](auto rotate) {
         DibInfo* out = nullptr;
-        return rotate(out) ? out : nullptr;
+        return DibPtr(rotate(out) ? out : nullptr);
     };
-    struct {
+    const struct {
         const char* name;
-        DibInfo* out;
+        DibPtr out;
         int factor;     // of the output's reduction
         double radians; // the turn the call makes
     } calls[] = {
-        {"DibDeskew", DibDeskew(grey.get(), kSkew, 1, 1), 1, radians},
-        {"DibDeskewZoomed", DibDeskewZoomed(grey.get(), kSkew, 1, 1), 1, radians},
-        {"DibMakeZoomDeskewed", DibMakeZoomDeskewed(bits.get(), 2, 2, kSkew), 2, kSkew / 1024.0},
+        {"DibDeskew", DibPtr(DibDeskew(grey.get(), kSkew, 1, 1)), 1, radians},
+        {"DibDeskewZoomed", DibPtr(DibDeskewZoomed(grey.get(), kSkew, 1, 1)), 1, radians},
+        {"DibMakeZoomDeskewed", DibPtr(DibMakeZoomDeskewed(bits.get(), 2, 2, kSkew)), 2, kSkew / 1024.0},
         {"DibRotate3Skew",
          rotated([&](DibInfo*& out) { return DibRotate3Skew(out, grey.get(), radians, fill, nullptr); }), 1, radians},
         {"DibRotateAccurate",
@@ -123,11 +124,10 @@ TEST(GeometryAnchors, EveryRotationTurnsAsOpenCvByTheNegativeAngle)
          radians},
     };
     const cv::Mat source = MatOfDib(*grey);
-    for (auto& call : calls) {
+    for (const auto& call : calls) {
         SCOPED_TRACE(call.name);
         ASSERT_NE(call.out, nullptr);
         const cv::Point2d ours = InkCentre(MatOfDib(*call.out), 3) * call.factor;
-        DibFree(call.out);
         const cv::Point2d anchor = InkCentre(CvRotated(source, call.radians), 3);
         std::printf("%s: (%.2f, %.2f), OpenCV (%.2f, %.2f)\n", call.name, ours.x, ours.y, anchor.x, anchor.y);
         EXPECT_GT(ours.y, 150 + 5) << "moved down";
