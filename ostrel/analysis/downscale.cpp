@@ -181,6 +181,20 @@ bool GreyCells(OutRow&& outRow, InRow&& inRow, int count, int rows, const std::v
 constexpr int kShortSumRows = 257;
 constexpr int kColumnSumRows = 1 << 24;
 
+// Starts the column folds wanted (those not null) with a band's first row.
+template <typename Sum>
+void StartFolds(const uint8_t* __restrict row, size_t bytes, Sum* __restrict sums, uint8_t* __restrict lows,
+                uint8_t* __restrict highs)
+{
+    if (sums)
+        for (size_t b = 0; b < bytes; ++b)
+            sums[b] = row[b];
+    if (lows)
+        std::memcpy(lows, row, bytes);
+    if (highs)
+        std::memcpy(highs, row, bytes);
+}
+
 // Adds a row's bytes into the column folds wanted (those not null).
 template <typename Sum>
 void FoldRow(const uint8_t* __restrict row, size_t bytes, Sum* __restrict sums, uint8_t* __restrict lows,
@@ -197,6 +211,38 @@ void FoldRow(const uint8_t* __restrict row, size_t bytes, Sum* __restrict sums, 
             highs[b] = std::max(highs[b], row[b]);
 }
 
+// Mode 0 alone: the mean of each cell's kx column sums, in a loop that
+// tests no mode. The usual factors get loops of their own length, which the
+// compiler unrolls (Kx 0: any factor).
+template <int C, size_t Kx, typename Sum>
+void MeanCellsOf(uint8_t* to, const Sum* sums, int count, size_t kx, const CellMean& mean)
+{
+    const size_t span = (Kx ? Kx : kx) * C;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i, sums += span, to += C)
+        for (size_t k = 0; k < C; ++k) {
+            uint64_t sum = 0;
+            for (size_t b = k; b < span; b += C)
+                sum += sums[b];
+            to[k] = static_cast<uint8_t>(mean(sum));
+        }
+}
+
+template <int C, typename Sum>
+void MeanCells(uint8_t* to, const Sum* sums, int count, int kx, const CellMean& mean)
+{
+    const size_t factor = static_cast<size_t>(kx);
+    switch (kx) {
+    case 2:
+        return MeanCellsOf<C, 2>(to, sums, count, factor, mean);
+    case 4:
+        return MeanCellsOf<C, 4>(to, sums, count, factor, mean);
+    case 8:
+        return MeanCellsOf<C, 8>(to, sums, count, factor, mean);
+    default:
+        return MeanCellsOf<C, 0>(to, sums, count, factor, mean);
+    }
+}
+
 template <int C, typename Sum, typename OutRow, typename InRow>
 bool WholeBands(OutRow&& outRow, InRow&& inRow, int count, int rows, int kx, int ky, int mode)
 {
@@ -208,14 +254,18 @@ bool WholeBands(OutRow&& outRow, InRow&& inRow, int count, int rows, int kx, int
     if (!sums || !lows || !highs)
         return false;
     const CellMean mean(uint64_t{static_cast<uint32_t>(kx)} * static_cast<uint32_t>(ky));
+    Sum* const sumFolds = wantSum ? sums.get() : nullptr;
+    uint8_t* const lowFolds = wantLow ? lows.get() : nullptr;
+    uint8_t* const highFolds = wantHigh ? highs.get() : nullptr;
     for (int j = 0; j < rows; ++j) {
-        std::fill_n(sums.get(), wantSum ? bytes : 0, Sum{0});
-        std::fill_n(lows.get(), wantLow ? bytes : 0, uint8_t{255});
-        std::fill_n(highs.get(), wantHigh ? bytes : 0, uint8_t{0});
-        for (int y = j * ky; y < j * ky + ky; ++y)
-            FoldRow(inRow(y), bytes, wantSum ? sums.get() : nullptr, wantLow ? lows.get() : nullptr,
-                    wantHigh ? highs.get() : nullptr);
+        StartFolds(inRow(j * ky), bytes, sumFolds, lowFolds, highFolds);
+        for (int y = j * ky + 1; y < j * ky + ky; ++y)
+            FoldRow(inRow(y), bytes, sumFolds, lowFolds, highFolds);
         uint8_t* to = outRow(j);
+        if (mode == 0) {
+            MeanCells<C>(to, sums.get(), count, kx, mean);
+            continue;
+        }
         for (size_t cell = 0; cell < static_cast<size_t>(count) * C; ++cell) {
             const size_t first = cell / C * static_cast<size_t>(kx) * C + cell % C;
             uint64_t sum = 0;

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,70 +49,75 @@ void DrawLine(int x0, int y0, int x1, int y1, COLORREF colour, int mark)
     SkarboDrawLine(POINT{x0, y0}, POINT{x1, y1}, 0, colour, mark, skarboCompSkew, nullptr, nullptr, 0);
 }
 
-// The dark edge test of every inner pixel, row by row: whether the median
-// of three levels lies below (above) a threshold is whether two of the
-// three do, so each level is classed once through a table.
+// Whether each level of row[first..last] is below `below` (dark) or at
+// least `from` (light), as 0 or 1.
+void ClassRow(const unsigned char* row, int first, int last, int below, int from, uint8_t* dark, uint8_t* light)
+{
+    for (int x = first; x <= last; ++x) {
+        dark[x] = row[x] < below;
+        light[x] = row[x] >= from;
+    }
+}
+
+// Pushes point (x, y), drawing it while the node is on; false, logged,
+// when it cannot be stored.
+bool TakePoint(int x, int y, Stack<SkewPoint>& points)
+{
+    const SkewPoint point{x / kBandWidth, x, y};
+    if (!points.Push(&point)) {
+        LogFailure(kModule, kPushLine);
+        return false;
+    }
+    if (DebugOn())
+        DrawLine(x, y, x, y, kPointColour, -10);
+    return true;
+}
+
+// The dark edge test of every inner pixel, row by row. The median of three
+// levels lies below (above) a threshold when two of the three do, and
+// v 256 / median < 230 holds exactly for v below ceil(230 median / 256),
+// > 230 for v from ceil(231 median / 256) on: each level is classed by a
+// comparison, the row's light classes serving as the next row's above.
 bool CollectPoints(const Bmp<unsigned char>& view, int median, Stack<SkewPoint>& points)
 {
     if (median <= 0)
         return true;
-    std::array<uint8_t, 256> dark{}, light{};
-    for (int v = 0; v < 256; ++v) {
-        dark[static_cast<size_t>(v)] = v * 256 / median < kDarkThreshold;
-        light[static_cast<size_t>(v)] = v * 256 / median > kDarkThreshold;
-    }
-    const int width = view.Width();
-    std::vector<uint8_t> isDark(static_cast<size_t>(std::max(width, 0))), isLight(isDark.size());
+    const int below = (kDarkThreshold * median + 255) / 256;
+    const int from = ((kDarkThreshold + 1) * median + 255) / 256;
+    const int width = view.Width(), first = kMargin - 1, last = width - kMargin;
+    if (view.Height() <= 2 * kMargin || last - first < 2)
+        return true;
+    const size_t size = static_cast<size_t>(width);
+    // `taken` ends in 8 bytes that stay 0, so the scan may read 8 at a time.
+    std::vector<uint8_t> dark(size), light(size), lightAbove(size), taken(size + 8);
+    ClassRow(view.ConstRow(kMargin - 1), first, last, below, from, dark.data(), lightAbove.data());
     for (int y = kMargin; y < view.Height() - kMargin; ++y) {
-        const unsigned char* row = view.ConstRow(y);
-        const unsigned char* above = view.ConstRow(y - 1);
-        for (int x = kMargin - 1; x <= width - kMargin; ++x) {
-            isDark[static_cast<size_t>(x)] = dark[row[x]];
-            isLight[static_cast<size_t>(x)] = light[above[x]];
-        }
-        const uint8_t* d = isDark.data();
-        const uint8_t* l = isLight.data();
-        for (int x = kMargin; x < width - kMargin; ++x) {
-            if (d[x - 1] + d[x] + d[x + 1] < 2 || l[x - 1] + l[x] + l[x + 1] < 2)
+        ClassRow(view.ConstRow(y), first, last, below, from, dark.data(), light.data());
+        const uint8_t* d = dark.data();
+        const uint8_t* l = lightAbove.data();
+        for (int x = kMargin; x < last; ++x)
+            taken[x] = static_cast<uint8_t>((d[x - 1] + d[x] + d[x + 1]) >> 1 & (l[x - 1] + l[x] + l[x + 1]) >> 1);
+        for (int x = kMargin; x < last; ++x) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, &taken[x], sizeof eight);
+            if (eight == 0) {
+                x += 7;
                 continue;
-            const SkewPoint point{x / kBandWidth, x, y};
-            if (!points.Push(&point)) {
-                LogFailure(kModule, kPushLine);
-                return false;
             }
-            if (DebugOn())
-                DrawLine(x, y, x, y, kPointColour, -10);
+            if (taken[x] && !TakePoint(x, y, points))
+                return false;
         }
+        std::swap(light, lightAbove);
     }
     return true;
 }
 
 // The histogram bin of a pair, slope (dy 1024) / dx truncated plus
-// kSlopeLimit, or -1 beyond the limit. Partners lie two bands apart and
-// within the row window, so dx is 21..59 and dy -10..10: a table of those
-// spares the division of every pair.
-constexpr int kMaxPairDx = (kPartnerBands + 1) * kBandWidth - 1;
-
+// kSlopeLimit, or -1 beyond the limit.
 constexpr int BinOfSlope(int dy, int dx)
 {
     const int slope = dy * 1024 / dx;
     return slope > -kSlopeLimit && slope < kSlopeLimit ? slope + kSlopeLimit : -1;
-}
-
-constexpr auto kPairBins = [] {
-    std::array<std::array<int16_t, kMaxPairDx + 1>, 2 * kRowWindow + 1> bins{};
-    for (int dy = -kRowWindow; dy <= kRowWindow; ++dy)
-        for (int dx = 1; dx <= kMaxPairDx; ++dx)
-            bins[static_cast<size_t>(dy + kRowWindow)][static_cast<size_t>(dx)] =
-                static_cast<int16_t>(BinOfSlope(dy, dx));
-    return bins;
-}();
-
-int PairBin(int dy, int dx)
-{
-    if (dy < -kRowWindow || dy > kRowWindow || dx < 1 || dx > kMaxPairDx)
-        return BinOfSlope(dy, dx);
-    return kPairBins[static_cast<size_t>(dy + kRowWindow)][static_cast<size_t>(dx)];
 }
 
 int ComparePoints(const void* a, const void* b)
@@ -142,13 +150,62 @@ void SortByBandAndRow(Stack<SkewPoint>& points)
         points[p] = placed[p];
 }
 
+// Pairs counted by rise dy (rows down, -10..10) and run dx, at
+// (dy + 10) kStride + dx. Partners lie two 20-pixel bands apart, so the run
+// is 21..59.
+class SkewPairCounts {
+public:
+    static constexpr int kMinRun = (kPartnerBands - 1) * kBandWidth + 1;
+    static constexpr int kMaxRun = (kPartnerBands + 1) * kBandWidth - 1;
+    static constexpr int kStride = 64;
+    static_assert(kMaxRun < kStride);
+
+    void Add(int64_t at)
+    {
+        assert(at >= 0 && at < static_cast<int64_t>(counts_.size()));
+        ++counts_[static_cast<size_t>(at)];
+    }
+    int64_t Count(int dy, int dx) const { return counts_[static_cast<size_t>((dy + kRowWindow) * kStride + dx)]; }
+
+    // Slope 0 is the bin of every level pair whatever its run, while the
+    // pairs rising or falling by one row spread over some thirty bins each
+    // (17..48); so on a page turned by degrees bin 0 may top the histogram
+    // on count alone, and with no slope within three of it the peak rules
+    // never see it as a broad peak to pass over. A 0 stands only where
+    // level pairs outnumber those rising one row and those falling one row.
+    bool LevelPairsLead() const
+    {
+        const int64_t level = Rising(0);
+        return level > Rising(1) && level > Rising(-1);
+    }
+
+private:
+    int64_t Rising(int dy) const
+    {
+        int64_t sum = 0;
+        for (int dx = kMinRun; dx <= kMaxRun; ++dx)
+            sum += Count(dy, dx);
+        return sum;
+    }
+
+    std::array<int64_t, (2 * kRowWindow + 1) * kStride> counts_{};
+};
+
 // Each point of band b against the points of band b + 2 within the row
-// window. The partner cursor never moves back: a band b + 2 without points
-// sends it to the end of the list, and no later point finds a partner.
-void PairSlopes(const Stack<SkewPoint>& points, int bands, int32_t* bins)
+// window, counted by rise and run. The partner cursor never moves back: a
+// band b + 2 without points sends it to the end of the list, and no later
+// point finds a partner. A point's key, y kStride plus its column within its
+// band, orders the points of a band as their rows do, so the row window is
+// a range of keys, and a partner's key plus an offset of the point is the
+// pair's place among the counts.
+void PairPoints(const Stack<SkewPoint>& points, int bands, SkewPairCounts& pairs)
 {
+    constexpr int kStride = SkewPairCounts::kStride;
     const int count = points.Count();
-    int j = 0, current = -1, next = 0;
+    std::vector<int64_t> keys(static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p)
+        keys[static_cast<size_t>(p)] = int64_t{points[p].y} * kStride + points[p].x - points[p].band * kBandWidth;
+    int j = 0, end = 0, current = -1, next = 0; // end: past the last point of band next
     for (int p = 0; p < count; ++p) {
         const SkewPoint& a = points[p];
         if (a.band > current) {
@@ -158,16 +215,32 @@ void PairSlopes(const Stack<SkewPoint>& points, int bands, int32_t* bins)
             next = current + kPartnerBands;
             while (j < count && points[j].band != next)
                 ++j;
+            for (end = j; end < count && points[end].band == next;)
+                ++end;
         }
-        while (j < count && points[j].band <= next && a.y - points[j].y > kRowWindow)
+        const int64_t above = int64_t{a.y - kRowWindow} * kStride, below = int64_t{a.y + kRowWindow + 1} * kStride;
+        while (j < end && keys[static_cast<size_t>(j)] < above)
             ++j;
-        for (int k = j; k < count && points[k].band <= next && points[k].y - a.y <= kRowWindow; ++k) {
-            const SkewPoint& b = points[k];
-            const int bin = PairBin(b.y - a.y, b.x - a.x);
-            if (bin >= 0)
-                ++bins[bin];
-        }
+        const int64_t offset = int64_t{kRowWindow - a.y} * kStride + next * kBandWidth - a.x;
+        for (int k = j; k < end && keys[static_cast<size_t>(k)] < below; ++k)
+            pairs.Add(keys[static_cast<size_t>(k)] + offset);
     }
+}
+
+// The slope histogram of the pairs counted, each bin within the int range.
+std::array<int32_t, kSlopeBins> SlopeBins(const SkewPairCounts& pairs)
+{
+    std::array<int64_t, kSlopeBins> sums{};
+    for (int dy = -kRowWindow; dy <= kRowWindow; ++dy)
+        for (int dx = SkewPairCounts::kMinRun; dx <= SkewPairCounts::kMaxRun; ++dx) {
+            const int bin = BinOfSlope(dy, dx);
+            if (bin >= 0)
+                sums[static_cast<size_t>(bin)] += pairs.Count(dy, dx);
+        }
+    std::array<int32_t, kSlopeBins> bins{};
+    for (size_t i = 0; i < bins.size(); ++i)
+        bins[i] = static_cast<int32_t>(std::min<int64_t>(sums[i], INT32_MAX));
+    return bins;
 }
 
 // Whether no bin within three of bin i counts more than 0.2 of v.
@@ -179,12 +252,13 @@ bool Isolated(const int32_t* bins, int i, int32_t v)
     return true;
 }
 
-// Logs the bins of more than 5 % of the highest, draws them while the node
-// is on, and takes the last bin holding the chosen weight as the skew.
-void Report(const int32_t* bins, int32_t best, int32_t chosen, int32_t& skew)
+// Logs the bins of more than 5 % of the highest and draws them while the
+// node is on; the last of them holding the chosen weight is the skew.
+std::optional<int> Report(const int32_t* bins, int32_t best, int32_t chosen)
 {
+    std::optional<int> skew;
     if (best == 0)
-        return;
+        return skew;
     for (int i = 0; i < kSlopeBins; ++i) {
         const int32_t count = bins[i];
         const double r = static_cast<double>(count) / best;
@@ -210,6 +284,7 @@ void Report(const int32_t* bins, int32_t best, int32_t chosen, int32_t& skew)
         if (DebugOn())
             SkarboLog("\n");
     }
+    return skew;
 }
 
 } // namespace
@@ -274,10 +349,14 @@ bool GreySkewEstimate(SkewEstimateRecord* record)
     if (!CollectPoints(view, SkewPageMedian(view), points))
         return false;
     SortByBandAndRow(points);
-    std::array<int32_t, kSlopeBins> bins{};
-    PairSlopes(points, view.Width() / kBandWidth, bins.data());
+    SkewPairCounts pairs;
+    PairPoints(points, view.Width() / kBandWidth, pairs);
+    const std::array<int32_t, kSlopeBins> bins = SlopeBins(pairs);
     const int32_t best = *std::max_element(bins.begin(), bins.end());
-    Report(bins.data(), best, ChooseSkewWeight(bins.data()), record->skew);
+    const std::optional<int> skew = Report(bins.data(), best, ChooseSkewWeight(bins.data()));
+    if (skew)
+        record->skew = *skew;
+    record->measured = skew && (*skew != 0 || pairs.LevelPairsLead());
     if (DebugOn())
         SkarboWaitUserInput(skarboCompSkew);
     return true;

@@ -16,6 +16,7 @@ struct SkewEstimateRecord {
     int32_t kx = 0;         // the reduction factors, kept for the caller
     int32_t ky = 0;
     int32_t skew = 0;       // written only when a peak is found
+    bool measured = false;  // a peak was found, and a 0 is borne out by level pairs
 };
 
 struct SkewPoint {
@@ -25,7 +26,8 @@ struct SkewPoint {
 };
 
 // True when the estimate ran to the end, with or without a peak; false,
-// logged and the skew untouched, when a point could not be stored.
+// logged and the skew untouched, when a point could not be stored. Whether
+// the skew found measures the page is left in the record.
 bool GreySkewEstimate(SkewEstimateRecord* record);
 
 // The grey level at which, counting down from white, half of the whole

@@ -82,7 +82,7 @@ bool DibSmartGetAngle(int& skew, DibInfo* dib, int kx, int ky, tagRect32* zone)
         const bool estimated = GreySkewEstimate(&record);
         skew = ScaleReducedSkew(record.skew, kx, ky);
         DibFree(record.dib);
-        return estimated;
+        return estimated && record.measured;
     });
 }
 

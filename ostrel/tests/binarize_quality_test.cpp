@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdio>
+
 namespace {
 
 using namespace ostrel_testing;
@@ -54,22 +56,69 @@ TEST(DibBinarizeQuality, SimpleIsLeptonicasThresholdWithWhiteSet)
     pixDestroy(&grey);
 }
 
+int OpenCvOtsuLevel(const cv::Mat& grey)
+{
+    cv::Mat ignored;
+    return static_cast<int>(cv::threshold(grey, ignored, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+}
+
+// The library's own criterion, pair by pair from the histogram: the
+// classes are (0, t] and (t, 255], so grey 0 lies in neither though it
+// counts in the mean, and t runs from 1 to 253; the first best t wins.
+int OwnOtsuLevel(const cv::Mat& grey)
+{
+    double counts[256] = {};
+    for (int y = 0; y < grey.rows; ++y)
+        for (int x = 0; x < grey.cols; ++x)
+            ++counts[grey.at<uchar>(y, x)];
+    double n = 0, sum = 0;
+    for (int v = 0; v < 256; ++v) {
+        n += counts[v];
+        sum += v * counts[v];
+    }
+    const double mean = sum / n;
+    const auto between = [&](int from, int to) { // the class from..to
+        double w = 0, s = 0;
+        for (int v = from; v <= to; ++v) {
+            w += counts[v];
+            s += v * counts[v];
+        }
+        return w > 0 ? w * (s / w - mean) * (s / w - mean) : 0.0;
+    };
+    int level = -1;
+    double best = 0;
+    for (int t = 1; t <= 253; ++t) {
+        const double x = between(1, t) + between(t + 1, 255);
+        if (x > best) {
+            best = x;
+            level = t;
+        }
+    }
+    return level;
+}
+
 TEST(DibBinarizeQuality, OtsuLevelIsOpenCvs)
 {
     // The level search leaves 0 out of every class and stops at 253; the
     // anchor agrees where no pixel lies there, so the scan is held to 1..253.
     cv::Mat grey = MatOfDib(Crop());
     grey = cv::max(cv::min(grey, 253), 1);
-    const DibPtr held = MakeDib(grey.cols, grey.rows, 8);
-    for (int y = 0; y < grey.rows; ++y)
-        for (int x = 0; x < grey.cols; ++x)
-            SetPixel(*held, x, y, grey.at<uchar>(y, x));
-    cv::Mat ignored;
-    const double anchor = cv::threshold(grey, ignored, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     int level = -1;
-    ASSERT_TRUE(DibGetOtsuLevels(&level, held.get(), 2, nullptr));
-    EXPECT_EQ(level, static_cast<int>(anchor));
+    ASSERT_TRUE(DibGetOtsuLevels(&level, DibOfMat(grey).get(), 2, nullptr));
+    EXPECT_EQ(level, OpenCvOtsuLevel(grey));
+    EXPECT_EQ(level, OwnOtsuLevel(grey));
     EXPECT_GT(level, 60);
+
+    // Ink clipped to pure black, as scanners give it: the zeros pull the
+    // mean down but join no class, so the level keeps its own rule and
+    // parts from OpenCV's.
+    cv::Mat clipped = MatOfDib(Crop());
+    clipped.setTo(0, clipped < 50);
+    ASSERT_GT(cv::countNonZero(clipped == 0), clipped.total() / 50);
+    ASSERT_TRUE(DibGetOtsuLevels(&level, DibOfMat(clipped).get(), 2, nullptr));
+    std::printf("Otsu level with pure black: %d, OpenCV's %d\n", level, OpenCvOtsuLevel(clipped));
+    EXPECT_EQ(level, OwnOtsuLevel(clipped));
+    EXPECT_NE(level, OpenCvOtsuLevel(clipped));
 }
 
 TEST(DibBinarizeQuality, PageMethodsKeepTheirFMeasure)

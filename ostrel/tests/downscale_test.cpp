@@ -201,7 +201,7 @@ TEST(Downscale, GreyAndColourRulesAndPackedForms)
 TEST(Downscale, WholeFactorsOnSeededPages)
 {
     Random random(5314);
-    const int pairs[][2] = {{4, 4}, {3, 3}, {4, 2}, {1, 3}, {7, 5}, {16, 16}, {2, 61}};
+    const int pairs[][2] = {{4, 4}, {3, 3}, {4, 2}, {8, 3}, {1, 3}, {7, 5}, {16, 16}, {2, 61}};
     for (const int bits : {8, 24})
         for (const auto& pair : pairs) {
             const int kx = pair[0], ky = pair[1];

@@ -1,6 +1,7 @@
 // The geometry on page-maker pages against the outside anchors: OpenCV's
-// rotation for the three-shear rotation, Leptonica's skew finder for the
-// sense of the skew, and the page maker's own angle for the estimate.
+// rotation for the three-shear rotation and the sense of every rotating
+// call, Leptonica's skew finder for the sense of the skew, and the page
+// maker's own angle for the estimate.
 
 #include "geometry_pages.h"
 #include "ostrel/ostrel.h"
@@ -22,15 +23,6 @@ constexpr double kPi = 3.14159265358979323846;
 DibPtr PagePiece()
 {
     return TurnedGreyPage(0.0, 600, 600);
-}
-
-DibPtr FromMat(const cv::Mat& mat)
-{
-    DibPtr dib = MakeDib(mat.cols, mat.rows, 8);
-    for (int y = 0; y < mat.rows; ++y)
-        for (int x = 0; x < mat.cols; ++x)
-            SetPixel(*dib, x, y, mat.at<uint8_t>(y, x));
-    return dib;
 }
 
 cv::Mat Rotated(const DibInfo& in, double radians)
@@ -72,12 +64,74 @@ TEST(GeometryAnchors, RotateAccurateMatchesOpenCvTurningTheOtherWay)
         EXPECT_LT(Psnr(ours, CvRotated(source, -radians), inside), psnr - 6);
 
         // There and back again: within 3 dB of OpenCV's own round trip.
-        const DibPtr turned = FromMat(ours);
+        const DibPtr turned = DibOfMat(ours);
         const cv::Mat back = Rotated(*turned, -radians);
         const cv::Mat cvBack = CvRotated(theirs, -radians);
         const double ourTrip = Psnr(back, source, inside), cvTrip = Psnr(cvBack, source, inside);
         std::printf("round trip: %.1f dB, OpenCV's %.1f dB\n", ourTrip, cvTrip);
         EXPECT_GE(ourTrip, cvTrip - 3);
+    }
+}
+
+// The centre of the darkness of an 8-bit page, `border` pixels in from
+// every side.
+cv::Point2d InkCentre(const cv::Mat& page, int border)
+{
+    double sx = 0, sy = 0, total = 0;
+    for (int y = border; y < page.rows - border; ++y)
+        for (int x = border; x < page.cols - border; ++x) {
+            const double dark = 255.0 - page.at<uint8_t>(y, x);
+            sx += dark * x;
+            sy += dark * y;
+            total += dark;
+        }
+    return {sx / total, sy / total};
+}
+
+// Every rotating call turned by a positive skew or angle moves a square
+// right of the centre down, to where OpenCV's rotation by the negative
+// angle puts it.
+TEST(GeometryAnchors, EveryRotationTurnsAsOpenCvByTheNegativeAngle)
+{
+    constexpr int kWidth = 400, kHeight = 300, kSkew = 90; // about 5 degrees
+    const double radians = std::atan(kSkew / 1024.0);
+    DibPtr grey = MakeDib(kWidth, kHeight, 8);
+    DibPtr bits = MakeDib(kWidth, kHeight, 1);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool ink = x >= 297 && x < 303 && y >= 147 && y < 153; // 100 right of the centre
+            SetPixel(*grey, x, y, ink ? 0 : 255);
+            SetPixel(*bits, x, y, ink ? 0 : 1);
+        }
+    unsigned char fill[1] = {255};
+    const auto rotated = [&](auto rotate) {
+        DibInfo* out = nullptr;
+        return DibPtr(rotate(out) ? out : nullptr);
+    };
+    const struct {
+        const char* name;
+        DibPtr out;
+        int factor;     // of the output's reduction
+        double radians; // the turn the call makes
+    } calls[] = {
+        {"DibDeskew", DibPtr(DibDeskew(grey.get(), kSkew, 1, 1)), 1, radians},
+        {"DibDeskewZoomed", DibPtr(DibDeskewZoomed(grey.get(), kSkew, 1, 1)), 1, radians},
+        {"DibMakeZoomDeskewed", DibPtr(DibMakeZoomDeskewed(bits.get(), 2, 2, kSkew)), 2, kSkew / 1024.0},
+        {"DibRotate3Skew",
+         rotated([&](DibInfo*& out) { return DibRotate3Skew(out, grey.get(), radians, fill, nullptr); }), 1, radians},
+        {"DibRotateAccurate",
+         rotated([&](DibInfo*& out) { return DibRotateAccurate(out, grey.get(), radians, fill, 0, nullptr); }), 1,
+         radians},
+    };
+    const cv::Mat source = MatOfDib(*grey);
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.name);
+        ASSERT_NE(call.out, nullptr);
+        const cv::Point2d ours = InkCentre(MatOfDib(*call.out), 3) * call.factor;
+        const cv::Point2d anchor = InkCentre(CvRotated(source, call.radians), 3);
+        std::printf("%s: (%.2f, %.2f), OpenCV (%.2f, %.2f)\n", call.name, ours.x, ours.y, anchor.x, anchor.y);
+        EXPECT_GT(ours.y, 150 + 5) << "moved down";
+        EXPECT_LT(cv::norm(ours - anchor), 1.5) << ours << " against OpenCV's " << anchor;
     }
 }
 

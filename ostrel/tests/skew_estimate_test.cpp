@@ -55,6 +55,7 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
         std::vector<DarkRun> runs;
         std::vector<std::string> reported;
         int skew;
+        bool measured = true;
     };
     const Case cases[] = {
         // Points 10..12 on row 20 against 51..53 on row 21: dx 39..43 give
@@ -68,24 +69,40 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
          {"Angle = -26, Weight = 1", "Angle = -25, Weight = 2", "Angle = -24, Weight = 5", "Angle = -23, Weight = 1"},
          -23},
         {"a level line", {{10, 12, 20}, {51, 53, 20}}, {"Angle = 0, Weight = 9"}, 0},
-        // 10 rows over 21..25 columns is a slope beyond 400: not counted.
-        {"too steep", {{17, 19, 10}, {40, 42, 20}}, {}, 0},
+        // Points 16..18 on row 20 pair with 57, 58 on the same row (6 level
+        // pairs, slope 0), with 42, 43 and 48, 49 one row down (12 pairs
+        // over slopes 31..42, none more than 2 to a bin) and with 41..43
+        // eight rows up (lone bins, the highest 3 at -327). Bin 0 wins as a
+        // lone spike over a lone second, but level pairs are fewer than
+        // those rising a row: the 0 measures nothing.
+        {"a 0 that level pairs do not bear out",
+         {{16, 18, 20}, {57, 58, 20}, {42, 43, 21}, {48, 49, 21}, {41, 43, 12}},
+         {"Angle = -356, Weight = 1", "Angle = -341, Weight = 2", "Angle = -327, Weight = 3",
+          "Angle = -315, Weight = 2", "Angle = -303, Weight = 1", "Angle = 0, Weight = 6", "Angle = 31, Weight = 1",
+          "Angle = 32, Weight = 2", "Angle = 33, Weight = 2", "Angle = 34, Weight = 1", "Angle = 37, Weight = 1",
+          "Angle = 39, Weight = 2", "Angle = 40, Weight = 2", "Angle = 42, Weight = 1"},
+         0, false},
+        // Nothing paired measures nothing. 10 rows over 21..25 columns is a
+        // slope beyond 400: not counted.
+        {"too steep", {{17, 19, 10}, {40, 42, 20}}, {}, 0, false},
         // More than 10 rows apart: no pair.
-        {"too far down", {{10, 12, 10}, {51, 53, 21}}, {}, 0},
+        {"too far down", {{10, 12, 10}, {51, 53, 21}}, {}, 0, false},
         // The partner band of band 0 is band 2 (x 40..59), not band 3.
-        {"three bands apart", {{10, 12, 20}, {61, 63, 21}}, {}, 0},
+        {"three bands apart", {{10, 12, 20}, {61, 63, 21}}, {}, 0, false},
     };
+    DibRegSkarbo(nullptr); // no node left on by an earlier test: the bins alone are logged
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSkarbo recording;
         DibPtr page = PageWithRuns(100, 40, c.runs);
         int skew = 99;
-        EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+        EXPECT_EQ(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr), c.measured);
         EXPECT_EQ(skew, c.skew);
         EXPECT_EQ(AngleLines(recording), c.reported);
     }
 }
 
+// No point, no measure: false and 0.
 TEST(SkewEstimate, PagesWithoutMedianOrInnerAreaTakeNoPoint)
 {
     DibRegSkarbo(nullptr);
@@ -107,7 +124,7 @@ TEST(SkewEstimate, PagesWithoutMedianOrInnerAreaTakeNoPoint)
         SCOPED_TRACE(c.name);
         recording.lines.clear();
         int skew = 99;
-        EXPECT_TRUE(DibSmartGetAngle(skew, c.page.get(), 1, 1, nullptr));
+        EXPECT_FALSE(DibSmartGetAngle(skew, c.page.get(), 1, 1, nullptr));
         EXPECT_EQ(skew, 0);
         EXPECT_TRUE(recording.lines.empty());
     }
@@ -222,7 +239,7 @@ TEST(SkewEstimate, PointsOfAScannedPageAreThoseOfTheEdgeTest)
 TEST(DibSmartGetAngle, ArgumentsOutsideItsRange)
 {
     int skew = 7;
-    EXPECT_TRUE(DibSmartGetAngle(skew, nullptr, 4, 4, nullptr));
+    EXPECT_FALSE(DibSmartGetAngle(skew, nullptr, 4, 4, nullptr)); // an empty page: nothing measured
     EXPECT_EQ(skew, 0);
     DibPtr page = PageWithRuns(100, 40, {});
     for (const auto& [kx, ky] : {std::pair{0, 1}, {1, 0}, {-2, 4}}) {

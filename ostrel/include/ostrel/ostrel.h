@@ -75,10 +75,12 @@ OSTREL_EXPORT bool DibSprintGrey(char* buffer, int size, void* dib, int x0, int 
 OSTREL_EXPORT DibInfo* DibBinarizeSimple(DibInfo* source, int level, bool invert, tagRect32* zone);
 
 // Otsu's levels of 2 or 3 classes into levels[0..classes - 2], ascending;
-// a level closes the class of the values up to it. When no split exists the
-// array is left as it was and the call still succeeds. False for another
-// class count. 8 and 24 bits; an 8-bit source takes the zone ordered and
-// clamped.
+// a level closes the class of the values up to it. Grey 0 joins no class
+// though it counts in the overall mean, and no level passes 253, so on
+// pages with pure black the level is not the usual Otsu threshold. When no
+// split exists the array is left as it was and the call still succeeds.
+// False for another class count. 8 and 24 bits; an 8-bit source takes the
+// zone ordered and clamped.
 OSTREL_EXPORT bool DibGetOtsuLevels(int* levels, DibInfo* source, int classes, tagRect32* zone);
 
 // Black in the band of Otsu classes firstClass..lastClass (0-based), a value
@@ -412,11 +414,19 @@ OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int
 // factors (at least 1) by which the page is or was reduced; angles are in
 // radians. A fill colour is one grey byte, or three bytes blue, green, red.
 //
-// Sense of rotation. DibDeskew, DibDeskewZoomed and DibMakeZoomDeskewed
-// turn by +skew: a point right of the centre moves down. A page measured at
-// skew s is therefore straightened with -s. The three-shear rotations by +a
-// turn the other way round from the deskew: they equal OpenCV's
-// getRotationMatrix2D rotation by -a (in degrees).
+// Sense of rotation: every rotating call turns a positive skew or angle
+// clockwise on the page as shown, top row first, so a point right of the
+// centre moves down, as OpenCV's getRotationMatrix2D turns by the negative
+// angle.
+// - DibDeskew turns by atan(skew x ky / kx / 1024) about the page's centre.
+// - DibDeskewZoomed turns a page reduced by kx x ky as DibDeskew turns the
+//   full page.
+// - DibMakeZoomDeskewed turns each black pixel by skew / 1024 radians (to
+//   second order) about the page's centre before it is counted.
+// - DibRotate3Skew and DibRotateAccurate turn by `angle` radians about the
+//   zone's centre.
+// A page measured at skew s is straightened by the deskews with -s and by
+// the rotations with the angle -atan(s / 1024).
 //
 // Zones: DibHoughTransform, DibSkew and DibRotate3Skew cut the zone to the
 // bitmap without reordering its corners (an empty result is refused);
@@ -427,8 +437,11 @@ OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int
 
 // The dominant slope of the text lines of a 1- or 8-bit page (or a zone of
 // it), measured on the page reduced by kx x ky and scaled back to the full
-// page: trunc(reduced skew x ky / kx + 0.5). A null page gives true and 0.
-// False for other depths and factors below 1.
+// page: trunc(reduced skew x ky / kx + 0.5), in coarse steps (README). False
+// with skew 0 where nothing was measured: no pair of points (an empty or
+// null page), or a slope of 0 that points on one row do not bear out (they
+// must outnumber those one row lower and those one row higher). False,
+// skew untouched, for other depths and factors below 1.
 OSTREL_EXPORT bool DibSmartGetAngle(int& skew, DibInfo* dib, int kx, int ky, tagRect32* zone);
 
 // The process-wide Hough accumulator for square 8-bit zones of 2^log2Size

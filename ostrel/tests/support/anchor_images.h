@@ -42,6 +42,23 @@ inline PIX* PixOfDib(const DibInfo& dib)
     return pix;
 }
 
+// A 1- or 8-bit image of Leptonica as a bitmap, top row first, its rows
+// copied as they stand (so a 1-bit ON pixel becomes our white).
+inline DibPtr DibOfPix(PIX* pix)
+{
+    const int width = pixGetWidth(pix), height = pixGetHeight(pix), depth = pixGetDepth(pix);
+    DibPtr dib = MakeDib(width, -height, depth);
+    const int words = pixGetWpl(pix);
+    const int rowBytes = (width * depth + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* line = pixGetData(pix) + static_cast<size_t>(y) * words;
+        uint8_t* row = PixelByte(*dib, 0, y);
+        for (int i = 0; i < rowBytes; ++i)
+            row[i] = static_cast<uint8_t>(line[i / 4] >> (24 - 8 * (i % 4)));
+    }
+    return dib;
+}
+
 // Whether `pix` holds the bitmap's pixels.
 inline bool SamePixels(PIX* pix, const DibInfo& dib)
 {
@@ -62,6 +79,15 @@ inline cv::Mat MatOfDib(const DibInfo& dib)
     for (int y = 0; y < dib.Height(); ++y)
         std::memcpy(mat.ptr(y), TopRow(dib, y), bytes);
     return mat;
+}
+
+// An 8-bit matrix as a bitmap of its own.
+inline DibPtr DibOfMat(const cv::Mat& grey)
+{
+    DibPtr dib = MakeDib(grey.cols, grey.rows, 8);
+    for (int y = 0; y < grey.rows; ++y)
+        std::memcpy(PixelByte(*dib, 0, y), grey.ptr(y), static_cast<size_t>(grey.cols));
+    return dib;
 }
 
 inline bool SamePixels(const cv::Mat& mat, const DibInfo& dib)
