@@ -36,15 +36,51 @@ struct BarRecogParams {
     float clusterMultipliers[2]; // 2.5 and 2.0, of the fragment clustering; not in the file
     float unreadReal;            // 0.3; nothing reads it
     int16_t unreadFlags[4];      // 1 each; nothing reads them
-    int16_t userLine2Copy;       // [USER] line 2 value 3, copied when that line is read
+    int16_t userLine2Copy;       // kBoxMediansSmallest, copied when its line is read
     int32_t pageTimeLimitMs;     // [LIMITS]; 0: none
 };
 
 const BarRecogParams& BarParams();
 
-// Value `value` (from 1) of line `line` (from 1) of a section.
-float BarParamReal(BarSection section, int line, int value);
-int16_t BarParamInt(BarSection section, int line, int value);
+// A value's place in the file: its section, its line and its place on the
+// line, both counted from 1.
+struct BarParam {
+    BarSection section;
+    int line;
+    int value;
+};
+
+// The values the library reads or sets, named once. A name begins with the
+// name its line has in struct.ini and goes on with what the value is for,
+// or with the value's place where the file gives it no use.
+namespace bar_param {
+// [USER]
+inline constexpr BarParam kBoxMediansSmallest{BarSection::User, 2, 3};           // smallest box size the size medians count
+inline constexpr BarParam kSideAUser2{BarSection::User, 3, 2};                   // 100 when side A is off
+inline constexpr BarParam kSideBUser2{BarSection::User, 4, 2};                   // 100 when side B is off
+inline constexpr BarParam kSidesA{BarSection::User, 6, 1};                       // side A on; 0 turns it off
+inline constexpr BarParam kSidesB{BarSection::User, 6, 2};                       // side B on; 0 turns it off
+// [SYSTEM]
+inline constexpr BarParam kColumnLinkWeight{BarSection::System, 1, 1};           // of the top and bottom offset
+inline constexpr BarParam kLinkScalesThreshold{BarSection::System, 3, 1};        // link threshold by the box size medians
+inline constexpr BarParam kLinkScalesRowSlack{BarSection::System, 3, 3};         // overlap slack of the row links
+inline constexpr BarParam kSideASystem1{BarSection::System, 5, 1};               // 0 when side A is off
+inline constexpr BarParam kSideASystem3{BarSection::System, 5, 3};               // 0 when side A is off
+inline constexpr BarParam kSideBSystem1{BarSection::System, 6, 1};               // 0 when side B is off
+inline constexpr BarParam kSideBSystem3{BarSection::System, 6, 3};               // 0 when side B is off
+inline constexpr BarParam kBandStatisticsShare{BarSection::System, 16, 1};       // common band share
+inline constexpr BarParam kBandStatisticsColumnLinks{BarSection::System, 16, 3}; // statistics mode, column links
+inline constexpr BarParam kBandStatisticsOtherLinks{BarSection::System, 16, 4};  // statistics mode, other links
+inline constexpr BarParam kBoxLinkScalesX{BarSection::System, 22, 1};            // horizontal overlap scale
+inline constexpr BarParam kBoxLinkScalesY{BarSection::System, 22, 2};            // vertical overlap scale
+inline constexpr BarParam kSwitchedByCFirst{BarSection::System, 24, 1};          // 0 when switch C is off
+inline constexpr BarParam kSwitchedByCSecond{BarSection::System, 28, 1};         // 0 when switch C is off
+inline constexpr BarParam kSwitchC{BarSection::System, 29, 1};                   // switch C on; 0 turns it off
+} // namespace bar_param
+
+// The value at a place; 0 for a place outside the file's lines.
+float BarParamReal(BarParam param);
+int16_t BarParamInt(BarParam param);
 
 // How a line is laid out: one letter a value, 'f' a real and 'i' a 16-bit
 // integer, and whether it is a plain line.
@@ -66,8 +102,7 @@ inline constexpr const char* kBarParamFile = "struct.ini";
 // "init_par": its console line is written); -3 when no memory comes. On
 // failure the values read so far stay and the rest keep their defaults.
 //
-// Then, unless flag is set, an [USER] line 6 value of 0 turns off its
-// side: value 1 sets [USER] line 3 value 2 to 100 and [SYSTEM] line 5
-// values 1 and 3 to 0; value 2 does the same to [USER] line 4 and [SYSTEM]
-// line 6. Whatever the flag, [SYSTEM] line 29 at 0 sets lines 24 and 28 to 0.
+// Then, unless flag is set, kSidesA or kSidesB at 0 turns off its side: the
+// side's [USER] value 2 becomes 100 and its [SYSTEM] values 1 and 3 become
+// 0. Whatever the flag, kSwitchC at 0 sets the two values it switches to 0.
 int init_par(const char* path, int flag);
