@@ -53,7 +53,8 @@ int clust_as(ClustItem** items, int32_t count, void** links, int32_t threshold, 
     if (prepared && !grid)
         return kClustOutsideGrid;
     // The statistics mode is asked for by a positive count and allowed by the parameters.
-    const float allowed = BarParamReal(BarSection::System, 16, kind == 0 ? 3 : 4);
+    const BarParam mode = kind == 0 ? bar_param::kBandStatisticsColumnLinks : bar_param::kBandStatisticsOtherLinks;
+    const float allowed = BarParamReal(mode);
     const bool statistics = count > 0 && allowed >= 0;
     ClustGrouping run({items, count > 0 ? count : -count, statistics, links, threshold, widthBase, heightBase, bounds,
                        largest, prepared ? &grid->freeList : freeList, heads, callback, kind, prepared ? grid : nullptr});

@@ -1,5 +1,8 @@
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,8 @@ namespace {
 using namespace recog_testing;
 using engine_testing::ScratchDir;
 
-float User(int line, int value) { return BarParamReal(BarSection::User, line, value); }
-float System(int line, int value) { return BarParamReal(BarSection::System, line, value); }
+float User(int line, int value) { return BarParamReal({BarSection::User, line, value}); }
+float System(int line, int value) { return BarParamReal({BarSection::System, line, value}); }
 
 // init_par over a file of these bytes.
 int ReadBytes(const std::string& text, int flag = 0)
@@ -164,9 +167,9 @@ TEST(RecogParams, ValuesAsTheyAreWritten)
     EXPECT_FLOAT_EQ(System(3, 1), 2.75f);
     EXPECT_EQ(System(3, 2), 0);
     EXPECT_EQ(System(3, 3), 2);
-    EXPECT_EQ(BarParamInt(BarSection::System, 13, 1), -2);
-    EXPECT_EQ(BarParamInt(BarSection::System, 13, 2), 1);
-    EXPECT_EQ(BarParamInt(BarSection::System, 13, 3), 0);
+    EXPECT_EQ(BarParamInt({BarSection::System, 13, 1}), -2);
+    EXPECT_EQ(BarParamInt({BarSection::System, 13, 2}), 1);
+    EXPECT_EQ(BarParamInt({BarSection::System, 13, 3}), 0);
     EXPECT_FLOAT_EQ(System(13, 4), 7.0f);
     EXPECT_FLOAT_EQ(System(16, 2), 0.5f);
 
@@ -251,6 +254,7 @@ TEST(RecogParams, TheTimeLimitSection)
 
 TEST(RecogParams, SwitchesTurnValuesOff)
 {
+    using namespace bar_param;
     struct Case {
         const char* sides;     // [USER] line 6
         const char* switchC;   // [SYSTEM] line 29
@@ -269,15 +273,79 @@ TEST(RecogParams, SwitchesTurnValuesOff)
         lines[LineIndex('s', 29)] = c.switchC;
         ASSERT_EQ(ReadBytes(CrLf(lines), c.flag), 1);
         const std::string what = std::string(c.sides) + ", " + c.switchC + ", flag " + std::to_string(c.flag);
-        EXPECT_EQ(User(3, 2), c.user3) << what;
-        EXPECT_EQ(User(4, 2), c.user4) << what;
-        EXPECT_EQ(System(5, 1), c.system5[0]) << what;
+        EXPECT_EQ(BarParamReal(kSideAUser2), c.user3) << what;
+        EXPECT_EQ(BarParamReal(kSideBUser2), c.user4) << what;
+        EXPECT_EQ(BarParamReal(kSideASystem1), c.system5[0]) << what;
         EXPECT_FLOAT_EQ(System(5, 2), 0.25f) << what;
-        EXPECT_EQ(System(5, 3), c.system5[1]) << what;
-        EXPECT_EQ(System(6, 1), c.system6[0]) << what;
-        EXPECT_EQ(System(6, 3), c.system6[1]) << what;
-        EXPECT_EQ(System(24, 1), c.system24) << what;
-        EXPECT_EQ(System(28, 1), c.system28) << what;
+        EXPECT_EQ(BarParamReal(kSideASystem3), c.system5[1]) << what;
+        EXPECT_EQ(BarParamReal(kSideBSystem1), c.system6[0]) << what;
+        EXPECT_EQ(BarParamReal(kSideBSystem3), c.system6[1]) << what;
+        EXPECT_EQ(BarParamReal(kSwitchedByCFirst), c.system24) << what;
+        EXPECT_EQ(BarParamReal(kSwitchedByCSecond), c.system28) << what;
+    }
+}
+
+// The names of the shipped file's data lines by section, as the reader
+// counts its lines: the text before '=', trimmed.
+std::map<BarSection, std::vector<std::string>> LineNames(const std::string& text)
+{
+    std::map<BarSection, std::vector<std::string>> names;
+    std::vector<std::string>* section = nullptr;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line, '\n');) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == ' ' || line[0] == '\t')
+            continue;
+        if (line[0] == '[') {
+            section = line == "[USER]" ? &names[BarSection::User] : line == "[SYSTEM]" ? &names[BarSection::System] : nullptr;
+            continue;
+        }
+        const std::string name = line.substr(0, line.find('='));
+        if (section)
+            section->push_back(name.substr(0, name.find_last_not_of(" \t") + 1));
+    }
+    return names;
+}
+
+TEST(RecogParams, EachNamedValueStandsOnItsLineOfTheShippedFile)
+{
+    using namespace bar_param;
+    struct Case {
+        BarParam param;
+        const char* line;
+    };
+    const Case cases[] = {
+        {kBoxMediansSmallest, "BoxMedians"},
+        {kSideAUser2, "SideA"},
+        {kSideBUser2, "SideB"},
+        {kSidesA, "Sides"},
+        {kSidesB, "Sides"},
+        {kColumnLinkWeight, "ColumnLinkWeight"},
+        {kLinkScalesThreshold, "LinkScales"},
+        {kLinkScalesRowSlack, "LinkScales"},
+        {kSideASystem1, "SideA"},
+        {kSideASystem3, "SideA"},
+        {kSideBSystem1, "SideB"},
+        {kSideBSystem3, "SideB"},
+        {kBandStatisticsShare, "BandStatistics"},
+        {kBandStatisticsColumnLinks, "BandStatistics"},
+        {kBandStatisticsOtherLinks, "BandStatistics"},
+        {kBoxLinkScalesX, "BoxLinkScales"},
+        {kBoxLinkScalesY, "BoxLinkScales"},
+        {kSwitchedByCFirst, "SwitchedByC"},
+        {kSwitchedByCSecond, "SwitchedByC"},
+        {kSwitchC, "SwitchC"},
+    };
+    std::map<BarSection, std::vector<std::string>> names = LineNames(ReadText(TRELBIS_STRUCT_INI));
+    ASSERT_EQ(names[BarSection::User].size(), size_t(kBarUserLines));
+    ASSERT_EQ(names[BarSection::System].size(), size_t(kBarSystemLines));
+    for (const Case& c : cases) {
+        const BarParam& p = c.param;
+        const std::string what = std::string(c.line) + " line " + std::to_string(p.line) + " value " + std::to_string(p.value);
+        EXPECT_EQ(names[p.section][size_t(p.line - 1)], c.line) << what;
+        // The value is one the line holds, not a slot behind its last.
+        EXPECT_LE(size_t(p.value), std::strlen(BarParamLayout(p.section, p.line).types)) << what;
     }
 }
 

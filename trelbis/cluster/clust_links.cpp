@@ -20,20 +20,20 @@ bool RowWordLink(const ClustBox& n, const ClustBox& m, int32_t a)
 {
     const int gap = std::abs(std::max(n.left, m.left) - std::min(n.right, m.right));
     const int step = std::min(std::abs(n.top - m.top), std::abs(n.bottom - m.bottom));
-    return gap + BarParamInt(BarSection::System, 1, 1) * step <= a;
+    return gap + BarParamInt(bar_param::kColumnLinkWeight) * step <= a;
 }
 
 // Overlapping rows; a low box (less than a tall) needs only to come close.
 bool RowOverlapLink(const ClustBox& n, const ClustBox& m, int32_t a)
 {
     const int overlap = VerticalOverlap(n, m);
-    return overlap >= a || (m.bottom - m.top + 1 < a && overlap > -BarParamInt(BarSection::System, 3, 3));
+    return overlap >= a || (m.bottom - m.top + 1 < a && overlap > -BarParamInt(bar_param::kLinkScalesRowSlack));
 }
 
 bool NearLink(const ClustBox& n, const ClustBox& m, int32_t widthBase, int32_t heightBase)
 {
-    const auto slackY = int32_t(float(heightBase) * BarParamReal(BarSection::System, 22, 2));
-    const auto slackX = int32_t(float(widthBase) * BarParamReal(BarSection::System, 22, 1));
+    const auto slackY = int32_t(float(heightBase) * BarParamReal(bar_param::kBoxLinkScalesY));
+    const auto slackX = int32_t(float(widthBase) * BarParamReal(bar_param::kBoxLinkScalesX));
     return VerticalOverlap(n, m) >= -slackY && HorizontalOverlap(n, m) >= -slackX;
 }
 

@@ -87,7 +87,7 @@ void BoxBounds(ClustItem* const* items, int32_t last, int32_t bounds[4])
 int BoxSizeMedians(ClustItem* const* items, int32_t last, int32_t* width, int32_t* height, int32_t step)
 {
     const bool filtered = step < 0;
-    const int32_t least = std::max<int32_t>(1, BarParamInt(BarSection::User, 2, 3));
+    const int32_t least = std::max<int32_t>(1, BarParamInt(bar_param::kBoxMediansSmallest));
     auto counts = [&](const ClustBox& b) { return b.right - b.left > least && b.bottom - b.top > least; };
     if (filtered) {
         const auto n = std::count_if(items, items + last + 1, [&](const ClustItem* i) { return counts(i->box); });

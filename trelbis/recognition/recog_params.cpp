@@ -102,7 +102,7 @@ void SetDefaults()
     gParams.unreadReal = 0.3f;
     for (int16_t& flag : gParams.unreadFlags)
         flag = 1;
-    gParams.userLine2Copy = static_cast<int16_t>(gParams.user[1][2]);
+    gParams.userLine2Copy = BarParamInt(bar_param::kBoxMediansSmallest);
     gParams.pageTimeLimitMs = 0;
 }
 
@@ -239,8 +239,8 @@ int ReadSectionLines(Reading& reading, BarSection section, int lines)
                                         : ReadOptionalLine(rest, layout.types, Values(section, line));
         if (result != 0)
             return result;
-        if (section == BarSection::User && line == 2)
-            gParams.userLine2Copy = static_cast<int16_t>(gParams.user[1][2]);
+        if (section == bar_param::kBoxMediansSmallest.section && line == bar_param::kBoxMediansSmallest.line)
+            gParams.userLine2Copy = BarParamInt(bar_param::kBoxMediansSmallest);
     }
     return 0;
 }
@@ -289,23 +289,24 @@ int ReadFile(Reading& reading)
     return ReadLimits(reading);
 }
 
+void Set(BarParam param, float value) { Values(param.section, param.line)[param.value - 1] = value; }
+
 void Adjust(int flag)
 {
-    float(&user)[kBarUserLines][kBarLineValues] = gParams.user;
-    float(&system)[kBarSystemLines][kBarLineValues] = gParams.system;
-    if (flag == 0 && static_cast<int16_t>(user[5][0]) == 0) {
-        user[2][1] = 100;
-        system[4][0] = 0;
-        system[4][2] = 0;
+    using namespace bar_param;
+    if (flag == 0 && BarParamInt(kSidesA) == 0) {
+        Set(kSideAUser2, 100);
+        Set(kSideASystem1, 0);
+        Set(kSideASystem3, 0);
     }
-    if (flag == 0 && static_cast<int16_t>(user[5][1]) == 0) {
-        user[3][1] = 100;
-        system[5][0] = 0;
-        system[5][2] = 0;
+    if (flag == 0 && BarParamInt(kSidesB) == 0) {
+        Set(kSideBUser2, 100);
+        Set(kSideBSystem1, 0);
+        Set(kSideBSystem3, 0);
     }
-    if (static_cast<int16_t>(system[28][0]) == 0) {
-        system[23][0] = 0;
-        system[27][0] = 0;
+    if (BarParamInt(kSwitchC) == 0) {
+        Set(kSwitchedByCFirst, 0);
+        Set(kSwitchedByCSecond, 0);
     }
 }
 
@@ -334,17 +335,17 @@ int ReadParameters(const char* path, int flag)
 
 const BarRecogParams& BarParams() { return gParams; }
 
-float BarParamReal(BarSection section, int line, int value)
+float BarParamReal(BarParam param)
 {
-    const int lines = section == BarSection::User ? kBarUserLines : kBarSystemLines;
-    if (line < 1 || line > lines || value < 1 || value > kBarLineValues)
+    const int lines = param.section == BarSection::User ? kBarUserLines : kBarSystemLines;
+    if (param.line < 1 || param.line > lines || param.value < 1 || param.value > kBarLineValues)
         return 0;
-    return Values(section, line)[value - 1];
+    return Values(param.section, param.line)[param.value - 1];
 }
 
-int16_t BarParamInt(BarSection section, int line, int value)
+int16_t BarParamInt(BarParam param)
 {
-    const float real = BarParamReal(section, line, value);
+    const float real = BarParamReal(param);
     return real >= INT16_MIN && real <= INT16_MAX ? static_cast<int16_t>(real) : 0;
 }
 

@@ -139,7 +139,7 @@ int EstimateSkewFromBoxes(ClustItem** items, int32_t n, float* slope)
     if (int code = BoxSizeMedians(items, n - 1, &width, &height, -step); code != 0)
         return code;
     BoxBounds(items, n - 1, bounds);
-    auto threshold = int32_t(float(width + height) * BarParamReal(BarSection::System, 3, 1) / 2);
+    auto threshold = int32_t(float(width + height) * BarParamReal(bar_param::kLinkScalesThreshold) / 2);
     std::vector<ClustNode*> heads(size_t(n), nullptr);
     for (int round = 0; round < 3; ++round) {
         BarBlockPool pool{nullptr, -1, nullptr};

@@ -45,7 +45,7 @@ void ClustGrouping::ReestimateThreshold(const std::vector<ClustNode*>& near)
         items.push_back(n->item);
     int32_t width = 0, height = 0;
     if (BoxSizeMedians(items.data(), int32_t(items.size()) - 1, &width, &height, 1) == 0)
-        threshold_ = int32_t(float(width + height) * BarParamReal(BarSection::System, 3, 1) / 2);
+        threshold_ = int32_t(float(width + height) * BarParamReal(bar_param::kLinkScalesThreshold) / 2);
 }
 
 int ClustGrouping::JoinByBands(ClustNode* h, const std::vector<ClustNode*>& linked)
@@ -73,7 +73,7 @@ int ClustGrouping::JoinByBands(ClustNode* h, const std::vector<ClustNode*>& link
     Span common = extent;
     for (int32_t c : banded)
         common = Common(common, bandOf(c));
-    const auto agreed = int32_t(base * BarParamReal(BarSection::System, 16, 1));
+    const auto agreed = int32_t(base * BarParamReal(bar_param::kBandStatisticsShare));
     if (!banded.empty() && common.Height() > agreed) {
         if (int result = MergeAll(clusters, clusters[0]); result != 0)
             return result;
