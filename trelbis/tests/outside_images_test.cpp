@@ -7,10 +7,10 @@
 
 #include "bar_error.h"
 #include "dib_reader.h"
+#include "grey_image.h"
 #include "rate_readers.h"
 
 #include <common/cp1251.h>
-#include <imagekit/imagekit.h>
 #include <ostrel/ostrel.h>
 #include <trelbis/recog.h>
 
@@ -28,35 +28,8 @@
 
 namespace {
 
-struct Grey {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-// The image file's grey levels: a palette's entry, or the byte itself.
-Grey LoadGrey(const std::string& path)
-{
-    auto image = imagekit::loadImage(path);
-    if (!image)
-        throw std::runtime_error("cannot load " + path);
-    Grey g{image->width(), image->height(), {}};
-    const auto palette = image->palette();
-    for (int y = 0; y < g.height; ++y) {
-        const auto row = image->row(y);
-        for (int x = 0; x < g.width; ++x) {
-            int value = 0;
-            switch (image->bitsPerPixel()) {
-            case 1: value = row[size_t(x >> 3)] >> (7 - (x & 7)) & 1; break;
-            case 8: value = row[size_t(x)]; break;
-            default: value = row[size_t(3 * x + 1)]; break; // the green of blue, green, red
-            }
-            if (!palette.empty())
-                value = palette[size_t(value)].green;
-            g.pixels.push_back(uint8_t(value));
-        }
-    }
-    return g;
-}
+using grey_testing::Grey;
+using grey_testing::LoadGrey;
 
 std::string ReadFile(const std::string& path)
 {

@@ -38,6 +38,13 @@ int32_t Fail(int32_t code, std::string why)
     return code;
 }
 
+std::string RefusalText(const quillan::Refusal& refusal)
+{
+    if (refusal.code == BAR_ERR_CHARSET)
+        return "ECI " + std::to_string(refusal.eci) + " names a character set not converted to Windows-1251";
+    return "a character Windows-1251 lacks";
+}
+
 } // namespace
 
 QUILLAN_ENTRY int32_t QuillanInit(void)
@@ -84,17 +91,25 @@ QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
     return 0;
 }
 
-// The option bits and the limit of the parameters change nothing here.
+// The option bits and the limit of the parameters change nothing here. A
+// field whose only symbols were refused fails with the first one's reason,
+// as the library's own readers fail it.
 QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
 {
     auto* page = static_cast<quillan::GreyPage*>(handle);
     if (!OpenPages().count(page) || !parm || !list)
         return Fail(kNoImage, "the image is not open");
     try {
-        const int read = quillan::ReadSymbols(*page, parm->code, list);
-        if (!BarTreeSkip(gServices, &gNode) && gServices->log)
+        quillan::Refusal refusal;
+        const int read = quillan::ReadSymbols(*page, parm->code, list, &refusal);
+        const bool logging = !BarTreeSkip(gServices, &gNode) && gServices->log;
+        if (logging)
             gServices->log("Quillan: %d symbol(s) of code %d\n", read, parm->code);
-        return 0;
+        if (refusal.count == 0)
+            return 0;
+        if (logging)
+            gServices->log("Quillan: %d symbol(s) refused, %s\n", refusal.count, RefusalText(refusal).c_str());
+        return read == 0 ? Fail(refusal.code, RefusalText(refusal)) : 0;
     } catch (const std::exception& error) {
         list->count = 0;
         return Fail(kReadFailed, error.what());

@@ -1,6 +1,7 @@
 #include "symbols.h"
 
 #include "result_entry.h"
+#include "symbol_text.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -13,25 +14,13 @@ namespace {
 
 using ZXing::BarcodeFormat;
 
-// Text pieces end at their first zero byte, so data that holds one, or
-// that zxing-cpp does not take for text, goes whole as binary.
-bool IsBinary(const ZXing::Result& result)
+void FillEntry(const ZXing::Result& result, const SymbolText& text, tagBarResultEntry& entry)
 {
-    const ZXing::ByteArray& bytes = result.bytes();
-    const auto type = result.contentType();
-    return type == ZXing::ContentType::Binary || type == ZXing::ContentType::Mixed ||
-           std::find(bytes.begin(), bytes.end(), uint8_t{0}) != bytes.end();
-}
-
-void FillEntry(const ZXing::Result& result, tagBarResultEntry& entry)
-{
-    const ZXing::ByteArray& bytes = result.bytes();
-    if (IsBinary(result)) {
-        BarPutBinaryPiece(&entry, bytes.data(), static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)));
-    } else {
-        const std::string text(bytes.begin(), bytes.end());
-        SplitResultText(text.c_str(), &entry);
-    }
+    const size_t size = std::min<size_t>(text.bytes.size(), INT32_MAX);
+    if (text.binary)
+        BarPutBinaryPiece(&entry, text.bytes.data(), static_cast<int32_t>(size));
+    else
+        SplitResultText(text.bytes.c_str(), &entry);
     const ZXing::Position& position = result.position();
     int left = position[0].x, right = position[0].x, top = position[0].y, bottom = position[0].y;
     for (int i = 1; i < 4; ++i) {
@@ -97,9 +86,10 @@ int32_t CodeOf(BarcodeFormat format)
     }
 }
 
-int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list)
+int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list, Refusal* refusal)
 {
     list->count = 0;
+    *refusal = Refusal{};
     const ZXing::BarcodeFormats formats = FormatsOf(code);
     if (formats.empty() || page.width <= 0 || page.height <= 0)
         return 0;
@@ -114,8 +104,15 @@ int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list)
     for (const ZXing::Result& result : results) {
         if (list->count == BAR_MAX_RESULTS)
             break;
-        if (result.isValid())
-            FillEntry(result, list->entries[list->count++]);
+        if (!result.isValid())
+            continue;
+        const SymbolText text = EngineText(result);
+        if (text.refusal == 0) {
+            FillEntry(result, text, list->entries[list->count++]);
+        } else if (refusal->count++ == 0) {
+            refusal->code = text.refusal;
+            refusal->eci = text.eci;
+        }
     }
     return list->count;
 }

@@ -17,10 +17,18 @@ ZXing::BarcodeFormats FormatsOf(int32_t code);
 // The symbology code of a zxing-cpp format; 0 for one the library lacks.
 int32_t CodeOf(ZXing::BarcodeFormat format);
 
+// The symbols read whole whose text the engine cannot carry.
+struct Refusal {
+    int count = 0;
+    int16_t code = 0; // the first one's: BAR_ERR_CHARSET or BAR_ERR_CHARACTER
+    int eci = 0;      // its ECI, with BAR_ERR_CHARSET
+};
+
 // Fills list with up to 24 symbols of the code's formats found on the page:
-// each one's text split at '|' (binary data as one piece with its byte
-// count), the box around zxing-cpp's position, the code. The count of
-// symbols read.
-int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list);
+// each one's text in Windows-1251 split at '|' (binary data as one piece
+// with its byte count), the box around zxing-cpp's position, the code. A
+// symbol whose text Windows-1251 cannot carry is left out and counted in
+// *refusal. The count of symbols stored.
+int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list, Refusal* refusal);
 
 } // namespace quillan

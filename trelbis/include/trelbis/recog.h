@@ -54,8 +54,8 @@ inline constexpr int16_t BAR_ERR_NO_RECOGNIZER = -11; // no outside recognizer a
 // A symbol was read whose text holds a character that the engine's text
 // (Windows-1251) cannot carry; it is not returned.
 inline constexpr int16_t BAR_ERR_CHARACTER = -12;
-// A PDF417 symbol switches (ECI) to a character set the library does not
-// convert to Windows-1251; it is not returned.
+// A symbol switches (ECI) to a character set the library does not convert
+// to Windows-1251; it is not returned.
 inline constexpr int16_t BAR_ERR_CHARSET = -13;
 // The PDF417 pattern table "LookTbl0.417" was found in none of its places;
 // the console names each file looked for.

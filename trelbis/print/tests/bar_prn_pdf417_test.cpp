@@ -9,20 +9,9 @@
 #include <trelbis/bar_prn.h>
 #include <win/global_memory.h>
 
-namespace {
+#include "engine_print_record.h"
 
-tagPdf417CoderParm RecordFor(const std::string& dataPath)
-{
-    tagPdf417CoderParm parm{};
-    std::strncpy(parm.dataPath, dataPath.c_str(), sizeof parm.dataPath - 1);
-    parm.columns = PDF417_COLUMNS;
-    parm.rows = PDF417_ROWS;
-    parm.securityLevel = PDF417_SECURITY_LEVEL;
-    parm.moduleWidth = parm.moduleHeight = 6;
-    parm.xDpi = parm.yDpi = 300;
-    parm.reserved292 = 1;
-    return parm;
-}
+namespace {
 
 void Release(DibInfo* dib)
 {
@@ -37,7 +26,7 @@ TEST(BarPrnPdf417, HandsTheRecordToTheEncoderAndReturnsItsBitmap)
     engine_testing::ScratchDir dir;
     const std::string data = dir.file("tmp.txt");
     std::ofstream(data, std::ios::binary) << "1|2||";
-    tagPdf417CoderParm parm = RecordFor(data);
+    tagPdf417CoderParm parm = EnginePrintRecord(data);
 
     DibInfo* dib = nullptr;
     ASSERT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, &dib), 1);
@@ -52,7 +41,7 @@ TEST(BarPrnPdf417, HandsTheRecordToTheEncoderAndReturnsItsBitmap)
 TEST(BarPrnPdf417, AFailingEncoderGivesZeroAndNoBitmap)
 {
     engine_testing::ScratchDir dir;
-    tagPdf417CoderParm parm = RecordFor(dir.file("missing.txt"));
+    tagPdf417CoderParm parm = EnginePrintRecord(dir.file("missing.txt"));
     DibInfo* dib = reinterpret_cast<DibInfo*>(&parm); // must be overwritten
     EXPECT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, &dib), 0);
     EXPECT_EQ(dib, nullptr);
@@ -63,7 +52,7 @@ TEST(BarPrnPdf417, ANullOutPointerStillReportsTheEncodersResult)
     engine_testing::ScratchDir dir;
     const std::string data = dir.file("tmp.txt");
     std::ofstream(data, std::ios::binary) << "|";
-    tagPdf417CoderParm parm = RecordFor(data);
+    tagPdf417CoderParm parm = EnginePrintRecord(data);
     EXPECT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, nullptr), 1);
     EXPECT_EQ(BAR_PRN_BuildPdf417_DIB(nullptr, nullptr), 0);
 }

@@ -1,5 +1,5 @@
 // The outside recognizer: libQuillan.so over zxing-cpp reading pages that
-// zint drew, and fakes that fail on purpose.
+// zint, the engine's encoder and others drew, and fakes that fail on purpose.
 
 #include <dlfcn.h>
 
@@ -13,12 +13,19 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <ZXing/ReadBarcode.h>
+#include <common/cp1251.h>
 #include <engine_testing/scratch_dir.h>
 #include <imagekit/imagekit.h>
+#include <trelbis/bar_prn.h>
 #include <trelbis/recog.h>
+#include <win/global_memory.h>
 
 #include "bar_error.h"
 #include "bar_library.h"
+#include "dib_reader.h"
+#include "engine_print_record.h"
+#include "grey_image.h"
 #include "outside/fake_quillan_state.h"
 #include "outside_recognizer.h"
 #include "recog_test_support.h"
@@ -28,7 +35,7 @@ namespace {
 using namespace recog_testing;
 using engine_testing::ScratchDir;
 
-// ---- Pages drawn by zint ------------------------------------------------
+// ---- Pages drawn by zint, or of images made elsewhere ---------------------
 
 struct Drawn {
     imagekit::Image image;
@@ -47,33 +54,56 @@ void FindDark(Drawn& drawn, int x0, int y0, int width, int height)
             }
 }
 
-// Symbols drawn by zint one below the other on a white 24-bit page, each
-// with a quiet zone around it. The box is that of the first symbol.
-Drawn DrawSymbols(const std::vector<std::pair<int, std::string>>& symbols, bool binary = false)
+struct Bitmap {
+    int width, height;
+    std::vector<uint8_t> rgb;
+};
+
+// zint's drawing of a symbol of segments, each an ECI (0 for none) and the
+// bytes of its character set, with a quiet zone around it.
+Bitmap Encode(int symbology, const std::vector<std::pair<int, std::string>>& segments, bool binary)
 {
-    struct Bitmap {
-        int width, height;
-        std::vector<uint8_t> rgb;
-    };
-    std::vector<Bitmap> bitmaps;
+    std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), &ZBarcode_Delete);
+    symbol->symbology = symbology;
+    symbol->show_hrt = 0;
+    symbol->whitespace_width = 10;
+    symbol->whitespace_height = 10;
+    symbol->scale = 1.5f;
+    if (binary)
+        symbol->input_mode = DATA_MODE;
+    std::vector<zint_seg> segs;
+    for (const auto& [eci, bytes] : segments)
+        segs.push_back({reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), int(bytes.size()), eci});
+    int encoded = ZBarcode_Encode_Segs(symbol.get(), segs.data(), int(segs.size()));
+    if (encoded < ZINT_ERROR)
+        encoded = ZBarcode_Buffer(symbol.get(), 0);
+    EXPECT_LT(encoded, ZINT_ERROR) << symbol->errtxt;
+    const size_t bytes = static_cast<size_t>(symbol->bitmap_width) * symbol->bitmap_height * 3;
+    return {symbol->bitmap_width, symbol->bitmap_height, std::vector<uint8_t>(symbol->bitmap, symbol->bitmap + bytes)};
+}
+
+// A grey image scaled by a whole factor (nearest pixel), with a white margin.
+Bitmap Scaled(const grey_testing::Grey& grey, int factor, int margin)
+{
+    Bitmap bitmap{grey.width * factor + 2 * margin, grey.height * factor + 2 * margin, {}};
+    bitmap.rgb.assign(size_t(bitmap.width) * size_t(bitmap.height) * 3, 255);
+    for (int y = 0; y < grey.height * factor; ++y)
+        for (int x = 0; x < grey.width * factor; ++x) {
+            const uint8_t level = grey.pixels[size_t(y / factor) * size_t(grey.width) + size_t(x / factor)];
+            const size_t at = (size_t(y + margin) * size_t(bitmap.width) + size_t(x + margin)) * 3;
+            std::fill_n(bitmap.rgb.begin() + ptrdiff_t(at), 3, level);
+        }
+    return bitmap;
+}
+
+// Bitmaps one below the other on a white 24-bit page. The box is that of
+// the first.
+Drawn Stack(const std::vector<Bitmap>& bitmaps)
+{
     int width = 0, height = 0;
-    for (const auto& [symbology, data] : symbols) {
-        std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), &ZBarcode_Delete);
-        symbol->symbology = symbology;
-        symbol->show_hrt = 0;
-        symbol->whitespace_width = 10;
-        symbol->whitespace_height = 10;
-        symbol->scale = 1.5f;
-        if (binary)
-            symbol->input_mode = DATA_MODE;
-        const int encoded = ZBarcode_Encode_and_Buffer(
-            symbol.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
-        EXPECT_LT(encoded, ZINT_ERROR) << symbol->errtxt;
-        const size_t bytes = static_cast<size_t>(symbol->bitmap_width) * symbol->bitmap_height * 3;
-        bitmaps.push_back({symbol->bitmap_width, symbol->bitmap_height,
-                           std::vector<uint8_t>(symbol->bitmap, symbol->bitmap + bytes)});
-        width = std::max(width, symbol->bitmap_width);
-        height += symbol->bitmap_height;
+    for (const Bitmap& bitmap : bitmaps) {
+        width = std::max(width, bitmap.width);
+        height += bitmap.height;
     }
     Drawn drawn;
     drawn.image = imagekit::Image::create(width, height, 24).value();
@@ -95,6 +125,15 @@ Drawn DrawSymbols(const std::vector<std::pair<int, std::string>>& symbols, bool 
         top += bitmap.height;
     }
     return drawn;
+}
+
+// Symbols drawn by zint one below the other, each of one segment.
+Drawn DrawSymbols(const std::vector<std::pair<int, std::string>>& symbols, bool binary = false)
+{
+    std::vector<Bitmap> bitmaps;
+    for (const auto& [symbology, data] : symbols)
+        bitmaps.push_back(Encode(symbology, {{0, data}}, binary));
+    return Stack(bitmaps);
 }
 
 std::string SaveBmp(const ScratchDir& dir, const std::string& name, const Drawn& drawn)
@@ -249,6 +288,223 @@ TEST(RecogOutside, ABinaryPdf417IsOnePieceWithItsByteCount)
     ASSERT_EQ(entry.pieceCount, 1);
     ASSERT_EQ(entry.pieceBytes[0], 256);
     EXPECT_EQ(std::string(entry.pieces[0], 256), payload);
+}
+
+// ---- Texts in the engine's character set ---------------------------------
+
+// zxing-cpp's reading of the page, the oracle of what a symbol holds.
+ZXing::Result ZxingReading(const Drawn& drawn)
+{
+    const int width = drawn.image.width(), height = drawn.image.height();
+    std::vector<uint8_t> grey(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grey[size_t(y) * size_t(width) + size_t(x)] = drawn.image.row(y)[3 * x + 1];
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    return ZXing::ReadBarcode({grey.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+}
+
+std::string Latin1ToUtf8(const std::string& latin1)
+{
+    std::string utf8;
+    for (const unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | c >> 6);
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// The pieces of the list's only entry, joined by '|' again.
+std::string EntryText(const tagBarResultEntry& entry)
+{
+    std::string text;
+    for (int k = 0; k < entry.pieceCount; ++k)
+        text += (k ? "|" : "") + std::string(entry.pieces[k]);
+    return text;
+}
+
+// What the outside recognizer gives a field of the page: the entry's text
+// (empty when it failed) and the call's result and error code.
+struct OutsideReading {
+    int recognised;
+    int16_t error;
+    std::string text;
+    int32_t firstPieceBytes = 0;
+};
+
+OutsideReading ReadOutside(const char* name, const std::string& page)
+{
+    tagBarField field = Field(name, page.c_str());
+    tagBarResult result = Untouched();
+    BarSetErrorCode(0);
+    OutsideReading reading{BAR_RecogField(nullptr, &field, &result), BAR_GetErrorCode(), {}};
+    if (reading.recognised == 0) {
+        EXPECT_TRUE(IsUntouched(result));
+        return reading;
+    }
+    auto list = std::make_unique<tagBarResultList>();
+    EXPECT_EQ(BarOutsideRead(field, list.get()), 0);
+    EXPECT_EQ(list->count, 1);
+    if (list->count > 0) {
+        reading.text = EntryText(list->entries[0]);
+        reading.firstPieceBytes = list->entries[0].pieceBytes[0];
+        EXPECT_STREQ(result.text, list->entries[0].pieces[0]);
+    }
+    return reading;
+}
+
+// A symbol either gives its text in Windows-1251, the engine's own, or is
+// not read, the field failing with the reason: with ECIs each segment is
+// taken from the character set it names; without, PDF417 and Aztec carry
+// the engine's bytes and the linear codes ISO 8859-1 (Code 128's FNC 4).
+// zxing-cpp's reading in Unicode is the oracle of each text.
+TEST(RecogOutside, TextsAreWindows1251OrTheSymbolIsRefused)
+{
+    using Segments = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        const char* field;
+        int symbology;
+        Segments segments;
+        int16_t refusal;
+    };
+    // "Привет, Ёж" in UTF-8
+    const std::string kUtf8Cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x81\xD0\xB6";
+    const Case cases[] = {
+        {"AZTEC", BARCODE_AZTEC, {{0, "\xD9\xF3\xEA\xE0 \xA8\xE6"}}, 0}, // Windows-1251 "Щука Ёж", no ECI
+        {"PDF417", BARCODE_PDF417, {{26, kUtf8Cyrillic}}, 0},
+        // ISO 8859-5: "Елка №5 Ёё§"
+        {"PDF417", BARCODE_PDF417, {{7, "\xB5\xDB\xDA\xD0 \xF0" "5 \xA1\xF1\xFD"}}, 0},
+        {"PDF417", BARCODE_PDF417, {{0, "AB"}, {26, kUtf8Cyrillic}, {22, "\xDF"}}, 0},
+        {"AZTEC", BARCODE_AZTEC, {{26, kUtf8Cyrillic}}, 0},
+        {"PDF417", BARCODE_PDF417, {{3, "caf\xE9"}}, BAR_ERR_CHARACTER},
+        {"AZTEC", BARCODE_AZTEC, {{26, "\xCE\xB1\xCE\xB2"}}, BAR_ERR_CHARACTER}, // Greek in UTF-8
+        {"PDF417", BARCODE_PDF417, {{20, "\x83\x65"}}, BAR_ERR_CHARSET},        // Shift JIS
+        {"AZTEC", BARCODE_AZTEC, {{9, "\xE1"}}, BAR_ERR_CHARSET},               // ISO 8859-7
+        {"CODE128", BARCODE_CODE128, {{0, "\xA7" "12\xB0"}}, 0},                // "§12°" by FNC 4
+        {"CODE128", BARCODE_CODE128, {{0, "a\x01" "b|c"}}, 0},                  // a control of set A
+        {"CODE128", BARCODE_CODE128, {{0, "\xF3\xF3" "12"}}, BAR_ERR_CHARACTER}, // "óó12"
+    };
+    ScratchDir dir;
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.segments));
+        const Drawn drawn = Stack({Encode(c.symbology, c.segments, true)});
+        const ZXing::Result oracle = ZxingReading(drawn);
+        ASSERT_TRUE(oracle.isValid());
+        // zxing-cpp turns segments into Unicode by their ECIs; without one
+        // it guesses, so its bytes are taken in the symbology's own set.
+        const std::string bytes(oracle.bytes().begin(), oracle.bytes().end());
+        std::string unicode = oracle.text();
+        if (!oracle.hasECI()) {
+            ASSERT_EQ(bytes, c.segments[0].second);
+            unicode = c.symbology == BARCODE_CODE128 ? Latin1ToUtf8(bytes) : common::cp1251ToUtf8(bytes);
+        }
+        const common::Cp1251Text engine = common::utf8ToCp1251(unicode);
+        ASSERT_EQ(engine.ok(), c.refusal == 0) << "the oracle's text against Windows-1251";
+        const std::string& expected = engine.bytes;
+        const OutsideReading reading = ReadOutside(c.field, SaveBmp(dir, "page.bmp", drawn));
+        if (c.refusal != 0) {
+            EXPECT_EQ(reading.recognised, 0);
+            EXPECT_EQ(reading.error, c.refusal);
+            continue;
+        }
+        ASSERT_EQ(reading.recognised, 1);
+        EXPECT_EQ(reading.text, expected);
+        EXPECT_EQ(reading.firstPieceBytes, 0);
+    }
+}
+
+// Only the symbols refused are left out: a field with another reads it.
+TEST(RecogOutside, ARefusedSymbolLeavesTheOthersRead)
+{
+    ScratchDir dir;
+    const std::string page = SaveBmp(dir, "page.bmp",
+                                     Stack({Encode(BARCODE_CODE128, {{0, "caf\xE9"}}, true),
+                                            Encode(BARCODE_CODE128, {{0, "Abc123"}}, true)}));
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    const OutsideReading reading = ReadOutside("CODE128", page);
+    EXPECT_EQ(reading.recognised, 1);
+    EXPECT_EQ(reading.error, 0);
+    EXPECT_EQ(reading.text, "Abc123");
+}
+
+// The engine's printed symbol: its values in Windows-1251, in byte mode
+// without an ECI, come back as they went in.
+TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
+{
+    ScratchDir dir;
+    const std::string values = common::utf8ToCp1251("Иванов|Пётр|Ёлкино, ул. Льва Толстого, 12").bytes;
+    WriteText(dir.file("values.txt"), values);
+    tagPdf417CoderParm parm = EnginePrintRecord(dir.file("values.txt"));
+    DibInfo* dib = nullptr;
+    ASSERT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, &dib), 1);
+    const DibHolder holder(dib);
+    IntArray palette;
+    ASSERT_TRUE(holder.Palette(palette));
+    grey_testing::Grey grey{holder.Width(), holder.Height(), {}};
+    for (int y = 0; y < grey.height; ++y) {
+        const uint8_t* line = holder.Line(holder.TopDown() ? y : grey.height - 1 - y);
+        for (int x = 0; x < grey.width; ++x)
+            grey.pixels.push_back(uint8_t(palette.values[(line[x >> 3] >> (7 - (x & 7))) & 1] & 0xFF));
+    }
+    HGLOBAL block = GlobalHandle(dib);
+    GlobalUnlock(block);
+    GlobalFree(block);
+
+    const Drawn drawn = Stack({Scaled(grey, 1, 40)});
+    const ZXing::Result oracle = ZxingReading(drawn);
+    ASSERT_TRUE(oracle.isValid());
+    EXPECT_EQ(std::string(oracle.bytes().begin(), oracle.bytes().end()), values);
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    const OutsideReading reading = ReadOutside("PDF417", SaveBmp(dir, "sheet.bmp", drawn));
+    ASSERT_EQ(reading.recognised, 1);
+    EXPECT_EQ(reading.text, values);
+}
+
+// Images made elsewhere, at their size and scaled four times: the PDF417
+// of mixed ECIs names a character set of Chinese after "AB"; the Code 128
+// carries "ó" by FNC 4.
+TEST(RecogOutside, OutsideImagesReadRightOrRefused)
+{
+    struct Sample {
+        const char* name;
+        const char* field;
+        int16_t refusal;
+    };
+    const Sample samples[] = {
+        {"pdf417-03", "PDF417", 0},
+        {"pdf417-mixed-ecis", "PDF417", BAR_ERR_CHARSET},
+        {"code128-fnc4", "CODE128", BAR_ERR_CHARACTER},
+    };
+    ScratchDir dir;
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    for (const Sample& s : samples) {
+        const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
+        const grey_testing::Grey grey = grey_testing::LoadGrey(folder + s.name + ".png");
+        const std::string utf8 = ReadText(folder + s.name + ".txt");
+        for (int factor : {1, 4}) {
+            SCOPED_TRACE(std::string(s.name) + " scaled " + std::to_string(factor));
+            const Drawn drawn = Stack({Scaled(grey, factor, 20)});
+            ASSERT_EQ(ZxingReading(drawn).text(), utf8) << "the oracle";
+            const OutsideReading reading = ReadOutside(s.field, SaveBmp(dir, "page.bmp", drawn));
+            if (s.refusal != 0) {
+                EXPECT_EQ(reading.recognised, 0);
+                EXPECT_EQ(reading.error, s.refusal);
+            } else {
+                EXPECT_EQ(reading.recognised, 1);
+                EXPECT_EQ(reading.text, common::utf8ToCp1251(utf8).bytes);
+            }
+        }
+    }
 }
 
 TEST(RecogOutside, AnImageThatCannotBeReadFailsTheField)

@@ -18,10 +18,14 @@ std::string Pixels(double pixels)
     return text;
 }
 
+// The README's range: modules of 2 to 7 pixels at 300 dpi, scaled with the
+// resolution. The module grid looks for the codeword period between 17 x
+// round(1.5f) and 17 x round(7f) pixels: that range at 300 dpi, a little
+// wider at the others.
 std::string Pdf417Outside(const barpages::PageSpec& spec, const barpages::Truth& truth, double f)
 {
     const double module = truth.modulePixels / f, row = spec.pdfRowHeight * truth.modulePixels / f;
-    if (module < 1.5 || module > 7)
+    if (module < 2 || module > 7)
         return "module " + Pixels(module);
     if (row < 4 || row > 13)
         return "rows " + std::to_string(std::lround(row)) + " px";
@@ -31,6 +35,21 @@ std::string Pdf417Outside(const barpages::PageSpec& spec, const barpages::Truth&
         return "bars not over 40f px";
     if (truth.rows * row < 70)
         return "bars under 70f px";
+    // The locator cuts the rows from the start pattern's last bar to 10
+    // pixels past the stop pattern's first (32 modules short of the symbol)
+    // out of the page, turned upright by the skew: 10 pixels above and below
+    // the patterns and as many more as the turn moves the far end, all
+    // within the page. The page has as much room below the symbol as above.
+    // The locator turns by the skew it measures on the patterns, which may
+    // come out a unit smaller than the page's: a page a few pixels short of
+    // room may still be read.
+    const double width = std::hypot(truth.corners[3].x - truth.corners[0].x, truth.corners[3].y - truth.corners[0].y);
+    const int needed = 10 + int((width - 32 * truth.modulePixels + 10) * std::abs(truth.skew) / 1024 + 0.5);
+    if (truth.box.top < needed)
+        return "room under " + std::to_string(needed) + " px";
+    // The README's limit: as many codeword errors as rows are not read.
+    if (spec.damagedCodewords.size() >= size_t(truth.rows))
+        return std::to_string(spec.damagedCodewords.size()) + " codewords spoiled";
     return {};
 }
 

@@ -1,6 +1,7 @@
-// The rate table's Aztec range against the reader itself: a page the range
-// takes is read, and the narrowest module it takes at each resolution is
-// the one whose dark centre the finder keeps wherever it falls.
+// The rate table's ranges against the readers themselves. Aztec: a page the
+// range takes is read, and the narrowest module it takes at each resolution
+// is the one whose dark centre the finder keeps wherever it falls. PDF417:
+// the narrowest module and the room a turned symbol needs.
 
 #include "rate_cases.h"
 #include "rate_range.h"
@@ -24,10 +25,9 @@ barpages::PageSpec AztecSpec(int dpi, double modulePixels)
     return spec;
 }
 
-rate::Reading ReadOurs(const barpages::Page& page)
+rate::Reading ReadOurs(const barpages::Page& page, barpages::Kind kind = barpages::Kind::Aztec)
 {
-    const rate::Sheet sheet{page.Grey(), rate::SymbolZone(page), page.Dpi(), barpages::Kind::Aztec,
-                            page.truth().payload};
+    const rate::Sheet sheet{page.Grey(), rate::SymbolZone(page), page.Dpi(), kind, page.truth().payload};
     return rate::ReadOurs(sheet, page.truth().skew);
 }
 
@@ -95,6 +95,59 @@ TEST(RateRange, AztecOutsideTheFinder)
         truth.modulePixels = spec.moduleMm / 25.4 * spec.dpi;
         truth.rows = truth.columns = c.side;
         EXPECT_EQ(rate::OutsideRange(spec, truth), c.outside);
+    }
+}
+
+// The engine's print (16 columns, level 6) of 200 letters, `rowModules`
+// high, of `modulePixels` at 300 dpi, with a margin of `quiet` modules.
+barpages::PageSpec EnginePdf417(double modulePixels, int rowModules, double degrees, int quiet)
+{
+    barpages::PageSpec spec;
+    spec.kind = barpages::Kind::Pdf417;
+    for (int i = 0; i < 200; ++i)
+        spec.payload += char('A' + i % 26);
+    spec.moduleMm = modulePixels * 25.4 / 300;
+    spec.pdfColumns = 16;
+    spec.pdfLevel = 6;
+    spec.pdfRowHeight = rowModules;
+    spec.rotationDegrees = degrees;
+    spec.quietModules = quiet;
+    return spec;
+}
+
+// Modules from 2 pixels at 300 dpi. Turned, the symbol needs 10 pixels of
+// page above and below it and as many more as its far end drops over the
+// rows the locator cuts out: 2046 pixels wide, turned by 2 degrees, 76 in
+// all; a margin of 10 modules (60 pixels) is too little, one of 14 (84)
+// enough. A page in range is read; one short of room is not.
+TEST(RateRange, Pdf417ModulesAndRoomAsTheReaderTakesThem)
+{
+    struct Case {
+        double modulePixels;
+        int rowModules;
+        double degrees;
+        int quiet;
+        const char* outside;
+    };
+    const Case cases[] = {
+        {2, 3, 0, 10, ""},
+        {1.9, 3, 0, 10, "module 1.9 px"},
+        {6, 2, 1, 10, ""},
+        {6, 2, 2, 10, "room under 76 px"},
+        {6, 2, 2, 14, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.modulePixels) + " px, " + std::to_string(c.degrees) + " degrees, quiet " +
+                     std::to_string(c.quiet));
+        const barpages::PageSpec spec = EnginePdf417(c.modulePixels, c.rowModules, c.degrees, c.quiet);
+        const std::optional<barpages::Page> page = barpages::Page::Make(spec);
+        ASSERT_TRUE(page);
+        const std::string outside = rate::OutsideRange(spec, page->truth());
+        EXPECT_EQ(outside, c.outside);
+        const rate::Reading reading = ReadOurs(*page, barpages::Kind::Pdf417);
+        EXPECT_FALSE(reading.misread);
+        if (outside.empty() || outside.rfind("room", 0) == 0)
+            EXPECT_EQ(reading.read, outside.empty());
     }
 }
 
