@@ -6,7 +6,6 @@
 #include "pages/det06_front.h"
 #include "pages/det06_reverse.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,21 +97,11 @@ TEST(VelkorDet06Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
     FillDet06Front(*front.page);
-    for (int id : {1004, 1012, 1024})
-        PickDate(*front.page, id, QDate());
-    Pairs expected = kFrontPrinted;
-    for (std::size_t i : {2, 11, 12, 13, 24, 25, 26})
-        expected[i].second.clear();
-    ExpectPairs(Printed(*front.page), expected);
+    ExpectDatesSwitchedOff(*front.page, {1004, 1012, 1024}, kFrontPrinted, {2, 11, 12, 13, 24, 25, 26});
 
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
     FillDet06Reverse(*reverse.page);
-    for (int id : {1004, 1012, 1024})
-        PickDate(*reverse.page, id, QDate());
-    Pairs expectedReverse = kReversePrinted;
-    for (std::size_t i : {2, 9, 10, 11, 13, 14, 15})
-        expectedReverse[i].second.clear();
-    ExpectPairs(Printed(*reverse.page), expectedReverse);
+    ExpectDatesSwitchedOff(*reverse.page, {1004, 1012, 1024}, kReversePrinted, {2, 9, 10, 11, 13, 14, 15});
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "pages/zp21_reverse.h"
 
 #include <QColor>
-#include <QDate>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
@@ -104,21 +103,11 @@ TEST(VelkorZp21Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewZP12> front("ZP21-1");
     FillZp21Front(*front.page);
-    PickDate(*front.page, 1004, QDate());
-    PickDate(*front.page, 1012, QDate());
-    Pairs expected = kFrontPrinted;
-    for (std::size_t i : {2, 11, 12, 13})
-        expected[i].second.clear();
-    ExpectPairs(Printed(*front.page), expected);
+    ExpectDatesSwitchedOff(*front.page, {1004, 1012}, kFrontPrinted, {2, 11, 12, 13});
 
     HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
     FillZp21Reverse(*reverse.page);
-    for (int id : {1041, 1044, 1045})
-        PickDate(*reverse.page, id, QDate());
-    Pairs expectedReverse = ReversePrinted();
-    for (std::size_t i : {32, 33, 34, 38, 39, 40, 42, 43, 44})
-        expectedReverse[i].second.clear();
-    ExpectPairs(Printed(*reverse.page), expectedReverse);
+    ExpectDatesSwitchedOff(*reverse.page, {1041, 1044, 1045}, ReversePrinted(), {32, 33, 34, 38, 39, 40, 42, 43, 44});
 }
 
 // A disabled edit shows the disabled background, as the date pickers do;
