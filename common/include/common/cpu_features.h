@@ -1,7 +1,8 @@
 #pragma once
-// The processor test behind every vector path of the engine, header-only so
-// that the bitmap library, which builds common's headers but links none of
-// its code, and the barcode library ask the same question the same way.
+// The processor test behind every vector path of the engine. It lives here,
+// header-only, because its two users may not share it any other way: the
+// barcode library links only the bitmap library's exports, and the bitmap
+// library reads common's headers but links none of its code.
 //
 // The MMX and SSE2 decisions are pure functions of four CPUID words, so that
 // processors we do not have can be tried. AVX2 is the compiler's test, which
