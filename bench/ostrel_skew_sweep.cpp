@@ -2,7 +2,7 @@
 // by hand when the estimate changes: for every turn from -8 to 8 degrees in
 // steps of half a degree, the error in degrees of DibSmartGetAngle at the
 // reductions k = 2, 3, 4 and 6, and of Leptonica's skew finder; then the
-// mean and the worst error of each. Takes minutes; not part of the tests.
+// mean and the worst error of each. Too slow for the test run: 33 A4 pages.
 
 #include <QGuiApplication>
 
