@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
+#include <string>
+
+#include <engine_testing/scoped_env.h>
 
 #include "cp1251_text.h"
 #include "run_command.h"
@@ -110,32 +111,9 @@ TEST(NumberAndDateTexts, ShiftDateCarriesTheCalendar)
     }
 }
 
-// Sets TZ for one test and puts the old value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(NumberAndDateTexts, ShiftDateAcrossDaylightSavingChanges)
 {
-    ScopedTimeZone zone("America/New_York");
+    const engine_testing::ScopedTimeZone zone("America/New_York");
     // The clocks went forward on 10 March 2024 and back on 3 November 2024.
     CheckShifts({
         {"09.03.2024", 1, 0, 0, "10.03.2024"},

@@ -1,10 +1,13 @@
 #include "analysis/packed_paths.h"
 
-#include "analysis/cpu_features.h"
+#include <common/cpu_features.h>
 
 #include <algorithm>
 
 namespace {
+
+using common::CpuHasAvx2;
+using common::CpuHasMmx;
 
 // Static initialisers: set before any export can run.
 const bool kPixelOpFlag = CpuHasMmx();
@@ -26,16 +29,6 @@ bool Flag(PackedModule module)
         return kWindowSumsFlag;
     }
     return false;
-}
-
-bool CpuHasAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return false;
-#endif
 }
 
 } // namespace

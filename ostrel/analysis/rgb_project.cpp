@@ -113,8 +113,8 @@ __m128i NotNegative(__m128i a)
 // in `blueGreen`, red and 0 in `red`.
 __m128i ProjectFour(__m128i blueGreen, __m128i red, const PackedAxis& a)
 {
-    const __m128i high = _mm_add_epi32(_mm_madd_epi16(blueGreen, a.high01), _mm_madd_epi16(red, a.high2));
-    const __m128i low = _mm_add_epi32(_mm_madd_epi16(blueGreen, a.low01), _mm_madd_epi16(red, a.low2));
+    const __m128i high = WeightedSum4(blueGreen, red, a.high01, a.high2);
+    const __m128i low = WeightedSum4(blueGreen, red, a.low01, a.low2);
     const __m128i p = _mm_add_epi32(_mm_slli_epi32(high, 8), low);
     // A dividend below 0 gives level 0 (truncation brings -1 < q < 0 to 0
     // too); quotients past 255 are clipped by the saturating packs.
@@ -122,30 +122,6 @@ __m128i ProjectFour(__m128i blueGreen, __m128i red, const PackedAxis& a)
     const __m128i even = _mm_srl_epi64(_mm_mul_epu32(x, a.magic), a.shift);
     const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), a.magic), a.shift);
     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
-}
-
-__m128i ProjectEight(__m128i blue, __m128i green, __m128i red, const PackedAxis& a)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = ProjectFour(_mm_unpacklo_epi16(blue, green), _mm_unpacklo_epi16(red, zero), a);
-    const __m128i high = ProjectFour(_mm_unpackhi_epi16(blue, green), _mm_unpackhi_epi16(red, zero), a);
-    return _mm_packs_epi32(low, high);
-}
-
-int ProjectBlocks(uint8_t* out, const uint8_t* in, int width, const PackedAxis& a)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const int blocks = width / 16;
-    for (int k = 0; k < blocks; ++k) {
-        __m128i blue, green, red;
-        LoadChannels(in + 48 * k, blue, green, red);
-        const __m128i low = ProjectEight(_mm_unpacklo_epi8(blue, zero), _mm_unpacklo_epi8(green, zero),
-                                         _mm_unpacklo_epi8(red, zero), a);
-        const __m128i high = ProjectEight(_mm_unpackhi_epi8(blue, zero), _mm_unpackhi_epi8(green, zero),
-                                          _mm_unpackhi_epi8(red, zero), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_packus_epi16(low, high));
-    }
-    return 16 * blocks;
 }
 
 // The same with 32 pixels a step in AVX2 registers, eight at a time.
@@ -166,9 +142,8 @@ __attribute__((target("avx2"))) __m256i ProjectEight32(const uint8_t* pixels, co
 {
     __m256i blueGreen, red;
     LoadPairs8(pixels, blueGreen, red);
-    const __m256i high =
-        _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.high01), _mm256_madd_epi16(red, a.high2));
-    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, a.low01), _mm256_madd_epi16(red, a.low2));
+    const __m256i high = WeightedSum8(blueGreen, red, a.high01, a.high2);
+    const __m256i low = WeightedSum8(blueGreen, red, a.low01, a.low2);
     const __m256i p = _mm256_add_epi32(_mm256_slli_epi32(high, 8), low);
     const __m256i x = _mm256_max_epi32(_mm256_sub_epi32(p, a.low), _mm256_setzero_si256());
     const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(x, a.magic), a.shift);
@@ -179,15 +154,7 @@ __attribute__((target("avx2"))) __m256i ProjectEight32(const uint8_t* pixels, co
 __attribute__((target("avx2"))) int ProjectBlocksAvx2(uint8_t* out, const uint8_t* in, int width,
                                                       const PackedAxis& axis)
 {
-    const PackedAxis32 a = Widen(axis);
-    const int blocks = width / 32;
-    for (int k = 0; k < blocks; ++k) {
-        const uint8_t* from = in + 96 * k;
-        const __m256i levels = PackLevels32(ProjectEight32(from, a), ProjectEight32(from + 24, a),
-                                            ProjectEight32(from + 48, a), ProjectEight32(from + 72, a));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k), levels);
-    }
-    return 32 * blocks;
+    return GreyBlocksAvx2<ProjectEight32>(out, in, width, Widen(axis));
 }
 #endif
 
@@ -207,7 +174,7 @@ void ProjectRows(const Bmp<unsigned char>& out, const Bmp<Rgb<unsigned char>>& i
         if (tier == PackedTier::kAvx2)
             done = ProjectBlocksAvx2(target, source, out.Width(), packedAxis);
         if (tier >= PackedTier::kSse2)
-            done += ProjectBlocks(target + done, source + 3 * done, out.Width() - done, packedAxis);
+            done += GreyBlocks<ProjectFour>(target + done, source + 3 * done, out.Width() - done, packedAxis);
 #else
         (void)tier;
 #endif

@@ -128,60 +128,21 @@ struct PackedWeights {
     __m128i bias;      // offset + 128
 };
 
-// Four pixels, each a 32-bit lane: blue and green as a pair of 16-bit levels
-// in `blueGreen`, red and 0 in `red`. Their sums, shifted.
+// Grey levels of four pixels laid out as WeightedSum4 takes them: their
+// sums, shifted.
 __m128i WeightedSums(__m128i blueGreen, __m128i red, const PackedWeights& w)
 {
-    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(blueGreen, w.blueGreen), _mm_madd_epi16(red, w.red));
-    return _mm_srai_epi32(_mm_add_epi32(sum, w.bias), 8);
+    return _mm_srai_epi32(_mm_add_epi32(WeightedSum4(blueGreen, red, w.blueGreen, w.red), w.bias), 8);
 }
 
-// Grey bytes of 8 pixels whose channels stand as 16-bit levels.
-__m128i WeightedEight(__m128i blue, __m128i green, __m128i red, const PackedWeights& w)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = WeightedSums(_mm_unpacklo_epi16(blue, green), _mm_unpacklo_epi16(red, zero), w);
-    const __m128i high = WeightedSums(_mm_unpackhi_epi16(blue, green), _mm_unpackhi_epi16(red, zero), w);
-    return _mm_packs_epi32(low, high); // saturating to 16 bits keeps the sign and every level up to 255
-}
-
-int WeightedBlocks(uint8_t* target, const uint8_t* source, int width, const PackedWeights& w)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const int blocks = width / 16;
-    for (int k = 0; k < blocks; ++k) {
-        __m128i blue, green, red;
-        LoadChannels(source + 48 * k, blue, green, red);
-        const __m128i low = WeightedEight(_mm_unpacklo_epi8(blue, zero), _mm_unpacklo_epi8(green, zero),
-                                          _mm_unpacklo_epi8(red, zero), w);
-        const __m128i high = WeightedEight(_mm_unpackhi_epi8(blue, zero), _mm_unpackhi_epi8(green, zero),
-                                           _mm_unpackhi_epi8(red, zero), w);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 16 * k), _mm_packus_epi16(low, high));
-    }
-    return 16 * blocks;
-}
-
-// The same with 32 pixels a step in AVX2 registers, eight at a time.
+// The same for eight pixels a step in AVX2 registers.
 __attribute__((target("avx2"))) __m256i WeightedEight32(const uint8_t* pixels, const PackedWeights& w)
 {
     __m256i blueGreen, red;
     LoadPairs8(pixels, blueGreen, red);
-    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, _mm256_broadcastsi128_si256(w.blueGreen)),
-                                         _mm256_madd_epi16(red, _mm256_broadcastsi128_si256(w.red)));
+    const __m256i sum = WeightedSum8(blueGreen, red, _mm256_broadcastsi128_si256(w.blueGreen),
+                                     _mm256_broadcastsi128_si256(w.red));
     return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_broadcastsi128_si256(w.bias)), 8);
-}
-
-__attribute__((target("avx2"))) int WeightedBlocksAvx2(uint8_t* target, const uint8_t* source, int width,
-                                                       const PackedWeights& w)
-{
-    const int blocks = width / 32;
-    for (int k = 0; k < blocks; ++k) {
-        const uint8_t* from = source + 96 * k;
-        const __m256i levels = PackLevels32(WeightedEight32(from, w), WeightedEight32(from + 24, w),
-                                            WeightedEight32(from + 48, w), WeightedEight32(from + 72, w));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 32 * k), levels);
-    }
-    return 32 * blocks;
 }
 #endif
 
@@ -193,9 +154,9 @@ void WeightedRow(uint8_t* target, const uint8_t* source, int width, const int16_
     const PackedWeights w{PairLanes(weights[0], weights[1]), PairLanes(weights[2], 0),
                           _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(offset) + 128u))};
     if (tier == PackedTier::kAvx2)
-        x = WeightedBlocksAvx2(target, source, width, w);
+        x = GreyBlocksAvx2<WeightedEight32>(target, source, width, w);
     if (tier >= PackedTier::kSse2)
-        x += WeightedBlocks(target + x, source + 3 * x, width - x, w);
+        x += GreyBlocks<WeightedSums>(target + x, source + 3 * x, width - x, w);
 #else
     (void)tier;
 #endif

@@ -184,36 +184,4 @@ TEST(GeometryAnchors, SkewOfTurnedPagesAndTheirDeskew)
     DibFree(turned);
 }
 
-TEST(GeometryAnchors, DISABLED_SkewSweep)
-{
-    std::printf("degrees  k=2    k=3    k=4    k=6    leptonica (sign turned)\n");
-    double worst[5] = {}, sum[5] = {};
-    int count = 0;
-    for (double degrees = -8; degrees <= 8.001; degrees += 0.5, ++count) {
-        const DibPtr page = TurnedGreyPage(degrees, 2480, 3508);
-        double errors[5];
-        int i = 0;
-        for (const int k : {2, 3, 4, 6}) {
-            int skew = 0;
-            DibSmartGetAngle(skew, page.get(), k, k, nullptr);
-            errors[i++] = std::atan(skew / 1024.0) * 180 / kPi - degrees;
-        }
-        errors[4] = -LeptonicaSkewDegrees(*page) - degrees;
-        std::printf("%6.1f", degrees);
-        for (int j = 0; j < 5; ++j) {
-            std::printf(" %+6.2f", errors[j]);
-            worst[j] = std::max(worst[j], std::abs(errors[j]));
-            sum[j] += std::abs(errors[j]);
-        }
-        std::printf("\n");
-    }
-    std::printf("mean  ");
-    for (int j = 0; j < 5; ++j)
-        std::printf(" %6.2f", sum[j] / count);
-    std::printf("\nworst ");
-    for (int j = 0; j < 5; ++j)
-        std::printf(" %6.2f", worst[j]);
-    std::printf("\n");
-}
-
 } // namespace

@@ -3,40 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
+
+#include <engine_testing/scoped_env.h>
 
 #include "objects/pdf_date.h"
 #include "pdf_testing.h"
 
+using engine_testing::ScopedTimeZone;
 using pelkan_testing::bytesOf;
 
 namespace {
-
-// Sets TZ for one test and puts the previous zone back.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 TEST(PdfDate, StampsTheMachinesOffsetFromUtc)
 {
@@ -47,7 +25,7 @@ TEST(PdfDate, StampsTheMachinesOffsetFromUtc)
     // POSIX zones count west of UTC as positive: MSK-3 is three hours east.
     for (const Case& c : {Case{"MSK-3", "+03'00')"}, Case{"EST5", "-05'00')"}, Case{"NST3:30", "-03'30')"},
                           Case{"IST-5:30", "+05'30')"}, Case{"UTC0", "Z00'00')"}}) {
-        TimeZone zone(c.zone);
+        const ScopedTimeZone zone(c.zone);
         const std::string written = bytesOf(CPdfDate());
         EXPECT_THAT(written, ::testing::MatchesRegex(R"(\(D:[0-9]{14}[-+Z][0-9]{2}'[0-9]{2}'\))")) << c.zone;
         EXPECT_THAT(written, ::testing::EndsWith(c.ending)) << c.zone;
@@ -56,7 +34,7 @@ TEST(PdfDate, StampsTheMachinesOffsetFromUtc)
 
 TEST(PdfDate, TakesTheLocalTimeOfItsFirstWritingAndKeepsIt)
 {
-    TimeZone zone("MSK-3");
+    const ScopedTimeZone zone("MSK-3");
     const std::time_t before = std::time(nullptr);
     CPdfDate date;
     const std::string first = bytesOf(date);

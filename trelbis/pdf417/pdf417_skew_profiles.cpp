@@ -6,6 +6,7 @@
 #include "pdf417_records.h"
 #include "pdf417_skew_profiles.h"
 
+#include <common/cpu_features.h>
 #include <time_limit.h>
 
 #include <immintrin.h>
@@ -171,7 +172,7 @@ struct Lanes {
 } // namespace avx2
 #pragma GCC pop_options
 
-bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+constexpr bool kWideLanesBuilt = true;
 #else
 namespace avx2 {
 void FillRows(const std::vector<ProfileFill>& fills, const ImageDifferences& rows, int32_t height)
@@ -179,10 +180,12 @@ void FillRows(const std::vector<ProfileFill>& fills, const ImageDifferences& row
     sse2::FillRows(fills, rows, height);
 }
 } // namespace avx2
-bool HasAvx2() { return false; }
+constexpr bool kWideLanesBuilt = false;
 #endif
 
-bool gWideLanes = HasAvx2();
+bool WideLanesRun() { return kWideLanesBuilt && common::CpuHasAvx2(); }
+
+bool gWideLanes = WideLanesRun();
 
 // Fills the profiles of `count` skews from the image's differences, those
 // of a direction no profile takes may be missing. Every entry takes its
@@ -244,7 +247,7 @@ double Measure(const SkewProfiles& p, const GreyView& image, int measures)
 bool UseWideSkewLanes(bool wide)
 {
     const bool was = gWideLanes;
-    gWideLanes = wide && HasAvx2();
+    gWideLanes = wide && WideLanesRun();
     return was;
 }
 

@@ -1,13 +1,11 @@
 // The pages of forms ZP_DET_06 and ZP_DET_24: what each prints, in order and
-// format, and what it saves and restores.
+// format (what they save and restore: table_pages_data_file_test.cpp).
 
 #include "table_page_support.h"
 
-#include "engine_testing/scratch_dir.h"
 #include "pages/det06_front.h"
 #include "pages/det06_reverse.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,17 +66,6 @@ const Pairs kReversePrinted = {
     {"F19_3", "24"},
 };
 
-const std::vector<std::string> kFrontKeys = {
-    "m_date1",  "m_date2",  "m_date3",  "m_combo1", "m_combo2", "m_combo3", "m_text1",  "m_text2",
-    "m_text4",  "m_text5",  "m_text6",  "m_text7",  "m_text8",  "m_text9",  "m_text10", "m_text11",
-    "m_text12", "m_text17", "m_text18", "m_text19", "m_text20", "m_text21", "chk4",     "chk5",
-};
-
-const std::vector<std::string> kReverseKeys = {
-    "m_date1", "m_date2", "m_date3", "m_combo1", "m_text1",  "m_text2",
-    "m_text4", "m_text5", "m_text6", "m_text9",  "m_text10", "m_text11",
-};
-
 TEST(VelkorDet06Pages, FrontPagePrintsEveryFieldInOrder)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
@@ -110,87 +97,11 @@ TEST(VelkorDet06Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
     FillDet06Front(*front.page);
-    for (int id : {1004, 1012, 1024})
-        PickDate(*front.page, id, QDate());
-    Pairs expected = kFrontPrinted;
-    for (std::size_t i : {2, 11, 12, 13, 24, 25, 26})
-        expected[i].second.clear();
-    ExpectPairs(Printed(*front.page), expected);
+    ExpectDatesSwitchedOff(*front.page, {1004, 1012, 1024}, kFrontPrinted, {2, 11, 12, 13, 24, 25, 26});
 
     HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
     FillDet06Reverse(*reverse.page);
-    for (int id : {1004, 1012, 1024})
-        PickDate(*reverse.page, id, QDate());
-    Pairs expectedReverse = kReversePrinted;
-    for (std::size_t i : {2, 9, 10, 11, 13, 14, 15})
-        expectedReverse[i].second.clear();
-    ExpectPairs(Printed(*reverse.page), expectedReverse);
-}
-
-TEST(VelkorDet06Pages, TheDataFileHoldsEveryKeyInOrderAndRestoresEveryField)
-{
-    engine_testing::ScratchDir dir;
-    const QString path = QString::fromStdString(dir.file("det.xml"));
-    HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
-    HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-    FillDet06Front(*front.page);
-    FillDet06Reverse(*reverse.page);
-
-    QString error;
-    ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
-    const Pairs frontElements = PageElements(path, "ZP_DET_06-1");
-    EXPECT_EQ(Names(frontElements), kFrontKeys);
-    EXPECT_EQ(Names(PageElements(path, "ZP_DET_06-2")), kReverseKeys);
-    const Pairs someStored = {frontElements[2], frontElements[5], frontElements[22], frontElements[23]};
-    EXPECT_EQ(someStored, (Pairs{{"m_date3", "15.07.2005"},
-                                 {"m_combo3", "В ДОПОЛНЕНИЕ К ИМЕЮЩЕМУСЯ"},
-                                 {"chk4", "-1"},
-                                 {"chk5", "0"}}));
-
-    front.page->ClearFields();
-    reverse.page->ClearFields();
-    ASSERT_NE(Printed(*front.page), kFrontPrinted);
-    ASSERT_NE(Printed(*reverse.page), kReversePrinted);
-
-    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
-    ExpectPairs(Printed(*front.page), kFrontPrinted);
-    ExpectPairs(Printed(*reverse.page), kReversePrinted);
-    EXPECT_TRUE(Enabled(*front.page, 1038));
-    EXPECT_FALSE(Enabled(*front.page, 1039));
-}
-
-TEST(VelkorDet06Pages, DataOfZpDet06RestoredIntoZpDet24LeavesItEmpty)
-{
-    engine_testing::ScratchDir dir;
-    const QString path = QString::fromStdString(dir.file("det.xml"));
-    QString error;
-    {
-        HostedPage<CPrnViewDET06> front("ZP_DET_06-1");
-        HostedPage<CPrnViewDET06ob> reverse("ZP_DET_06-2");
-        FillDet06Front(*front.page);
-        FillDet06Reverse(*reverse.page);
-        ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
-        ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
-    }
-    HostedPage<CPrnViewDET06> front("ZP_DET_24-1");
-    HostedPage<CPrnViewDET06ob> reverse("ZP_DET_24-2");
-    FillDet06Front(*front.page);
-    FillDet06Reverse(*reverse.page);
-    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
-
-    Pairs emptyFront = kFrontPrinted;
-    for (auto& [name, value] : emptyFront)
-        value.clear();
-    emptyFront[18].second = emptyFront[20].second = "НЕТ ";
-    ExpectPairs(Printed(*front.page), emptyFront);
-    Pairs emptyReverse = kReversePrinted;
-    for (auto& [name, value] : emptyReverse)
-        value.clear();
-    ExpectPairs(Printed(*reverse.page), emptyReverse);
-    EXPECT_FALSE(Enabled(*front.page, 1038));
+    ExpectDatesSwitchedOff(*reverse.page, {1004, 1012, 1024}, kReversePrinted, {2, 9, 10, 11, 13, 14, 15});
 }
 
 } // namespace

@@ -14,10 +14,13 @@
 #include <common/cp1251.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +39,18 @@ struct HostedPage {
     QWidget view;
     std::unique_ptr<Page> page = std::make_unique<Page>();
 };
+
+// Switches the date pickers `ids` of a filled page off: it prints what it
+// printed, with the entries `emptied` empty and none dropped.
+inline void ExpectDatesSwitchedOff(velkor::TablePage& page, std::initializer_list<int> ids, Pairs printed,
+                                   std::initializer_list<std::size_t> emptied)
+{
+    for (int id : ids)
+        PickDate(page, id, QDate());
+    for (std::size_t entry : emptied)
+        printed.at(entry).second.clear();
+    ExpectPairs(Printed(page), printed);
+}
 
 inline bool Enabled(velkor::TablePage& page, int id)
 {

@@ -1,14 +1,13 @@
-// The pages of forms ZP21 and ZP23: what each prints, in order and format,
-// and what it saves and restores.
+// The pages of forms ZP21 and ZP23: what each prints, in order and format
+// (what they save and restore: table_pages_data_file_test.cpp), and how a
+// disabled edit looks.
 
 #include "table_page_support.h"
 
-#include "engine_testing/scratch_dir.h"
 #include "pages/zp21_front.h"
 #include "pages/zp21_reverse.h"
 
 #include <QColor>
-#include <QDate>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
@@ -78,23 +77,6 @@ Pairs ReversePrinted()
     return pairs;
 }
 
-const std::vector<std::string> kFrontKeys = {
-    "m_date1",  "m_date2",  "m_combo1", "m_combo2", "m_combo3", "m_text1",  "m_text2",  "m_text4",  "m_text5",
-    "m_text6",  "m_text7",  "m_text8",  "m_text9",  "m_text10", "m_text11", "m_text12", "m_text14", "m_text15",
-    "m_text16", "m_text17", "m_text18", "m_text19", "m_text20", "m_text21", "m_text22", "m_text23", "m_text24",
-    "m_text28", "m_text26", "chk1",     "chk2",     "chk3",     "chk4",     "chk5",
-};
-
-std::vector<std::string> ReverseKeys()
-{
-    std::vector<std::string> keys = {"m_date7", "m_date8", "m_date9"};
-    for (int n = 27; n <= 59; ++n)
-        keys.push_back("m_text" + std::to_string(n));
-    for (int n : {61, 62, 63})
-        keys.push_back("m_text" + std::to_string(n));
-    return keys;
-}
-
 TEST(VelkorZp21Pages, FrontPagePrintsEveryFieldInOrder)
 {
     HostedPage<CPrnViewZP12> front("ZP21-1");
@@ -121,93 +103,11 @@ TEST(VelkorZp21Pages, SwitchedOffDatesPrintEmptyPartsAndKeepTheCount)
 {
     HostedPage<CPrnViewZP12> front("ZP21-1");
     FillZp21Front(*front.page);
-    PickDate(*front.page, 1004, QDate());
-    PickDate(*front.page, 1012, QDate());
-    Pairs expected = kFrontPrinted;
-    for (std::size_t i : {2, 11, 12, 13})
-        expected[i].second.clear();
-    ExpectPairs(Printed(*front.page), expected);
+    ExpectDatesSwitchedOff(*front.page, {1004, 1012}, kFrontPrinted, {2, 11, 12, 13});
 
     HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
     FillZp21Reverse(*reverse.page);
-    for (int id : {1041, 1044, 1045})
-        PickDate(*reverse.page, id, QDate());
-    Pairs expectedReverse = ReversePrinted();
-    for (std::size_t i : {32, 33, 34, 38, 39, 40, 42, 43, 44})
-        expectedReverse[i].second.clear();
-    ExpectPairs(Printed(*reverse.page), expectedReverse);
-}
-
-TEST(VelkorZp21Pages, TheDataFileHoldsEveryKeyInOrderAndRestoresEveryField)
-{
-    engine_testing::ScratchDir dir;
-    const QString path = QString::fromStdString(dir.file("zp21.xml"));
-    HostedPage<CPrnViewZP12> front("ZP21-1");
-    HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-    FillZp21Front(*front.page);
-    FillZp21Reverse(*reverse.page);
-    const Pairs frontBefore = Printed(*front.page);
-    const Pairs reverseBefore = Printed(*reverse.page);
-
-    QString error;
-    ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
-
-    const Pairs frontElements = PageElements(path, "ZP21-1");
-    EXPECT_EQ(Names(frontElements), kFrontKeys);
-    EXPECT_EQ(Names(PageElements(path, "ZP21-2")), ReverseKeys());
-    const Pairs someStored = {frontElements[0], frontElements[2], frontElements[29], frontElements[30]};
-    EXPECT_EQ(someStored, (Pairs{{"m_date1", "05.03.1960"}, {"m_combo1", "МУЖСКОЙ"}, {"chk1", "0"}, {"chk2", "-1"}}));
-
-    front.page->ClearFields();
-    reverse.page->ClearFields();
-    ASSERT_NE(Printed(*front.page), frontBefore);
-    ASSERT_FALSE(Enabled(*front.page, 1018));
-
-    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
-    ExpectPairs(Printed(*front.page), frontBefore);
-    ExpectPairs(Printed(*reverse.page), reverseBefore);
-    // Each explanation is open exactly where "да" came back.
-    const std::pair<int, bool> explanations[] = {{1016, false}, {1017, true}, {1018, true}, {1038, true}, {1039, false}};
-    for (const auto& [id, open] : explanations)
-        EXPECT_EQ(Enabled(*front.page, id), open) << id;
-    EXPECT_EQ(front.page->DlgItem<velkor::CMarkedEdit>(1016)->text(), QStringLiteral("не печатается"))
-        << "the explanation of a \"нет\" answer is kept, though never printed";
-}
-
-TEST(VelkorZp21Pages, Zp21DataRestoredIntoZp23LeavesZp23Empty)
-{
-    engine_testing::ScratchDir dir;
-    const QString path = QString::fromStdString(dir.file("zp21.xml"));
-    QString error;
-    {
-        HostedPage<CPrnViewZP12> front("ZP21-1");
-        HostedPage<CPrnViewZP12ob> reverse("ZP21-2");
-        FillZp21Front(*front.page);
-        FillZp21Reverse(*reverse.page);
-        ASSERT_TRUE(front.page->SaveToXml(path, error)) << error.toStdString();
-        ASSERT_TRUE(reverse.page->SaveToXml(path, error)) << error.toStdString();
-    }
-    HostedPage<CPrnViewZP12> front("ZP23-1");
-    HostedPage<CPrnViewZP12ob> reverse("ZP23-2");
-    FillZp21Front(*front.page);
-    FillZp21Reverse(*reverse.page);
-    ASSERT_TRUE(front.page->LoadFromXml(path, error)) << error.toStdString();
-    ASSERT_TRUE(reverse.page->LoadFromXml(path, error)) << error.toStdString();
-
-    Pairs emptyFront = kFrontPrinted;
-    for (auto& [name, value] : emptyFront)
-        value.clear();
-    for (std::size_t first : {18, 20, 22, 24, 26})
-        emptyFront[first].second = "НЕТ ";
-    ExpectPairs(Printed(*front.page), emptyFront);
-    Pairs emptyReverse = ReversePrinted();
-    for (auto& [name, value] : emptyReverse)
-        value.clear();
-    ExpectPairs(Printed(*reverse.page), emptyReverse);
-    for (int id : {1016, 1017, 1018, 1038, 1039})
-        EXPECT_FALSE(Enabled(*front.page, id)) << id;
+    ExpectDatesSwitchedOff(*reverse.page, {1041, 1044, 1045}, ReversePrinted(), {32, 33, 34, 38, 39, 40, 42, 43, 44});
 }
 
 // A disabled edit shows the disabled background, as the date pickers do;

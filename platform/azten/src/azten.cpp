@@ -24,17 +24,17 @@ void ReportFailure(const std::string& why) { basloConsole("waAztecEncode: %s", w
 // movable block; the padding bits stay clear (light).
 HGLOBAL PackRows(const ModuleGrid& grid, unsigned char** bits, std::string* why)
 {
-    const size_t rowBytes = static_cast<size_t>(AztecRowBytes(grid.size()));
-    HGLOBAL block = GlobalAlloc(GHND, rowBytes * grid.size());
+    const size_t rowBytes = static_cast<size_t>(AztecRowBytes(grid.width()));
+    HGLOBAL block = GlobalAlloc(GHND, rowBytes * grid.rows());
     unsigned char* data = block ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
     if (!data) {
         GlobalFree(block);
         *why = "no memory for the module bitmap";
         return nullptr;
     }
-    for (int y = 0; y < grid.size(); ++y) {
+    for (int y = 0; y < grid.rows(); ++y) {
         unsigned char* row = data + y * rowBytes;
-        for (int x = 0; x < grid.size(); ++x) {
+        for (int x = 0; x < grid.width(); ++x) {
             if (grid.dark(x, y))
                 row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
         }
@@ -56,8 +56,10 @@ HGLOBAL Encode(const tagAztecEncodeParm& parm, int32_t* height, int32_t* width, 
     if (!grid)
         return nullptr;
     HGLOBAL block = PackRows(*grid, bits, why);
-    if (block)
-        *height = *width = grid->size();
+    if (block) {
+        *height = grid->rows();
+        *width = grid->width();
+    }
     return block;
 }
 

@@ -1,29 +1,17 @@
 #pragma once
 // An Aztec symbol as a square grid of modules, made by zint.
 
+#include <zint_modules/zint_modules.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace azten {
 
-// size x size modules, top row first; true is a dark module.
-class ModuleGrid {
-public:
-    explicit ModuleGrid(int size) : size_(size), dark_(static_cast<size_t>(size) * size) {}
-
-    int size() const { return size_; }
-    bool dark(int x, int y) const { return dark_[Index(x, y)] != 0; }
-    void setDark(int x, int y, bool dark) { dark_[Index(x, y)] = dark ? 1 : 0; }
-
-private:
-    size_t Index(int x, int y) const { return static_cast<size_t>(y) * size_ + x; }
-
-    int size_;
-    std::vector<uint8_t> dark_;
-};
+// size x size modules: width() == rows().
+using ModuleGrid = zint_modules::ModuleMatrix;
 
 // The options of the parameter record, already checked.
 struct SymbolOptions {

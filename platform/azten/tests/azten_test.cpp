@@ -36,7 +36,7 @@ struct Encoded {
     }
     azten::ModuleGrid grid() const
     {
-        azten::ModuleGrid g(width);
+        azten::ModuleGrid g(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 g.setDark(x, y, dark(x, y));

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using baslo_testing::ScopedCwd;
-using baslo_testing::ScopedEnv;
+using engine_testing::ScopedEnv;
 
 TEST(HomeDirectory, ComesFromTheEnvironmentWithOneTrailingSeparator)
 {

@@ -14,8 +14,8 @@ namespace {
 using baslo::normalizePath;
 using baslo::PathUse;
 using baslo_testing::ScopedCwd;
-using baslo_testing::ScopedEnv;
 using baslo_testing::writeText;
+using engine_testing::ScopedEnv;
 
 class PathNormalizer : public testing::Test {
 protected:
@@ -102,7 +102,7 @@ TEST_F(PathNormalizer, DrivePathsGoUnderTheDriveRoot)
 
 TEST_F(PathNormalizer, DefaultDriveRootIsUnderTheSystemTemp)
 {
-    ScopedEnv drives("BASLO_DRIVE_ROOT", nullptr);
+    ScopedEnv drives("BASLO_DRIVE_ROOT", std::nullopt);
     EXPECT_EQ(baslo::driveRoot(), (fs::temp_directory_path() / "baslo-drives").string());
 }
 

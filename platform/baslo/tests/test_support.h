@@ -1,45 +1,19 @@
 #pragma once
 // Helpers for the tests of the standard services: settings that a test
-// changes for itself and puts back, and fixtures made on the spot.
+// changes for itself and puts back (the environment's are
+// engine_testing::ScopedEnv), and fixtures made on the spot.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 
 namespace baslo_testing {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class ScopedCwd {
 public:

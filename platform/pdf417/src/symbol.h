@@ -3,31 +3,17 @@
 
 #include "request.h"
 
+#include <zint_modules/zint_modules.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace pdf417 {
 
 // rows x width modules, top row first; true is a dark module (a bar).
-class ModuleMatrix {
-public:
-    ModuleMatrix(int width, int rows) : width_(width), rows_(rows), dark_(static_cast<size_t>(width) * rows) {}
-
-    int width() const { return width_; }
-    int rows() const { return rows_; }
-    bool dark(int x, int row) const { return dark_[Index(x, row)] != 0; }
-    void setDark(int x, int row, bool dark) { dark_[Index(x, row)] = dark ? 1 : 0; }
-
-private:
-    size_t Index(int x, int row) const { return static_cast<size_t>(row) * width_ + x; }
-
-    int width_;
-    int rows_;
-    std::vector<uint8_t> dark_;
-};
+using zint_modules::ModuleMatrix;
 
 // The symbol of exactly these bytes: in the shape asked for, else with more
 // rows of the same columns, else in the shape zint chooses; or nothing and

@@ -1,13 +1,17 @@
-// The processor test from the four CPUID words, and on this processor.
+// The processor test from the four CPUID words, and on this processor
+// against what the kernel reports of it.
 
-#include "analysis/cpu_features.h"
-#include "analysis/packed_paths.h"
+#include <common/cpu_features.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
+
+using namespace common;
 
 constexpr uint32_t kMmx = 1u << 23;
 constexpr uint32_t kSse = 1u << 25;
@@ -45,39 +49,37 @@ TEST(CpuFeatures, DecisionFromTheFourWords)
     }
 }
 
-TEST(CpuFeatures, ThisProcessorAndTheLoadTimeFlags)
+// The flags line of the first processor in /proc/cpuinfo, with a space on
+// both ends so that every flag can be found as " name ".
+std::string KernelFlags()
 {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);)
+        if (line.rfind("flags", 0) == 0)
+            return line.substr(line.find(':') + 1) + " ";
+    return {};
+}
+
+TEST(CpuFeatures, ThisProcessorAsTheKernelReportsIt)
+{
+    const std::string flags = KernelFlags();
 #if defined(__x86_64__)
+    ASSERT_FALSE(flags.empty()) << "no flags line in /proc/cpuinfo";
     // Every x86-64 processor has MMX, SSE and SSE2.
     EXPECT_TRUE(CpuHasMmx());
     EXPECT_TRUE(CpuHasSse2());
-    EXPECT_EQ(CpuHasSse2(), __builtin_cpu_supports("sse2") != 0);
-#elif !defined(__i386__)
+#endif
+    if (!flags.empty()) {
+        EXPECT_EQ(CpuHasMmx(), flags.find(" mmx ") != std::string::npos);
+        EXPECT_EQ(CpuHasSse2(), flags.find(" sse2 ") != std::string::npos);
+        // The kernel lists AVX2 only where it also saves the wide registers.
+        EXPECT_EQ(CpuHasAvx2(), flags.find(" avx2 ") != std::string::npos);
+    }
+#if !defined(__x86_64__) && !defined(__i386__)
     EXPECT_FALSE(CpuHasMmx());
     EXPECT_FALSE(CpuHasSse2());
+    EXPECT_FALSE(CpuHasAvx2());
 #endif
-    for (const PackedModule module :
-         {PackedModule::kPixelOp, PackedModule::kRectMorphology, PackedModule::kWindowSums}) {
-        EXPECT_EQ(PackedRows(module), CpuHasMmx());
-        {
-            const ForcePlainPaths outer;
-            const LimitPackedPaths inner(PackedTier::kAvx2); // never widens
-            EXPECT_FALSE(PackedRows(module));
-            EXPECT_FALSE(PackedRowsNow());
-            EXPECT_EQ(PackedTierNow(), PackedTier::kPlain);
-        }
-        EXPECT_EQ(PackedRows(module), CpuHasMmx());
-    }
-    EXPECT_EQ(PackedRowsNow(), CpuHasMmx());
-#if defined(__x86_64__)
-    EXPECT_EQ(ProcessorTier(), __builtin_cpu_supports("avx2") ? PackedTier::kAvx2 : PackedTier::kSse2);
-#endif
-    EXPECT_EQ(PackedTierNow(), ProcessorTier());
-    {
-        const LimitPackedPaths sse2(PackedTier::kSse2);
-        EXPECT_EQ(PackedTierNow(), std::min(PackedTier::kSse2, ProcessorTier()));
-        EXPECT_EQ(PackedRowsNow(), CpuHasMmx());
-    }
 }
 
 } // namespace
