@@ -30,8 +30,12 @@ function(engine_library name)
   add_library(${name}_internal STATIC $<TARGET_OBJECTS:${name}_objects>)
   target_include_directories(${name}_internal PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/include
-    ${CMAKE_CURRENT_BINARY_DIR}/include
-    ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    ${CMAKE_CURRENT_BINARY_DIR}/include)
+  # Tests reach private headers through src/; libraries laid out by concern
+  # name their folders from the library's own root instead.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name}_internal PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   target_link_libraries(${name}_internal PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
 endfunction()
 
