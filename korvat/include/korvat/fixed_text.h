@@ -1,7 +1,7 @@
 #pragma once
 // Character fields of the form records have a fixed size and end at their
 // first NUL, or fill the field and have none (a 16-character ID, say). Read
-// them through this, never with the C string functions.
+// and write them through these, never with the C string functions.
 
 #include <cstddef>
 #include <string_view>
@@ -15,6 +15,17 @@ constexpr std::string_view FixedText(const char (&field)[N])
     while (length < N && field[length] != '\0')
         ++length;
     return {field, length};
+}
+
+// Stores `text` in a field, cut at its width and padded with NULs.
+template <std::size_t N>
+constexpr void SetFixedText(char (&field)[N], std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i < N && i < text.size(); ++i)
+        field[i] = text[i];
+    for (; i < N; ++i)
+        field[i] = '\0';
 }
 
 } // namespace korvat
