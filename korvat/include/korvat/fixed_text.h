@@ -3,7 +3,9 @@
 // first NUL, or fill the field and have none (a 16-character ID, say). Read
 // and write them through these, never with the C string functions.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace korvat {
@@ -19,13 +21,11 @@ constexpr std::string_view FixedText(const char (&field)[N])
 
 // Stores `text` in a field, cut at its width and padded with NULs.
 template <std::size_t N>
-constexpr void SetFixedText(char (&field)[N], std::string_view text)
+void SetFixedText(char (&field)[N], std::string_view text)
 {
-    std::size_t i = 0;
-    for (; i < N && i < text.size(); ++i)
-        field[i] = text[i];
-    for (; i < N; ++i)
-        field[i] = '\0';
+    const std::size_t length = std::min(N, text.size());
+    std::memcpy(field, text.data(), length);
+    std::memset(field + length, 0, N - length);
 }
 
 } // namespace korvat
