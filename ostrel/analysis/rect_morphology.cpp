@@ -233,6 +233,7 @@ bool DoublingRows(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
 }
 
 // The block scheme pixel by pixel on plain rows; packed rows double runs.
+// BmpMorph hands on 1 <= n <= width.
 template <typename Tag, typename T>
 bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
