@@ -53,8 +53,6 @@ uint8_t* Bits(DibInfo* dib, int bits)
     return reinterpret_cast<uint8_t*>(dib) + sizeof(BITMAPINFOHEADER) + 4 * (size_t(1) << bits);
 }
 
-const uint8_t* Bits(const DibInfo* dib, int bits) { return Bits(const_cast<DibInfo*>(dib), bits); }
-
 void FreeDib(DibInfo*& dib)
 {
     if (dib)

@@ -155,7 +155,8 @@ TEST_F(MemPoolTest, AssignmentCopiesDeeplyAndAppendingToItselfDoubles)
     b = a;
     ASSERT_NE(b.GetData(), a.GetData());
     EXPECT_EQ(contents(b), bytesOf("abc", 3));
-    b = b;
+    const MemPool& same = b;
+    b = same;
     EXPECT_EQ(contents(b), bytesOf("abc", 3));
 
     b += a;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <korvat/atom_records.h>
+#include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
 #include <cstring>
@@ -39,9 +40,9 @@ public:
     {
         tagKorvatInfo info{};
         KorvatGetInfo(form, &info);
-        std::strncpy(info.caption, caption, sizeof info.caption);
-        std::strncpy(info.pageId, pageId, sizeof info.pageId);
-        std::strncpy(info.pageSubId, subId, sizeof info.pageSubId);
+        korvat::SetFixedText(info.caption, caption);
+        korvat::SetFixedText(info.pageId, pageId);
+        korvat::SetFixedText(info.pageSubId, subId);
         info.submitUrl = first ? static_cast<uint32_t>(KorvatAddStr(form, first, -1)) : 0;
         info.submitUrl2 = second ? static_cast<uint32_t>(KorvatAddStr(form, second, -1)) : 0;
         info.pageColor = 0xF0E0D0;
@@ -90,7 +91,7 @@ public:
         r.head.rect = rect;
         r.field.fieldBits = 0;
         r.field.bits = button ? 0x08 : 0;
-        std::strncpy(r.field.caption, caption, sizeof r.field.caption);
+        korvat::SetFixedText(r.field.caption, caption);
         tagKorvatAtom* atom = KorvatAddAtom(form, &r.head);
         if (value)
             KorvatSetValue(form, atom, value);

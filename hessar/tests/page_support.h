@@ -155,7 +155,7 @@ inline const char* const kNoteCaption = "N </textarea><img src=x onerror=alert(9
 
 inline void SetCaption(tagKorvatFieldPart& field, const char* caption)
 {
-    std::strncpy(field.caption, caption, sizeof field.caption);
+    korvat::SetFixedText(field.caption, caption);
 }
 
 // Fields with groups 0, 0 (inline), 2, 1 and 0 (a button), so the styles'

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
+
+#include "korvat/fixed_text.h"
 
 namespace korvat {
 
@@ -37,9 +40,7 @@ using IdText = IdTextOf<16>;
 template <std::size_t N>
 void SetId(char (&field)[N], const char* id)
 {
-    const std::size_t length = strnlen(id, N);
-    std::memcpy(field, id, length);
-    std::memset(field + length, 0, N - length);
+    SetFixedText(field, std::string_view(id, strnlen(id, N)));
 }
 
 } // namespace korvat

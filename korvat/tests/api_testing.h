@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <baslo/baslo.h>
+#include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
 #include "form_building.h"
@@ -96,7 +97,7 @@ Record Template(KorvatHandle form, const char* id, tagRect16 rect)
     tagKorvatDefaults d{};
     KorvatGetDefaults(form, &d);
     Record r = korvat_testing::DefaultRecord<Record>(d);
-    std::strncpy(r.head.id, id, sizeof r.head.id);
+    korvat::SetFixedText(r.head.id, id);
     r.head.rect = rect;
     return r;
 }

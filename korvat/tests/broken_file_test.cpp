@@ -108,8 +108,9 @@ TEST_P(BrokenFile, IsRefusedWithItsCode)
     engine_testing::HeapPeak heap;
     FormContainer form;
     EXPECT_EQ(form.LoadFile(path.c_str()), 0);
-    if (heap.measured())
+    if (heap.measured()) {
         EXPECT_LT(heap.bytes(), std::size_t{64} << 20);
+    }
     EXPECT_EQ(form.TakeError(), GetParam().code);
     EXPECT_EQ(form.TakeError(), korvat::ER_NONE);
     EXPECT_FALSE(console.lines().empty()); // every refusal leaves a trace

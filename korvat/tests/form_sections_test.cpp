@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <korvat/fixed_text.h>
 
 #include "../hh/tests/report_recorder.h"
 #include "form_building.h"
@@ -204,7 +205,7 @@ std::vector<tagKorvatDbField> Fields(std::initializer_list<const char*> ids)
     std::vector<tagKorvatDbField> fields;
     for (const char* id : ids) {
         tagKorvatDbField f{};
-        std::strncpy(f.id, id, sizeof f.id);
+        korvat::SetFixedText(f.id, id);
         fields.push_back(f);
     }
     return fields;

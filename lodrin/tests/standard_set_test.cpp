@@ -154,8 +154,9 @@ TEST_F(SyncList, CopiesWhatDiffersAndLeavesWhatMatches)
         if (exists) {
             EXPECT_EQ(ReadFile(Vocs() / "a.di1"), c.copied ? c.source : c.target);
             // A target left alone is still made writable for its owner.
-            if (!c.copied)
+            if (!c.copied) {
                 EXPECT_NE(fs::status(Vocs() / "a.di1").permissions() & fs::perms::owner_write, fs::perms::none);
+            }
         }
     }
 }

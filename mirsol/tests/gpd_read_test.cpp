@@ -346,8 +346,9 @@ TEST_F(GpdTest, RecordsBeyondTheLimitStopTheReadWithinBoundedMemory)
     const std::string many = fileOf(2000);
     engine_testing::HeapPeak heap;
     EXPECT_EQ(LoadText(many), 0);
-    if (heap.measured())
+    if (heap.measured()) {
         EXPECT_LT(heap.bytes(), std::size_t{64} << 20);
+    }
     EXPECT_EQ(gpd.GetRecordCount(), kGpdMaxRecords) << "the records before the refusal stay";
     EXPECT_EQ(gpd.GetMessageCount(), 0);
     ASSERT_EQ(console.lines.size(), 1u);

@@ -5,24 +5,25 @@
 
 #include "core/bw_rows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 // Rows y - 1, y and y + 1 of the input with a 0 before and after each, and
-// rows of 0 beyond the image.
+// rows of 0 beyond the image. A view without columns frames nothing.
 class FramedRows {
 public:
     explicit FramedRows(const Bmp<unsigned char>& in)
-        : in_(in), rows_(3 * (static_cast<size_t>(in.Width()) + 2), 0)
+        : in_(in), width_(static_cast<size_t>(std::max(in.Width(), 0))), rows_(3 * (width_ + 2), 0)
     {
     }
 
     // Loads the three rows around y; going down a row moves two of them.
     void Load(int y)
     {
-        const size_t stride = static_cast<size_t>(in_.Width()) + 2;
+        const size_t stride = width_ + 2;
         const int first = y == loaded_ + 1 ? 2 : 0;
         if (first == 2)
             std::memmove(rows_.data(), rows_.data() + stride, 2 * stride);
@@ -30,18 +31,19 @@ public:
             unsigned char* row = rows_.data() + stride * static_cast<size_t>(k) + 1;
             const int from = y + k - 1;
             if (from >= 0 && from < in_.Height())
-                std::memcpy(row, in_.ConstRow(from), static_cast<size_t>(in_.Width()));
+                std::memcpy(row, in_.ConstRow(from), width_);
             else
-                std::memset(row, 0, static_cast<size_t>(in_.Width()));
+                std::memset(row, 0, width_);
         }
         loaded_ = y;
     }
 
     // Row y + dy (dy in -1..1) at column x (x in -1..w).
-    int At(int dy, int x) const { return rows_[(static_cast<size_t>(in_.Width()) + 2) * (dy + 1) + x + 1]; }
+    int At(int dy, int x) const { return rows_[(width_ + 2) * (dy + 1) + x + 1]; }
 
 private:
     const Bmp<unsigned char>& in_;
+    size_t width_;
     std::vector<unsigned char> rows_;
     int loaded_ = -2;
 };

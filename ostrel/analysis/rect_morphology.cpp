@@ -90,32 +90,6 @@ std::unique_ptr<U[]> Scratch(size_t count)
     return std::unique_ptr<U[]>(new (std::nothrow) U[count == 0 ? 1 : count]);
 }
 
-// For every element i of a line of `count` with radius n (1 <= n <= count):
-// emit(i, first, last) with the window's result op(h(first), g(last)), or
-// g(last) alone when first < 0, or h(first) alone when last < 0. Without
-// `whole`, the windows that lie inside the line are left to the caller.
-template <bool Whole = true, typename Emit>
-void ClippedWindows(int count, int n, Emit&& emit)
-{
-    const int64_t block = 2 * int64_t{n};
-    const int last = count - 1;
-    // Windows that start at element 0 lie in the first block.
-    for (int i = 0; i < std::min(n, count); ++i)
-        emit(i, -1, std::min(last, i + n));
-    // Whole windows: 2n + 1 elements always reach into the next block.
-    if constexpr (Whole)
-        for (int i = n; i < count - n; ++i)
-            emit(i, i - n, i + n);
-    // Windows cut by the end: h alone when they start in the last block.
-    for (int i = std::max(n, count - n); i < count; ++i) {
-        const int first = i - n;
-        if (first / block == last / block)
-            emit(i, first, -1);
-        else
-            emit(i, first, last);
-    }
-}
-
 // Forward (g) and backward (h) running results over the blocks of 2n
 // elements, through `fold` (to, from, element) writing op(from, element).
 template <typename Copy, typename FoldG, typename FoldH>
@@ -259,6 +233,7 @@ bool DoublingRows(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
 }
 
 // The block scheme pixel by pixel on plain rows; packed rows double runs.
+// BmpMorph hands on 1 <= n <= width.
 template <typename Tag, typename T>
 bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, int n)
 {
@@ -272,6 +247,8 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
         return false;
     uint8_t* const g = store.get();
     uint8_t* const h = g + line;
+    const int64_t block = 2 * int64_t{n};
+    const int last = width - 1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* x = Bytes(in, y);
         auto fold = [&](uint8_t* run, int i, int from) {
@@ -286,15 +263,18 @@ bool PixelRowPass(const Bmp<T>& out, const Bmp<T>& in, int width, int height, in
         // The whole windows in one run: output i is op(h(i - n), g(i + n)).
         if (width > 2 * n)
             CombineBytes<Op>(to + n * kPixel, h, g + 2 * n * kPixel, (width - 2 * n) * kPixel, false);
-        ClippedWindows<false>(width, n, [&](int i, int first, int last) {
-            if (first < 0)
-                std::memcpy(to + i * kPixel, g + last * kPixel, kPixel);
-            else if (last < 0)
+        // Windows that start at pixel 0 lie in the first block: g alone.
+        for (int i = 0; i < std::min(n, width); ++i)
+            std::memcpy(to + i * kPixel, g + std::min(last, i + n) * kPixel, kPixel);
+        // Windows cut by the end: h alone when they start in the last block.
+        for (int i = std::max(n, width - n); i < width; ++i) {
+            const int first = i - n;
+            if (first / block == last / block)
                 std::memcpy(to + i * kPixel, h + first * kPixel, kPixel);
             else
                 for (size_t k = 0; k < kPixel; ++k)
                     to[i * kPixel + k] = Op::Apply(h[first * kPixel + k], g[last * kPixel + k]);
-        });
+        }
     }
     return true;
 }

@@ -12,10 +12,7 @@ constexpr double kTolerance = 1.1107652e-16;
 class Square {
 public:
     explicit Square(int n) : n_(n), cells_(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0) {}
-    double& operator()(int i, int k)
-    {
-        return cells_[static_cast<size_t>(i) * static_cast<size_t>(n_) + static_cast<size_t>(k)];
-    }
+    double& operator()(std::size_t i, std::size_t k) { return cells_[i * static_cast<std::size_t>(n_) + k]; }
     int Size() const { return n_; }
 
 private:
@@ -73,24 +70,25 @@ void Householder(Square& z, std::vector<double>& d, std::vector<double>& e)
 }
 
 // Step 3: the transformations gathered into Z; d becomes the diagonal.
+// Counted in the cells' own index type: every loop here runs upwards.
 void Accumulate(Square& z, std::vector<double>& d, std::vector<double>& e)
 {
-    const int n = z.Size();
+    const std::size_t n = static_cast<std::size_t>(z.Size());
     d[0] = 0.0;
     e[0] = 0.0;
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (d[i] != 0.0) {
-            for (int j = 0; j < i; ++j) {
+            for (std::size_t j = 0; j < i; ++j) {
                 double g = 0.0;
-                for (int k = 0; k < i; ++k)
+                for (std::size_t k = 0; k < i; ++k)
                     g += z(i, k) * z(k, j);
-                for (int k = 0; k < i; ++k)
+                for (std::size_t k = 0; k < i; ++k)
                     z(k, j) -= g * z(k, i);
             }
         }
         d[i] = z(i, i);
         z(i, i) = 1.0;
-        for (int j = 0; j < i; ++j)
+        for (std::size_t j = 0; j < i; ++j)
             z(j, i) = z(i, j) = 0.0;
     }
 }

@@ -87,8 +87,9 @@ TEST(BlockStatGrid, RectangleMeansAndRefusals)
         out.gradient = 77;
         EXPECT_EQ(grid.Sum(c.top, c.left, c.bottom, c.right, &out), c.n);
         EXPECT_EQ(out.Sum(), c.sum);
-        if (c.squares >= 0)
+        if (c.squares >= 0) {
             EXPECT_EQ(out.Squares(), c.squares);
+        }
         // The bottom-right cell's own gradient (0 here) comes along; a
         // rectangle that leaves the grid keeps out's.
         EXPECT_EQ(out.gradient, c.n == 0 ? 77u : 0u);

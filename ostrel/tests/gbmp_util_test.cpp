@@ -39,8 +39,9 @@ uint32_t Centre(Operator op, const std::vector<int>& levels)
     DibPtr out = Grey3x3(std::vector<int>(9, 7));
     op(Bmp<unsigned char>(in.get()), Bmp<unsigned char>(out.get()));
     for (int i = 0; i < 9; ++i)
-        if (i != 4)
+        if (i != 4) {
             EXPECT_EQ(GetPixel(*out, i % 3, i / 3), 7u) << "ring pixel " << i;
+        }
     return GetPixel(*out, 1, 1);
 }
 

@@ -128,9 +128,10 @@ TEST(HoughTransformImage, OutputSizesAndLoads)
         EXPECT_EQ(out->Width(), c.width);
         EXPECT_EQ(out->Height(), c.height);
         EXPECT_EQ(out->BitsPerPixel(), c.outBits);
-        if (c.w == 1 && c.h == 1)
+        if (c.w == 1 && c.h == 1) {
             EXPECT_EQ(GetPixel(*out, 0, 0), GetPixel(*in, 1, 2)); // L = 1: the loaded pixel
         DibFree(out);
+        }
     }
     // A new output takes the input's resolutions, exchanged with flag 4.
     DibPtr measured = MakeDib(4, 4, 8, 100, 200);

@@ -115,8 +115,9 @@ TEST(LabelComponents, RandomImagesOfSeveralValues)
             ASSERT_EQ(count, cvTotal) << "round " << round << (eight ? " eight" : " four");
             for (int y = 0; y < h; ++y) // neighbours of one value share a label
                 for (int x = 0; x + 1 < w; ++x)
-                    if (GetPixel(*values, x, y) == GetPixel(*values, x + 1, y) && GetPixel(*values, x, y))
+                    if (GetPixel(*values, x, y) == GetPixel(*values, x + 1, y) && GetPixel(*values, x, y)) {
                         ASSERT_EQ(GetPixel(*labels, x, y), GetPixel(*labels, x + 1, y));
+                    }
         }
     }
 }

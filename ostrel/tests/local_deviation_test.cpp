@@ -225,8 +225,9 @@ TEST(BwDenseMask, EqualsDirectPassesOnRandomImages)
         DibPtr mask = RandomDib(random, c.width, c.height, 1, true);
         EXPECT_EQ(BwDenseMask(Bmp<BitPixel>(mask.get()), Bmp<BitPixel>(source.get()), 4, 2, c.c), anyBlack);
         EXPECT_TRUE(SamePixels(*mask, *want));
-        if (c.c == 0)
+        if (c.c == 0) {
             EXPECT_FALSE(anyBlack) << "no window, no dense black";
+        }
     }
     DibPtr small = MakeDib(5, 5, 1), other = MakeDib(5, 6, 1);
     EXPECT_FALSE(BwDenseMask(Bmp<BitPixel>(small.get()), Bmp<BitPixel>(other.get()), 4, 2, 2));

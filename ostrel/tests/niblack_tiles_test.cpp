@@ -210,7 +210,7 @@ TEST(GreyNiblackTiles, EqualsTheReference)
     Random random(5010);
     int round = 0;
     for (const Params& p : kParams)
-        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
+        for (const auto& [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
             SCOPED_TRACE(testing::Message() << width << " x " << height << ", p " << p.p1 << " " << p.p2 << " "
                                             << p.p3 << ", wide " << p.wide << ", polarity " << p.polarity);
             DibPtr grey = PatchyImage(random, width, height, 8, width == 16);
@@ -227,7 +227,7 @@ TEST(RgbNiblackTiles, EqualsTheReference)
     Random random(5011);
     int round = 0;
     for (const Params& p : kParams)
-        for (const auto [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
+        for (const auto& [width, height] : {std::pair{10, 10}, std::pair{29, 23}, std::pair{3, 9}, std::pair{16, 12}}) {
             SCOPED_TRACE(testing::Message() << width << " x " << height << ", p " << p.p1 << " " << p.p2 << " "
                                             << p.p3 << ", per channel " << p.perChannel << ", wide " << p.wide
                                             << ", polarity " << p.polarity);

@@ -203,8 +203,9 @@ TEST(GreyOtsuLevels, EqualOpenCvOtsuOnBimodalZones)
                 const bool onLevel = mat.at<uint8_t>(y, x) == t;
                 atLevel += onLevel;
                 differing += white != cvWhite;
-                if (white != cvWhite)
+                if (white != cvWhite) {
                     EXPECT_TRUE(onLevel) << "pixel " << x << ", " << y;
+                }
             }
         EXPECT_EQ(differing, atLevel);
     }

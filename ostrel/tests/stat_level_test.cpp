@@ -29,7 +29,7 @@ DibPtr GreyOf(int width, int height, const std::vector<int>& values)
 TEST(GreyEdgeHistograms, EqualDirectPairCounts)
 {
     Random random(5008);
-    for (const auto [width, height] : {std::pair{13, 9}, std::pair{1, 11}, std::pair{7, 1}, std::pair{20, 20}}) {
+    for (const auto& [width, height] : {std::pair{13, 9}, std::pair{1, 11}, std::pair{7, 1}, std::pair{20, 20}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         DibPtr grey = RandomDib(random, width, height, 8, width % 2 == 0);
         for (int y = 0; y < height; ++y) // few levels, so pairs tie too
@@ -55,8 +55,9 @@ TEST(GreyEdgeHistograms, EqualDirectPairCounts)
             ASSERT_EQ(H[t], h) << "level " << t;
             ASSERT_EQ(Eh[t], eh) << "level " << t;
             ASSERT_EQ(Ev[t], ev) << "level " << t;
-            if (width == 1)
+            if (width == 1) {
                 ASSERT_EQ(Eh[t], 0);
+            }
         }
     }
     int H[256], Eh[256], Ev[256];

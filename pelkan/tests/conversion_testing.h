@@ -3,6 +3,7 @@
 // small forms made through the form model's interface, the written file's
 // bytes, and outside readers asked about it.
 
+#include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
 #include <cstring>
@@ -52,7 +53,7 @@ inline void setPageId(KorvatHandle form, const char* pageId)
     tagKorvatInfo info{};
     KorvatGetInfo(form, &info);
     std::memset(info.pageId, 0, sizeof info.pageId);
-    std::strncpy(info.pageId, pageId, sizeof info.pageId);
+    korvat::SetFixedText(info.pageId, pageId);
     KorvatSetInfo(form, &info);
 }
 
@@ -86,7 +87,7 @@ Record* addAtom(KorvatHandle form, const char* id, tagRect16 rect, uint32_t stat
         record = defaults.mark;
     else
         record = defaults.pict;
-    std::strncpy(record.head.id, id, sizeof record.head.id);
+    korvat::SetFixedText(record.head.id, id);
     record.head.rect = rect;
     Record* added = reinterpret_cast<Record*>(KorvatAddAtom(form, &record.head));
     if (added)
@@ -103,7 +104,7 @@ inline int addFont(KorvatHandle form, const char* face, int16_t weight, uint8_t 
     font.weight = weight;
     font.italic = italic;
     font.charSet = charSet;
-    std::strncpy(font.faceName, face, sizeof font.faceName);
+    korvat::SetFixedText(font.faceName, face);
     KorvatSetFont(form, number, &font);
     return number;
 }

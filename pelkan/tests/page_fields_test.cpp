@@ -10,6 +10,7 @@
 
 #include <baslo/baslo.h>
 #include <korvat/atom_records.h>
+#include <korvat/fixed_text.h>
 #include <korvat/form_info.h>
 #include <pelkan/pelkan.h>
 
@@ -45,7 +46,7 @@ void setSubPage(KorvatHandle form, const char* subPage)
 {
     tagKorvatInfo info{};
     KorvatGetInfo(form, &info);
-    std::strncpy(info.pageSubId, subPage, sizeof info.pageSubId);
+    korvat::SetFixedText(info.pageSubId, subPage);
     KorvatSetInfo(form, &info);
 }
 

@@ -124,7 +124,7 @@ protected:
     std::vector<std::string> DocumentSteps() const
     {
         std::vector<std::string> steps;
-        for (const std::string& op : {"StartDoc", "StartPage", "EndPage", "EndDoc"})
+        for (const char* op : {"StartDoc", "StartPage", "EndPage", "EndDoc"})
             for (const std::string& line : log_.lines(op))
                 steps.push_back(line);
         return steps;

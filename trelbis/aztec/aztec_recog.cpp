@@ -30,7 +30,6 @@ namespace {
 
 using namespace common::literals;
 
-constexpr const char* kModule = "aztec";
 constexpr auto kDetailTitle = "Aztec детали"_cp1251;
 constexpr int kComponentBoxes = 2;
 constexpr int kMaxAreas = 16;

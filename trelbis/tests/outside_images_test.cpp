@@ -115,11 +115,13 @@ TEST(OutsideImages, ReadRightOrRefusedNeverAnotherText)
             EXPECT_FALSE(ours.misread);
             if (s.refusal != 0) {
                 EXPECT_FALSE(ours.read);
-                if (ours.failed)
+                if (ours.failed) {
                     EXPECT_EQ(BAR_GetErrorCode(), s.refusal);
+                }
             }
-            if (module == s.mustReadAt)
+            if (module == s.mustReadAt) {
                 EXPECT_TRUE(s.refusal ? ours.failed : ours.read);
+            }
         }
     }
 }

@@ -192,8 +192,9 @@ TEST(UdrakLoad, AHeaderAskingForMoreThanAnyPageIsRefusedWithAConsoleLine)
     const std::size_t peak = heap.bytes();
     EXPECT_EQ(UdrakIsEmpty(image.get()), 1);
     EXPECT_EQ(console.reports(), 1);
-    if (heap.measured())
+    if (heap.measured()) {
         EXPECT_LT(peak, std::size_t{64} << 20);
+    }
 }
 
 TEST(UdrakLoad, ClearsAStaleSharedErrorCode)

@@ -331,8 +331,9 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         EXPECT_STREQ(ZandorGetImageName(destination.pack, 1, 1), c.registered.c_str());
         EXPECT_EQ(ZandorGetPageImage(destination.pack, 1), 1u);
         EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), "scan");
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(ImageFolders::Read(folders.to / file), *c.existing) << "never overwritten";
+        }
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(RatioTest, Sizes)
     EXPECT_EQ(s, IPoint(10, 5));
     EXPECT_EQ(static_cast<int32_t>(s), 50);
     EXPECT_EQ(static_cast<int32_t>(ISize(-3, 7)), -21);
-    EXPECT_EQ(static_cast<int32_t>(ISize(IRect(0, 0, 39999, 0))), -25536);
+    EXPECT_EQ(static_cast<int32_t>(ISize(IRect(-20000, 0, 19999, 0))), -25536); // 40000 wide
     EXPECT_EQ(static_cast<int32_t>(ISize(IPoint(300, 300))), 90000);
 }
 

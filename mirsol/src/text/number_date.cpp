@@ -186,7 +186,8 @@ bool ShiftDate(std::string& text, int days, int months, int years)
     month = monthIndex - FloorDiv(monthIndex, 12) * 12 + 1;
     const int64_t serial = DaysFromCivil(year, month, 1) + day - 1 + days;
     CivilFromDays(serial, year, month, day);
-    char buffer[48];
+    // Room for any three 64-bit values, so no date is ever cut short.
+    char buffer[3 * 21];
     std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.%04lld", static_cast<long long>(day),
                   static_cast<long long>(month), static_cast<long long>(year));
     text = buffer;

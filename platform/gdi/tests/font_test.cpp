@@ -64,8 +64,9 @@ TEST(Fonts, PositiveHeightIsTheCellHeight)
             const gdi::QtFont font = gdi::RealizeFont(logFont(face, cell), 300);
             EXPECT_EQ(font.vertical.height(), cell) << face << " " << cell;
             EXPECT_GE(font.vertical.ascent, font.vertical.descent) << face << " " << cell;
-            if (cell >= 7) // the em is the smaller part of the cell
+            if (cell >= 7) { // the em is the smaller part of the cell
                 EXPECT_LT(font.font.pixelSize(), cell) << face << " " << cell;
+            }
         }
 }
 

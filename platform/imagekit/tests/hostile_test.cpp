@@ -49,8 +49,9 @@ TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
         EXPECT_EQ(info.code(), c.info) << (info.ok() ? "" : info.error().message);
         ASSERT_FALSE(image.ok());
         EXPECT_EQ(image.code(), c.load) << image.error().message;
-        if (heap.measured())
+        if (heap.measured()) {
             EXPECT_LT(peak, std::size_t{1} << 20);
+        }
     }
     clearErrors();
 }
@@ -73,8 +74,9 @@ TEST(ImagekitHostile, ManyTinyFramesCostMemoryIndependentOfTheirNumber)
         EXPECT_EQ(image->width(), 1);
     }
     EXPECT_EQ(loadImageFromMemory(bytes, 2500).code(), ErrorCode::NoSuchPage);
-    if (heap.measured())
+    if (heap.measured()) {
         EXPECT_LT(heap.bytes(), std::size_t{32} << 10) << "a record kept for every frame passed";
+    }
     clearErrors();
 }
 

@@ -231,8 +231,9 @@ TEST_F(Pdf417Locate, SymbolsOnPages)
         for (int y : {firstRow, (firstRow + lastRow) / 2, lastRow}) {
             SCOPED_TRACE("row " + std::to_string(y));
             EXPECT_TRUE(darkWithin(y, got.trims[0], got.trims[0] + slant));
-            if (t.skew == 0)
+            if (t.skew == 0) {
                 EXPECT_FALSE(darkWithin(y, got.trims[0] - 2, got.trims[0] - 1));
+            }
             EXPECT_TRUE(darkWithin(y, width - got.trims[2], width - got.trims[2] + slant));
         }
     }

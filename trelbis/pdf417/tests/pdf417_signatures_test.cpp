@@ -178,8 +178,9 @@ TEST(Pdf417Signatures, EdgeCases)
         c.Add(right);
         Pdf417Signatures s{};
         EXPECT_EQ(c.Find(&s), k.confirmed);
-        if (k.confirmed)
+        if (k.confirmed) {
             EXPECT_EQ(s.compact, k.compact);
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST(RateRange, Pdf417ModulesAndRoomAsTheReaderTakesThem)
         EXPECT_EQ(outside, c.outside);
         const rate::Reading reading = ReadOurs(*page, barpages::Kind::Pdf417);
         EXPECT_FALSE(reading.misread);
-        if (outside.empty() || outside.rfind("room", 0) == 0)
+        if (outside.empty() || outside.rfind("room", 0) == 0) {
             EXPECT_EQ(reading.read, outside.empty());
+        }
     }
 }
 
