@@ -258,8 +258,9 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 #include "pdf417_debug_recording.h"
 
 #include <common/cp1251_literal.h>
+#include <engine_testing/scoped_env.h>
+#include <engine_testing/scratch_dir.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,10 +274,10 @@ using pdf417test::ScopedDebugNode;
 
 TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
 {
-    const std::filesystem::path root = std::filesystem::current_path() / "pdf417_drives";
-    std::filesystem::remove_all(root);
-    ::setenv("BASLO_DRIVE_ROOT", root.c_str(), 1);
+    engine_testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.path() / "drives";
     {
+        engine_testing::ScopedEnv drives("BASLO_DRIVE_ROOT", root.string());
         ScopedDebugNode node(true);
         const auto z = Draw("ONE|TWO|", 2, 4);
         ASSERT_TRUE(Decode(*ReadZint(z)).ok);
@@ -288,7 +289,6 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
         Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
         ASSERT_TRUE(Decode(*ReadZint(z)).ok);
     }
-    ::unsetenv("BASLO_DRIVE_ROOT");
 
     constexpr auto kCorrectedOne = "Алгоритм коррекции исправил 1 ошибок"_cp1251;
     EXPECT_EQ(Recorded().log,
