@@ -258,8 +258,6 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 #include "pdf417_debug_recording.h"
 
 #include <common/cp1251_literal.h>
-#include <engine_testing/scoped_env.h>
-#include <engine_testing/scratch_dir.h>
 
 #include <filesystem>
 #include <fstream>
@@ -274,21 +272,16 @@ using pdf417test::ScopedDebugNode;
 
 TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
 {
-    engine_testing::ScratchDir scratch;
-    const std::filesystem::path root = scratch.path() / "drives";
-    {
-        engine_testing::ScopedEnv drives("BASLO_DRIVE_ROOT", root.string());
-        ScopedDebugNode node(true);
-        const auto z = Draw("ONE|TWO|", 2, 4);
-        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-        auto wrong = ReadZint(z);
-        wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
-        ASSERT_TRUE(Decode(*wrong).ok);
-        auto bad = Build({902, 0, 100, 5}, 1, 3);
-        EXPECT_FALSE(Decode(*bad).ok);
-        Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
-        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-    }
+    ScopedDebugNode node(true);
+    const auto z = Draw("ONE|TWO|", 2, 4);
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    auto wrong = ReadZint(z);
+    wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
+    ASSERT_TRUE(Decode(*wrong).ok);
+    auto bad = Build({902, 0, 100, 5}, 1, 3);
+    EXPECT_FALSE(Decode(*bad).ok);
+    Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
 
     constexpr auto kCorrectedOne = "Алгоритм коррекции исправил 1 ошибок"_cp1251;
     EXPECT_EQ(Recorded().log,
@@ -299,6 +292,7 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
                                         "Err=RecogPDF417 PdfReading failed", "BarCode PDF417: failed"}));
     EXPECT_EQ(Recorded().waits, 5); // a result, then the detailed output's stop
     std::vector<std::string> dumps;
+    const std::filesystem::path& root = node.drives();
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
             dumps.push_back(e.path().filename().string());
