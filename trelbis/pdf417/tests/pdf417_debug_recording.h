@@ -4,9 +4,12 @@
 #include "pdf417_debug.h"
 
 #include <engine_testing/log_line.h>
+#include <engine_testing/scoped_env.h>
+#include <engine_testing/scratch_dir.h>
 #include <hh/geometry16.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,8 @@ inline void RecordLine(const tagPoint16* from, const tagPoint16* to, int, uint32
 inline void RecordWait(SkarboTreeNode*) { ++Recorded().waits; }
 
 // The recording services on the reader's node, which shows, for the life of
-// the object; the recording starts empty.
+// the object; the recording starts empty. A node that shows dumps each result
+// to a file on drive c:, so the drives are a scratch folder of the object's.
 class ScopedDebugNode {
 public:
     explicit ScopedDebugNode(bool detailed)
@@ -65,7 +69,11 @@ public:
     ScopedDebugNode(const ScopedDebugNode&) = delete;
     ScopedDebugNode& operator=(const ScopedDebugNode&) = delete;
 
+    const std::filesystem::path& drives() const { return drives_.path(); }
+
 private:
+    engine_testing::ScratchDir drives_;
+    engine_testing::ScopedEnv driveRoot_{"BASLO_DRIVE_ROOT", drives_.path().string()};
     SkarboServices services_{};
 };
 

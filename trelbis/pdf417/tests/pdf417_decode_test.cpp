@@ -259,7 +259,6 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 
 #include <common/cp1251_literal.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,22 +272,16 @@ using pdf417test::ScopedDebugNode;
 
 TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
 {
-    const std::filesystem::path root = std::filesystem::current_path() / "pdf417_drives";
-    std::filesystem::remove_all(root);
-    ::setenv("BASLO_DRIVE_ROOT", root.c_str(), 1);
-    {
-        ScopedDebugNode node(true);
-        const auto z = Draw("ONE|TWO|", 2, 4);
-        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-        auto wrong = ReadZint(z);
-        wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
-        ASSERT_TRUE(Decode(*wrong).ok);
-        auto bad = Build({902, 0, 100, 5}, 1, 3);
-        EXPECT_FALSE(Decode(*bad).ok);
-        Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
-        ASSERT_TRUE(Decode(*ReadZint(z)).ok);
-    }
-    ::unsetenv("BASLO_DRIVE_ROOT");
+    ScopedDebugNode node(true);
+    const auto z = Draw("ONE|TWO|", 2, 4);
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
+    auto wrong = ReadZint(z);
+    wrong->record.matrix[1][2] = int16_t((wrong->record.matrix[1][2] + 1) % 929);
+    ASSERT_TRUE(Decode(*wrong).ok);
+    auto bad = Build({902, 0, 100, 5}, 1, 3);
+    EXPECT_FALSE(Decode(*bad).ok);
+    Pdf417DebugState().node.off = 1; // switched off: nothing more is shown
+    ASSERT_TRUE(Decode(*ReadZint(z)).ok);
 
     constexpr auto kCorrectedOne = "Алгоритм коррекции исправил 1 ошибок"_cp1251;
     EXPECT_EQ(Recorded().log,
@@ -299,6 +292,7 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
                                         "Err=RecogPDF417 PdfReading failed", "BarCode PDF417: failed"}));
     EXPECT_EQ(Recorded().waits, 5); // a result, then the detailed output's stop
     std::vector<std::string> dumps;
+    const std::filesystem::path& root = node.drives();
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
             dumps.push_back(e.path().filename().string());

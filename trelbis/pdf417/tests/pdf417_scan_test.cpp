@@ -5,6 +5,7 @@
 
 #include <bar_decode_record.h>
 #include <bar_error.h>
+#include <engine_testing/scratch_dir.h>
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,8 @@ Drawn Render(const pdf417test::ZintSymbol& z)
 
 TEST(Pdf417Scan, SegmentedZintSymbolsDecode)
 {
-    const std::filesystem::path home = std::filesystem::current_path() / "lookhome" / "home";
+    engine_testing::ScratchDir scratch;
+    const std::filesystem::path home = scratch.path() / "home";
     std::filesystem::create_directories(home);
     std::filesystem::create_directories(home.parent_path() / "fixbin");
     std::filesystem::copy_file(PDF417_LOOK_TABLE, home.parent_path() / "fixbin" / "LookTbl0.417",
