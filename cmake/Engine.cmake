@@ -2,6 +2,9 @@
 include(GenerateExportHeader)
 include(GoogleTest)
 
+# Where the helper scripts of the functions below live.
+set(ENGINE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # engine_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #
 # Builds the shared library lib<name>.so with hidden visibility and one export
@@ -41,18 +44,42 @@ endfunction()
 
 # engine_test(<name> SOURCES ... LIBS ...)
 #
-# One GoogleTest program per library, registered with CTest test by test.
-# Tests run in their own scratch folder under the build tree.
+# One GoogleTest program per library, registered with CTest suite by suite
+# (cmake/SuiteTests.cmake says why). Tests run in their own scratch folder
+# under the build tree.
 function(engine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test programs' own code is most of what the sanitizer build compiles,
+  # and GoogleTest's macros weigh most under the undefined-behaviour checks
+  # and full debug information. It keeps AddressSanitizer and line tables
+  # (file and line in every report); the libraries under test keep both
+  # sanitizers and full debug information.
+  if(ENGINE_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+  endif()
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}_work)
   file(MAKE_DIRECTORY ${workdir})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${workdir}
-    PROPERTIES ENVIRONMENT "ENGINE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D PROGRAM=$<TARGET_FILE:${name}>
+      -D WORKDIR=${workdir}
+      -D SOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -D OUTPUT=${suites}
+      -P ${ENGINE_CMAKE_DIR}/SuiteTests.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites}\")\n"
+    "  include(\"${suites}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Clang before release 15 cannot use libstdc++'s std::source_location (it lacks
