@@ -28,21 +28,39 @@ inline void quietConsole()
     (void)done;
 }
 
+// A fresh folder "<temp>/<prefix>XXXXXX", removed with the object. Held in a
+// static, it goes at exit (a cleanup registered with atexit from inside the
+// static's initialiser would run after the static's destructor, and remove
+// nothing).
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix)
+    {
+        std::error_code ignored;
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / (std::string(prefix) + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        path_ = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // A folder of the run's own under the temporary folder, removed at exit.
 inline const std::filesystem::path& runFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::error_code ignored;
-        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "engine-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] {
-            std::error_code ignoredAtExit;
-            std::filesystem::remove_all(runFolder(), ignoredAtExit);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    static const TempFolder folder("engine-fuzz-");
+    return folder.path();
 }
 
 // Writes the input to "input<suffix>" in the run's folder and gives its path.

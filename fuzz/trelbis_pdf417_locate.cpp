@@ -4,6 +4,7 @@
 // turn does) through the PDF417 locator, and the same bytes as a small grey
 // image through the module grid's skew search, sampling, levels and trim.
 
+#include "fuzz_support.h"
 #include "line_fragments.h"
 #include "pdf417_grid_profile.h"
 #include "pdf417_locate.h"
@@ -28,7 +29,7 @@ constexpr size_t kMostFragments = 2000;
 // A home folder with "fixbin" beside it, so the locator goes past its table.
 void MakeHome()
 {
-    const auto root = std::filesystem::temp_directory_path() / "pdf417-locate-fuzz";
+    const auto& root = fuzz::runFolder();
     std::filesystem::create_directories(root / "home");
     std::filesystem::create_directories(root / "fixbin");
     setenv("BASLO_HOME", (root / "home").c_str(), 1);

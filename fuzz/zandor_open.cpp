@@ -8,8 +8,6 @@
 // journal, 15 and 16 no $11 and no $12), length (u16, little-endian),
 // bytes}; a file no piece gives is that of an empty pack.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +22,7 @@
 
 #include <zandor/zandor.h>
 
+#include "fuzz_support.h"
 #include "zandor_pack2.h"
 
 namespace {
@@ -63,17 +62,8 @@ std::map<int, std::string> EmptyPack()
 
 const fs::path& Folder()
 {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "zandor-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(Folder(), error);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const fuzz::TempFolder folder("zandor-fuzz-");
+    return folder.path();
 }
 
 void ReadEverything(ZandorPack2& pack)
