@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,9 +62,9 @@ Bytes fileForm(const std::vector<std::string>& texts)
     }
     Bytes all;
     appendU32(all, uint32_t(entries.size()));
-    all.insert(all.end(), entries.begin(), entries.end());
+    std::copy(entries.begin(), entries.end(), std::back_inserter(all));
     appendU32(all, uint32_t(chars.size()));
-    all.insert(all.end(), chars.begin(), chars.end());
+    std::copy(chars.begin(), chars.end(), std::back_inserter(all));
     return all;
 }
 
