@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
-    // Every repetition counts: the ratio is of the means.
+    // Every repetition counts: the ratio is of the means. With
+    // --benchmark_report_aggregates_only the repetitions are not reported,
+    // and the mean comes as an aggregate of its own.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -108,6 +111,8 @@ public:
             if (run.run_type == Run::RT_Iteration) {
                 times_[run.benchmark_name()] += run.GetAdjustedCPUTime();
                 ++repetitions_[run.benchmark_name()];
+            } else if (run.aggregate_name == "mean") {
+                means_[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
     }
 
@@ -126,20 +131,30 @@ public:
             std::string tail = read;
             if (k.aborted > 0)
                 tail += ", zxing-cpp aborted on " + std::to_string(k.aborted);
-            const auto ours = times_.find("Read/" + kind + "/ours"), zxing = times_.find("Read/" + kind + "/zxing");
-            if (ours != times_.end() && zxing != times_.end() && zxing->second > 0)
-                std::printf("  %-10s %6.2f  over %zu pages read by both; %s\n", kind.c_str(),
-                            Mean(ours->first) / Mean(zxing->first), k.both.size(), tail.c_str());
-            else
+            const std::optional<double> ours = Mean("Read/" + kind + "/ours"), zxing = Mean("Read/" + kind + "/zxing");
+            if (ours && zxing && *zxing > 0)
+                std::printf("  %-10s %6.2f  over %zu pages read by both; %s\n", kind.c_str(), *ours / *zxing,
+                            k.both.size(), tail.c_str());
+            else if (k.both.empty())
                 std::printf("  %-10s   -    no page read by both; %s\n", kind.c_str(), tail.c_str());
+            else
+                std::printf("  %-10s   -    not timed (left out by the filter); %s\n", kind.c_str(), tail.c_str());
         }
     }
 
 private:
-    double Mean(const std::string& name) const { return times_.at(name) / repetitions_.at(name); }
+    std::optional<double> Mean(const std::string& name) const
+    {
+        if (const auto t = times_.find(name); t != times_.end())
+            return t->second / repetitions_.at(name);
+        if (const auto m = means_.find(name); m != means_.end())
+            return m->second;
+        return std::nullopt;
+    }
 
     std::map<std::string, double> times_;
     std::map<std::string, int> repetitions_;
+    std::map<std::string, double> means_;
 };
 
 } // namespace
