@@ -3,10 +3,10 @@
 #
 # Writes the CTest registration of one test per GoogleTest suite of PROGRAM,
 # each running that suite's tests in one process. Starting a sanitized test
-# program costs about a second of processor time (relocations of the engine's
-# libraries and the sanitizer's own start), which a process per test paid
-# again for every test. A suite whose tests are all switched off (DISABLED_)
-# is left out, as GoogleTest would skip it.
+# program (relocating the engine's libraries, the sanitizers' own start, the
+# leak check at exit) costs more than most tests do, and a process per test
+# paid it again for every test. A suite whose tests are all switched off
+# (DISABLED_) is left out, as GoogleTest would skip it.
 
 execute_process(
   COMMAND "${PROGRAM}" --gtest_list_tests
