@@ -4,6 +4,8 @@
 
 #include <baslo/baslo.h>
 
+#include "scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,20 +30,13 @@ inline void quietConsole()
     (void)done;
 }
 
-// A fresh folder "<temp>/<prefix>XXXXXX", removed with the object. Held in a
+// A fresh folder "<temp>/<name>-XXXXXX", removed with the object. Held in a
 // static, it goes at exit (a cleanup registered with atexit from inside the
 // static's initialiser would run after the static's destructor, and remove
 // nothing).
 class TempFolder {
 public:
-    explicit TempFolder(const char* prefix)
-    {
-        std::error_code ignored;
-        std::string pattern = (std::filesystem::temp_directory_path(ignored) / (std::string(prefix) + "XXXXXX")).string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
+    explicit TempFolder(const char* name) : path_(MakeScratchFolder(name)) {}
     ~TempFolder()
     {
         std::error_code ignored;
@@ -59,7 +54,7 @@ private:
 // A folder of the run's own under the temporary folder, removed at exit.
 inline const std::filesystem::path& runFolder()
 {
-    static const TempFolder folder("engine-fuzz-");
+    static const TempFolder folder("engine-fuzz");
     return folder.path();
 }
 

@@ -62,7 +62,7 @@ std::map<int, std::string> EmptyPack()
 
 const fs::path& Folder()
 {
-    static const fuzz::TempFolder folder("zandor-fuzz-");
+    static const fuzz::TempFolder folder("zandor-fuzz");
     return folder.path();
 }
 
