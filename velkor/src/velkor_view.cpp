@@ -242,7 +242,9 @@ void CVelkorView::OnPrintApplication()
             return Report(values->Problem());
 
     QString error;
-    if (!printing_->BeginJob(this, error))
+    const std::string title =
+        m_pForms[static_cast<std::size_t>(m_nCurForm)].descr + common::utf8ToCp1251(", страницы 1 и 2").bytes;
+    if (!printing_->BeginJob(this, title, error))
         return Report(error);
     if (!FieldsFitOrPrintAnyway()) {
         // Nothing was started on the device: ending the job sends nothing.
@@ -282,7 +284,7 @@ void CVelkorView::OnPrintSignatureBlank()
     if (m_nSignatureType == FormPrinting::kNoFormType)
         return;
     QString error;
-    if (!printing_->BeginJob(this, error))
+    if (!printing_->BeginJob(this, common::utf8ToCp1251("Бланк подписи").bytes, error))
         return Report(error);
     const bool printed = printing_->PrintForm(
         m_nSignatureType, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);

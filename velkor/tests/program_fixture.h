@@ -36,6 +36,7 @@ class RecordingPrinting : public velkor::FormPrinting {
 public:
     struct Log {
         std::vector<std::string> calls;
+        std::vector<std::string> documentNames; // of each job begun, Windows-1251
         bool beginFails = false;
         bool endFails = false;
         Fit fit = Fit::Fits;
@@ -60,9 +61,10 @@ public:
             line += " " + values.Names()[i] + "=" + values.Values()[i];
         log_->calls.push_back(line);
     }
-    bool BeginJob(QWidget*, QString& error) override
+    bool BeginJob(QWidget*, const std::string& documentName, QString& error) override
     {
         log_->calls.push_back("begin");
+        log_->documentNames.push_back(documentName);
         if (log_->beginFails)
             error = QStringLiteral("принтер не отвечает");
         return !log_->beginFails;
