@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
 #include <tuple>
 
 namespace velkor {
@@ -98,6 +99,7 @@ bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFo
         page->refusedDates_.clear();
         page->ReadFieldsFromXml();
         page->UpdateData(false);
+        page->MarkDatesNotEntered();
         page->AddShortfall(shortfall);
         page->refusedDates_.clear();
     }
@@ -108,6 +110,40 @@ void CPrnFormDef::ClearMarks()
 {
     for (const auto& [edit, member] : textExchanges_)
         edit->SetMarked(false);
+}
+
+void CPrnFormDef::MarkDatesNotEntered()
+{
+    for (const auto& [picker, member] : dateExchanges_) {
+        const auto refused = std::find_if(refusedDates_.begin(), refusedDates_.end(),
+                                          [member = member](const RefusedDate& date) { return date.member == member; });
+        if (refused != refusedDates_.end())
+            picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле было «%1», такой даты нет.")
+                                       .arg(refused->stored));
+        else if (member->isNull() && !picker->CanSwitchOff())
+            // Such a field shows a date whatever it holds; today's is none the
+            // file gave.
+            picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле её нет."));
+    }
+}
+
+QStringList CPrnFormDef::NotEnteredDates() const
+{
+    QStringList dates;
+    for (const auto& [picker, member] : dateExchanges_)
+        if (picker->IsNotEntered())
+            dates.append(QStringLiteral("«%1»").arg(QuestionOf(*picker)));
+    return dates;
+}
+
+QStringList CPrnFormDef::UntakenDates() const
+{
+    QStringList dates;
+    for (const auto& [picker, member] : dateExchanges_)
+        if (picker->IsTyping())
+            dates.append(QStringLiteral("«%1»: «%2» — %3")
+                             .arg(QuestionOf(*picker), picker->PendingText(), picker->PendingProblem()));
+    return dates;
 }
 
 void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
@@ -264,8 +300,9 @@ void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)
 {
     exchanges_.push_back({[&] { picker.setDate(member); },
                           [&] {
-                              // The date the operator is typing counts once it is whole.
-                              picker.FinishTyping();
+                              // The date the operator is typing counts once it is
+                              // whole; any other text leaves the field its date.
+                              picker.TakeTypedDate();
                               member = picker.date();
                           }});
     dateExchanges_.push_back({&picker, &member});

@@ -94,6 +94,12 @@ public:
     // Takes down every overflow mark of the page's edits.
     void ClearMarks();
 
+    // The date fields marked as not entered, by question: «2. Дата рождения».
+    QStringList NotEnteredDates() const;
+    // The date fields showing a text typed that is no whole date, each with
+    // the text and why it was not taken: «2. Дата рождения»: «32.03.1985» — ...
+    QStringList UntakenDates() const;
+
     // What the operator reads for `control`: the text of the nearest label
     // on its line to its left, else of the nearest label above it (over it
     // or to its left), cut to a line's length; the control's accessible name
@@ -159,6 +165,9 @@ private:
     // What the restore just made of the stored values, once the controls
     // show the members.
     void AddShortfall(RestoreShortfall& shortfall) const;
+    // A restored date the file gave as no date, or left out where the field
+    // cannot be without one, leaves its field marked as not entered.
+    void MarkDatesNotEntered();
 
     std::vector<Exchange> exchanges_;
     std::vector<Pair<CMarkedEdit, QString>> textExchanges_;

@@ -262,21 +262,43 @@ void CVelkorView::OnPrintApplication()
 
 bool CVelkorView::FieldsFitOrPrintAnyway()
 {
+    const QStringList concerns = PrintConcerns();
+    if (concerns.isEmpty())
+        return true;
+    return dialogs_->AskPrintAnyway(this, concerns.join(QStringLiteral("\n\n")) +
+                                              QStringLiteral("\n\nНапечатать заявление так?"));
+}
+
+QStringList CVelkorView::PrintConcerns()
+{
+    QStringList concerns;
     // Both pages are checked, so every edit that does not fit is marked.
     const bool front = m_pPage1->CheckFields(*printing_, m_nFormType1);
     const bool reverse = m_pPage2->CheckFields(*printing_, m_nFormType2);
-    if (front && reverse)
-        return true;
-    QStringList questions = m_pPage1->MarkedQuestions();
-    for (const QString& question : m_pPage2->MarkedQuestions())
-        if (!questions.contains(question))
-            questions.append(question);
-    const QString text =
-        QStringLiteral("Не помещаются в поля бланка ответы на вопросы:\n«%1».\n\n"
-                       "Поля ввода с такими ответами выделены цветом. Напечатанный текст выйдет за границы полей "
-                       "бланка. Напечатать заявление так?")
-            .arg(questions.join(QStringLiteral("»,\n«")));
-    return dialogs_->AskPrintAnyway(this, text);
+    if (!front || !reverse)
+        concerns.append(
+            QStringLiteral("Не помещаются в поля бланка ответы на вопросы:\n«%1».\n\n"
+                           "Поля ввода с такими ответами выделены цветом. Напечатанный текст выйдет за границы полей "
+                           "бланка.")
+                .arg(Joined(m_pPage1->MarkedQuestions(), m_pPage2->MarkedQuestions()).join(QStringLiteral("»,\n«"))));
+    const QStringList notEntered = Joined(m_pPage1->NotEnteredDates(), m_pPage2->NotEnteredDates());
+    if (!notEntered.isEmpty())
+        concerns.append(QStringLiteral("Не введены даты, в заявлении эти поля останутся пустыми:\n%1.")
+                            .arg(notEntered.join(QStringLiteral(",\n"))));
+    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    if (!untaken.isEmpty())
+        concerns.append(QStringLiteral("Набранное в этих полях — не дата, в заявлении будет прежняя дата поля:\n%1")
+                            .arg(untaken.join(QStringLiteral("\n"))));
+    return concerns;
+}
+
+QStringList CVelkorView::Joined(const QStringList& front, const QStringList& reverse)
+{
+    QStringList all = front;
+    for (const QString& text : reverse)
+        if (!all.contains(text))
+            all.append(text);
+    return all;
 }
 
 void CVelkorView::OnPrintSignatureBlank()
@@ -308,15 +330,27 @@ QString CVelkorView::AskXmlPath(bool open)
 
 void CVelkorView::OnSaveToFile()
 {
-    if (!BothPagesRegistered())
-        return;
+    if (BothPagesRegistered())
+        SaveToFile();
+}
+
+bool CVelkorView::SaveToFile()
+{
     const QString path = AskXmlPath(false);
     if (path.isEmpty())
-        return;
+        return false;
     WaitCursor wait;
     QString error;
-    if (!CPrnFormDef::SavePagesToXml(path, {m_pPage1.get(), m_pPage2.get()}, error))
+    if (!CPrnFormDef::SavePagesToXml(path, {m_pPage1.get(), m_pPage2.get()}, error)) {
         Report(error);
+        return false;
+    }
+    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    if (!untaken.isEmpty())
+        Report(QStringLiteral("Данные сохранены, но набранное в этих полях — не дата, и в файл записана прежняя "
+                              "дата поля:\n%1\n\nИсправьте набранное и сохраните ещё раз.")
+                   .arg(untaken.join(QStringLiteral("\n"))));
+    return true;
 }
 
 void CVelkorView::OnRestoreFromFile()

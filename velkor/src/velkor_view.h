@@ -66,10 +66,19 @@ private:
     std::unique_ptr<CPrnFormDef> CreatePage(const PageFactory& factory, int& formType);
     void ReleaseFormType(int& formType);
     void ShowPage(int page);
-    // Checks both pages against the printer of the job begun; when a value
-    // does not fit, its edit is marked and the operator chooses whether to
-    // print anyway (true) or go back to the form (false).
+    // Checks both pages against the printer of the job begun, marking each
+    // edit whose value does not fit; when any does not, or a date is not
+    // entered or not taken, the operator chooses whether to print anyway
+    // (true) or go back to the form (false).
     bool FieldsFitOrPrintAnyway();
+    // What stops a print as the operator expects it, each as a paragraph
+    // of the question before printing: values that do not fit their fields
+    // (their edits marked), dates not entered, date texts not taken.
+    QStringList PrintConcerns();
+    // Asks for a path and saves both pages; false when cancelled or failed.
+    bool SaveToFile();
+    // The texts of both pages' lists, each once.
+    static QStringList Joined(const QStringList& front, const QStringList& reverse);
     // Ends the print job whatever happened and reports the first failure.
     void EndPrintJob(bool printed, const QString& printError);
     void Report(const QString& error);
