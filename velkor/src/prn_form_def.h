@@ -90,9 +90,20 @@ public:
     static bool SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error);
     static bool LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
                                  RestoreShortfall& shortfall);
+    // The two halves of LoadPagesFromXml, for a caller that looks at the
+    // file before the pages take it: the file read whole (nullptr, with
+    // `error` for the operator, when it is missing or cannot be read), and
+    // the pages restored from it.
+    static std::shared_ptr<XmlDataFile> OpenXmlDataFile(const QString& path, QString& error);
+    static void RestorePages(const std::shared_ptr<XmlDataFile>& document, const std::vector<CPrnFormDef*>& pages,
+                             RestoreShortfall& shortfall);
 
     // Takes down every overflow mark of the page's edits.
     void ClearMarks();
+
+    // What the operator has entered on the page, as a save would write it,
+    // with every date text typed and not taken: equal texts, nothing changed.
+    QString EnteredState();
 
     // The date fields marked as not entered, by question: «2. Дата рождения».
     QStringList NotEnteredDates() const;

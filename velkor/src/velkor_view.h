@@ -23,6 +23,7 @@ class CPrnFormDef;
 class CVelkorApp;
 class FormPrinting;
 class ViewDialogs;
+class XmlDataFile;
 struct AppServices;
 
 class CVelkorView : public QScrollArea {
@@ -48,6 +49,15 @@ public:
     QString AskXmlPath(bool open);
     // At exit: the chosen form becomes LAST_FORM.
     void OnDestroy();
+
+    // Whether the pages hold what was not saved since the form was loaded,
+    // saved or restored.
+    bool HasUnsavedChanges();
+    // Before the form's data is left behind (another form, exit, a restore
+    // over it): with unsaved changes asks "Сохранить изменения?" and saves
+    // on Да. False when the operator stays with the form: Отмена, or a save
+    // cancelled or failed.
+    bool SaveChangesOrLeave();
 
     CPrnFormDef* Page1() const { return m_pPage1.get(); }
     CPrnFormDef* Page2() const { return m_pPage2.get(); }
@@ -77,6 +87,13 @@ private:
     QStringList PrintConcerns();
     // Asks for a path and saves both pages; false when cancelled or failed.
     bool SaveToFile();
+    // Whether the data file holds a page of the form loaded; when not, says
+    // which applications it does hold and asks whether to restore all the same.
+    bool FileIsForThisFormOrRestoreAnyway(const XmlDataFile& file, const QString& path);
+    QString FormDescription(int index) const;
+    // The pages' entered state: the one the unsaved changes are measured from.
+    QString EnteredState();
+    void TakeCleanState();
     // The texts of both pages' lists, each once.
     static QStringList Joined(const QStringList& front, const QStringList& reverse);
     // Ends the print job whatever happened and reports the first failure.
@@ -101,6 +118,7 @@ private:
     std::vector<FormDef> m_pForms;
     QPointer<QMenu> m_menuForms;
     std::vector<QAction*> formActions_;
+    QString cleanState_;
 };
 
 } // namespace velkor

@@ -99,7 +99,11 @@ public:
     QString AskXmlPath(QWidget*, bool open) override
     {
         asked.push_back(open);
-        return path;
+        if (nextPaths.empty())
+            return path;
+        const QString next = nextPaths.front();
+        nextPaths.erase(nextPaths.begin());
+        return next;
     }
     void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
     bool AskPrintAnyway(QWidget*, const QString& text) override
@@ -107,13 +111,32 @@ public:
         questions.push_back(text);
         return printAnyway;
     }
+    SaveChanges AskSaveChanges(QWidget*, const QString& text) override
+    {
+        saveQuestions.push_back(text);
+        return saveChanges;
+    }
+    bool AskRestoreAnyway(QWidget*, const QString& text) override
+    {
+        restoreQuestions.push_back(text);
+        return restoreAnyway;
+    }
 
+    // The answer to every file dialog, after those of nextPaths in turn.
     QString path;
+    std::vector<QString> nextPaths;
     std::vector<bool> asked;
     std::vector<QString> errors;
     // The questions put before printing, and the answer to each.
     std::vector<QString> questions;
     bool printAnyway = true;
+    // The questions put before leaving changes unsaved and before restoring
+    // from a file of another form, and the answers; the defaults go on as
+    // though nothing were asked.
+    std::vector<QString> saveQuestions;
+    SaveChanges saveChanges = SaveChanges::Discard;
+    std::vector<QString> restoreQuestions;
+    bool restoreAnyway = true;
 };
 
 struct IniForm {
