@@ -8,7 +8,10 @@ inline constexpr const char* kProgramTitle = "Velkor";
 inline constexpr const char* kApplicationName = "Velkor";
 // Where the profile (window position) is kept: the organisation and
 // application names of QSettings.
-inline constexpr const char* kProfileKey = "Local AppWizard-Generated Applications";
+inline constexpr const char* kProfileKey = "Velkor";
+// The organisation name earlier versions kept the profile under; a profile
+// found there is carried over.
+inline constexpr const char* kOldProfileKey = "Local AppWizard-Generated Applications";
 inline constexpr const char* kVersionText = "1.2";
 // The maker's name is not known to us; the about box leaves the line out
 // while it is empty.

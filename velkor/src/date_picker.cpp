@@ -1,6 +1,7 @@
 #include "date_picker.h"
 
 #include "date_typing_edit.h"
+#include "marked_edit.h"
 #include "typed_date.h"
 
 #include <QCheckBox>
@@ -25,9 +26,18 @@ constexpr std::array<const char*, 3> kDisplayFormats = {"d MMMM yyyy 'г.'", "d 
 // QLineEdit keeps this much room beside its text on either side.
 constexpr int kLineEditMargin = 2;
 
+// No applicant or document of these forms is older.
+const QDate kFirstPlausible(1900, 1, 1);
+
 } // namespace
 
-DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
+DateRange DatePicker::RangeFor(Holds holds)
+{
+    const QDate today = QDate::currentDate();
+    return {kFirstPlausible, holds == Holds::PastEvent ? today : today.addYears(1)};
+}
+
+DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +57,10 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
     // beside the check box rather than stand out of the picker.
     edit_->setMinimumWidth(1);
     layout->addWidget(edit_, 1);
-    if (noneBox_)
+    if (noneBox_) {
         connect(noneBox_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
+        connect(noneBox_, &QCheckBox::toggled, this, &DatePicker::Unmark);
+    }
     setFocusProxy(edit_);
     // The text's room is known once the picker has laid out its own line edit.
     if (auto* line = edit_->findChild<QLineEdit*>())
@@ -57,13 +69,16 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent) : QWidget(parent)
 
     // Made after the date edit, so Tab goes from it to the page's next control.
     typingEdit_ = new DateTypingEdit(this);
+    typingEdit_->SetRange(RangeFor(holds));
     connect(typingEdit_, &DateTypingEdit::confirmed, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::left, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::abandoned, this, &DatePicker::EndTyping);
-    // A date chosen in the calendar or by the arrows ends the typing.
+    // A date chosen in the calendar or by the arrows ends the typing, and
+    // is a date entered.
     connect(edit_, &QDateEdit::dateChanged, this, [this] {
         if (typing_)
             EndTyping();
+        Unmark();
     });
 }
 
@@ -73,6 +88,10 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event)
         FitDisplayFormat();
         PlaceTypingEdit();
     }
+    // Back in a field whose typing was left unfinished, the keys go on with
+    // that typing, where the operator sees them.
+    if (watched == edit_ && event->type() == QEvent::FocusIn && typing_)
+        typingEdit_->setFocus(Qt::OtherFocusReason);
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -115,19 +134,60 @@ void DatePicker::EndTyping()
     if (typingEdit_->hasFocus())
         edit_->setFocus(Qt::OtherFocusReason);
     typingEdit_->hide();
+    typingEdit_->Unrefuse();
+}
+
+void DatePicker::TakeTypedDate()
+{
+    if (!typing_)
+        return;
+    const TypedDate typed = typingEdit_->Read();
+    if (typed.state == TypedDate::State::Acceptable)
+        setDate(typed.date);
+    else if (typingEdit_->text().trimmed().isEmpty())
+        EndTyping();
 }
 
 void DatePicker::FinishTyping()
 {
+    TakeTypedDate();
+    if (typing_)
+        typingEdit_->Refuse(QStringLiteral("«%1» — не дата: %2 В поле осталась прежняя дата; исправьте набранное "
+                                           "или нажмите Esc.")
+                                .arg(PendingText(), PendingProblem()));
+}
+
+QString DatePicker::PendingText() const
+{
+    return typing_ ? typingEdit_->text() : QString();
+}
+
+QString DatePicker::PendingProblem() const
+{
     if (!typing_)
+        return {};
+    const TypedDate typed = typingEdit_->Read();
+    return typed.state == TypedDate::State::Invalid ? typed.problem
+                                                    : QStringLiteral("дата не дописана.");
+}
+
+void DatePicker::MarkNotEntered(const QString& reason)
+{
+    notEntered_ = reason;
+    QPalette look = edit_->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        look.setColor(group, QPalette::Base, CMarkedEdit::kMarkedColor);
+    edit_->setPalette(look);
+    edit_->setToolTip(reason);
+}
+
+void DatePicker::Unmark()
+{
+    if (notEntered_.isEmpty())
         return;
-    const QString text = typingEdit_->text();
-    const TypedDate typed = ReadTypedDate(text);
-    EndTyping();
-    if (typed.state == TypedDate::State::Acceptable)
-        setDate(typed.date);
-    else if (!text.trimmed().isEmpty())
-        typingEdit_->Refuse(QStringLiteral("«%1» — не дата: в поле осталась прежняя дата.").arg(text));
+    notEntered_.clear();
+    edit_->setPalette(QPalette());
+    edit_->setToolTip(QString());
 }
 
 void DatePicker::FitDisplayFormat()
@@ -161,7 +221,7 @@ void DatePicker::FitDisplayFormat()
 
 QDate DatePicker::date() const
 {
-    if (noneBox_ && !noneBox_->isChecked())
+    if ((noneBox_ && !noneBox_->isChecked()) || IsNotEntered())
         return {};
     return edit_->date();
 }
@@ -169,6 +229,7 @@ QDate DatePicker::date() const
 void DatePicker::setDate(const QDate& date)
 {
     EndTyping();
+    Unmark();
     if (!date.isValid()) {
         // Greyed or not, the field shows no date that went before.
         edit_->setDate(QDate::currentDate());

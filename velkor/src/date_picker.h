@@ -10,8 +10,15 @@
 // The arrows step the part of the date under the cursor and the button opens
 // a calendar. A digit or a letter typed into the field starts a date typed
 // whole (typed_date.h), shown as typed until it is taken: by Enter, by Tab or
-// by leaving the field. What cannot become a date is refused as it is typed;
-// an unfinished date is not taken, and the field keeps the date it had.
+// by leaving the field. A text that is no date, or not yet a whole one, is
+// never taken: it stays in sight, marked with the reason, until the operator
+// corrects it or presses Esc, and meanwhile the field keeps the date it had.
+//
+// A field given no date it could take (a restored file with a date that does
+// not exist) is marked as not entered until the operator gives it one; its
+// date is then null, so nothing prints or is saved in its place.
+
+#include "typed_date.h"
 
 #include <QDate>
 #include <QWidget>
@@ -29,21 +36,44 @@ class DatePicker : public QWidget {
 public:
     enum class NoneBox { Without, With };
 
-    explicit DatePicker(NoneBox noneBox = NoneBox::With, QWidget* parent = nullptr);
+    // What the field holds, which bounds the dates typed into it: an event
+    // that has happened (a birth, the issue of a document), from 1900 to
+    // today; or a date of the application itself (its filing, its check),
+    // from 1900 to a year after today.
+    enum class Holds { PastEvent, Filing };
+    static DateRange RangeFor(Holds holds);
 
-    // Null when switched off. A date being typed is not the picker's yet:
-    // FinishTyping takes it.
+    explicit DatePicker(NoneBox noneBox = NoneBox::With, QWidget* parent = nullptr,
+                        Holds holds = Holds::PastEvent);
+
+    // Null when switched off or not entered. A date being typed is not the
+    // picker's yet: TakeTypedDate takes it.
     QDate date() const;
 
-    // Ends any typing. A null date switches the picker off; the date it then
-    // shows greyed is today's, which a picker without the check box takes,
-    // since it cannot be without a date.
+    // Ends any typing and takes down the not-entered mark. A null date
+    // switches the picker off; the date it then shows greyed is today's,
+    // which a picker without the check box takes, since it cannot be without
+    // a date.
     void setDate(const QDate& date);
 
-    // Takes the date being typed when it is a whole one; otherwise ends the
-    // typing, keeps the date the picker had and tells the operator so.
+    // Takes the date being typed when it is a whole one, and ends a typing
+    // of nothing; any other text stays as it is. Quiet: for the page that
+    // reads the picker.
+    void TakeTypedDate();
+    // The same when the operator leaves the field; a text left that is no
+    // date is refused again with word that the field kept its date.
     void FinishTyping();
     bool IsTyping() const { return typing_; }
+    // The text typed and not taken; empty when none.
+    QString PendingText() const;
+    // Why the pending text is not taken.
+    QString PendingProblem() const;
+
+    // Marks the field as not entered, with `reason` for the operator; the
+    // operator's next date, or setDate with a date, takes the mark down.
+    void MarkNotEntered(const QString& reason);
+    bool IsNotEntered() const { return !notEntered_.isEmpty(); }
+    const QString& NotEnteredReason() const { return notEntered_; }
 
     bool CanSwitchOff() const { return noneBox_ != nullptr; }
     QDateEdit* DateEdit() const { return edit_; }
@@ -57,6 +87,7 @@ private:
     void FitDisplayFormat();
     void StartTyping();
     void EndTyping();
+    void Unmark();
     // Over the date's text, leaving the calendar button free.
     void PlaceTypingEdit();
 
@@ -64,6 +95,7 @@ private:
     QDateEdit* edit_ = nullptr;
     DateTypingEdit* typingEdit_ = nullptr;
     bool typing_ = false;
+    QString notEntered_;
 };
 
 } // namespace velkor

@@ -1,13 +1,11 @@
 #include "date_typing_edit.h"
 
 #include "marked_edit.h"
-#include "typed_date.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStatusTipEvent>
 #include <QToolTip>
-#include <QValidator>
 
 namespace velkor {
 
@@ -16,44 +14,40 @@ namespace {
 const QString kUnfinished =
     QStringLiteral("Дата не дописана: нужны день, месяц и год из четырёх цифр. Esc оставляет прежнюю дату.");
 
-// Keeps the problem of the text it refused last, for the edit to show.
-class TypedDateValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override
-    {
-        const TypedDate typed = ReadTypedDate(input);
-        switch (typed.state) {
-        case TypedDate::State::Invalid:
-            problem_ = typed.problem;
-            return Invalid;
-        case TypedDate::State::Intermediate:
-            return Intermediate;
-        case TypedDate::State::Acceptable:
-            return Acceptable;
-        }
-        return Invalid;
-    }
-
-    const QString& Problem() const { return problem_; }
-
-private:
-    mutable QString problem_;
-};
+// Longer than any date written out in words; what is typed past it says
+// nothing new.
+constexpr int kLongestText = 40;
 
 } // namespace
 
 DateTypingEdit::DateTypingEdit(QWidget* parent) : QLineEdit(parent)
 {
-    auto* validator = new TypedDateValidator(this);
-    setValidator(validator);
     setFrame(false);
+    setMaxLength(kLongestText);
     // Reached only by typing into the date field, never by Tab.
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &QLineEdit::inputRejected, this, [this, validator] { Refuse(validator->Problem()); });
-    connect(this, &QLineEdit::textEdited, this, &DateTypingEdit::Unrefuse);
+    connect(this, &QLineEdit::textChanged, this, &DateTypingEdit::Judge);
+    connect(this, &QLineEdit::inputRejected, this, [this] { Refuse(WhyNotADate()); });
     hide();
+}
+
+void DateTypingEdit::Judge()
+{
+    const TypedDate typed = Read();
+    if (typed.state != TypedDate::State::Invalid) {
+        Unrefuse();
+        return;
+    }
+    // Told once, at the keystroke that made the text no date; the keys after
+    // it change nothing of the reason.
+    if (problem_ != typed.problem)
+        Refuse(typed.problem);
+}
+
+QString DateTypingEdit::WhyNotADate() const
+{
+    const TypedDate typed = Read();
+    return typed.state == TypedDate::State::Invalid ? typed.problem : kUnfinished;
 }
 
 void DateTypingEdit::Refuse(const QString& problem)
@@ -83,8 +77,8 @@ void DateTypingEdit::Unrefuse()
 bool DateTypingEdit::focusNextPrevChild(bool next)
 {
     // Tab does not carry an unfinished date away.
-    if (isVisible() && !hasAcceptableInput()) {
-        Refuse(kUnfinished);
+    if (isVisible() && Read().state != TypedDate::State::Acceptable) {
+        Refuse(WhyNotADate());
         return true;
     }
     return QLineEdit::focusNextPrevChild(next);
@@ -95,10 +89,10 @@ void DateTypingEdit::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (hasAcceptableInput())
+        if (Read().state == TypedDate::State::Acceptable)
             emit confirmed();
         else
-            Refuse(kUnfinished);
+            Refuse(WhyNotADate());
         return;
     case Qt::Key_Escape:
         emit abandoned();

@@ -1,12 +1,17 @@
 #pragma once
 // Where the operator's typing into a date field goes: a line edit laid over
-// the date text, taking only what can still become a date (typed_date.h).
-// A keystroke that cannot is refused visibly: the edit turns the marked
-// colour and says why beside the field, and it stays so until the next
-// keystroke it takes.
+// the date text, showing what is typed as it is typed (typed_date.h).
+//
+// A keystroke after which the text cannot become a date is kept in sight and
+// refused there: the edit turns the marked colour and says why beside the
+// field. It stays refused whatever is typed after it, until the operator
+// corrects the text or gives it up with Esc; it is never read as some other
+// date.
 //
 // The edit decides nothing about the date itself; it tells its date picker
 // when the operator confirms (Enter), gives up (Esc) or leaves it.
+
+#include "typed_date.h"
 
 #include <QLineEdit>
 
@@ -16,6 +21,13 @@ class DateTypingEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DateTypingEdit(QWidget* parent);
+
+    // The dates the field takes.
+    void SetRange(const DateRange& range) { range_ = range; }
+    const DateRange& Range() const { return range_; }
+
+    // What the text reads as now.
+    TypedDate Read() const { return ReadTypedDate(text(), range_); }
 
     // Shows `problem` beside the field in the marked colour; beeps.
     void Refuse(const QString& problem);
@@ -38,6 +50,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Refuses a text that cannot become a date, and takes the refusal down
+    // once it is corrected.
+    void Judge();
+    // Why the text is not a whole date yet.
+    QString WhyNotADate() const;
+
+    DateRange range_;
     QString problem_;
 };
 

@@ -43,9 +43,11 @@ public:
     // The print job: BeginJob asks the operator for the printer (one print
     // dialog kept for the program's life) and opens the device; false when
     // the operator cancels (error stays empty) or it fails (error says why).
+    // `documentName` (Windows-1251) names the job, and titles a PDF file
+    // printed from it.
     // PrintForm draws one form type with the flags above; EndJob releases the
     // device and reports a job the printer did not take.
-    virtual bool BeginJob(QWidget* parent, QString& error) = 0;
+    virtual bool BeginJob(QWidget* parent, const std::string& documentName, QString& error) = 0;
     virtual bool PrintForm(int formType, std::uint32_t flags, QString& error) = 0;
     virtual bool EndJob(QString& error) = 0;
 

@@ -181,6 +181,11 @@ void CMainFrame::SetKeptTitle(const QString& title)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // The operator may stay to keep what was typed.
+    if (!destroyed_ && !view_->SaveChangesOrLeave()) {
+        event->ignore();
+        return;
+    }
     OnDestroy();
     event->accept();
 }

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace velkor {
 
@@ -74,22 +76,38 @@ bool CPrnFormDef::SavePagesToXml(const QString& path, const std::vector<CPrnForm
     return document->Save(path, error);
 }
 
-bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
-                                   RestoreShortfall& shortfall)
+std::shared_ptr<XmlDataFile> CPrnFormDef::OpenXmlDataFile(const QString& path, QString& error)
 {
-    shortfall = {};
     auto document = std::make_shared<XmlDataFile>();
     QString loadError;
     switch (document->Load(path, loadError)) {
     case XmlDataFile::LoadResult::Missing:
         error = QStringLiteral("Файл «%1» не найден. Данные не восстановлены.").arg(path);
-        return false;
+        return nullptr;
     case XmlDataFile::LoadResult::Failed:
         error = loadError + QStringLiteral(" Данные не восстановлены.");
-        return false;
+        return nullptr;
     case XmlDataFile::LoadResult::Loaded:
         break;
     }
+    return document;
+}
+
+bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
+                                   RestoreShortfall& shortfall)
+{
+    shortfall = {};
+    const std::shared_ptr<XmlDataFile> document = OpenXmlDataFile(path, error);
+    if (!document)
+        return false;
+    RestorePages(document, pages, shortfall);
+    return true;
+}
+
+void CPrnFormDef::RestorePages(const std::shared_ptr<XmlDataFile>& document, const std::vector<CPrnFormDef*>& pages,
+                               RestoreShortfall& shortfall)
+{
+    shortfall = {};
     for (CPrnFormDef* page : pages) {
         // Marks tell of values checked before; none of them is the file's.
         page->ClearMarks();
@@ -98,16 +116,70 @@ bool CPrnFormDef::LoadPagesFromXml(const QString& path, const std::vector<CPrnFo
         page->refusedDates_.clear();
         page->ReadFieldsFromXml();
         page->UpdateData(false);
+        page->MarkDatesNotEntered();
         page->AddShortfall(shortfall);
         page->refusedDates_.clear();
     }
-    return true;
 }
 
 void CPrnFormDef::ClearMarks()
 {
     for (const auto& [edit, member] : textExchanges_)
         edit->SetMarked(false);
+}
+
+void CPrnFormDef::MarkDatesNotEntered()
+{
+    for (const auto& [picker, member] : dateExchanges_) {
+        const auto refused = std::find_if(refusedDates_.begin(), refusedDates_.end(),
+                                          [member = member](const RefusedDate& date) { return date.member == member; });
+        if (refused != refusedDates_.end())
+            picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле было «%1», такой даты нет.")
+                                       .arg(refused->stored));
+        else if (member->isNull() && !picker->CanSwitchOff())
+            // Such a field shows a date whatever it holds; today's is none the
+            // file gave.
+            picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле её нет."));
+    }
+}
+
+QString CPrnFormDef::EnteredState()
+{
+    // Written into a document of its own, so the one of the last save or
+    // restore stays as it was.
+    const std::shared_ptr<XmlDataFile> keptDocument = std::exchange(m_pXmlDoc, std::make_shared<XmlDataFile>());
+    const pugi::xml_node keptNode = std::exchange(m_pFieldNode, pugi::xml_node());
+    UpdateData(true);
+    WriteFieldsToXml();
+    QString state;
+    if (m_pFieldNode)
+        for (const pugi::xml_node field : m_pFieldNode.parent().children())
+            state += QString::fromUtf8(field.name()) + u'=' + QString::fromUtf8(field.child_value()) + u'\n';
+    for (std::size_t i = 0; i < dateExchanges_.size(); ++i)
+        if (const DatePicker* picker = dateExchanges_[i].control; picker->IsTyping())
+            state += QStringLiteral("date %1 typed=%2\n").arg(i).arg(picker->PendingText());
+    m_pXmlDoc = keptDocument;
+    m_pFieldNode = keptNode;
+    return state;
+}
+
+QStringList CPrnFormDef::NotEnteredDates() const
+{
+    QStringList dates;
+    for (const auto& [picker, member] : dateExchanges_)
+        if (picker->IsNotEntered())
+            dates.append(QStringLiteral("«%1»").arg(QuestionOf(*picker)));
+    return dates;
+}
+
+QStringList CPrnFormDef::UntakenDates() const
+{
+    QStringList dates;
+    for (const auto& [picker, member] : dateExchanges_)
+        if (picker->IsTyping())
+            dates.append(QStringLiteral("«%1»: «%2» — %3")
+                             .arg(QuestionOf(*picker), picker->PendingText(), picker->PendingProblem()));
+    return dates;
 }
 
 void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
@@ -264,8 +336,9 @@ void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)
 {
     exchanges_.push_back({[&] { picker.setDate(member); },
                           [&] {
-                              // The date the operator is typing counts once it is whole.
-                              picker.FinishTyping();
+                              // The date the operator is typing counts once it is
+                              // whole; any other text leaves the field its date.
+                              picker.TakeTypedDate();
                               member = picker.date();
                           }});
     dateExchanges_.push_back({&picker, &member});

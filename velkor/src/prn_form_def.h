@@ -90,9 +90,26 @@ public:
     static bool SavePagesToXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error);
     static bool LoadPagesFromXml(const QString& path, const std::vector<CPrnFormDef*>& pages, QString& error,
                                  RestoreShortfall& shortfall);
+    // The two halves of LoadPagesFromXml, for a caller that looks at the
+    // file before the pages take it: the file read whole (nullptr, with
+    // `error` for the operator, when it is missing or cannot be read), and
+    // the pages restored from it.
+    static std::shared_ptr<XmlDataFile> OpenXmlDataFile(const QString& path, QString& error);
+    static void RestorePages(const std::shared_ptr<XmlDataFile>& document, const std::vector<CPrnFormDef*>& pages,
+                             RestoreShortfall& shortfall);
 
     // Takes down every overflow mark of the page's edits.
     void ClearMarks();
+
+    // What the operator has entered on the page, as a save would write it,
+    // with every date text typed and not taken: equal texts, nothing changed.
+    QString EnteredState();
+
+    // The date fields marked as not entered, by question: «2. Дата рождения».
+    QStringList NotEnteredDates() const;
+    // The date fields showing a text typed that is no whole date, each with
+    // the text and why it was not taken: «2. Дата рождения»: «32.03.1985» — ...
+    QStringList UntakenDates() const;
 
     // What the operator reads for `control`: the text of the nearest label
     // on its line to its left, else of the nearest label above it (over it
@@ -159,6 +176,9 @@ private:
     // What the restore just made of the stored values, once the controls
     // show the members.
     void AddShortfall(RestoreShortfall& shortfall) const;
+    // A restored date the file gave as no date, or left out where the field
+    // cannot be without one, leaves its field marked as not entered.
+    void MarkDatesNotEntered();
 
     std::vector<Exchange> exchanges_;
     std::vector<Pair<CMarkedEdit, QString>> textExchanges_;

@@ -1,7 +1,9 @@
 #pragma once
-// The program's QApplication. Where Qt finds no display to open windows on,
-// it ends the program itself with an abort after lines about its platform
-// plugins; here that end is one line for the operator and exit status 1.
+// The program's QApplication. Where Qt cannot open windows, it ends the
+// program itself with an abort after lines about its platform plugins; here
+// that end has exit status 1 and words for the operator: with no display
+// given, one line that says so; with one given that Qt could not use, a line
+// that says so followed by Qt's own lines on why.
 
 #include <QApplication>
 

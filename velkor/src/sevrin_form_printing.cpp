@@ -86,9 +86,10 @@ void SevrinFormPrinting::SetFormRecvs(int formType, const PrintValues& values)
                         static_cast<int>(texts.size()));
 }
 
-bool SevrinFormPrinting::BeginJob(QWidget* parent, QString& error)
+bool SevrinFormPrinting::BeginJob(QWidget* parent, const std::string& documentName, QString& error)
 {
     error.clear();
+    documentName_ = documentName;
     job_.reset();
     documentOpen_ = false;
     if (target_)
@@ -151,7 +152,7 @@ FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string
 bool SevrinFormPrinting::startDocument(QString& error)
 {
     // The document's name is the title a PDF file printed from it carries.
-    DOCINFOA info{20, kProgramTitle, nullptr, nullptr, 0};
+    DOCINFOA info{20, documentName_.empty() ? kProgramTitle : documentName_.c_str(), nullptr, nullptr, 0};
     if (job_->StartDoc(&info) <= 0) {
         error = QStringLiteral("Принтер не принял задание на печать.");
         return false;

@@ -33,7 +33,7 @@ public:
     int RegisterFormType(const std::string& path) override;
     void UnRegisterFormType(int formType) override;
     void SetFormRecvs(int formType, const PrintValues& values) override;
-    bool BeginJob(QWidget* parent, QString& error) override;
+    bool BeginJob(QWidget* parent, const std::string& documentName, QString& error) override;
     bool PrintForm(int formType, std::uint32_t flags, QString& error) override;
     bool EndJob(QString& error) override;
     Fit CheckField(int formType, const std::string& fieldName, const std::string& text) override;
@@ -45,6 +45,7 @@ private:
     PrintTarget target_;
     std::unique_ptr<CDC> job_;
     bool documentOpen_ = false;
+    std::string documentName_;
     // Measures texts for CheckField outside a job (within one, the job's
     // device measures); made on first use.
     std::unique_ptr<CDC> measuring_;

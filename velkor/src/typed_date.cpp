@@ -14,10 +14,6 @@ namespace {
 
 using State = TypedDate::State;
 
-// The date field's own range: no typed year outside it is a date there.
-constexpr int kFirstYear = 100;
-constexpr int kLastYear = 9999;
-
 // Months by the name that stands alone ("март"); the genitive ("марта")
 // comes from the print's table.
 constexpr std::array<const char*, 12> kMonthsNominative = {
@@ -83,6 +79,9 @@ public:
             ++pos_;
     }
 
+    bool AtSeparator() const { return !AtEnd() && isSeparator(text_.at(pos_)); }
+    qsizetype Pos() const { return pos_; }
+
     void SkipSeparators()
     {
         while (!AtEnd() && isSeparator(text_.at(pos_)))
@@ -122,13 +121,30 @@ bool wholeNumber(const Reader& in, const QString& digits, int most, QChar alone)
     return digits.size() == most || digits.at(0) > alone || !in.AtEnd();
 }
 
+// Whether some year of `range` begins with `digits` (fewer than four).
+bool yearCanFollow(const QString& digits, const DateRange& range)
+{
+    int span = 1;
+    for (qsizetype i = digits.size(); i < 4; ++i)
+        span *= 10;
+    const int lowest = digits.toInt() * span;
+    return lowest <= range.last.year() && lowest + span - 1 >= range.first.year();
+}
+
+QString dayMonthYear(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 } // namespace
 
-TypedDate ReadTypedDate(const QString& text)
+TypedDate ReadTypedDate(const QString& text, const DateRange& range)
 {
     const QString dayProblem = QStringLiteral("День пишут числом от 1 до 31.");
     const QString monthProblem = QStringLiteral("Месяц пишут числом от 1 до 12 или словом.");
     const QString yearProblem = QStringLiteral("Год пишут четырьмя цифрами.");
+    const QString yearRangeProblem =
+        QStringLiteral("Год пишут числом от %1 до %2.").arg(range.first.year()).arg(range.last.year());
 
     Reader in(text);
     in.SkipSpaces();
@@ -143,15 +159,21 @@ TypedDate ReadTypedDate(const QString& text)
         return unfinished();
     if (day < 1 || day > 31)
         return invalid(dayProblem);
+    const qsizetype afterDay = in.Pos();
     in.SkipSeparators();
     if (in.AtEnd())
         return unfinished();
 
     int month = 0;
     if (in.AtDigit()) {
+        const bool runTogether = in.Pos() == afterDay;
         const QString monthDigits = in.Number(2, u'1');
         if (!wholeNumber(in, monthDigits, 2, u'1'))
             return unfinished();
+        // "41." is the day 41 typed with its separator, not 4 January: two
+        // digits run together and closed by a separator are one number.
+        if (runTogether && dayDigits.size() == 1 && monthDigits.size() == 1 && in.AtSeparator())
+            return invalid(dayProblem);
         month = monthDigits.toInt();
         if (month < 1 || month > 12)
             return invalid(monthProblem);
@@ -179,14 +201,21 @@ TypedDate ReadTypedDate(const QString& text)
         return unfinished();
 
     const QString yearDigits = in.Number(4, u'9');
-    if (yearDigits.size() < 4)
-        return !yearDigits.isEmpty() && in.AtEnd() ? unfinished() : invalid(yearProblem);
+    if (yearDigits.size() < 4) {
+        if (yearDigits.isEmpty() || !in.AtEnd())
+            return invalid(yearProblem);
+        return yearCanFollow(yearDigits, range) ? unfinished() : invalid(yearRangeProblem);
+    }
     const int year = yearDigits.toInt();
-    if (year < kFirstYear || year > kLastYear)
-        return invalid(QStringLiteral("Год пишут числом от %1 до %2.").arg(kFirstYear).arg(kLastYear));
+    if (year < range.first.year() || year > range.last.year())
+        return invalid(yearRangeProblem);
     const QDate date(year, month, day);
     if (!date.isValid())
         return invalid(QStringLiteral("Такой даты нет: %1 %2 %3 г.").arg(day).arg(genitive(month)).arg(year));
+    if (date > range.last)
+        return invalid(QStringLiteral("Дата не может быть позже %1.").arg(dayMonthYear(range.last)));
+    if (date < range.first)
+        return invalid(QStringLiteral("Дата не может быть раньше %1.").arg(dayMonthYear(range.first)));
 
     // After the year only the abbreviation the field itself shows: "г.".
     in.SkipSeparators();

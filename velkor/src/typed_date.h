@@ -6,7 +6,12 @@
 //
 // Without a separator the day and the month take two digits, or one when no
 // second could follow (a day from 4, a month from 2); the year takes four.
-// The reading is strict: a text is never taken as some other date.
+// The reading is strict: a text is never taken as some other date, and a
+// text that cannot become a date stays so whatever is typed after it.
+//
+// A field takes the dates it can plausibly hold (a birth date is not in the
+// future, no passport was issued in the year 212): a date outside the
+// field's range is refused with the reason, as early as its year shows it.
 
 #include <QDate>
 #include <QString>
@@ -24,6 +29,12 @@ struct TypedDate {
     QString problem; // when Invalid: why, in a sentence for the operator
 };
 
-TypedDate ReadTypedDate(const QString& text);
+// The dates a field takes, both ends included.
+struct DateRange {
+    QDate first{100, 1, 1};
+    QDate last{9999, 12, 31};
+};
+
+TypedDate ReadTypedDate(const QString& text, const DateRange& range = {});
 
 } // namespace velkor

@@ -13,6 +13,7 @@
 #include <baslo/baslo.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -54,6 +55,22 @@ QString documentArgument(const QStringList& arguments)
     return {};
 }
 
+// A profile of an earlier version, kept under the old organisation name,
+// goes on in the new place: its values are carried over when the new place
+// has none yet. The old file is left as it is.
+void carryOverOldProfile()
+{
+    QSettings profile;
+    if (QFileInfo::exists(profile.fileName()))
+        return;
+    const QSettings old(QSettings::NativeFormat, QSettings::UserScope, QString::fromUtf8(kOldProfileKey),
+                        QCoreApplication::applicationName());
+    if (!QFileInfo::exists(old.fileName()))
+        return;
+    for (const QString& key : old.allKeys())
+        profile.setValue(key, old.value(key));
+}
+
 } // namespace
 
 AppServices AppServices::Defaults()
@@ -79,6 +96,7 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     InstallQtTranslations();
     QCoreApplication::setOrganizationName(QString::fromUtf8(kProfileKey));
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
+    carryOverOldProfile();
 
     const QString document = documentArgument(arguments);
     if (!document.isEmpty()) {

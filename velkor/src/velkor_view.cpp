@@ -8,6 +8,7 @@
 #include "prn_form_def.h"
 #include "velkor_app.h"
 #include "view_dialogs.h"
+#include "xml_data_file.h"
 
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
@@ -97,7 +98,12 @@ void CVelkorView::BuildFormsMenu()
         action->setData(m_pForms[i].commandId);
         action->setCheckable(true);
         const int index = static_cast<int>(i);
-        connect(action, &QAction::triggered, this, [this, index] { LoadForm(index); });
+        connect(action, &QAction::triggered, this, [this, index] {
+            if (SaveChangesOrLeave())
+                LoadForm(index);
+            else
+                UpdateCommandUI();
+        });
         formActions_.push_back(action);
     }
     const QList<QAction*> items = bar->actions();
@@ -113,11 +119,15 @@ void CVelkorView::LoadForm(int index)
 {
     UnloadForm();
     m_nCurForm = index;
-    // Whatever stops the load below, the menu shows the choice and the
-    // commands what is left.
+    // Whatever stops the load below, the menu shows the choice, the commands
+    // what is left, and the pages as loaded are what nothing was changed in.
     struct Refresh {
         CVelkorView* view;
-        ~Refresh() { view->UpdateCommandUI(); }
+        ~Refresh()
+        {
+            view->UpdateCommandUI();
+            view->TakeCleanState();
+        }
     } refresh{this};
 
     if (index < 0 || index >= static_cast<int>(m_pForms.size()))
@@ -242,7 +252,9 @@ void CVelkorView::OnPrintApplication()
             return Report(values->Problem());
 
     QString error;
-    if (!printing_->BeginJob(this, error))
+    const std::string title =
+        m_pForms[static_cast<std::size_t>(m_nCurForm)].descr + common::utf8ToCp1251(", страницы 1 и 2").bytes;
+    if (!printing_->BeginJob(this, title, error))
         return Report(error);
     if (!FieldsFitOrPrintAnyway()) {
         // Nothing was started on the device: ending the job sends nothing.
@@ -260,21 +272,45 @@ void CVelkorView::OnPrintApplication()
 
 bool CVelkorView::FieldsFitOrPrintAnyway()
 {
+    const QStringList concerns = PrintConcerns();
+    if (concerns.isEmpty())
+        return true;
+    return dialogs_->AskPrintAnyway(this, concerns.join(QStringLiteral("\n\n")) +
+                                              QStringLiteral("\n\nНапечатать заявление так?"));
+}
+
+QStringList CVelkorView::PrintConcerns()
+{
+    QStringList concerns;
     // Both pages are checked, so every edit that does not fit is marked.
     const bool front = m_pPage1->CheckFields(*printing_, m_nFormType1);
     const bool reverse = m_pPage2->CheckFields(*printing_, m_nFormType2);
-    if (front && reverse)
-        return true;
-    QStringList questions = m_pPage1->MarkedQuestions();
-    for (const QString& question : m_pPage2->MarkedQuestions())
-        if (!questions.contains(question))
-            questions.append(question);
-    const QString text =
-        QStringLiteral("Не помещаются в поля бланка ответы на вопросы:\n«%1».\n\n"
-                       "Поля ввода с такими ответами выделены цветом. Напечатанный текст выйдет за границы полей "
-                       "бланка. Напечатать заявление так?")
-            .arg(questions.join(QStringLiteral("»,\n«")));
-    return dialogs_->AskPrintAnyway(this, text);
+    if (!front || !reverse) {
+        const QStringList questions = Joined(m_pPage1->MarkedQuestions(), m_pPage2->MarkedQuestions());
+        concerns.append(
+            QStringLiteral("Не помещаются в поля бланка ответы на вопросы:\n«%1».\n\n"
+                           "Поля ввода с такими ответами выделены цветом. Напечатанный текст выйдет за границы полей "
+                           "бланка.")
+                .arg(questions.join(QStringLiteral("»,\n«"))));
+    }
+    const QStringList notEntered = Joined(m_pPage1->NotEnteredDates(), m_pPage2->NotEnteredDates());
+    if (!notEntered.isEmpty())
+        concerns.append(QStringLiteral("Не введены даты, в заявлении эти поля останутся пустыми:\n%1.")
+                            .arg(notEntered.join(QStringLiteral(",\n"))));
+    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    if (!untaken.isEmpty())
+        concerns.append(QStringLiteral("Набранное в этих полях — не дата, в заявлении будет прежняя дата поля:\n%1")
+                            .arg(untaken.join(QStringLiteral("\n"))));
+    return concerns;
+}
+
+QStringList CVelkorView::Joined(const QStringList& front, const QStringList& reverse)
+{
+    QStringList all = front;
+    for (const QString& text : reverse)
+        if (!all.contains(text))
+            all.append(text);
+    return all;
 }
 
 void CVelkorView::OnPrintSignatureBlank()
@@ -282,7 +318,7 @@ void CVelkorView::OnPrintSignatureBlank()
     if (m_nSignatureType == FormPrinting::kNoFormType)
         return;
     QString error;
-    if (!printing_->BeginJob(this, error))
+    if (!printing_->BeginJob(this, common::utf8ToCp1251("Бланк подписи").bytes, error))
         return Report(error);
     const bool printed = printing_->PrintForm(
         m_nSignatureType, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
@@ -306,29 +342,47 @@ QString CVelkorView::AskXmlPath(bool open)
 
 void CVelkorView::OnSaveToFile()
 {
-    if (!BothPagesRegistered())
-        return;
+    if (BothPagesRegistered())
+        SaveToFile();
+}
+
+bool CVelkorView::SaveToFile()
+{
     const QString path = AskXmlPath(false);
     if (path.isEmpty())
-        return;
+        return false;
     WaitCursor wait;
     QString error;
-    if (!CPrnFormDef::SavePagesToXml(path, {m_pPage1.get(), m_pPage2.get()}, error))
+    if (!CPrnFormDef::SavePagesToXml(path, {m_pPage1.get(), m_pPage2.get()}, error)) {
         Report(error);
+        return false;
+    }
+    TakeCleanState();
+    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    if (!untaken.isEmpty())
+        Report(QStringLiteral("Данные сохранены, но набранное в этих полях — не дата, и в файл записана прежняя "
+                              "дата поля:\n%1\n\nИсправьте набранное и сохраните ещё раз.")
+                   .arg(untaken.join(QStringLiteral("\n"))));
+    return true;
 }
 
 void CVelkorView::OnRestoreFromFile()
 {
-    if (!BothPagesRegistered())
+    if (!BothPagesRegistered() || !SaveChangesOrLeave())
         return;
     const QString path = AskXmlPath(true);
     if (path.isEmpty())
         return;
     WaitCursor wait;
     QString error;
-    CPrnFormDef::RestoreShortfall shortfall;
-    if (!CPrnFormDef::LoadPagesFromXml(path, {m_pPage1.get(), m_pPage2.get()}, error, shortfall))
+    const std::shared_ptr<XmlDataFile> file = CPrnFormDef::OpenXmlDataFile(path, error);
+    if (!file)
         return Report(error);
+    if (!FileIsForThisFormOrRestoreAnyway(*file, path))
+        return;
+    CPrnFormDef::RestoreShortfall shortfall;
+    CPrnFormDef::RestorePages(file, {m_pPage1.get(), m_pPage2.get()}, shortfall);
+    TakeCleanState();
     if (shortfall.Empty())
         return;
     QString text = QStringLiteral("Данные восстановлены не полностью.");
@@ -339,6 +393,79 @@ void CVelkorView::OnRestoreFromFile()
         text += QStringLiteral("\n\nЗначения, которых в этих полях быть не может, не восстановлены:\n%1.")
                     .arg(shortfall.refused.join(QStringLiteral(",\n")));
     Report(text);
+}
+
+bool CVelkorView::FileIsForThisFormOrRestoreAnyway(const XmlDataFile& file, const QString& path)
+{
+    const QStringList pages = file.PageNames();
+    if (pages.contains(m_pPage1->m_strPageName) || pages.contains(m_pPage2->m_strPageName))
+        return true;
+    // The applications by their menu texts; pages of none the menu knows,
+    // by the code their names begin with.
+    QStringList held;
+    for (const QString& page : pages) {
+        const bool numbered = page.endsWith(QStringLiteral("-1")) || page.endsWith(QStringLiteral("-2"));
+        QString application = numbered ? page.chopped(2) : page;
+        for (std::size_t i = 0; i < m_pForms.size(); ++i)
+            if (fromIni(m_pForms[i].pref) == application)
+                application = FormDescription(static_cast<int>(i));
+        if (!held.contains(application))
+            held.append(application);
+    }
+    const QString chosen = FormDescription(m_nCurForm);
+    QString text;
+    if (held.isEmpty())
+        text = QStringLiteral("В файле «%1» нет данных ни одного заявления.").arg(path);
+    else
+        text = QStringLiteral("Файл «%1» сохранён из %2 «%3», а выбрано заявление «%4»: его данных в файле нет.")
+                   .arg(path, held.size() == 1 ? QStringLiteral("заявления") : QStringLiteral("заявлений"),
+                        held.join(QStringLiteral("», «")), chosen);
+    return dialogs_->AskRestoreAnyway(
+        this, text + QStringLiteral("\n\nФорма пока осталась как была. Восстановить данные из этого файла всё равно?"));
+}
+
+QString CVelkorView::FormDescription(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_pForms.size()))
+        return {};
+    return fromIni(m_pForms[static_cast<std::size_t>(index)].descr);
+}
+
+QString CVelkorView::EnteredState()
+{
+    QString state;
+    for (CPrnFormDef* page : {m_pPage1.get(), m_pPage2.get()})
+        if (page)
+            state += page->m_strPageName + u'\n' + page->EnteredState();
+    return state;
+}
+
+void CVelkorView::TakeCleanState()
+{
+    cleanState_ = EnteredState();
+}
+
+bool CVelkorView::HasUnsavedChanges()
+{
+    return EnteredState() != cleanState_;
+}
+
+bool CVelkorView::SaveChangesOrLeave()
+{
+    // Only what can be saved is asked about.
+    if (!BothPagesRegistered() || !HasUnsavedChanges())
+        return true;
+    const QString text = QStringLiteral("Данные заявления «%1» изменены и не сохранены в файл.\n\nСохранить изменения?")
+                             .arg(FormDescription(m_nCurForm));
+    switch (dialogs_->AskSaveChanges(this, text)) {
+    case ViewDialogs::SaveChanges::Save:
+        return SaveToFile();
+    case ViewDialogs::SaveChanges::Discard:
+        return true;
+    case ViewDialogs::SaveChanges::Cancel:
+        break;
+    }
+    return false;
 }
 
 void CVelkorView::OnDestroy()

@@ -23,6 +23,7 @@ class CPrnFormDef;
 class CVelkorApp;
 class FormPrinting;
 class ViewDialogs;
+class XmlDataFile;
 struct AppServices;
 
 class CVelkorView : public QScrollArea {
@@ -49,6 +50,15 @@ public:
     // At exit: the chosen form becomes LAST_FORM.
     void OnDestroy();
 
+    // Whether the pages hold what was not saved since the form was loaded,
+    // saved or restored.
+    bool HasUnsavedChanges();
+    // Before the form's data is left behind (another form, exit, a restore
+    // over it): with unsaved changes asks "Сохранить изменения?" and saves
+    // on Да. False when the operator stays with the form: Отмена, or a save
+    // cancelled or failed.
+    bool SaveChangesOrLeave();
+
     CPrnFormDef* Page1() const { return m_pPage1.get(); }
     CPrnFormDef* Page2() const { return m_pPage2.get(); }
     int CurrentPage() const { return m_nCurPage; }
@@ -66,10 +76,26 @@ private:
     std::unique_ptr<CPrnFormDef> CreatePage(const PageFactory& factory, int& formType);
     void ReleaseFormType(int& formType);
     void ShowPage(int page);
-    // Checks both pages against the printer of the job begun; when a value
-    // does not fit, its edit is marked and the operator chooses whether to
-    // print anyway (true) or go back to the form (false).
+    // Checks both pages against the printer of the job begun, marking each
+    // edit whose value does not fit; when any does not, or a date is not
+    // entered or not taken, the operator chooses whether to print anyway
+    // (true) or go back to the form (false).
     bool FieldsFitOrPrintAnyway();
+    // What stops a print as the operator expects it, each as a paragraph
+    // of the question before printing: values that do not fit their fields
+    // (their edits marked), dates not entered, date texts not taken.
+    QStringList PrintConcerns();
+    // Asks for a path and saves both pages; false when cancelled or failed.
+    bool SaveToFile();
+    // Whether the data file holds a page of the form loaded; when not, says
+    // which applications it does hold and asks whether to restore all the same.
+    bool FileIsForThisFormOrRestoreAnyway(const XmlDataFile& file, const QString& path);
+    QString FormDescription(int index) const;
+    // The pages' entered state: the one the unsaved changes are measured from.
+    QString EnteredState();
+    void TakeCleanState();
+    // The texts of both pages' lists, each once.
+    static QStringList Joined(const QStringList& front, const QStringList& reverse);
     // Ends the print job whatever happened and reports the first failure.
     void EndPrintJob(bool printed, const QString& printError);
     void Report(const QString& error);
@@ -92,6 +118,7 @@ private:
     std::vector<FormDef> m_pForms;
     QPointer<QMenu> m_menuForms;
     std::vector<QAction*> formActions_;
+    QString cleanState_;
 };
 
 } // namespace velkor

@@ -31,14 +31,41 @@ public:
 
     bool AskPrintAnyway(QWidget* parent, const QString& text) override
     {
+        return AskGoOn(parent, text, QStringLiteral("Печатать"), QStringLiteral("Вернуться к заполнению"));
+    }
+
+    SaveChanges AskSaveChanges(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), text, QMessageBox::NoButton, parent);
+        QPushButton* save = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+        QPushButton* discard = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        // Enter saves, as desktop programs do; Esc stays with the form.
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return SaveChanges::Save;
+        return box.clickedButton() == discard ? SaveChanges::Discard : SaveChanges::Cancel;
+    }
+
+    bool AskRestoreAnyway(QWidget* parent, const QString& text) override
+    {
+        return AskGoOn(parent, text, QStringLiteral("Восстановить"), QStringLiteral("Оставить форму как есть"));
+    }
+
+private:
+    // A warning that the operator answers by going on or going back; going
+    // back is what a stray Enter or Esc does.
+    static bool AskGoOn(QWidget* parent, const QString& text, const QString& goOn, const QString& goBack)
+    {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), text, QMessageBox::NoButton, parent);
-        QPushButton* print = box.addButton(QStringLiteral("Печатать"), QMessageBox::AcceptRole);
-        QPushButton* back = box.addButton(QStringLiteral("Вернуться к заполнению"), QMessageBox::RejectRole);
-        // Going back is what a stray Enter or Esc does.
+        QPushButton* go = box.addButton(goOn, QMessageBox::AcceptRole);
+        QPushButton* back = box.addButton(goBack, QMessageBox::RejectRole);
         box.setDefaultButton(back);
         box.setEscapeButton(back);
         box.exec();
-        return box.clickedButton() == print;
+        return box.clickedButton() == go;
     }
 };
 

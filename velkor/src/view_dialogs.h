@@ -24,6 +24,15 @@ public:
     // Values that will not fit their printed fields: true to print anyway,
     // false to go back to the form.
     virtual bool AskPrintAnyway(QWidget* parent, const QString& text) = 0;
+
+    // Changes not saved before the form is left: "Сохранить изменения?" with
+    // Да, Нет and Отмена.
+    enum class SaveChanges { Save, Discard, Cancel };
+    virtual SaveChanges AskSaveChanges(QWidget* parent, const QString& text) = 0;
+
+    // A data file with nothing of the form chosen: true to restore from it
+    // all the same, false to leave the form as it is.
+    virtual bool AskRestoreAnyway(QWidget* parent, const QString& text) = 0;
 };
 
 // File dialogs and message boxes.

@@ -196,6 +196,17 @@ std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QSt
     return QString::fromUtf8(collector.text.data(), static_cast<qsizetype>(collector.text.size()));
 }
 
+QStringList XmlDataFile::PageNames() const
+{
+    QStringList names;
+    for (pugi::xml_node page : document_.document_element().children()) {
+        const QString name = QString::fromUtf8(page.name());
+        if (page.type() == pugi::node_element && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
 bool XmlDataFile::Save(const QString& path, QString& error) const
 {
     StringWriter writer;

@@ -11,6 +11,7 @@
 // in UTF-8, and replaced whole and durably (common/replace_file.h).
 
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -41,6 +42,10 @@ public:
     // The text of the field element; nullopt when the page or the field has
     // no element.
     std::optional<QString> FieldText(const QString& pageName, const QString& elementName) const;
+
+    // The names of the elements under the document element, each once, in
+    // file order: the pages the file holds.
+    QStringList PageNames() const;
 
     // Replaces the file at `path` with the document, whole or not at all.
     bool Save(const QString& path, QString& error) const;

@@ -182,7 +182,9 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
 
         const std::vector<QImage> sheets = print(velkor::ID_PRINT_APPLICATION, code);
         ASSERT_EQ(sheets.size(), 2u) << "one job of two sheets";
-        EXPECT_EQ(PdfTitle(*pdf_), "Velkor") << "titled with the program's name";
+        EXPECT_EQ(PdfTitle(*pdf_), common::cp1251ToUtf8(view().Forms()[i].descr) + ", страницы 1 и 2")
+            << "titled with its application and pages";
+        EXPECT_NE(PdfTitle(*pdf_).find("(" + code + ")"), std::string::npos);
         velkor::CPrnFormDef* pages[2] = {view().Page1(), view().Page2()};
         const char* files[2] = {"_print.korvat", "ob_print.korvat"};
         for (int side = 0; side < 2; ++side) {
@@ -207,7 +209,7 @@ TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
 {
     const std::vector<QImage> sheets = print(velkor::ID_PRINT_SIGNATURE, "signature");
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(PdfTitle(*pdf_), "Velkor");
+    EXPECT_EQ(PdfTitle(*pdf_), "Бланк подписи");
     EXPECT_FALSE(engine_testing::ReadPdf417(sheets[0]).has_value());
     KeepForLooking(sheets[0], "zp08_p");
 }

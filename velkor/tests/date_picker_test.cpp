@@ -167,12 +167,13 @@ TEST_F(TypedDate, EnterTakesTheDateAndEscKeepsTheOldOne)
 }
 
 // 31 February is refused at the keystroke that makes it, in the marked
-// colour with the reason; no date is ever made of it, and an unfinished
-// date cannot be carried away by Tab or Enter.
+// colour with the reason, and stays refused and in sight whatever is typed
+// after it: no date is ever made of it, and it cannot be carried away by
+// Tab or Enter. Esc gives it up.
 TEST_F(TypedDate, WhatCannotBeADateIsRefusedVisiblyAndNoOtherDateTaken)
 {
     Type(QStringLiteral("3102"));
-    EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("310"));
+    EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("3102")) << "the refused key stays in sight";
     EXPECT_TRUE(Refused());
     EXPECT_EQ(picker->TypingEdit()->Problem(), QStringLiteral("Такой даты нет: 31 февраля."));
     const QImage shot = window.grab().toImage();
@@ -181,8 +182,9 @@ TEST_F(TypedDate, WhatCannotBeADateIsRefusedVisiblyAndNoOtherDateTaken)
     EXPECT_EQ(QColor(shot.pixel(inside * shot.devicePixelRatio())), velkor::CMarkedEdit::kMarkedColor);
 
     Type(QStringLiteral("1985"));
-    EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("3101985")) << "31.01.985 wants a fourth year digit";
-    EXPECT_FALSE(Refused()) << "a keystroke taken takes the refusal down";
+    EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("31021985"));
+    EXPECT_TRUE(Refused()) << "the keys after a refused one do not take the refusal down";
+    EXPECT_EQ(picker->TypingEdit()->Problem(), QStringLiteral("Такой даты нет: 31 февраля."));
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
         Press(key);
         EXPECT_TRUE(picker->IsTyping()) << key;
@@ -190,24 +192,122 @@ TEST_F(TypedDate, WhatCannotBeADateIsRefusedVisiblyAndNoOtherDateTaken)
         EXPECT_EQ(picker->date(), kBefore);
     }
     Press(Qt::Key_Escape);
+    EXPECT_FALSE(picker->IsTyping());
+    EXPECT_FALSE(Refused());
     EXPECT_EQ(picker->date(), kBefore);
     EXPECT_EQ(picker->DateEdit()->date(), kBefore);
 }
 
-// Leaving an unfinished date by the mouse, or having the page read the
-// picker meanwhile, keeps the old date and says so.
+// Typing slips as an operator makes them, each refused at its slip and
+// never read as another date; corrected, the text is taken.
+TEST_F(TypedDate, ASlipStaysRefusedUntilCorrected)
+{
+    const struct {
+        const char* typed;
+        const char* reason;
+        int backspaces;
+        const char* correction;
+        QDate corrected;
+    } cases[] = {
+        {"32.03.1985", "День пишут числом от 1 до 31.", 9, "1.03.1985", {1985, 3, 31}},
+        {"32031985", "День пишут числом от 1 до 31.", 7, "1031985", {1985, 3, 31}},
+        {"41.12.1990", "День пишут числом от 1 до 31.", 10, "14.12.1990", {1990, 12, 14}},
+        {"18.12.0212", "Год пишут числом от 1900 до ", 4, "2012", {2012, 12, 18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        picker->setDate(kBefore);
+        picker->setFocus(Qt::TabFocusReason);
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(picker->TypingEdit()->text(), QString::fromUtf8(c.typed));
+        EXPECT_TRUE(Refused());
+        EXPECT_TRUE(picker->TypingEdit()->Problem().startsWith(QString::fromUtf8(c.reason)))
+            << picker->TypingEdit()->Problem().toStdString();
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(picker->IsTyping());
+        EXPECT_EQ(picker->date(), kBefore);
+
+        for (int i = 0; i < c.backspaces; ++i)
+            Press(Qt::Key_Backspace);
+        Type(QString::fromUtf8(c.correction));
+        EXPECT_FALSE(Refused()) << picker->TypingEdit()->text().toStdString();
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(picker->IsTyping());
+        EXPECT_EQ(picker->date(), c.corrected);
+    }
+}
+
+// The dates a field takes are those it can plausibly hold: no birth or issue
+// after today, a filing date up to a year ahead, nothing before 1900.
+TEST(VelkorDatePicker, EachKindOfFieldTakesItsPlausibleDates)
+{
+    const QDate today = QDate::currentDate();
+    using Holds = DatePicker::Holds;
+    const struct {
+        Holds holds;
+        QDate date;
+        bool taken;
+    } cases[] = {
+        {Holds::PastEvent, today, true},
+        {Holds::PastEvent, today.addDays(1), false},
+        {Holds::PastEvent, QDate(1900, 1, 1), true},
+        {Holds::PastEvent, QDate(1899, 12, 31), false},
+        {Holds::Filing, today.addYears(1), true},
+        {Holds::Filing, today.addYears(1).addDays(1), false},
+        {Holds::Filing, QDate(212, 12, 18), false},
+    };
+    for (const auto& c : cases) {
+        const QString typed = c.date.toString(QStringLiteral("dd.MM.yyyy"));
+        SCOPED_TRACE(typed.toStdString());
+        const velkor::TypedDate read = velkor::ReadTypedDate(typed, DatePicker::RangeFor(c.holds));
+        EXPECT_EQ(read.state == velkor::TypedDate::State::Acceptable, c.taken) << read.problem.toStdString();
+    }
+}
+
+// Leaving an unfinished date by the mouse keeps the old date and says so;
+// the typing stays in sight, and the operator coming back finishes it.
 TEST_F(TypedDate, AnUnfinishedDateLeftBehindKeepsTheOldDateAndSaysSo)
 {
     Type(QStringLiteral("1203"));
     next->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(picker->IsTyping());
+    EXPECT_TRUE(picker->IsTyping()) << "what was typed stays in sight";
+    EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("1203"));
     EXPECT_EQ(picker->date(), kBefore);
-    EXPECT_EQ(picker->TypingEdit()->Problem(), QStringLiteral("«1203» — не дата: в поле осталась прежняя дата."));
+    EXPECT_TRUE(Refused());
+    const QString problem = picker->TypingEdit()->Problem();
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("«1203» — не дата: дата не дописана."))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("В поле осталась прежняя дата"))) << problem.toStdString();
+    EXPECT_EQ(picker->PendingText(), QStringLiteral("1203"));
 
     picker->setFocus(Qt::TabFocusReason);
-    Type(QStringLiteral("12031985"));
-    picker->FinishTyping();
+    EXPECT_EQ(QApplication::focusWidget(), picker->TypingEdit()) << "back in the field, the keys go on with it";
+    Type(QStringLiteral("1985"));
+    picker->TakeTypedDate();
+    EXPECT_FALSE(picker->IsTyping());
     EXPECT_EQ(picker->date(), QDate(1985, 3, 12)) << "a whole date is taken when the page asks";
+}
+
+// A field marked as not entered has no date until the operator gives it
+// one, by the arrows or by typing.
+TEST_F(TypedDate, ANotEnteredFieldHasNoDateUntilOneIsGiven)
+{
+    for (const bool byArrow : {true, false}) {
+        SCOPED_TRACE(byArrow ? "arrow" : "typed");
+        picker->setDate(kBefore);
+        picker->MarkNotEntered(QStringLiteral("Дата не введена."));
+        EXPECT_EQ(picker->date(), QDate());
+        EXPECT_EQ(picker->DateEdit()->palette().color(QPalette::Base), velkor::CMarkedEdit::kMarkedColor);
+        picker->setFocus(Qt::TabFocusReason);
+        if (byArrow) {
+            Press(Qt::Key_Up);
+        } else {
+            Type(QStringLiteral("01.02.2003"));
+            Press(Qt::Key_Return);
+        }
+        EXPECT_FALSE(picker->IsNotEntered());
+        EXPECT_TRUE(picker->date().isValid());
+        EXPECT_NE(picker->DateEdit()->palette().color(QPalette::Base), velkor::CMarkedEdit::kMarkedColor);
+    }
 }
 
 // A switched-off date shows today's date greyed, never one that went

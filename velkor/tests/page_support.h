@@ -79,7 +79,7 @@ public:
     int RegisterFormType(const std::string&) override { return kNoFormType; }
     void UnRegisterFormType(int) override {}
     void SetFormRecvs(int, const velkor::PrintValues&) override {}
-    bool BeginJob(QWidget*, QString&) override { return false; }
+    bool BeginJob(QWidget*, const std::string&, QString&) override { return false; }
     bool PrintForm(int, std::uint32_t, QString&) override { return false; }
     bool EndJob(QString&) override { return false; }
     Fit CheckField(int, const std::string& fieldName, const std::string&) override

@@ -36,6 +36,7 @@ class RecordingPrinting : public velkor::FormPrinting {
 public:
     struct Log {
         std::vector<std::string> calls;
+        std::vector<std::string> documentNames; // of each job begun, Windows-1251
         bool beginFails = false;
         bool endFails = false;
         Fit fit = Fit::Fits;
@@ -60,9 +61,10 @@ public:
             line += " " + values.Names()[i] + "=" + values.Values()[i];
         log_->calls.push_back(line);
     }
-    bool BeginJob(QWidget*, QString& error) override
+    bool BeginJob(QWidget*, const std::string& documentName, QString& error) override
     {
         log_->calls.push_back("begin");
+        log_->documentNames.push_back(documentName);
         if (log_->beginFails)
             error = QStringLiteral("принтер не отвечает");
         return !log_->beginFails;
@@ -97,7 +99,11 @@ public:
     QString AskXmlPath(QWidget*, bool open) override
     {
         asked.push_back(open);
-        return path;
+        if (nextPaths.empty())
+            return path;
+        const QString next = nextPaths.front();
+        nextPaths.erase(nextPaths.begin());
+        return next;
     }
     void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
     bool AskPrintAnyway(QWidget*, const QString& text) override
@@ -105,13 +111,32 @@ public:
         questions.push_back(text);
         return printAnyway;
     }
+    SaveChanges AskSaveChanges(QWidget*, const QString& text) override
+    {
+        saveQuestions.push_back(text);
+        return saveChanges;
+    }
+    bool AskRestoreAnyway(QWidget*, const QString& text) override
+    {
+        restoreQuestions.push_back(text);
+        return restoreAnyway;
+    }
 
+    // The answer to every file dialog, after those of nextPaths in turn.
     QString path;
+    std::vector<QString> nextPaths;
     std::vector<bool> asked;
     std::vector<QString> errors;
     // The questions put before printing, and the answer to each.
     std::vector<QString> questions;
     bool printAnyway = true;
+    // The questions put before leaving changes unsaved and before restoring
+    // from a file of another form, and the answers; the defaults go on as
+    // though nothing were asked.
+    std::vector<QString> saveQuestions;
+    SaveChanges saveChanges = SaveChanges::Discard;
+    std::vector<QString> restoreQuestions;
+    bool restoreAnyway = true;
 };
 
 struct IniForm {

@@ -197,6 +197,35 @@ TEST_F(VelkorStart, TheWrongFolderMessageInAScreenshot)
               });
 }
 
+// A profile kept by an earlier version under the old organisation name goes
+// on in the new place; the old file is left as it was.
+TEST_F(VelkorStart, AProfileUnderTheOldNameIsCarriedOver)
+{
+    writeFiveForms(0);
+    QString oldFile;
+    {
+        QSettings old(QSettings::NativeFormat, QSettings::UserScope,
+                      QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Velkor"));
+        for (const auto& [key, value] : {std::pair{"X", 31}, {"Y", 42}, {"W", 530}, {"H", 410}})
+            old.setValue(QStringLiteral("WndPos/") + key, value);
+        oldFile = old.fileName();
+    }
+    const std::vector<unsigned char> oldBytes = engine_testing::readBytes(oldFile.toStdString());
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(frame().pos(), QPoint(31, 42));
+    EXPECT_EQ(frame().size(), QSize(530, 410));
+    const QString current = QSettings().fileName();
+    EXPECT_FALSE(current.contains(QStringLiteral("AppWizard"))) << current.toStdString();
+    EXPECT_TRUE(current.contains(QStringLiteral("Velkor"))) << current.toStdString();
+
+    frame().move(60, 70);
+    frame().close();
+    EXPECT_EQ(QSettings().value(QStringLiteral("WndPos/X")).toInt(), 60);
+    EXPECT_EQ(engine_testing::readBytes(oldFile.toStdString()), oldBytes) << "the old file is left as it was";
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(frame().pos(), QPoint(60, 70)) << "the new place is read from now on";
+}
+
 // Without a display the program ends with one line that says so, and exit
 // status 1, rather than with Qt's abort.
 TEST(VelkorNoDisplay, EndsWithOneClearLine)
@@ -213,6 +242,35 @@ TEST(VelkorNoDisplay, EndsWithOneClearLine)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.rfind("velkor: нет дисплея", 0), 0u) << said;
     EXPECT_NE(said.find("DISPLAY=не задан"), std::string::npos) << said;
+}
+
+// With a display or a platform given that Qt cannot use, the program says
+// so and gives Qt's own reason, not that there is no display.
+TEST(VelkorNoDisplay, AGivenDisplayQtCannotUseGetsQtsReason)
+{
+    const struct {
+        const char* setting;
+        const char* reason;
+    } cases[] = {
+        {"DISPLAY=:4093", "xcb"},
+        {"QT_QPA_PLATFORM=nosuchplatform", "nosuchplatform"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const engine_testing::ScratchDir scratch;
+        const std::string out = scratch.file("stderr.txt");
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + c.setting +
+                                    " '" VELKOR_PROGRAM "' 2>'" + out + "' >/dev/null; echo $?";
+        const std::optional<std::string> status = engine_testing::runCommand(command);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, "1\n");
+        std::ifstream file(out);
+        const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said.rfind("velkor: Qt не смог открыть окна программы", 0), 0u) << said;
+        EXPECT_NE(said.find(c.setting), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason, said.find('\n')), std::string::npos) << "Qt's lines follow: " << said;
+        EXPECT_EQ(said.find("нет дисплея"), std::string::npos) << said;
+    }
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(SevrinFormPrintingTest, BothSheetsOfAnApplicationFormOneTwoPageDocument)
     printing_->SetFormRecvs(reverse, values);
 
     QString error;
-    ASSERT_TRUE(printing_->BeginJob(nullptr, error)) << error.toStdString();
+    ASSERT_TRUE(printing_->BeginJob(nullptr, "", error)) << error.toStdString();
     EXPECT_TRUE(printing_->PrintForm(front, 0x0B000000, error)) << error.toStdString();
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "the document is written only when it ends";
     EXPECT_TRUE(printing_->PrintForm(reverse, 0x0E000000, error)) << error.toStdString();
@@ -126,7 +126,7 @@ TEST_F(SevrinFormPrintingTest, AJobThePrinterDoesNotFinishIsReported)
     ASSERT_NE(type, FormPrinting::kNoFormType);
 
     QString error;
-    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
     EXPECT_FALSE(printing_->PrintForm(type, 0x0F000000, error));
     EXPECT_FALSE(error.isEmpty());
     printing_->EndJob(error);
@@ -139,13 +139,13 @@ TEST_F(SevrinFormPrintingTest, AJobNeverEndedByItsSheetsIsEndedAndChecked)
     Use(PdfTarget(pdf, asked));
     const int type = Register(WriteForm(dir_));
     QString error;
-    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
     ASSERT_TRUE(printing_->PrintForm(type, 0x0B000000, error));
     EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
     EXPECT_EQ(PdfPages(pdf), 1);
 
     // A document started but given no page writes no file: EndJob says so.
-    ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+    ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
     ASSERT_TRUE(printing_->PrintForm(type, 0x01000000, error));
     EXPECT_FALSE(printing_->EndJob(error));
     EXPECT_FALSE(error.isEmpty());
@@ -161,7 +161,7 @@ TEST_F(SevrinFormPrintingTest, APageThePrinterRefusesIsReportedAndTheJobDropped)
         Use([&](QWidget*, QString&) { return gdi::CreateRecordingDC(log, refusing); });
         const int type = Register(WriteForm(dir_));
         QString error;
-        ASSERT_TRUE(printing_->BeginJob(nullptr, error));
+        ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
         EXPECT_FALSE(printing_->PrintForm(type, 0x0B000000, error));
         EXPECT_TRUE(error.contains(QStringLiteral("страниц"))) << error.toStdString();
         printing_->EndJob(error);
@@ -173,7 +173,7 @@ TEST_F(SevrinFormPrintingTest, ACancelledDialogIsNoErrorAndPrintsNothing)
 {
     Use([](QWidget*, QString&) { return std::unique_ptr<CDC>(); });
     QString error = QStringLiteral("stale");
-    EXPECT_FALSE(printing_->BeginJob(nullptr, error));
+    EXPECT_FALSE(printing_->BeginJob(nullptr, "", error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(printing_->PrintForm(0, 0x0F000000, error));
     EXPECT_FALSE(error.isEmpty());

@@ -1,6 +1,6 @@
 // Qt's standard windows inside the program speak Russian: the file dialog
-// of save and restore with its overwrite question, the print dialog and the
-// about box. Each is looked at while it is open; with VELKOR_SHOTS_KEEP set
+// of save and restore with its overwrite question, the print dialog, the
+// program's own questions and the about box. Each is looked at while it is open; with VELKOR_SHOTS_KEEP set
 // its picture is kept to be looked at.
 
 #include "modal_support.h"
@@ -114,6 +114,54 @@ TEST_F(StandardDialogs, ThePrintDialogIsRussian)
             EXPECT_NE(printers->findText(QStringLiteral("Печать в файл (PDF)")), -1);
             dynamic_cast<QDialog&>(window).reject();
         });
+}
+
+// "Сохранить изменения?" answers Да, Нет and Отмена, Esc staying with the
+// form; the question before restoring another application's file keeps the
+// form on Esc.
+TEST_F(StandardDialogs, TheQuestionsBeforeLeavingAndRestoringAnswerAsTheirButtonsSay)
+{
+    using SaveChanges = velkor::ViewDialogs::SaveChanges;
+    const std::unique_ptr<velkor::ViewDialogs> dialogs = velkor::CreateViewDialogs();
+    const struct {
+        const char* press; // a button's text, or "Esc"
+        SaveChanges answer;
+    } saves[] = {{"Да", SaveChanges::Save}, {"Нет", SaveChanges::Discard}, {"Отмена", SaveChanges::Cancel},
+                 {"Esc", SaveChanges::Cancel}};
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.press);
+        SaveChanges answer{};
+        WithModal([&] { answer = dialogs->AskSaveChanges(&frame(), QStringLiteral("Сохранить изменения?")); },
+                  [&](QWidget& window) {
+                      KeepShot(window.grab().toImage(), "save-changes");
+                      ExpectShown(window, {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")},
+                                  {QStringLiteral("Yes"), QStringLiteral("Cancel")});
+                      if (QString::fromUtf8(c.press) == QStringLiteral("Esc")) {
+                          QTest::keyClick(&window, Qt::Key_Escape);
+                          return;
+                      }
+                      for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+                          if (button->text() == QString::fromUtf8(c.press))
+                              button->click();
+                  });
+        EXPECT_EQ(answer, c.answer);
+    }
+    for (const bool goOn : {true, false}) {
+        bool answer = !goOn;
+        WithModal([&] { answer = dialogs->AskRestoreAnyway(&frame(), QStringLiteral("Файл другого заявления.")); },
+                  [&](QWidget& window) {
+                      ExpectShown(window, {QStringLiteral("Восстановить"), QStringLiteral("Оставить форму как есть")},
+                                  {});
+                      if (!goOn) {
+                          QTest::keyClick(&window, Qt::Key_Escape);
+                          return;
+                      }
+                      for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+                          if (button->text() == QStringLiteral("Восстановить"))
+                              button->click();
+                  });
+        EXPECT_EQ(answer, goOn);
+    }
 }
 
 // The about box names the settings file in readable text, and its button

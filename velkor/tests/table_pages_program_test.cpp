@@ -184,11 +184,17 @@ TEST_F(VelkorTablePagesInProgram, ATypedBirthDateIsSavedAsTheFieldShowsIt)
     EXPECT_EQ(born->TypingEdit()->Problem(), QStringLiteral("Такой даты нет: 31 февраля.")) << "refused in sight";
     TypeIntoFocus(QStringLiteral("1985"));
     PressInFocus(Qt::Key_Tab);
-    EXPECT_TRUE(born->IsTyping()) << "not carried away unfinished";
-    EXPECT_EQ(savedBirthDate(), "12.03.1985");
-    EXPECT_FALSE(born->IsTyping());
-    EXPECT_EQ(born->DateEdit()->date(), QDate(1985, 3, 12)) << "the field shows the date it keeps";
-    EXPECT_TRUE(born->TypingEdit()->Problem().contains(QStringLiteral("не дата")));
+    EXPECT_TRUE(born->IsTyping()) << "not carried away";
+    action(ID_SAVE_TO_FILE)->trigger();
+    ASSERT_EQ(dialogs->errors.size(), 1u) << "the save says it kept the date before";
+    const QString named = QStringLiteral("«2. Дата рождения»: «31021985» — Такой даты нет: 31 февраля.");
+    EXPECT_TRUE(dialogs->errors[0].contains(named)) << dialogs->errors[0].toStdString();
+    const auto elements = PageElements(dialogs->path, "ZP21-1");
+    EXPECT_NE(std::find(elements.begin(), elements.end(), std::pair<std::string, std::string>("m_date1", "12.03.1985")),
+              elements.end());
+    EXPECT_TRUE(born->IsTyping()) << "what was typed stays in sight";
+    EXPECT_EQ(born->DateEdit()->date(), QDate(1985, 3, 12)) << "under it, the date the field keeps";
+    EXPECT_EQ(born->TypingEdit()->Problem(), QStringLiteral("Такой даты нет: 31 февраля."));
 }
 
 // A file with a date that does not exist, a list entry the list lacks and a

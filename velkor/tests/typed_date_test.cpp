@@ -34,6 +34,8 @@ TEST(VelkorTypedDate, WholeDatesInEveryTypedForm)
         {"31 дек 9999", {9999, 12, 31}},
         {"1 мая 0100", {100, 5, 1}},
         {"1 июн 2020", {2020, 6, 1}},
+        {"4111990", {1990, 11, 4}},
+        {"4.1.1990", {1990, 1, 4}},
     };
     for (const auto& c : cases) {
         const velkor::TypedDate typed = ReadTypedDate(QString::fromUtf8(c.typed));
@@ -75,6 +77,10 @@ TEST(VelkorTypedDate, WhatCannotBecomeADateIsRefusedWithAReason)
         {"12.03.85.", "Год пишут четырьмя цифрами."},
         {"120319851", "Год пишут четырьмя цифрами."},
         {"12.03.0099", "Год пишут числом от 100 до 9999."},
+        // Two digits closed by a separator are one number: the day 41, not 4 January.
+        {"41.", "День пишут числом от 1 до 31."},
+        {"41.12.1990", "День пишут числом от 1 до 31."},
+        {"93.1", "День пишут числом от 1 до 31."},
         {"12.03.1985 года", "После года можно написать только «г.»."},
         {"12.03.1985 г. ?", "После года можно написать только «г.»."},
     };
@@ -83,6 +89,33 @@ TEST(VelkorTypedDate, WhatCannotBecomeADateIsRefusedWithAReason)
         EXPECT_EQ(typed.state, State::Invalid) << c.typed;
         EXPECT_EQ(typed.problem.toStdString(), c.reason) << c.typed;
         EXPECT_FALSE(typed.date.isValid()) << c.typed;
+    }
+}
+
+// A field's range refuses a year as soon as its first digits leave it, and a
+// date past its ends once it is whole.
+TEST(VelkorTypedDate, AFieldsRangeBoundsItsDates)
+{
+    const velkor::DateRange births{QDate(1900, 1, 1), QDate(2026, 12, 15)};
+    const struct {
+        const char* typed;
+        State state;
+        const char* reason;
+    } cases[] = {
+        {"18.12.1", State::Intermediate, ""},
+        {"18.12.20", State::Intermediate, ""},
+        {"18.12.0", State::Invalid, "Год пишут числом от 1900 до 2026."},
+        {"18 декабря 0212", State::Invalid, "Год пишут числом от 1900 до 2026."},
+        {"18.12.203", State::Invalid, "Год пишут числом от 1900 до 2026."},
+        {"18.12.1899", State::Invalid, "Год пишут числом от 1900 до 2026."},
+        {"15.12.2026", State::Acceptable, ""},
+        {"16.12.2026", State::Invalid, "Дата не может быть позже 15.12.2026."},
+        {"01.01.1900", State::Acceptable, ""},
+    };
+    for (const auto& c : cases) {
+        const velkor::TypedDate typed = ReadTypedDate(QString::fromUtf8(c.typed), births);
+        EXPECT_EQ(typed.state, c.state) << c.typed << ": " << typed.problem.toStdString();
+        EXPECT_EQ(typed.problem.toStdString(), c.reason) << c.typed;
     }
 }
 

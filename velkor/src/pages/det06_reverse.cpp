@@ -21,7 +21,7 @@ constexpr Control kControls[] = {
     {1036, Kind::Edit, 113, 116, 40, 13, "m_text10"},
     {1012, Kind::Date, 207, 116, 93, 13, "m_date2"},
     {1013, Kind::Edit, 47, 130, 351, 13, "m_text11"},
-    {1024, Kind::Date, 31, 157, 94, 13, "m_date3"},
+    {1024, Kind::FilingDate, 31, 157, 94, 13, "m_date3"},
 };
 
 constexpr Label kLabels[] = {

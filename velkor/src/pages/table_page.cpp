@@ -74,8 +74,11 @@ void TablePage::CreateControl(const page_table::Control& control)
         widget = edit;
         break;
     }
-    case Kind::Date: {
-        auto* picker = new DatePicker(DatePicker::NoneBox::With, this);
+    case Kind::Date:
+    case Kind::FilingDate: {
+        auto* picker = new DatePicker(DatePicker::NoneBox::With, this,
+                                      control.kind == Kind::Date ? DatePicker::Holds::PastEvent
+                                                                 : DatePicker::Holds::Filing);
         DDX_Date(*picker, dates_[member]);
         widget = picker;
         break;

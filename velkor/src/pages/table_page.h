@@ -33,7 +33,8 @@ namespace page_table {
 enum class Kind {
     Edit,          // one line, scrolling sideways
     MultiLineEdit, // lines end where the operator presses Enter
-    Date,          // a date the operator may switch off
+    Date,          // a date the operator may switch off: of a birth, of a document's issue
+    FilingDate,    // the same, of the application itself: its check, its filing
     DropDownList,  // a fixed list whose first entry is empty
     RadioNo,       // the "нет" of a yes/no pair; starts the pair's group
     RadioYes,      // the "да" of a yes/no pair

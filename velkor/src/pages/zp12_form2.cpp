@@ -96,7 +96,7 @@ void CPrnForm2::CreateEmploymentRecord()
 void CPrnForm2::CreateClosingEntries()
 {
     AddLabel(text("Сверено:"), {44, 400, 34, 8});
-    AddDate(1041, {81, 398, 92, 13}, m_date41, QStringLiteral("m_date41"), kNoneBox);
+    AddDate(1041, {81, 398, 92, 13}, m_date41, QStringLiteral("m_date41"), kNoneBox, DatePicker::Holds::Filing);
     AddCheckedEdit(1006, {176, 398, 222, 13}, m_text53, 53);
     AddCheckedEdit(1009, {81, 413, 317, 13}, m_text54, 54);
 
@@ -110,7 +110,7 @@ void CPrnForm2::CreateClosingEntries()
     AddCheckedEdit(1043, {176, 446, 222, 13}, m_text46, 46);
 
     AddLabel(text("Дата завления"), {26, 464, 53, 8});
-    AddDate(1045, {81, 462, 92, 13}, m_date50, QStringLiteral("m_date50"), kNoneBox);
+    AddDate(1045, {81, 462, 92, 13}, m_date50, QStringLiteral("m_date50"), kNoneBox, DatePicker::Holds::Filing);
 }
 
 void CPrnForm2::ClearFields()

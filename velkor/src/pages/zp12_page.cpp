@@ -40,9 +40,10 @@ CMarkedEdit& Zp12Page::AddEdit(int id, DluRect at, QString& member, const QStrin
     return *edit;
 }
 
-DatePicker& Zp12Page::AddDate(int id, DluRect at, QDate& member, const QString& key, DatePicker::NoneBox noneBox)
+DatePicker& Zp12Page::AddDate(int id, DluRect at, QDate& member, const QString& key, DatePicker::NoneBox noneBox,
+                              DatePicker::Holds holds)
 {
-    auto* picker = new DatePicker(noneBox, this);
+    auto* picker = new DatePicker(noneBox, this, holds);
     Place(*picker, id, at);
     DDX_Date(*picker, member);
     saved_.push_back({key, [this, key, &member] { WriteXmlDate(key, member); },

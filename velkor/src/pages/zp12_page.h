@@ -54,7 +54,8 @@ protected:
     QLabel& AddLabel(const QString& caption, DluRect at, Qt::Alignment align = Qt::AlignLeft);
     CMarkedEdit& AddEdit(int id, DluRect at, QString& member, const QString& key,
                          CMarkedEdit::Lines lines = CMarkedEdit::Lines::Single);
-    DatePicker& AddDate(int id, DluRect at, QDate& member, const QString& key, DatePicker::NoneBox noneBox);
+    DatePicker& AddDate(int id, DluRect at, QDate& member, const QString& key, DatePicker::NoneBox noneBox,
+                        DatePicker::Holds holds = DatePicker::Holds::PastEvent);
     QComboBox& AddList(int id, DluRect at, const QStringList& items, QString& member, const QString& key);
     QCheckBox& AddCheck(int id, DluRect at, const QString& caption, bool& member, const QString& key);
 

@@ -40,13 +40,13 @@ constexpr Control kControls[] = {
     {1037, Kind::Edit, 44, 353, 36, 14, "m_text56"},
     {1038, Kind::MultiLineEdit, 81, 353, 190, 43, "m_text57"},
     {1039, Kind::MultiLineEdit, 271, 353, 127, 43, "m_text58"},
-    {1041, Kind::Date, 81, 398, 92, 13, "m_date7"},
+    {1041, Kind::FilingDate, 81, 398, 92, 13, "m_date7"},
     {1006, Kind::Edit, 176, 398, 222, 13, "m_text59"},
     {1052, Kind::Edit, 146, 415, 40, 13, "m_text61"},
     {1042, Kind::Edit, 218, 415, 40, 13, "m_text62"},
     {1044, Kind::Date, 81, 431, 92, 13, "m_date8"},
     {1043, Kind::Edit, 176, 431, 222, 13, "m_text63"},
-    {1045, Kind::Date, 81, 448, 92, 13, "m_date9"},
+    {1045, Kind::FilingDate, 81, 448, 92, 13, "m_date9"},
 };
 
 constexpr Label kLabels[] = {
