@@ -1,6 +1,6 @@
 // Field names an author may give, on the absolute page in headless
 // Chromium: all digits, the names of the form's and its collection's own
-// members, Cyrillic and a dot. The run time finds each field by its name:
+// members, Cyrillic, a dot and a blank. The run time finds each field by its name:
 // its checks speak on it alone, and Submit and Mail send only a form whose
 // checks pass, each field's own value in its copy.
 
@@ -12,15 +12,15 @@ namespace {
 
 using namespace hessar_testing;
 
-// The fields, in page order: "9" must hold a date written DD.MM.YYYY, "12"
-// and "F1" must be filled in (errors, checked on sending too); "0" is a
-// word list; the others have no rule.
+// The fields, in page order: "9" must hold a date written DD.MM.YYYY, "12",
+// "F1" and "a b" must be filled in (errors, checked on sending too); "0" is
+// a word list; the others have no rule.
 const char* const kNames[] = {"9",         "12",       "F1",      "0",      "1",         "length", "item",
-                              "namedItem", "__proto__", "elements", "action", "submit", "\xCF\xEE\xEB\xE5", "a.b"};
+                              "namedItem", "__proto__", "elements", "action", "submit", "\xCF\xEE\xEB\xE5", "a.b", "a b"};
 
 // The same names in the probe, the Cyrillic one ("Поле") as escapes.
 constexpr char kProbeNames[] = R"(["9", "12", "F1", "0", "1", "length", "item", "namedItem", "__proto__",
-  "elements", "action", "submit", "\u041f\u043e\u043b\u0435", "a.b"])";
+  "elements", "action", "submit", "\u041f\u043e\u043b\u0435", "a.b", "a b"])";
 
 void FillNamedForm(PageForm& f)
 {
@@ -35,7 +35,7 @@ void FillNamedForm(PageForm& f)
             field->field.chk = field->field.err = 0x8;
             field->valueKind = 2;
             std::strcpy(field->pattern, "DD.MM.YYYY");
-        } else if (id == "12" || id == "F1") {
+        } else if (id == "12" || id == "F1" || id == "a b") {
             field->field.chk = field->field.err = 0x1;
         } else if (id == "0") {
             std::strcpy(field->vocabulary, "#names");
@@ -64,6 +64,7 @@ constexpr char kChecks[] = R"(
     good["9"] = "05.09.1978";
     good["12"] = "\u0414\u0412\u0415\u041d\u0410\u0414\u0426\u0410\u0422\u042c";
     good["F1"] = "F-one";
+    good["a b"] = "a-blank-b";
     function goodValue(i) { return good[names[i]] || (names[i] == "0" ? "w1" : "value " + i); }
 
     // Every field is its own, also where it is not at that position.
@@ -79,7 +80,7 @@ constexpr char kChecks[] = R"(
     expect(typed && w.eval(typed[1]) === list, "the word list's key handler gets the list");
 
     // Each check speaks on its own field, and is silent once it holds.
-    var checks = [["9", "31.02.1978"], ["12", ""], ["F1", ""]];
+    var checks = [["9", "31.02.1978"], ["12", ""], ["F1", ""], ["a b", ""]];
     for (var k = 0; k < checks.length; k++) {
       var field = control(checks[k][0]);
       field.value = checks[k][1];
@@ -101,7 +102,7 @@ constexpr char kChecks[] = R"(
     };
     // A required field left empty or a bad date stops either button, with a
     // box and the field's mark; once it is put right, nothing more is said.
-    var stops = [["Submit", "12", ""], ["Mail", "9", "1.1.1"], ["Submit", "F1", " "]];
+    var stops = [["Submit", "12", ""], ["Mail", "9", "1.1.1"], ["Submit", "F1", " "], ["Mail", "a b", ""]];
     for (var k = 0; k < stops.length; k++) {
       var field = control(stops[k][1]);
       field.value = stops[k][2];

@@ -26,7 +26,7 @@ using mirsol_testing::Hex;
 using mirsol_testing::W;
 
 // A page whose field "9" must hold a date written DD.MM.YYYY and whose
-// fields "12", "F1" and "a.b" must be filled in; all are errors, checked
+// fields "12", "F1", "a.b" and "a b" must be filled in; all are errors, checked
 // when the form is sent too.
 std::unique_ptr<mirsol_testing::RuleForm> checkedPage(const std::string& pageId)
 {
@@ -37,7 +37,7 @@ std::unique_ptr<mirsol_testing::RuleForm> checkedPage(const std::string& pageId)
         std::strcpy(r.pattern, "DD.MM.YYYY");
         r.subtype = 0;
     });
-    for (const char* id : {"12", "F1", "a.b"}) {
+    for (const char* id : {"12", "F1", "a.b", "a b"}) {
         page->AddText(id, [](tagKorvatText& r) {
             r.field.chk = r.field.err = 0x1;
             r.subtype = 0;
@@ -69,6 +69,7 @@ const CheckedField kFields[] = {
     {"12", "", "twelve", "Поле должно быть заполнено"},
     {"F1", "", "F-one", "Поле должно быть заполнено"},
     {"a.b", "", "a-dot-b", "Поле должно быть заполнено"},
+    {"a b", "", "a-blank-b", "Поле должно быть заполнено"},
 };
 
 // The buttons form, then pages ZP21, ZP21 and ZP21#1: the second ZP21's
@@ -141,7 +142,7 @@ TEST_F(NamedPages, SubmitAndMailSendOnlyOnceEveryPagePasses)
         int index; // the page of the bad value, 0 for none
         int field; // in kFields
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 2}, {3, 1}, {3, 0}};
+    const Case cases[] = {{0, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 4}, {3, 2}, {3, 0}};
     const std::pair<std::string, std::string> buttons[] = {
         {"Submit", "submitForm http://forms.example/cgi-bin/getForm.cgi"}, {"Mail", "mailForm a@forms.example"}};
     for (const auto& [button, sent] : buttons) {
