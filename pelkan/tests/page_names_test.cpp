@@ -25,21 +25,36 @@ namespace {
 using mirsol_testing::Hex;
 using mirsol_testing::W;
 
-// A page whose field "9" must hold a date written DD.MM.YYYY and whose
-// fields "12", "F1", "a.b" and "a b" must be filled in; all are errors, checked
-// when the form is sent too.
+struct CheckedField {
+    const char* id;
+    const char* bad;
+    const char* good;
+    const char* message; // of a bad value, UTF-8
+};
+
+const CheckedField kFields[] = {
+    {"9", "31.02.1978", "05.09.1978", "Неверная дата или формат значения"},
+    {"12", "", "twelve", "Поле должно быть заполнено"},
+    {"F1", "", "F-one", "Поле должно быть заполнено"},
+    {"a.b", "", "a-dot-b", "Поле должно быть заполнено"},
+    {"a b", "", "a-blank-b", "Поле должно быть заполнено"},
+    {"0", "", "zero", "Поле должно быть заполнено"},
+    {"__proto__", "", "proto", "Поле должно быть заполнено"},
+};
+
+// A page holding every field of kFields: "9" must hold a date written
+// DD.MM.YYYY, the others must be filled in; all are errors, checked when the
+// form is sent too.
 std::unique_ptr<mirsol_testing::RuleForm> checkedPage(const std::string& pageId)
 {
     auto page = std::make_unique<mirsol_testing::RuleForm>(pageId);
-    page->AddText("9", [](tagKorvatText& r) {
-        r.field.chk = r.field.err = 0x8;
-        r.valueKind = 2;
-        std::strcpy(r.pattern, "DD.MM.YYYY");
-        r.subtype = 0;
-    });
-    for (const char* id : {"12", "F1", "a.b", "a b"}) {
-        page->AddText(id, [](tagKorvatText& r) {
-            r.field.chk = r.field.err = 0x1;
+    for (const CheckedField& f : kFields) {
+        page->AddText(f.id, [&f](tagKorvatText& r) {
+            r.field.chk = r.field.err = std::strcmp(f.id, "9") == 0 ? 0x8 : 0x1;
+            if (r.field.chk == 0x8) {
+                r.valueKind = 2;
+                std::strcpy(r.pattern, "DD.MM.YYYY");
+            }
             r.subtype = 0;
         });
     }
@@ -56,21 +71,6 @@ std::unique_ptr<mirsol_testing::RuleForm> buttonsPage()
     page->SetTargets("forms.example", "a@forms.example");
     return page;
 }
-
-struct CheckedField {
-    const char* id;
-    const char* bad;
-    const char* good;
-    const char* message; // of a bad value, UTF-8
-};
-
-const CheckedField kFields[] = {
-    {"9", "31.02.1978", "05.09.1978", "Неверная дата или формат значения"},
-    {"12", "", "twelve", "Поле должно быть заполнено"},
-    {"F1", "", "F-one", "Поле должно быть заполнено"},
-    {"a.b", "", "a-dot-b", "Поле должно быть заполнено"},
-    {"a b", "", "a-blank-b", "Поле должно быть заполнено"},
-};
 
 // The buttons form, then pages ZP21, ZP21 and ZP21#1: the second ZP21's
 // fields go by a name of their own in the scripts, which is not the third
@@ -142,7 +142,7 @@ TEST_F(NamedPages, SubmitAndMailSendOnlyOnceEveryPagePasses)
         int index; // the page of the bad value, 0 for none
         int field; // in kFields
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 4}, {3, 2}, {3, 0}};
+    const Case cases[] = {{0, 0}, {1, 1}, {1, 3}, {1, 6}, {2, 0}, {2, 4}, {3, 2}, {3, 5}};
     const std::pair<std::string, std::string> buttons[] = {
         {"Submit", "submitForm http://forms.example/cgi-bin/getForm.cgi"}, {"Mail", "mailForm a@forms.example"}};
     for (const auto& [button, sent] : buttons) {
