@@ -113,20 +113,9 @@ protected:
 TEST_F(NamedPages, EachCheckGivesItsVerdictOnItsOwnField)
 {
     std::string events = "[", expected = "Logic true\n";
-    for (int index = 1; index <= 3; ++index) {
-        for (const CheckedField& f : kFields) {
-            const std::string name = fieldName(index, f.id);
-            events += std::string(events.size() > 1 ? "," : "") + R"(["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", ")" +
-                      f.bad + R"("], ["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", ")" + f.good + R"("])";
-            expected += "% pdfGetFocus(); lamps= alerts= calls=\n"
-                        "% pdfKillFocus(); lamps=% alerts= calls=setFocus %\n"
-                        "% pdfGetFocus(); lamps=% alerts= calls=\n"
-                        "% pdfKillFocus(); lamps= alerts= calls=\n";
-            for (std::string* text : {&events, &expected})
-                for (std::size_t at; (at = text->find('%')) != std::string::npos;)
-                    text->replace(at, 1, name);
-        }
-    }
+    for (int index = 1; index <= 3; ++index)
+        for (const CheckedField& f : kFields)
+            pelkan_testing::addVerdicts(fieldName(index, f.id), f.bad, f.good, events, expected);
     const engine_testing::ToolRun ran = run(events + "]");
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.out, expected);
