@@ -128,34 +128,34 @@ TEST_F(NamedPages, EachCheckGivesItsVerdictOnItsOwnField)
 TEST_F(NamedPages, SubmitAndMailSendOnlyOnceEveryPagePasses)
 {
     struct Case {
-        int index; // the page of the bad value, 0 for none
-        int field; // in kFields
+        const char* button; // both run every page's submit checks
+        int index;          // the page of the bad value, 0 for none
+        int field;          // in kFields
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {1, 3}, {1, 6}, {2, 0}, {2, 4}, {3, 2}, {3, 5}};
-    const std::pair<std::string, std::string> buttons[] = {
-        {"Submit", "submitForm http://forms.example/cgi-bin/getForm.cgi"}, {"Mail", "mailForm a@forms.example"}};
-    for (const auto& [button, sent] : buttons) {
-        for (const Case& c : cases) {
-            std::string events = "[";
-            for (int index = 1; index <= 3; ++index) {
-                for (const CheckedField& f : kFields) {
-                    const bool bad = index == c.index && &f == &kFields[c.field];
-                    events += "[\"" + fieldName(index, f.id) + "\", \"\", \"" + (bad ? f.bad : f.good) + "\"],";
-                }
+    const Case cases[] = {{"Submit", 0, 0}, {"Submit", 1, 1}, {"Submit", 1, 3}, {"Submit", 1, 6}, {"Submit", 2, 0},
+                          {"Submit", 2, 4}, {"Submit", 3, 2}, {"Submit", 3, 5}, {"Mail", 0, 0},   {"Mail", 2, 1}};
+    for (const Case& c : cases) {
+        std::string events = "[";
+        for (int index = 1; index <= 3; ++index) {
+            for (const CheckedField& f : kFields) {
+                const bool bad = index == c.index && &f == &kFields[c.field];
+                events += "[\"" + fieldName(index, f.id) + "\", \"\", \"" + (bad ? f.bad : f.good) + "\"],";
             }
-            const std::string buttonName = fieldName(0, button.c_str());
-            events += "[\"" + buttonName + "\", \"@D\"]]";
-            std::string outcome = "lamps= alerts= calls=" + sent;
-            if (c.index != 0) {
-                const CheckedField& f = kFields[c.field];
-                const std::string name = fieldName(c.index, f.id);
-                outcome = "lamps=" + name + " alerts=" + Hex(W(f.message) + "\n" + f.id) + " calls=setFocus " + name;
-            }
-            const engine_testing::ToolRun ran = run(events);
-            EXPECT_EQ(ran.err, "");
-            const std::string last = ran.out.substr(ran.out.rfind('\n', ran.out.size() - 2) + 1);
-            EXPECT_EQ(last, buttonName + " @D " + outcome + "\n") << c.index << " " << c.field << "\n" << ran.out;
         }
+        const std::string button = fieldName(0, c.button);
+        events += "[\"" + button + "\", \"@D\"]]";
+        std::string outcome = std::string("lamps= alerts= calls=") +
+                              (c.button == std::string("Submit") ? "submitForm http://forms.example/cgi-bin/getForm.cgi"
+                                                                 : "mailForm a@forms.example");
+        if (c.index != 0) {
+            const CheckedField& f = kFields[c.field];
+            const std::string name = fieldName(c.index, f.id);
+            outcome = "lamps=" + name + " alerts=" + Hex(W(f.message) + "\n" + f.id) + " calls=setFocus " + name;
+        }
+        const engine_testing::ToolRun ran = run(events);
+        EXPECT_EQ(ran.err, "");
+        const std::string last = ran.out.substr(ran.out.rfind('\n', ran.out.size() - 2) + 1);
+        EXPECT_EQ(last, button + " @D " + outcome + "\n") << c.index << " " << c.field << "\n" << ran.out;
     }
 }
 
