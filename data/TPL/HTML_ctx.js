@@ -1,11 +1,38 @@
 // Browser side of the host contract for pages written by the HTML export.
 // The fields live in the form named Query; each field has two hidden
 // pictures beside it, err_<ID> and wrn_<ID>, shown while a rule finds the
-// field wrong or doubtful. ECMAScript 3 and ASCII, like the run time before it.
+// field wrong or doubtful. ECMAScript 3 and ASCII, like the run time before it;
+// only the form interface's own members are read through the property
+// descriptors every browser has.
 
+// A form's own members are read from the form interface: on the form
+// element itself, a field named "elements", "action" or "submit" stands in
+// the member's place.
+function caFormMember(name) {
+  return Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, name);
+}
+
+function caControls(form) {
+  return caFormMember("elements").get.call(form);
+}
+
+function caSend(form, url) {
+  if (url) caFormMember("action").set.call(form, url);
+  HTMLFormElement.prototype.submit.call(form);
+}
+
+// The field of Query named `name`, or null. Looked for by its name alone:
+// the collection's own lookup takes an all-digit name for a position ("9"
+// is the tenth control) and "length" or "item" for its own members.
 function caField(name) {
   var query = document.forms["Query"];
-  return query ? query.elements[name] : null;
+  var wanted = String(name);
+  var controls, i;
+  if (!query) return null;
+  controls = caControls(query);
+  for (i = 0; i < controls.length; i++)
+    if (controls[i].name === wanted) return controls[i];
+  return null;
 }
 
 function caIsSelect(field) {
@@ -101,9 +128,10 @@ function caSetFocus(name) {
 // copied over right before it is sent.
 function caCopyQuery() {
   var target = document.forms["QueryHttp"];
+  var copies = caControls(target);
   var i, field;
-  for (i = 0; i < target.elements.length; i++) {
-    field = target.elements[i];
+  for (i = 0; i < copies.length; i++) {
+    field = copies[i];
     if (field.name != "__LogPage_SubPage") field.value = caGetValue(field.name);
   }
   return target;
@@ -119,23 +147,19 @@ function caSubmitPassed() {
 
 function caSubmitForm(url) {
   if (!caSubmitPassed()) return;
-  var target = caCopyQuery();
-  if (url) target.action = url;
-  target.submit();
+  caSend(caCopyQuery(), url);
 }
 
 function caMailForm(url) {
   if (!caSubmitPassed()) return;
-  var query = document.forms["Query"];
-  if (url) query.action = url;
-  query.submit();
+  caSend(document.forms["Query"], url);
 }
 
 function caResetForm() {
-  var query = document.forms["Query"];
+  var fields = caControls(document.forms["Query"]);
   var i, field;
-  for (i = 0; i < query.elements.length; i++) {
-    field = query.elements[i];
+  for (i = 0; i < fields.length; i++) {
+    field = fields[i];
     if (field.type == "hidden" || field.type == "button") continue;
     caSetValue(field.name, "");
     caSetFieldNoErr(field.name);

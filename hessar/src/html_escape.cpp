@@ -23,18 +23,6 @@ bool IsCyrillicLetter(unsigned char ch)
     return ch >= 0xC0 || ch == 0xA8 || ch == 0xB8;
 }
 
-bool IsPlainIdentifier(std::string_view id)
-{
-    if (id.empty() || IsDigit(static_cast<unsigned char>(id.front())))
-        return false;
-    for (const char c : id) {
-        const auto ch = static_cast<unsigned char>(c);
-        if (!IsAsciiLetter(ch) && !IsDigit(ch) && ch != '_' && ch != '$')
-            return false;
-    }
-    return true;
-}
-
 char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,9 +68,7 @@ std::string JsStringInAttr(std::string_view id)
 
 std::string QueryFieldRef(std::string_view id)
 {
-    if (IsPlainIdentifier(id))
-        return "document.Query." + std::string(id);
-    return "document.Query[&quot;" + JsStringInAttr(id) + "&quot;]";
+    return "caField(&quot;" + JsStringInAttr(id) + "&quot;)";
 }
 
 std::string FontFace(std::string_view face)

@@ -20,8 +20,9 @@ std::string HtmlAttribute(std::string_view text);
 std::string JsStringInAttr(std::string_view id);
 
 // The script expression naming a field of the Query form, ready for an
-// attribute in either quotes: document.Query.<ID> for an ID that is a plain
-// identifier, else document.Query["<ID>"] (its quotes as entities).
+// attribute in either quotes: caField("<ID>") (its quotes as entities), the
+// run time's lookup by name. The form's own lookup, document.Query["<ID>"],
+// takes an all-digit ID for a position.
 std::string QueryFieldRef(std::string_view id);
 
 // A font face as a style value: letters, digits, blanks, '-' and '_' stay,

@@ -26,14 +26,15 @@ TEST(HtmlEscape, FieldIdsInScriptsWithinAttributes)
         const char* queryRef;
     };
     const Case cases[] = {
-        {"FIO_1", "FIO_1", "document.Query.FIO_1"},
-        {"$x", "$x", "document.Query.$x"},
-        {"1st", "1st", "document.Query[&quot;1st&quot;]"},
-        {"a'b", "a\\&#39;b", "document.Query[&quot;a\\&#39;b&quot;]"},
-        {"a\"b", "a\\&quot;b", "document.Query[&quot;a\\&quot;b&quot;]"},
-        {"a b", "a b", "document.Query[&quot;a b&quot;]"},
-        {"</script>", "\\x3C/script\\x3E", "document.Query[&quot;\\x3C/script\\x3E&quot;]"},
-        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "document.Query[&quot;\xD4\xC8\xCE&quot;]"},
+        {"FIO_1", "FIO_1", "caField(&quot;FIO_1&quot;)"},
+        {"$x", "$x", "caField(&quot;$x&quot;)"},
+        {"9", "9", "caField(&quot;9&quot;)"},
+        {"1st", "1st", "caField(&quot;1st&quot;)"},
+        {"a'b", "a\\&#39;b", "caField(&quot;a\\&#39;b&quot;)"},
+        {"a\"b", "a\\&quot;b", "caField(&quot;a\\&quot;b&quot;)"},
+        {"a b", "a b", "caField(&quot;a b&quot;)"},
+        {"</script>", "\\x3C/script\\x3E", "caField(&quot;\\x3C/script\\x3E&quot;)"},
+        {"\xD4\xC8\xCE", "\xD4\xC8\xCE", "caField(&quot;\xD4\xC8\xCE&quot;)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsStringInAttr(c.id), c.inString) << c.id;

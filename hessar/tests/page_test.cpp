@@ -88,7 +88,7 @@ TEST(AbsolutePage, HostileTextsStayText)
               1u);
     EXPECT_EQ(count("\"src\": \"p'ic.gif\""), 1u);
     EXPECT_EQ(count("\"action\": \"mailto:x'onmouseover='alert(1)@m\""), 1u);
-    EXPECT_EQ(count("\"onkeypress\": \"INNER_addvalue(document.Query.LIST)\""), 1u);
+    EXPECT_EQ(count("\"onkeypress\": \"INNER_addvalue(caField(\\\"LIST\\\"))\""), 1u) << found;
     EXPECT_EQ(count("\"onblur\": \"return ceOnFieldKillFocus(\\\"A\\\\'B\\\\\\\"C\\\")\""), 1u) << found;
 }
 

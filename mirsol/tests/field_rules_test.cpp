@@ -344,9 +344,10 @@ TEST_F(FieldRules, OnlyTextFieldsAndMarksMakeRules)
     EXPECT_TRUE(list.empty());
 }
 
-TEST(FieldIdentifier, DropsSpacesAndKeepsSixteenCharacters)
+TEST(FieldIdentifier, DropsTrailingSpacesAndKeepsSixteenCharacters)
 {
-    EXPECT_EQ(FieldIdentifier(" Last Name "), "LastName");
+    EXPECT_EQ(FieldIdentifier(" Last Name  "), " Last Name") << "as the documents name the field";
+    EXPECT_EQ(FieldIdentifier("    "), "");
     EXPECT_EQ(FieldIdentifier("ABCDEFGHIJKLMNOPQR"), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(FieldIdentifier(std::string_view("AB\0CD", 5)), "AB");
     EXPECT_EQ(FieldIdentifier("A\tB"), "A\tB") << "only spaces go";

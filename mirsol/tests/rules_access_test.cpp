@@ -144,7 +144,8 @@ TEST_F(RulesAccessForms, DependencyFileIsNamedByAPlainFormIdInTheFormsFolder)
         bool folder;
         bool read;
     };
-    const Case cases[] = {{"ZP12", true, true}, {"ZP12", false, false}, {"..", true, false}, {"a:b", true, false}};
+    const Case cases[] = {{"ZP12", true, true},  {"ZP12", false, false}, {"..", true, false},
+                          {"a:b", true, false}, {"ZP.21", true, true},   {"ZP.21.x", true, true}};
     for (const Case& c : cases) {
         engine_testing::ScratchDir dir;
         FileForm form(c.formId, dir.path().string());
@@ -165,31 +166,36 @@ TEST_F(RulesAccessForms, DependencyFileIsNamedByAPlainFormIdInTheFormsFolder)
 // Every page adds its form's rules; a page whose form ID an earlier page
 // has (the reverse of an application, or one form on two pages) names its
 // fields by the ID and its page index, and keeps its form ID for its own
-// files.
+// files; a page without a form ID names them by "_", as the PDF document
+// names that page.
 TEST_F(RulesAccessForms, PagesThatShareAFormIdAddTheirRulesUnderPageNamesOfTheirOwn)
 {
-    engine_testing::ScratchDir one, two, three;
-    FileForm p1("P1", one.path().string()), again("P1", two.path().string()), p2("P2", three.path().string());
+    engine_testing::ScratchDir one, two, three, four;
+    FileForm p1("P1", one.path().string()), again("P1", two.path().string()), p2("P2", three.path().string()),
+        unnamed("", four.path().string());
     p1.AddRequired("Name", true);
     again.AddRequired("Other", true);
     p2.AddRequired("Name", true);
     p2.WriteGpd({"Id=STD_CMP_NUMBERS(1)", "Fields=Name,Name", "Logic=IsCheck"}, {});
+    unnamed.AddRequired("Name", true);
 
     CKorvatRulesAccess_MultyPage access;
-    for (const KorvatHandle form : {p1.form, p1.form, again.form, p2.form})
+    for (const KorvatHandle form : {p1.form, p1.form, again.form, p2.form, unnamed.form})
         access.AddPage(form);
     EXPECT_EQ(BaseNames(access), (std::vector<std::string>{"P1:stdChk_notEmpty", "P1:stdChk_notEmpty",
                                                            "P1:stdChk_notEmpty", "P2:stdChk_notEmpty",
-                                                           "P2:stdChk_Cmp_Numbers"}));
+                                                           "P2:stdChk_Cmp_Numbers", ":stdChk_notEmpty"}));
     std::vector<std::string> qualified;
     for (int32_t at = access.SelectRules(0, 0); at; at = access.Next(0)) {
         std::string name;
         access.Get(at)->QualifiedFieldName(0, name);
         qualified.push_back(name);
     }
-    EXPECT_EQ(qualified, (std::vector<std::string>{"P1.Name", "P1#1.Name", "P1#2.Other", "P2.Name", "P2.Name"}));
+    EXPECT_EQ(qualified,
+              (std::vector<std::string>{"P1.Name", "P1#1.Name", "P1#2.Other", "P2.Name", "P2.Name", "_.Name"}));
     EXPECT_EQ(access.Get(3)->form, again.form);
-    EXPECT_EQ(PageNameAt("ZP21", 1), "ZP21#1");
+    EXPECT_EQ(MirsolPageNames({"ZP21", "", "ZP21", "_", "", "ZP21#1"}),
+              (std::vector<std::string>{"ZP21", "_", "ZP21#2", "_#3", "_#4", "ZP21#1"}));
 }
 
 } // namespace

@@ -214,6 +214,23 @@ inline engine_testing::ToolRun runSavedDocument(const std::string& folder, const
                                     fields.empty() ? fileBytes(folder + "/fields.json") : fields, events});
 }
 
+// Adds to the JSON array `events` (open, "[...") the events of one check's
+// two verdicts on the document field `field`: it gets the focus and is left
+// with `bad` typed, then again with `good`; and to `expected` the lines
+// run_document.js prints for a check that lights the field's own lamp and
+// sends the focus back for the bad value, and puts the lamp out for the good.
+inline void addVerdicts(const std::string& field, const std::string& bad, const std::string& good,
+                        std::string& events, std::string& expected)
+{
+    const std::string quoted = "\"" + field + "\"";
+    events += std::string(events.size() > 1 ? "," : "") + "[" + quoted + R"(, "pdfGetFocus();"], [)" + quoted +
+              R"(, "pdfKillFocus();", ")" + bad + R"("], [)" + quoted + R"(, "pdfGetFocus();"], [)" + quoted +
+              R"(, "pdfKillFocus();", ")" + good + R"("])";
+    expected += field + " pdfGetFocus(); lamps= alerts= calls=\n" + field + " pdfKillFocus(); lamps=" + field +
+                " alerts= calls=setFocus " + field + "\n" + field + " pdfGetFocus(); lamps=" + field +
+                " alerts= calls=\n" + field + " pdfKillFocus(); lamps= alerts= calls=\n";
+}
+
 inline engine_testing::ToolRun runDocument(const std::string& pdf, const std::string& folder,
                                            const std::string& events, const std::string& fields = {})
 {

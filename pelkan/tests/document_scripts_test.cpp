@@ -110,18 +110,8 @@ TEST_P(SharedPageId, EachPagesCheckRunsOnItsOwnFieldAndLightsItsOwnLamp)
     const std::string onFront = std::string("P") + (reverseFirst ? "1" : "0") + ".ZP21.F2";
     const std::string onReverse = std::string("P") + (reverseFirst ? "0" : "1") + ".ZP21.F16_1_4";
     std::string events = "[", expected = "Logic true\n";
-    for (const std::string& field : {onFront, onReverse}) {
-        const std::string bad = R"(["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", "31.02.1978"],)";
-        const std::string good = R"( ["%", "pdfGetFocus();"], ["%", "pdfKillFocus();", "05.09.1978"])";
-        events += (field == onFront ? "" : ",") + bad + good;
-        expected += "% pdfGetFocus(); lamps= alerts= calls=\n"
-                    "% pdfKillFocus(); lamps=% alerts= calls=setFocus %\n"
-                    "% pdfGetFocus(); lamps=% alerts= calls=\n"
-                    "% pdfKillFocus(); lamps= alerts= calls=\n";
-        for (std::string* text : {&events, &expected})
-            for (std::size_t at; (at = text->find('%')) != std::string::npos;)
-                text->replace(at, 1, field);
-    }
+    for (const std::string& field : {onFront, onReverse})
+        pelkan_testing::addVerdicts(field, "31.02.1978", "05.09.1978", events, expected);
     events += "]";
     const engine_testing::ToolRun run = pelkan_testing::runDocument(pdf, scratch.path().string(), events);
     EXPECT_EQ(run.err, "");

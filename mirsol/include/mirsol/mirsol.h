@@ -16,9 +16,12 @@
 //     MirsolCompile(&parm, &script);
 //     MirsolDone(nullptr);
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <mirsol/arule.h>
 #include <mirsol_export.h>
@@ -75,6 +78,23 @@ struct tagMirsolFormList {
     int32_t count;
     const uint32_t* forms;
 };
+
+// The names by which the rules of a multi-page access call the pages of
+// their fields ("<page name>.<field>"), given the pages' form IDs in page
+// order; the PDF run time finds the pages by the same names. A page is
+// named by its form ID, "_" when that is empty, as the PDF document names
+// it; a page whose name an earlier page has too (the front and the reverse
+// of one application) takes that name, "#" and its index from 0.
+inline std::vector<std::string> MirsolPageNames(const std::vector<std::string>& formIds)
+{
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < formIds.size(); ++i) {
+        const std::string name = formIds[i].empty() ? "_" : formIds[i];
+        names.push_back(taken.insert(name).second ? name : name + "#" + std::to_string(i));
+    }
+    return names;
+}
 
 // Frees a message library loaded before and loads it: 1 when it was
 // loaded, 0 when not (message texts are then empty).

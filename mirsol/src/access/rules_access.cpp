@@ -33,12 +33,13 @@ std::string FormFilesFolder(KorvatHandle form, const std::string& formId)
 std::string DependencyFilePath(KorvatHandle form, const std::string& formId)
 {
     const std::string folder = FormFilesFolder(form, formId);
-    // Both changes must fit, or the path would keep the folder's own name.
+    // The name must fit, or the path would keep the folder's own name.
     if (folder.empty() || folder.size() + formId.size() + 4 >= PathRecord::kCapacity)
         return {};
+    // The whole form ID names the file: "ZP.21" gives ZP.21.gpd, where
+    // replacing an extension would take ".21" for one and read ZP.gpd.
     PathRecord path(folder.c_str());
-    path.ReplaceFileName(formId.c_str());
-    path.ReplaceExtension("gpd");
+    path.ReplaceFileName((formId + ".gpd").c_str());
     return static_cast<const char*>(path);
 }
 
@@ -132,20 +133,16 @@ void CKorvatRulesAccess::BuildRules(KorvatHandle form)
 
 void CKorvatRulesAccess_MultyPage::AddPage(KorvatHandle form)
 {
-    const int index = pageCount++;
     ARuleMaker_MultyPage maker;
     maker.SetForm(form);
     std::string formId;
     maker.GetFormId(formId);
-    if (!formIds.insert(formId).second)
-        maker.SetPage(PageNameAt(formId, index));
+    formIds.push_back(formId);
+    // The form ID keeps naming the page's own files.
+    if (const std::string page = MirsolPageNames(formIds).back(); page != formId)
+        maker.SetPage(page);
     std::string gpdPath = DependencyFilePath(form, formId);
     if (!gpdPath.empty() && !basloCheckFile(gpdPath.c_str()))
         gpdPath.clear();
     AppendFormRules(maker, form, gpdPath);
-}
-
-std::string PageNameAt(const std::string& formId, int index)
-{
-    return formId + "#" + std::to_string(index);
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -58,21 +57,13 @@ private:
 
 class CKorvatRulesAccess_MultyPage : public CKorvatRulesAccess {
 public:
-    // Appends the rules of the form on the next page. A page whose form ID
-    // an earlier page has too (the front and the reverse of one
-    // application, or one form on two pages) names its fields by
-    // PageNameAt; the others by their form ID.
+    // Appends the rules of the form on the next page, its fields named by
+    // the page's name of MirsolPageNames.
     void AddPage(KorvatHandle form);
 
 private:
-    std::set<std::string> formIds; // of the pages added so far
-    int pageCount = 0;
+    std::vector<std::string> formIds; // of the pages added so far
 };
-
-// The name by which the rules of page `index` (0-based, in page order) name
-// its fields when an earlier page has the same form ID: the form ID, "#"
-// and the index. The PDF run time finds a page by this name.
-std::string PageNameAt(const std::string& formId, int index);
 
 // Where a form's own files lie: its dependency file and its user-function
 // folder are named by its form ID inside the folder of the form file. Empty

@@ -87,8 +87,10 @@ public:
     void SetPage(const std::string& name) { rule.page = name; }
 };
 
-// The identifier of a field atom: its ID text (16 characters at most) with
-// every space removed.
+// The identifier of a field atom: its ID text (16 characters at most)
+// without the blanks that pad it at the end. The PDF and HTML documents name
+// the field so; a blank inside the ID stays, or the rules would call a field
+// "Last Name" "LastName" and never find it.
 std::string FieldIdentifier(std::string_view id);
 
 // An alphabet as the allowed-characters check takes it: a regular expression

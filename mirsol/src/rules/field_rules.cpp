@@ -114,7 +114,7 @@ std::string FieldIdentifier(std::string_view id)
 {
     std::string text(id.substr(0, KORVAT_ID_LEN));
     text.resize(strnlen(text.c_str(), text.size()));
-    mirsol::RemoveSpaces(text);
+    mirsol::TrimTrailingSpaces(text);
     return text;
 }
 
