@@ -1,5 +1,5 @@
 // The profile of the dark edge points across the slopes, sampled every
-// third of a degree on at most a few thousand points: only the shape of the
+// third of a degree on at most 2048 of the points: only the shape of the
 // curve is read (where it peaks, how broad the peak is, what else rises),
 // and a stride through the points keeps that shape while the cost stays
 // the same whatever the page.
@@ -17,7 +17,7 @@ namespace {
 constexpr int kStep = 6; // slopes sampled, in 1/1024 (a third of a degree)
 constexpr int kSamples = 2 * ((kSlopeLimit - 1) / kStep) + 1;
 constexpr int kFirstSample = -((kSlopeLimit - 1) / kStep) * kStep;
-constexpr int kMostPoints = 8192;  // counted; more go by a stride
+constexpr int kMostPoints = 2048;  // counted; more go by a stride
 constexpr double kBroadest = 24;   // half-width in 1/1024 (1.3 degrees): wider, the lines' drift across
                                    // the page is too small against their height to place them within a degree
 constexpr double kRivalRise = 0.5; // of the peak's rise over the typical level
