@@ -1,7 +1,9 @@
-// The skew estimator. Integer arithmetic throughout but for the ratio tests
-// of the peak rules.
+// The skew estimator. Integer arithmetic for the points and the pairs; the
+// ratio tests of the peak rules and the reading of the peak in floating
+// point.
 
 #include "analysis/skew_estimate.h"
+#include "analysis/skew_profile.h"
 
 #include "core/failure_log.h"
 #include "core/stack.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -25,6 +28,9 @@ constexpr int kDarkThreshold = 230; // in 1/256 of the page median
 constexpr int kPeakNeighbours = 3;
 constexpr double kIsolationRatio = 0.2;
 constexpr double kAcceptanceRatio = 0.05;
+// Half a degree, in 1/1024: two readings of one page, the pairs' and the
+// profile's, that agree that well leave the answer within a degree.
+constexpr double kAgreement = 9;
 
 constexpr const char* kModule = "CompSkew";
 constexpr int kPushLine = 95;
@@ -167,26 +173,40 @@ public:
     }
     int64_t Count(int dy, int dx) const { return counts_[static_cast<size_t>((dy + kRowWindow) * kStride + dx)]; }
 
-    // Slope 0 is the bin of every level pair whatever its run, while the
-    // pairs rising or falling by one row spread over some thirty bins each
-    // (17..48); so on a page turned by degrees bin 0 may top the histogram
-    // on count alone, and with no slope within three of it the peak rules
-    // never see it as a broad peak to pass over. A 0 stands only where
-    // level pairs outnumber those rising one row and those falling one row.
-    bool LevelPairsLead() const
+    // The mean slope of the pairs within a row and a half of the line of
+    // slope `slope` (1/1024) over their run, each pair at its histogram
+    // bin, the line moved to that mean until it stays within a quarter bin.
+    // The pairs along a text line rise by the whole rows on either side of
+    // the line's own rise over their run, so their mean reads a slope the
+    // bins cannot hold: no bin lies between 0, where every level pair goes,
+    // and 17, the flattest pair rising a row.
+    double MeanSlopeNear(double slope) const
     {
-        const int64_t level = Rising(0);
-        return level > Rising(1) && level > Rising(-1);
+        constexpr int kRounds = 8;
+        for (int round = 0; round < kRounds; ++round) {
+            double sum = 0, count = 0;
+            for (int dy = -kRowWindow; dy <= kRowWindow; ++dy)
+                for (int dx = kMinRun; dx <= kMaxRun; ++dx) {
+                    const double off = dy - slope * dx / 1024;
+                    const int bin = BinOfSlope(dy, dx);
+                    if (off < -kLineRows || off > kLineRows || bin < 0)
+                        continue;
+                    const auto n = static_cast<double>(Count(dy, dx));
+                    sum += n * (bin - kSlopeLimit);
+                    count += n;
+                }
+            if (count == 0)
+                return slope;
+            const double mean = sum / count;
+            if (std::abs(mean - slope) < 0.25)
+                return mean;
+            slope = mean;
+        }
+        return slope;
     }
 
 private:
-    int64_t Rising(int dy) const
-    {
-        int64_t sum = 0;
-        for (int dx = kMinRun; dx <= kMaxRun; ++dx)
-            sum += Count(dy, dx);
-        return sum;
-    }
+    static constexpr double kLineRows = 1.5;
 
     std::array<int64_t, (2 * kRowWindow + 1) * kStride> counts_{};
 };
@@ -243,6 +263,29 @@ std::array<int32_t, kSlopeBins> SlopeBins(const SkewPairCounts& pairs)
     return bins;
 }
 
+// The slope whose bins within half a degree either side count the most: the
+// pairs of a line spread over the bins of the whole rows around its rise,
+// which the one-bin peak rules take one by one.
+int BroadPeak(const int32_t* bins)
+{
+    constexpr int kReach = 9;
+    int64_t sum = 0, most = -1;
+    int peak = 0;
+    for (int i = 0; i < kReach; ++i)
+        sum += bins[i];
+    for (int i = 0; i < kSlopeBins; ++i) {
+        if (i + kReach < kSlopeBins)
+            sum += bins[i + kReach];
+        if (i - kReach - 1 >= 0)
+            sum -= bins[i - kReach - 1];
+        if (sum > most) {
+            most = sum;
+            peak = i - kSlopeLimit;
+        }
+    }
+    return peak;
+}
+
 // Whether no bin within three of bin i counts more than 0.2 of v.
 bool Isolated(const int32_t* bins, int i, int32_t v)
 {
@@ -253,7 +296,8 @@ bool Isolated(const int32_t* bins, int i, int32_t v)
 }
 
 // Logs the bins of more than 5 % of the highest and draws them while the
-// node is on; the last of them holding the chosen weight is the skew.
+// node is on; the last of them holding the chosen weight is the peak rules'
+// skew, marked as the best.
 std::optional<int> Report(const int32_t* bins, int32_t best, int32_t chosen)
 {
     std::optional<int> skew;
@@ -318,6 +362,16 @@ bool IsDarkEdgePoint(const Bmp<unsigned char>& view, int x, int y, int median)
     return m0 * 256 / median < kDarkThreshold && m1 * 256 / median > kDarkThreshold;
 }
 
+double DarkEdgeRow(const Bmp<unsigned char>& view, int x, int y, int median)
+{
+    const unsigned char* row = view.ConstRow(y);
+    const unsigned char* above = view.ConstRow(y - 1);
+    const double m0 = MedianOf3(row[x - 1], row[x], row[x + 1]);
+    const double m1 = MedianOf3(above[x - 1], above[x], above[x + 1]);
+    const double threshold = static_cast<double>(kDarkThreshold) * median / 256;
+    return y - 1 + (m1 > m0 ? std::clamp((m1 - threshold) / (m1 - m0), 0.0, 1.0) : 1.0);
+}
+
 int CompareSkewPoints(const SkewPoint* a, const SkewPoint* b)
 {
     return a->band != b->band ? a->band - b->band : a->y - b->y;
@@ -346,17 +400,27 @@ bool GreySkewEstimate(SkewEstimateRecord* record)
 {
     const Bmp<unsigned char> view(record->dib);
     Stack<SkewPoint> points;
-    if (!CollectPoints(view, SkewPageMedian(view), points))
+    const int median = SkewPageMedian(view);
+    if (!CollectPoints(view, median, points))
         return false;
     SortByBandAndRow(points);
     SkewPairCounts pairs;
     PairPoints(points, view.Width() / kBandWidth, pairs);
     const std::array<int32_t, kSlopeBins> bins = SlopeBins(pairs);
     const int32_t best = *std::max_element(bins.begin(), bins.end());
-    const std::optional<int> skew = Report(bins.data(), best, ChooseSkewWeight(bins.data()));
-    if (skew)
-        record->skew = *skew;
-    record->measured = skew && (*skew != 0 || pairs.LevelPairsLead());
+    // The peak rules' bin is logged and drawn as it stands, but the bins
+    // step by up to a degree near 0 and the rules fall for lone spikes (a
+    // turned page's level pairs, the bins that many pairs of whole rows
+    // share): the answer is the broad peak read at its pairs' mean, and only
+    // where the page's own profile puts its lines there too.
+    if (Report(bins.data(), best, ChooseSkewWeight(bins.data()))) {
+        const double reading = pairs.MeanSlopeNear(BroadPeak(bins.data()));
+        const SkewProfilePeak page = ReadSkewProfile(points, view, median);
+        if (page.clear && std::abs(reading - page.slope) <= kAgreement) {
+            record->skew = static_cast<int32_t>(std::lround(reading));
+            record->measured = true;
+        }
+    }
     if (DebugOn())
         SkarboWaitUserInput(skarboCompSkew);
     return true;

@@ -2,9 +2,11 @@
 // The skew of text lines from pairs of dark edge points: points where a dark
 // stroke begins below a lighter row, paired with the points two 20-pixel
 // bands to the right within 10 rows, give a histogram of slopes whose peak
-// (an isolated one-bin spike passed over for a broad second peak) is the
-// skew in 1/1024. While the debug node skarboCompSkew is on, the points and
-// the reported histogram bins are drawn and the operator may mark a point.
+// is the skew in 1/1024. The peak stands only where the page's projection
+// profile puts its lines at the same slope. While the debug node
+// skarboCompSkew is on, the points and the histogram bins of the peak rules
+// (an isolated one-bin spike passed over for a broad second peak) are drawn
+// and the operator may mark a point.
 
 #include <cstdint>
 
@@ -15,8 +17,8 @@ struct SkewEstimateRecord {
     DibInfo* dib = nullptr; // the reduced page, read as 8-bit grey; null: empty
     int32_t kx = 0;         // the reduction factors, kept for the caller
     int32_t ky = 0;
-    int32_t skew = 0;       // written only when a peak is found
-    bool measured = false;  // a peak was found, and a 0 is borne out by level pairs
+    int32_t skew = 0;       // written only when the page bears out the peak
+    bool measured = false;  // a peak was found and the page bears it out
 };
 
 struct SkewPoint {
@@ -27,7 +29,7 @@ struct SkewPoint {
 
 // True when the estimate ran to the end, with or without a peak; false,
 // logged and the skew untouched, when a point could not be stored. Whether
-// the skew found measures the page is left in the record.
+// a skew was found that the page bears out is left in the record.
 bool GreySkewEstimate(SkewEstimateRecord* record);
 
 // The grey level at which, counting down from white, half of the whole
@@ -40,6 +42,11 @@ int SkewPageMedian(const Bmp<unsigned char>& view);
 // median of the three pixels around it below 230/256 of the page median and
 // that of the three above it over it. A median of 0 or less takes nothing.
 bool IsDarkEdgePoint(const Bmp<unsigned char>& view, int x, int y, int median);
+
+// Where the edge of dark edge point (x, y) lies, in rows: between row y - 1
+// and row y, where the medians of their three pixels cross the darkness
+// threshold. The reduced page's grey places an edge within its row.
+double DarkEdgeRow(const Bmp<unsigned char>& view, int x, int y, int median);
 
 // Band ascending, then row ascending.
 int CompareSkewPoints(const SkewPoint* a, const SkewPoint* b);

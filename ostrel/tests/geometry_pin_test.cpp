@@ -78,11 +78,14 @@ TEST(GeometryPins, SkewEstimateKeepsItsPointsAndBins)
         int kx, ky, skew;
         uint64_t bins; // digest of the log, lines ended by '|': the "Angle = .., Weight = .." lines
     };
+    // The lines drop 21.5/1024. The skew is the pairs' broad peak read at
+    // their mean slope, not the peak rules' bin (24, 24, 17 and 24 here),
+    // whose log stays as it was.
     const Case cases[] = {
-        {4, 4, 24, 7443691905553254256u},
-        {2, 2, 24, 4295384386689460789u},
-        {3, 2, 17, 11316106499720854456u},
-        {1, 1, 24, 7102495859815743151u},
+        {4, 4, 21, 7443691905553254256u},
+        {2, 2, 21, 4295384386689460789u},
+        {3, 2, 21, 11316106499720854456u},
+        {1, 1, 23, 7102495859815743151u},
     };
     for (const Case& c : cases) {
         RecordingSkarbo recording;

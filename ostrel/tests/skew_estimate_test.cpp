@@ -1,8 +1,9 @@
 // The skew estimator on small fixtures whose dark edge points and pairs can
-// be counted by hand, its peak rules on histograms, and its debug output
-// through a recording debug tree.
+// be counted by hand, its peak rules on histograms, the page's profile on
+// drawn lines, and its debug output through a recording debug tree.
 
 #include "analysis/skew_estimate.h"
+#include "analysis/skew_profile.h"
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
@@ -72,9 +73,10 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
         // Points 16..18 on row 20 pair with 57, 58 on the same row (6 level
         // pairs, slope 0), with 42, 43 and 48, 49 one row down (12 pairs
         // over slopes 31..42, none more than 2 to a bin) and with 41..43
-        // eight rows up (lone bins, the highest 3 at -327). Bin 0 wins as a
-        // lone spike over a lone second, but level pairs are fewer than
-        // those rising a row: the 0 measures nothing.
+        // eight rows up (lone bins, the highest 3 at -327). Bin 0 wins the
+        // peak rules as a lone spike, but the pairs' broad peak lies near
+        // 24, and the points rising eight rows give the profile a second
+        // direction: the page cannot tell, nothing is measured.
         {"a 0 that level pairs do not bear out",
          {{16, 18, 20}, {57, 58, 20}, {42, 43, 21}, {48, 49, 21}, {41, 43, 12}},
          {"Angle = -356, Weight = 1", "Angle = -341, Weight = 2", "Angle = -327, Weight = 3",
@@ -152,6 +154,75 @@ TEST(SkewEstimate, PeakRulesPassOverAnIsolatedSpike)
             bins[static_cast<size_t>(slope + kSlopeLimit)] = count;
         EXPECT_EQ(ChooseSkewWeight(bins.data()), c.weight);
     }
+}
+
+// A white 400 x 360 page with dark runs of 6 pixels every 12 along 8
+// lines 25 rows apart, line i falling slopes[i % size] / 1024 (at most 150
+// either way), each line moved up or down by a fixed sequence every
+// `pieces` runs (0: never); with no slopes, runs strewn by the sequence.
+DibPtr PageOfLines(const std::vector<int>& slopes, int pieces = 0)
+{
+    std::vector<DarkRun> runs;
+    unsigned seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 16) % range;
+    };
+    for (int i = 0; i < 8; ++i) {
+        int shift = 0;
+        for (int x = 8, n = 0; x + 6 < 392; x += 12, ++n) {
+            if (pieces > 0 && n % pieces == 0)
+                shift = next(21) - 10;
+            const int y = slopes.empty() ? 8 + next(340)
+                                         : 70 + 25 * i + shift + (x * slopes[static_cast<size_t>(i) % slopes.size()] + 512) / 1024;
+            runs.push_back({x, x + 5, y});
+        }
+    }
+    return PageWithRuns(400, 360, runs);
+}
+
+// The profile stands for a direction only when the points follow one.
+TEST(SkewProfile, ClearOnlyWhereThePointsFollowOneDirection)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> slopes;
+        int pieces;
+        bool clear;
+        int slope = 0;
+    };
+    const Case cases[] = {
+        {"level lines", {0}, 0, true, 0},
+        {"lines falling 40", {40}, 0, true, 40},
+        {"lines rising 150", {-150}, 0, true, -150},
+        // Pieces of three runs: a slope a degree or two off still piles
+        // each piece's points up, so the peak is too broad to tell.
+        {"pieces of lines falling 40", {40}, 3, false},
+        {"lines at 0 and 120 by turns", {0, 120}, 0, false},
+        {"runs strewn about", {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DibPtr page = PageOfLines(c.slopes, c.pieces);
+        const Bmp<unsigned char> view(page.get());
+        const int median = SkewPageMedian(view);
+        Stack<SkewPoint> points;
+        for (int y = 5; y < view.Height() - 5; ++y)
+            for (int x = 5; x < view.Width() - 5; ++x)
+                if (IsDarkEdgePoint(view, x, y, median)) {
+                    const SkewPoint point{x / 20, x, y};
+                    points.Push(&point);
+                }
+        ASSERT_GT(points.Count(), 400);
+        const SkewProfilePeak peak = ReadSkewProfile(points, view, median);
+        EXPECT_EQ(peak.clear, c.clear) << peak.slope << " +- " << peak.halfWidth;
+        if (c.clear) {
+            EXPECT_NEAR(peak.slope, c.slope, 3);
+        }
+    }
+    // No point, no direction.
+    const DibPtr blank = PageOfLines({0});
+    EXPECT_FALSE(ReadSkewProfile(Stack<SkewPoint>(), Bmp<unsigned char>(blank.get()), 255).clear);
 }
 
 TEST(SkewEstimate, ReducedSkewIsScaledBackAndRoundedTowardZero)

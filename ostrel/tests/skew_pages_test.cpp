@@ -1,10 +1,11 @@
-// The skew estimate on two scanned text pages, one grey and one 1-bit,
-// turned by known angles with Leptonica, beside Leptonica's own skew finder
-// on the same pages. A page's own slant is what Leptonica reads on it less
-// the turn, averaged over the turns.
+// The skew estimate on five scanned pages (text in two columns, a magazine
+// page with a picture, a book page, a table, a table of contents), turned
+// by known angles with Leptonica, beside Leptonica's own skew finder on the
+// same turned pages. The truth is the turn plus the page's own skew, read
+// by Leptonica on the upright page.
 
 #include "ostrel/ostrel.h"
-#include "support/anchor_images.h"
+#include "turned_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,18 @@ namespace {
 using namespace ostrel_testing;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kTurns[] = {-5, -2, -1, -0.5, 0.3, 1, 3}; // degrees, positive: lines go down to the right
+constexpr const char* kPages[] = {"w91frag.jpg", "pageseg1.tif", "cavalerie.29.jpg", "table.15.tif", "toc.99.tif"};
+// Degrees, positive: lines go down to the right; the last turn lies beyond
+// those counted for how often the estimate answers.
+constexpr double kTurns[] = {-5, -2, -1, -0.5, 0, 0.4, 1, 3, 6};
+constexpr double kCountedTurns[] = {-5, 3};
 
 struct TurnedPage {
     std::string name;
     double turn = 0, truth = 0; // degrees
-    double leptonica = 0;       // Leptonica's reading, in our sense
+    double leptonica = 0;       // Leptonica's reading of the turned page
     DibPtr dib;
 };
-
-// Leptonica's skew in our sense (it counts the other way round); 1-bit
-// pages as they stand, grey ones at level 128.
-double LeptonicaDegrees(PIX* pix)
-{
-    PIX* bits = pixGetDepth(pix) == 1 ? pixClone(pix) : pixConvertTo1(pix, 128);
-    l_float32 angle = 0, confidence = 0;
-    EXPECT_EQ(pixFindSkew(bits, &angle, &confidence), 0);
-    pixDestroy(&bits);
-    return -angle;
-}
 
 std::vector<TurnedPage> TurnedPages()
 {
@@ -48,33 +42,18 @@ std::vector<TurnedPage> TurnedPages()
         ADD_FAILURE() << "ENGINE_SOURCE_DIR is not set";
         return pages;
     }
-    const l_int32 severity = setMsgSeverity(L_SEVERITY_WARNING); // no notes on large turns
-    for (const char* name : {"w91frag.jpg", "pageseg1.tif"}) {
-        const std::string path = std::string(source) + "/ostrel/tests/pages/" + name;
-        PIX* page = pixRead(path.c_str());
-        EXPECT_NE(page, nullptr) << path;
+    for (const char* name : kPages) {
+        const PixPtr page = ReadPage(std::string(source) + "/ostrel/tests/pages/" + name);
+        EXPECT_NE(page, nullptr) << name;
         if (!page)
             continue;
-        const size_t first = pages.size();
-        double slant = 0;
+        const double own = LeptonicaSkew(page.get());
+        EXPECT_FALSE(std::isnan(own)) << name;
         for (const double turn : kTurns) {
-            // Leptonica turns clockwise for positive angles: our positive skew.
-            PIX* turned = pixRotate(page, static_cast<l_float32>(turn * kPi / 180),
-                                    pixGetDepth(page) == 1 ? L_ROTATE_SHEAR : L_ROTATE_AREA_MAP, L_BRING_IN_WHITE,
-                                    0, 0);
-            TurnedPage p{name, turn, 0, LeptonicaDegrees(turned), nullptr};
-            if (pixGetDepth(turned) == 1)
-                pixInvert(turned, turned); // Leptonica's ON is our black
-            p.dib = DibOfPix(turned);
-            pixDestroy(&turned);
-            slant += (p.leptonica - turn) / std::size(kTurns);
-            pages.push_back(std::move(p));
+            const PixPtr turned = TurnPage(page.get(), turn);
+            pages.push_back({name, turn, turn + own, LeptonicaSkew(turned.get()), DibOfPage(turned.get())});
         }
-        for (size_t i = first; i < pages.size(); ++i)
-            pages[i].truth = pages[i].turn + slant;
-        pixDestroy(&page);
     }
-    setMsgSeverity(severity);
     return pages;
 }
 
@@ -91,44 +70,53 @@ struct Errors {
     double Mean() const { return measured ? sum / measured : 0; }
 };
 
-TEST(SkewOfScannedPages, TurnedPagesAgainstLeptonica)
+// An answer may be trusted to a degree; where the estimate cannot tell, it
+// says so (false, 0), and reduced by 2 and by 4 it still answers at least
+// two pages in three.
+TEST(SkewOfScannedPages, AnswersWithinADegreeOrNone)
 {
     const std::vector<TurnedPage> pages = TurnedPages();
-    ASSERT_EQ(pages.size(), 2 * std::size(kTurns));
-    // What the README states for real text pages, per reduction factor.
+    ASSERT_EQ(pages.size(), std::size(kPages) * std::size(kTurns));
+    // The answers counted, at least, and their mean error at most (what the
+    // README states for these pages), per reduction.
     const struct {
         int k;
-        int measured; // at least, of the 14 turned pages
-        double mean, worst;
-    } expected[] = {{2, 13, 0.45, 1.0}, {4, 9, 0.45, 1.0}};
+        int answered; // of the 40 pages turned within the counted turns
+        double mean;
+    } expected[] = {{2, 27, 0.3}, {4, 27, 0.45}, {8, 12, 0.3}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.k);
         Errors ours;
         for (const TurnedPage& p : pages) {
-            int skew = 0;
+            int skew = 99;
             const bool measured = DibSmartGetAngle(skew, p.dib.get(), e.k, e.k, nullptr);
             const double degrees = std::atan(skew / 1024.0) * 180 / kPi;
-            std::printf("k %d  %-13s %+5.1f (truth %+5.2f): %s %+5.2f, Leptonica %+5.2f\n", e.k, p.name.c_str(),
+            std::printf("k %d  %-16s %+4.1f (truth %+5.2f): %s %+5.2f, Leptonica %+5.2f\n", e.k, p.name.c_str(),
                         p.turn, p.truth, measured ? "ours" : "none", degrees, p.leptonica);
-            if (!measured) {
-                ++ours.refused;
+            if (!measured)
+                EXPECT_EQ(skew, 0) << p.name << " turned " << p.turn;
+            else
+                EXPECT_LE(std::abs(degrees - p.truth), 1.0) << p.name << " turned " << p.turn;
+            if (p.turn < kCountedTurns[0] || p.turn > kCountedTurns[1])
                 continue;
-            }
-            // A page turned by more than a degree never reads as a measured 0.
-            EXPECT_FALSE(skew == 0 && std::abs(p.turn) > 1) << p.name << " turned " << p.turn;
-            ours.Add(degrees - p.truth);
+            if (measured)
+                ours.Add(degrees - p.truth);
+            else
+                ++ours.refused;
         }
         std::printf("k %d: %d measured, %d not; error mean %.2f, worst %.2f degrees\n", e.k, ours.measured,
                     ours.refused, ours.Mean(), ours.worst);
-        EXPECT_GE(ours.measured, e.measured);
+        EXPECT_GE(ours.measured, e.answered);
         EXPECT_LE(ours.Mean(), e.mean);
-        EXPECT_LE(ours.worst, e.worst);
     }
+    // The turns and their sense: Leptonica reads on the turned pages what
+    // it read upright plus the turn.
     Errors leptonica;
     for (const TurnedPage& p : pages)
-        leptonica.Add(p.leptonica - p.truth);
+        if (p.turn >= kCountedTurns[0] && p.turn <= kCountedTurns[1])
+            leptonica.Add(p.leptonica - p.truth);
     std::printf("Leptonica: error mean %.2f, worst %.2f degrees\n", leptonica.Mean(), leptonica.worst);
-    EXPECT_LE(leptonica.Mean(), 0.05);
+    EXPECT_LE(leptonica.Mean(), 0.15);
 }
 
 } // namespace
