@@ -565,6 +565,18 @@ TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
     EXPECT_EQ(reading.text, values);
 }
 
+// An image made elsewhere (tests/data/outside) and the text it carries.
+struct OutsideSample {
+    grey_testing::Grey grey;
+    std::string text; // UTF-8
+};
+
+OutsideSample LoadSample(const std::string& name)
+{
+    const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
+    return {grey_testing::LoadGrey(folder + name + ".png"), ReadText(folder + name + ".txt")};
+}
+
 // Images made elsewhere, at their size and scaled four times: the PDF417
 // of mixed ECIs names a character set of Chinese after "AB"; the Code 128
 // carries "ó" by FNC 4.
@@ -584,9 +596,7 @@ TEST(RecogOutside, OutsideImagesReadRightOrRefused)
     const Started started(QUILLAN_FOLDER);
     ASSERT_EQ(started.result, 1);
     for (const Sample& s : samples) {
-        const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
-        const grey_testing::Grey grey = grey_testing::LoadGrey(folder + s.name + ".png");
-        const std::string utf8 = ReadText(folder + s.name + ".txt");
+        const auto [grey, utf8] = LoadSample(s.name);
         for (int factor : {1, 4}) {
             SCOPED_TRACE(std::string(s.name) + " scaled " + std::to_string(factor));
             const Drawn drawn = Stack({Scaled(grey, factor, 20)});
@@ -626,9 +636,7 @@ TEST(RecogOutside, SamplePagesGiveTheirTextOrNothing)
     const Started started(QUILLAN_FOLDER);
     ASSERT_EQ(started.result, 1);
     for (const Sample& s : samples) {
-        const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
-        const grey_testing::Grey grey = grey_testing::LoadGrey(folder + s.name + ".png");
-        const std::string text = ReadText(folder + s.name + ".txt");
+        const auto [grey, text] = LoadSample(s.name);
         ASSERT_EQ(ZxingReading(Stack({Scaled(grey, 1, 20)})).text(), text) << "the oracle";
         std::vector<double> factors{1, 4 / s.modulePixels, 6 / s.modulePixels};
         factors.insert(factors.end(), s.moreFactors.begin(), s.moreFactors.end());
