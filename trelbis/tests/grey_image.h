@@ -16,7 +16,8 @@ struct Grey {
     std::vector<uint8_t> pixels;
 };
 
-// The image file's grey levels: a palette's entry, or the byte itself.
+// The image file's grey levels: a palette's entry (of 1, 4 or 8 bits), or
+// the byte itself.
 inline Grey LoadGrey(const std::string& path)
 {
     auto image = imagekit::loadImage(path);
@@ -30,6 +31,7 @@ inline Grey LoadGrey(const std::string& path)
             int value = 0;
             switch (image->bitsPerPixel()) {
             case 1: value = row[size_t(x >> 3)] >> (7 - (x & 7)) & 1; break;
+            case 4: value = row[size_t(x >> 1)] >> ((x & 1) ? 0 : 4) & 0x0F; break;
             case 8: value = row[size_t(x)]; break;
             default: value = row[size_t(3 * x + 1)]; break; // the green of blue, green, red
             }

@@ -130,10 +130,10 @@ TEST(OutsideImages, ReadRightOrRefusedNeverAnotherText)
 
 namespace {
 
-// zxing-cpp 1.4 stops its process on a failed assertion while it gathers
-// the lines of this symbol at 6.25 px a module; read in a child process,
-// the page comes back aborted and the reading goes on. Other pages read
-// there as they read in the process.
+// zxing-cpp 1.4 stops its process on a failed assertion when it finds this
+// symbol at 6.25 px a module again on a coarser layer; read in a child
+// process, the page comes back aborted and the reading goes on. Other pages
+// read there as they read in the process.
 TEST(OutsideImages, ZxingStoppingItsProcessEndsOnlyThePage)
 {
     const Grey grey = LoadGrey(std::string(TRELBIS_TEST_DATA) + "/outside/code128-fnc4.png");

@@ -1,6 +1,7 @@
 // The nine entries of the outside recognizer, as the barcode library finds
 // them by name. One thread: the library calls them one at a time.
 
+#include "apart.h"
 #include "grey_page.h"
 #include "symbols.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int32_t kNoImage = -1;       // no path, no handle slot, or a handle not open
 constexpr int32_t kUnreadable = -2;    // the image file cannot be read
-constexpr int32_t kReadFailed = -3;    // the reader failed
 
 std::set<quillan::GreyPage*>& OpenPages()
 {
@@ -93,16 +93,29 @@ QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
 
 // The option bits and the limit of the parameters change nothing here. A
 // field whose only symbols were refused fails with the first one's reason,
-// as the library's own readers fail it.
+// as the library's own readers fail it. zxing-cpp reads in a process of its
+// own, which may end on a page without ending the caller's.
 QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
 {
     auto* page = static_cast<quillan::GreyPage*>(handle);
     if (!OpenPages().count(page) || !parm || !list)
         return Fail(kNoImage, "the image is not open");
+    list->count = 0;
     try {
-        quillan::Refusal refusal;
-        const int read = quillan::ReadSymbols(*page, parm->code, list, &refusal);
         const bool logging = !BarTreeSkip(gServices, &gNode) && gServices->log;
+        const quillan::Found found = quillan::FindSymbolsApart(*page, parm->code);
+        if (found.failure != 0) {
+            if (logging)
+                gServices->log("Quillan: %s\n", found.why.c_str());
+            return Fail(found.failure, found.why);
+        }
+        if (quillan::DifferentTextsOfOneKind(found.symbols)) {
+            if (logging)
+                gServices->log("Quillan: symbols of one kind with different texts, none taken\n");
+            return Fail(BAR_ERR_SEVERAL_TEXTS, "symbols of one kind with different texts on the page");
+        }
+        quillan::Refusal refusal;
+        const int read = quillan::StoreSymbols(found.symbols, list, &refusal);
         if (logging)
             gServices->log("Quillan: %d symbol(s) of code %d\n", read, parm->code);
         if (refusal.count == 0)
@@ -112,7 +125,7 @@ QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBar
         return read == 0 ? Fail(refusal.code, RefusalText(refusal)) : 0;
     } catch (const std::exception& error) {
         list->count = 0;
-        return Fail(kReadFailed, error.what());
+        return Fail(quillan::kReaderFailed, error.what());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "symbols.h"
 
+#include "page_layers.h"
 #include "result_entry.h"
-#include "symbol_text.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -14,13 +14,51 @@ namespace {
 
 using ZXing::BarcodeFormat;
 
-void FillEntry(const ZXing::Result& result, const SymbolText& text, tagBarResultEntry& entry)
+// zxing-cpp 1.4 keeps its assertions in Debian's build, and one of them,
+// lineCount() == 1 in Result::operator==, fails whenever ReadBarcodes
+// compares a linear symbol gathered from several lines with a later one of
+// the same text. It compares every symbol it finds with those found before:
+// on a page longer than 500 pixels its own coarser layers read the same
+// symbol again and end the process. So each layer is read here with its
+// own call, and the symbols of the layers are compared here. Two symbols of
+// one text far apart in one layer still meet that assertion; the reading
+// runs in a process of its own for that (apart.h).
+//
+// A coarser layer is there for symbols the page does not show sharply
+// (blurred, or blocky from enlarging). On it a linear symbol read on two or
+// three lines is about as often a ghost as the symbol itself, so it is taken
+// from there only when four lines agree; on the page itself two do, as
+// zxing-cpp has it. (A photo of an EAN-13 enlarged by 1.5 to 6 times in
+// 481 ways: 278 pages read instead of 290, a ghost's text on none instead
+// of 2, 6 refused for a ghost instead of 12.)
+constexpr int kLinesOnThePage = 2;
+constexpr int kLinesOnACoarserLayer = 4;
+
+ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats, int scale)
 {
-    const size_t size = std::min<size_t>(text.bytes.size(), INT32_MAX);
-    if (text.binary)
-        BarPutBinaryPiece(&entry, text.bytes.data(), static_cast<int32_t>(size));
-    else
-        SplitResultText(text.bytes.c_str(), &entry);
+    ZXing::DecodeHints hints;
+    hints.setFormats(formats);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    hints.setTryDownscale(false);
+    hints.setMinLineCount(scale == 1 ? kLinesOnThePage : kLinesOnACoarserLayer);
+    hints.setMaxNumberOfSymbols(BAR_MAX_RESULTS);
+    hints.setReturnCodabarStartEnd(true); // as the library's own Codabar reader gives them
+    return hints;
+}
+
+std::string Identity(const ZXing::Result& result)
+{
+    const ZXing::ByteArray& bytes = result.hasECI() ? result.bytesECI() : result.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Symbol ToSymbol(const ZXing::Result& result, int scale)
+{
+    Symbol symbol;
+    symbol.code = CodeOf(result.format());
+    symbol.identity = Identity(result);
+    symbol.text = EngineText(result);
     const ZXing::Position& position = result.position();
     int left = position[0].x, right = position[0].x, top = position[0].y, bottom = position[0].y;
     for (int i = 1; i < 4; ++i) {
@@ -29,11 +67,25 @@ void FillEntry(const ZXing::Result& result, const SymbolText& text, tagBarResult
         top = std::min(top, position[i].y);
         bottom = std::max(bottom, position[i].y);
     }
-    entry.rect[0] = left;
-    entry.rect[1] = top;
-    entry.rect[2] = right;
-    entry.rect[3] = bottom;
-    entry.code = CodeOf(result.format());
+    symbol.rect[0] = left * scale;
+    symbol.rect[1] = top * scale;
+    symbol.rect[2] = right * scale + scale - 1;
+    symbol.rect[3] = bottom * scale + scale - 1;
+    return symbol;
+}
+
+bool SameText(const Symbol& a, const Symbol& b) { return a.code == b.code && a.identity == b.identity; }
+
+void FillEntry(const Symbol& symbol, tagBarResultEntry& entry)
+{
+    const SymbolText& text = symbol.text;
+    const size_t size = std::min<size_t>(text.bytes.size(), INT32_MAX);
+    if (text.binary)
+        BarPutBinaryPiece(&entry, text.bytes.data(), static_cast<int32_t>(size));
+    else
+        SplitResultText(text.bytes.c_str(), &entry);
+    std::copy(symbol.rect, symbol.rect + 4, entry.rect);
+    entry.code = symbol.code;
 }
 
 } // namespace
@@ -86,32 +138,48 @@ int32_t CodeOf(BarcodeFormat format)
     }
 }
 
-int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list, Refusal* refusal)
+std::vector<Symbol> FindSymbols(const GreyPage& page, int32_t code)
+{
+    std::vector<Symbol> symbols;
+    const ZXing::BarcodeFormats formats = FormatsOf(code);
+    if (formats.empty() || page.width <= 0 || page.height <= 0)
+        return symbols;
+    ForEachLayer(page, [&](const GreyPage& layer, int scale) {
+        const ZXing::DecodeHints hints = Hints(formats, scale);
+        const ZXing::ImageView view(layer.pixels.data(), layer.width, layer.height, ZXing::ImageFormat::Lum,
+                                    layer.width);
+        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+            if (!result.isValid())
+                continue;
+            Symbol symbol = ToSymbol(result, scale);
+            if (std::none_of(symbols.begin(), symbols.end(), [&](const Symbol& s) { return SameText(s, symbol); }))
+                symbols.push_back(std::move(symbol));
+        }
+    });
+    return symbols;
+}
+
+bool DifferentTextsOfOneKind(const std::vector<Symbol>& symbols)
+{
+    for (size_t i = 0; i < symbols.size(); ++i)
+        for (size_t j = i + 1; j < symbols.size(); ++j)
+            if (symbols[i].code == symbols[j].code && !SameText(symbols[i], symbols[j]))
+                return true;
+    return false;
+}
+
+int StoreSymbols(const std::vector<Symbol>& symbols, tagBarResultList* list, Refusal* refusal)
 {
     list->count = 0;
     *refusal = Refusal{};
-    const ZXing::BarcodeFormats formats = FormatsOf(code);
-    if (formats.empty() || page.width <= 0 || page.height <= 0)
-        return 0;
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setMaxNumberOfSymbols(BAR_MAX_RESULTS);
-    hints.setReturnCodabarStartEnd(true); // as the library's own Codabar reader gives them
-    const ZXing::Results results = ZXing::ReadBarcodes(
-        {page.pixels.data(), page.width, page.height, ZXing::ImageFormat::Lum, page.width}, hints);
-    for (const ZXing::Result& result : results) {
+    for (const Symbol& symbol : symbols) {
         if (list->count == BAR_MAX_RESULTS)
             break;
-        if (!result.isValid())
-            continue;
-        const SymbolText text = EngineText(result);
-        if (text.refusal == 0) {
-            FillEntry(result, text, list->entries[list->count++]);
+        if (symbol.text.refusal == 0) {
+            FillEntry(symbol, list->entries[list->count++]);
         } else if (refusal->count++ == 0) {
-            refusal->code = text.refusal;
-            refusal->eci = text.eci;
+            refusal->code = symbol.text.refusal;
+            refusal->eci = symbol.text.eci;
         }
     }
     return list->count;

@@ -1,11 +1,15 @@
 #pragma once
-// Reading the symbols of a page with zxing-cpp into a result list.
+// The symbols zxing-cpp finds on a page, and a result list made of them.
 
 #include "grey_page.h"
+#include "symbol_text.h"
 
 #include <trelbis/recog.h>
 
 #include <ZXing/BarcodeFormat.h>
+
+#include <string>
+#include <vector>
 
 namespace quillan {
 
@@ -17,6 +21,23 @@ ZXing::BarcodeFormats FormatsOf(int32_t code);
 // The symbology code of a zxing-cpp format; 0 for one the library lacks.
 int32_t CodeOf(ZXing::BarcodeFormat format);
 
+struct Symbol {
+    int32_t code = BAR_ANY;
+    int32_t rect[4] = {};  // {left, top, right, bottom} around zxing-cpp's position, in page pixels
+    std::string identity;  // what the symbol holds, as zxing-cpp gives it, ECIs included
+    SymbolText text;       // its text in Windows-1251, or refused
+};
+
+// The symbols of the code's formats on the page and on its coarser layers,
+// each text of a kind once, where it was first found.
+std::vector<Symbol> FindSymbols(const GreyPage& page, int32_t code);
+
+// Whether two symbols of one code hold different texts. One of them may be
+// a ghost, read from bars of the other (an EAN-8 inside an EAN-13, a line
+// across a damaged symbol), and the page alone cannot tell which is the
+// field's: none is taken.
+bool DifferentTextsOfOneKind(const std::vector<Symbol>& symbols);
+
 // The symbols read whole whose text the engine cannot carry.
 struct Refusal {
     int count = 0;
@@ -24,11 +45,10 @@ struct Refusal {
     int eci = 0;      // its ECI, with BAR_ERR_CHARSET
 };
 
-// Fills list with up to 24 symbols of the code's formats found on the page:
-// each one's text in Windows-1251 split at '|' (binary data as one piece
-// with its byte count), the box around zxing-cpp's position, the code. A
+// Fills list with up to 24 of the symbols: each one's text split at '|'
+// (binary data as one piece with its byte count), its box, its code. A
 // symbol whose text Windows-1251 cannot carry is left out and counted in
 // *refusal. The count of symbols stored.
-int ReadSymbols(const GreyPage& page, int32_t code, tagBarResultList* list, Refusal* refusal);
+int StoreSymbols(const std::vector<Symbol>& symbols, tagBarResultList* list, Refusal* refusal);
 
 } // namespace quillan

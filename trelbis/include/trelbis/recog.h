@@ -60,6 +60,14 @@ inline constexpr int16_t BAR_ERR_CHARSET = -13;
 // The PDF417 pattern table "LookTbl0.417" was found in none of its places;
 // the console names each file looked for.
 inline constexpr int16_t BAR_ERR_NO_TABLE = -14;
+// The outside recognizer found symbols of the field's kind with different
+// texts and returns none: one may be a ghost read from the other's bars,
+// and it cannot tell which the field holds.
+inline constexpr int16_t BAR_ERR_SEVERAL_TEXTS = -15;
+// The outside recognizer's reader stopped on the page (a failed assertion
+// or a crash, in a process of its own): the field is not read, and the
+// caller's process goes on.
+inline constexpr int16_t BAR_ERR_READER_STOPPED = -17;
 
 #pragma pack(push, 1)
 

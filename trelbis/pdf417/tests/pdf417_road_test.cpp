@@ -350,6 +350,20 @@ TEST_F(Pdf417RecogField, EngineSymbolsTurnedWithTheSkewGiven)
         ReadThroughRecogField(c);
 }
 
+// A short one of them (nine rows, bars 108 pixels tall at 300 dpi) turned
+// a degree either way, its skew left to the line extractor, which measures
+// it over those few rows within a 1/1024 radian.
+TEST_F(Pdf417RecogField, ShortEngineSymbolsTurnedWithTheSkewLeftToTheExtractor)
+{
+    const Case cases[] = {
+        {"12345|67890|", 300, 1, false, 0, 6}, {"12345|67890|", 300, -1, false, 0, 6},
+        {"12345|67890|", 600, 1, false, 0, 6}, {"12345|67890|", 600, -1, false, 0, 6},
+        {"12345|67890|", 300, 1, true, 0, 6},
+    };
+    for (const Case& c : cases)
+        ReadThroughRecogField(c);
+}
+
 // A clean symbol made elsewhere (zxing-cpp's test samples, Apache License
 // 2.0): 2-pixel modules, 6-pixel rows, one data column, seven pixels of
 // white above it. Scaled to whole pixels, each taking the nearest one.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <zint.h>
 
 #include <ZXing/ReadBarcode.h>
+#include <ZXing/ZXVersion.h>
 #include <common/cp1251.h>
 #include <engine_testing/scratch_dir.h>
 #include <imagekit/imagekit.h>
@@ -82,14 +84,38 @@ Bitmap Encode(int symbology, const std::vector<std::pair<int, std::string>>& seg
     return {symbol->bitmap_width, symbol->bitmap_height, std::vector<uint8_t>(symbol->bitmap, symbol->bitmap + bytes)};
 }
 
-// A grey image scaled by a whole factor (nearest pixel), with a white margin.
-Bitmap Scaled(const grey_testing::Grey& grey, int factor, int margin)
+enum class Resample { Nearest, Linear };
+
+// The level of a grey image at a point between pixel centres: the nearest
+// pixel's, or the four nearest blended by their distances.
+uint8_t LevelAt(const grey_testing::Grey& grey, double x, double y, Resample resample)
 {
-    Bitmap bitmap{grey.width * factor + 2 * margin, grey.height * factor + 2 * margin, {}};
+    const auto at = [&](int px, int py) {
+        px = std::clamp(px, 0, grey.width - 1);
+        py = std::clamp(py, 0, grey.height - 1);
+        return double(grey.pixels[size_t(py) * size_t(grey.width) + size_t(px)]);
+    };
+    if (resample == Resample::Nearest)
+        return uint8_t(at(int(std::floor(x)), int(std::floor(y))));
+    const double cx = x - 0.5, cy = y - 0.5;
+    const int x0 = int(std::floor(cx)), y0 = int(std::floor(cy));
+    const double fx = cx - x0, fy = cy - y0;
+    const double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+    const double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+    return uint8_t(std::lround(top * (1 - fy) + bottom * fy));
+}
+
+// A grey image scaled by a factor, with a white margin.
+Bitmap Scaled(const grey_testing::Grey& grey, double factor, int margin, Resample resample = Resample::Nearest)
+{
+    const int width = int(std::lround(grey.width * factor)), height = int(std::lround(grey.height * factor));
+    Bitmap bitmap{width + 2 * margin, height + 2 * margin, {}};
     bitmap.rgb.assign(size_t(bitmap.width) * size_t(bitmap.height) * 3, 255);
-    for (int y = 0; y < grey.height * factor; ++y)
-        for (int x = 0; x < grey.width * factor; ++x) {
-            const uint8_t level = grey.pixels[size_t(y / factor) * size_t(grey.width) + size_t(x / factor)];
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double sx = resample == Resample::Nearest ? x / factor : (x + 0.5) / factor;
+            const double sy = resample == Resample::Nearest ? y / factor : (y + 0.5) / factor;
+            const uint8_t level = LevelAt(grey, sx, sy, resample);
             const size_t at = (size_t(y + margin) * size_t(bitmap.width) + size_t(x + margin)) * 3;
             std::fill_n(bitmap.rgb.begin() + ptrdiff_t(at), 3, level);
         }
@@ -426,13 +452,83 @@ TEST(RecogOutside, ARefusedSymbolLeavesTheOthersRead)
     ScratchDir dir;
     const std::string page = SaveBmp(dir, "page.bmp",
                                      Stack({Encode(BARCODE_CODE128, {{0, "caf\xE9"}}, true),
-                                            Encode(BARCODE_CODE128, {{0, "Abc123"}}, true)}));
+                                            Encode(BARCODE_EANX, {{0, "4006381333931"}}, false)}));
     const Started started(QUILLAN_FOLDER);
     ASSERT_EQ(started.result, 1);
-    const OutsideReading reading = ReadOutside("CODE128", page);
+    const OutsideReading reading = ReadOutside("ANYTHING", page);
     EXPECT_EQ(reading.recognised, 1);
     EXPECT_EQ(reading.error, 0);
-    EXPECT_EQ(reading.text, "Abc123");
+    EXPECT_EQ(reading.text, "4006381333931");
+}
+
+// Symbols of the field's kind that hold different texts give the field
+// none of them: one may be a ghost read from the other's bars, and the page
+// does not tell which is the field's. A text refused counts; EAN-8 and
+// EAN-13 are one kind; a symbol of another kind does not count.
+TEST(RecogOutside, DifferentTextsOfTheFieldsKindRefuseTheField)
+{
+    const Bitmap abc = Encode(BARCODE_CODE128, {{0, "Abc123"}}, false);
+    const Bitmap ean13 = Encode(BARCODE_EANX, {{0, "4006381333931"}}, false);
+    struct Case {
+        const char* field;
+        std::vector<Bitmap> symbols;
+        const char* text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"CODE128", {abc, Encode(BARCODE_CODE128, {{0, "Abc124"}}, false)}, nullptr},
+        {"CODE128", {Encode(BARCODE_CODE128, {{0, "caf\xE9"}}, true), abc}, nullptr},
+        {"EAN", {ean13, Encode(BARCODE_EANX, {{0, "9638507"}}, false)}, nullptr},
+        {"CODE128", {abc, ean13}, "Abc123"},
+        {"EAN", {abc, ean13}, "4006381333931"},
+        {"CODE128", {abc, abc}, "Abc123"}, // one text twice, near each other
+    };
+    ScratchDir dir;
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + (c.text ? c.text : "refused"));
+        const OutsideReading reading = ReadOutside(c.field, SaveBmp(dir, "page.bmp", Stack(c.symbols)));
+        if (!c.text) {
+            EXPECT_EQ(reading.recognised, 0);
+            EXPECT_EQ(reading.error, BAR_ERR_SEVERAL_TEXTS);
+        } else {
+            EXPECT_EQ(reading.recognised, 1);
+            EXPECT_EQ(reading.text, c.text);
+        }
+    }
+}
+
+// zxing-cpp 1.4 ends its process (a failed assertion) on a page with two
+// symbols of one text farther apart than half their length. It reads in a
+// process of its own: that field fails with BAR_ERR_READER_STOPPED, and the
+// caller's process reads on, the next such page too.
+TEST(RecogOutside, TheReaderStoppingOnAPageFailsOnlyThatField)
+{
+    const Bitmap twice = Encode(BARCODE_CODE128, {{0, "Twice"}}, false);
+    const Bitmap gap{twice.width, twice.width, std::vector<uint8_t>(size_t(twice.width) * size_t(twice.width) * 3, 255)};
+    ScratchDir dir;
+    const std::string apart = SaveBmp(dir, "apart.bmp", Stack({twice, gap, twice}));
+    const std::string once = SaveBmp(dir, "once.bmp", Stack({Encode(BARCODE_CODE128, {{0, "Once"}}, false)}));
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tagBarField field = Field("CODE128", apart.c_str());
+        tagBarResult result = Untouched();
+        BarSetErrorCode(0);
+        const int recognised = BAR_RecogField(nullptr, &field, &result);
+#if ZXING_VERSION_MAJOR == 1 && ZXING_VERSION_MINOR == 4
+        EXPECT_EQ(recognised, 0);
+        EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_READER_STOPPED);
+        EXPECT_TRUE(IsUntouched(result));
+#else
+        EXPECT_EQ(recognised, 1);
+        EXPECT_STREQ(result.text, "Twice");
+#endif
+        const OutsideReading next = ReadOutside("CODE128", once);
+        EXPECT_EQ(next.recognised, 1);
+        EXPECT_EQ(next.text, "Once");
+    }
 }
 
 // The engine's printed symbol: its values in Windows-1251, in byte mode
@@ -469,6 +565,18 @@ TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
     EXPECT_EQ(reading.text, values);
 }
 
+// An image made elsewhere (tests/data/outside) and the text it carries.
+struct OutsideSample {
+    grey_testing::Grey grey;
+    std::string text; // UTF-8
+};
+
+OutsideSample LoadSample(const std::string& name)
+{
+    const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
+    return {grey_testing::LoadGrey(folder + name + ".png"), ReadText(folder + name + ".txt")};
+}
+
 // Images made elsewhere, at their size and scaled four times: the PDF417
 // of mixed ECIs names a character set of Chinese after "AB"; the Code 128
 // carries "ó" by FNC 4.
@@ -488,9 +596,7 @@ TEST(RecogOutside, OutsideImagesReadRightOrRefused)
     const Started started(QUILLAN_FOLDER);
     ASSERT_EQ(started.result, 1);
     for (const Sample& s : samples) {
-        const std::string folder = std::string(TRELBIS_TEST_DATA) + "/outside/";
-        const grey_testing::Grey grey = grey_testing::LoadGrey(folder + s.name + ".png");
-        const std::string utf8 = ReadText(folder + s.name + ".txt");
+        const auto [grey, utf8] = LoadSample(s.name);
         for (int factor : {1, 4}) {
             SCOPED_TRACE(std::string(s.name) + " scaled " + std::to_string(factor));
             const Drawn drawn = Stack({Scaled(grey, factor, 20)});
@@ -504,6 +610,55 @@ TEST(RecogOutside, OutsideImagesReadRightOrRefused)
                 EXPECT_EQ(reading.text, common::utf8ToCp1251(utf8).bytes);
             }
         }
+    }
+}
+
+// Sample pages made elsewhere, as they are and at modules of 4 and 6
+// pixels (the photo also enlarged twice), each pixel taken from the nearest one or blended from
+// four, read one after another in this process: the Code 128 page ended it
+// as it is, the EAN-13 photo gave a ghost's text. Each gives its text or
+// nothing (refused for a ghost at most), never another text; the clean Code
+// 128 reads at every size, the photo as it is.
+TEST(RecogOutside, SamplePagesGiveTheirTextOrNothing)
+{
+    struct Sample {
+        const char* name;
+        const char* field;
+        double modulePixels; // as it is
+        bool readsAtEverySize;
+        std::vector<double> moreFactors;
+    };
+    const Sample samples[] = {
+        {"quillan-code128-4", "CODE128", 1179.0 / 68, true, {}}, // 68 modules from the first bar to the last
+        {"quillan-ean13-3-27", "EAN", 149.0 / 95, false, {2}},
+    };
+    ScratchDir dir;
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    for (const Sample& s : samples) {
+        const auto [grey, text] = LoadSample(s.name);
+        ASSERT_EQ(ZxingReading(Stack({Scaled(grey, 1, 20)})).text(), text) << "the oracle";
+        std::vector<double> factors{1, 4 / s.modulePixels, 6 / s.modulePixels};
+        factors.insert(factors.end(), s.moreFactors.begin(), s.moreFactors.end());
+        for (const double factor : factors)
+            for (const Resample resample : {Resample::Nearest, Resample::Linear}) {
+                if (factor == 1 && resample == Resample::Linear)
+                    continue; // the same pixels
+                SCOPED_TRACE(std::string(s.name) + " scaled " + std::to_string(factor) +
+                             (resample == Resample::Linear ? " blended" : " nearest"));
+                const std::string page = SaveBmp(dir, "page.bmp", Stack({Scaled(grey, factor, 20, resample)}));
+                tagBarField field = Field(s.field, page.c_str());
+                tagBarResult result = Untouched();
+                BarSetErrorCode(0);
+                if (BAR_RecogField(nullptr, &field, &result) == 0) {
+                    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_SEVERAL_TEXTS);
+                    EXPECT_FALSE(s.readsAtEverySize || factor == 1);
+                } else if (IsUntouched(result)) {
+                    EXPECT_FALSE(s.readsAtEverySize || factor == 1) << "not read";
+                } else {
+                    EXPECT_EQ(result.text, text);
+                }
+            }
     }
 }
 
@@ -649,3 +804,4 @@ TEST(RecogOutside, TheOutsideRoadStepByStep)
 }
 
 } // namespace
+

@@ -45,9 +45,10 @@ Reading ReadOurs(const Sheet& sheet, int skew);
 std::optional<Reading> ReadZxing(const Sheet& sheet);
 
 // The same in a child process. zxing-cpp 1.4 stops its process on a failed
-// assertion (in Result::operator== while it gathers the lines of a linear
-// symbol) on some pages: such a page comes back aborted, read by no one,
-// and the caller goes on with the next.
+// assertion (in Result::operator==, where ReadBarcodes compares a linear
+// symbol read on several lines with a later one of the same text, of a
+// coarser layer of the page, say) on some pages: such a page comes back
+// aborted, read by no one, and the caller goes on with the next.
 std::optional<Reading> ReadZxingIsolated(const Sheet& sheet);
 
 // What zxing-cpp read last (its first symbol), for sheets without truth.

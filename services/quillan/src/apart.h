@@ -1,0 +1,36 @@
+#pragma once
+// zxing-cpp run in a child process, so that a failed assertion or a crash
+// inside it ends that process and not the caller's.
+//
+// Debian builds zxing-cpp 1.4 with its assertions (over fifty checks) and
+// they abort. The one known to fail on real pages is avoided where the
+// symbols are found (symbols.cpp), but not on every page, and the others
+// guard inner states that a hostile page may reach. The child shares the
+// caller's memory as it was at the call, reads the page, sends the symbols
+// back through a pipe and ends without running the caller's exit handlers.
+
+#include "grey_page.h"
+#include "symbols.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillan {
+
+struct Found {
+    // 0, or the reason nothing was found: kReaderStopped (the child ended
+    // without its answer: a failed assertion, a crash) or kReaderFailed
+    // (no child could be started, or the reading threw), told in why.
+    int32_t failure = 0;
+    std::string why;
+    std::vector<Symbol> symbols;
+};
+
+inline constexpr int32_t kReaderFailed = -3;
+inline constexpr int32_t kReaderStopped = BAR_ERR_READER_STOPPED;
+
+// FindSymbols(page, code) in a child process.
+Found FindSymbolsApart(const GreyPage& page, int32_t code);
+
+} // namespace quillan
