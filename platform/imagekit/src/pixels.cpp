@@ -49,6 +49,16 @@ Status checkStored(uint64_t needed, uint64_t available, const char* module)
     return {};
 }
 
+Status checkCoded(uint64_t needed, uint64_t coded, uint64_t mostPerByte, const char* module, uint64_t uncoded)
+{
+    const uint64_t made = coded > (UINT64_MAX - uncoded) / mostPerByte ? UINT64_MAX : coded * mostPerByte + uncoded;
+    if (needed > made)
+        return makeError(ErrorCode::Truncated, module,
+                         std::to_string(coded) + " bytes of coded data make at most " + std::to_string(made) +
+                             " bytes of pixels, the page needs " + std::to_string(needed));
+    return {};
+}
+
 std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel)
 {
     entries.resize(bitsPerPixel == 24 ? 0 : std::size_t{1} << bitsPerPixel);

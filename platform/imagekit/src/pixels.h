@@ -23,6 +23,31 @@ Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module);
 // what a header asks for against what the file has, before allocating.
 Status checkStored(uint64_t needed, uint64_t available, const char* module);
 
+// No coding turns a byte into more than so many: a header's page is checked
+// against what the coded bytes present can decode to before anything is
+// allocated for it, so that a file cut short, or one that declares a page
+// its data never fills, costs no more than its bytes could.
+//
+// Deflate: a length of 258 and its distance coded in two bits.
+inline constexpr uint64_t kDeflateMostPerByte = 1032;
+// LZW: a code of w bits names a string shorter than 2^w entries of its
+// table, so 12-bit codes give the most, 4096 symbols each.
+inline constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 12 + 1;
+// Run lengths: PackBits 128 bytes for 2; PCX 63 for 2; TGA 128 pixels for a
+// packet of one pixel and its count; BMP RLE 255 pixels for 2 bytes.
+inline constexpr uint64_t kRunsMostPerByte = 128;
+
+// Some codings leave pixels out without spending data on them (a bitmap's
+// end-of-line, delta and end-of-bitmap codes): a page may hold this many
+// bytes of such pixels beyond what its codes can write.
+inline constexpr uint64_t kUncodedPageBytes = uint64_t{64} << 20;
+
+// A page that needs `needed` bytes of decoded samples from `coded` bytes of
+// data, each decoding to at most `mostPerByte`, and up to `uncoded` bytes
+// the coding may leave out: Truncated when they cannot make the page.
+Status checkCoded(uint64_t needed, uint64_t coded, uint64_t mostPerByte, const char* module,
+                  uint64_t uncoded = 0);
+
 // `entries` cut or padded with black to 2^bits entries (none for 24 bits).
 std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel);
 

@@ -64,9 +64,6 @@ void flushData(png_structp) {}
 
 bool pngMatches(Bytes data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
 
-// Deflate turns no byte into more than 1032: the pixel bytes a page needs
-// must be reachable from the compressed bytes its IDAT chunks hold.
-constexpr uint64_t kDeflateMostPerByte = 1032;
 // The most a chunk other than IDAT may hold. libpng takes a longer chunk as a
 // benign error and allocates its whole length anyway, so the bound is kept
 // here, before libpng sees the data.
@@ -297,8 +294,8 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store
     if (auto row = checkRowBytes(reader.rowBytes(), limits, kModule); !row)
         return row.error();
     const uint64_t inflated = reader.storedRowBytes() * static_cast<uint64_t>(h.height);
-    if (auto stored = checkStored(inflated, idatBytes(data) * kDeflateMostPerByte + kDeflateMostPerByte, kModule);
-        !stored)
+    // The pixel bytes a page needs must be reachable from the compressed bytes its IDAT chunks hold.
+    if (auto stored = checkCoded(inflated, idatBytes(data) + 1, kDeflateMostPerByte, kModule); !stored)
         return stored.error();
     if (auto size = checkBytes(uint64_t{reader.rowBytes()} * static_cast<uint64_t>(h.height), limits, kModule);
         !size)
