@@ -228,18 +228,6 @@ void decodeUncompressed(Bytes pixels, const DibLayout& layout, Image& image)
     }
 }
 
-// Index 0 in every pixel of the image, leaving the rows' padding as it is.
-void clearPixels(Image& image)
-{
-    const std::size_t full = static_cast<std::size_t>(image.width()) * image.bitsPerPixel() / 8;
-    for (int32_t y = 0; y < image.height(); ++y) {
-        auto row = image.row(y);
-        std::fill_n(row.begin(), full, uint8_t{0});
-        for (int32_t x = static_cast<int32_t>(full * 8 / image.bitsPerPixel()); x < image.width(); ++x)
-            setPixel(row, x, image.bitsPerPixel(), 0);
-    }
-}
-
 // RLE8 and RLE4 straight into the image, rows as stored (bottom first unless
 // the header says otherwise). Pixels the stream skips are index 0.
 Status decodeRle(Bytes stream, const DibLayout& layout, Image& image, const char* module)
@@ -247,7 +235,7 @@ Status decodeRle(Bytes stream, const DibLayout& layout, Image& image, const char
     const bool rle4 = layout.compression == kBiRle4;
     const int64_t w = layout.width, h = layout.height;
     if (image.inStore()) // an image of its own starts at 0
-        clearPixels(image);
+        fillPixels(image, 0);
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t value) {
         if (x < w && y < h)

@@ -82,6 +82,20 @@ uint8_t luminance(Rgb c)
     return static_cast<uint8_t>((c.red * 299u + c.green * 587u + c.blue * 114u + 500u) / 1000u);
 }
 
+void fillPixels(Image& image, uint8_t index)
+{
+    const int bits = image.bitsPerPixel();
+    const uint8_t pattern = bits == 8 ? index : bits == 4 ? static_cast<uint8_t>((index & 0x0F) * 0x11)
+                                                          : static_cast<uint8_t>((index & 1) ? 0xFF : 0);
+    const std::size_t whole = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(bits) / 8;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto row = image.row(y);
+        std::fill_n(row.begin(), whole, pattern);
+        for (auto x = static_cast<int32_t>(whole * 8 / static_cast<std::size_t>(bits)); x < image.width(); ++x)
+            setPixel(row, x, bits, index);
+    }
+}
+
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row)
 {
     const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
