@@ -38,8 +38,9 @@ inline constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 12 + 1;
 inline constexpr uint64_t kRunsMostPerByte = 128;
 
 // Some codings leave pixels out without spending data on them (a bitmap's
-// end-of-line, delta and end-of-bitmap codes): a page may hold this many
-// bytes of such pixels beyond what its codes can write.
+// end-of-line, delta and end-of-bitmap codes), or have no bound on what a
+// byte can make (arithmetic coding): a page may hold this many bytes of
+// pixels beyond what its bytes can be shown to fill.
 inline constexpr uint64_t kUncodedPageBytes = uint64_t{64} << 20;
 
 // A page that needs `needed` bytes of decoded samples from `coded` bytes of
