@@ -103,83 +103,103 @@ void forgetSavedImage(GifFileType* gif)
     --gif->ImageCount;
 }
 
-struct FrameEntry {
-    std::size_t descriptor; // where its image descriptor begins
-    uint64_t codedBytes;    // its LZW data: the code size and the sub-blocks' contents
+// Where a walk over the blocks ended: at the image descriptor of the page
+// asked for, or at the trailer with the frames counted.
+struct Walk {
+    int frames = 0;
+    std::size_t descriptor = 0; // where the page's image descriptor begins
+    uint64_t codedBytes = 0;    // its LZW data: the code size and the sub-blocks' contents
 };
 
-// The frames of the file, found by stepping from block to block: a page's
-// read costs one pass over the file's block lengths, not giflib's reading
-// of every record before the page.
-class FrameWalker {
-public:
-    explicit FrameWalker(Bytes data) : in_(data) {}
+std::size_t colourTableBytes(uint8_t flags) { return (flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0; }
 
-    Result<std::vector<FrameEntry>> frames()
+// The blocks of a file as a walk steps over them. Plain pointers: the walk
+// runs once a page over the whole file, and costs what it reads.
+class BlockSteps {
+public:
+    explicit BlockSteps(Bytes data) : at_(data.data()), end_(data.data() + data.size()) {}
+
+    bool ended() const { return at_ >= end_; }
+    std::size_t left() const { return ended() ? 0 : static_cast<std::size_t>(end_ - at_); }
+    uint8_t peek(std::size_t ahead = 0) const { return at_[ahead]; }
+    const uint8_t* where() const { return at_; }
+    bool skip(std::size_t count)
     {
-        if (!in_.skip(10))
-            return cut("screen descriptor");
-        uint8_t flags = 0;
-        if (!in_.u8(flags) || !in_.skip(2) || !skipColourTable(flags))
-            return cut("screen descriptor");
-        std::vector<FrameEntry> found;
-        for (;;) {
-            const std::size_t at = in_.position();
-            uint8_t type = 0;
-            if (!in_.u8(type))
-                return cut("record");
-            if (type == ';')
-                break;
-            if (type == '!') {
-                if (!in_.skip(1) || !skipSubBlocks())
-                    return cut("extension");
-            } else if (type == ',') {
-                uint8_t imageFlags = 0;
-                uint64_t coded = 1;
-                if (!in_.skip(8) || !in_.u8(imageFlags) || !skipColourTable(imageFlags) || !in_.skip(1) ||
-                    !skipSubBlocks(&coded))
-                    return cut("image " + std::to_string(found.size()));
-                found.push_back(FrameEntry{at, coded});
-                if (found.size() > static_cast<std::size_t>(kMaxPages))
-                    return makeError(ErrorCode::TooLarge, kModule,
-                                     "more than " + std::to_string(kMaxPages) + " frames");
-            } else {
-                return makeError(ErrorCode::Corrupt, kModule, "unknown record");
-            }
+        if (left() < count)
+            return false;
+        at_ += count;
+        return true;
+    }
+    // Past a chain of sub-blocks and its terminator, adding up their contents.
+    bool skipSubBlocks(uint64_t& contents)
+    {
+        while (at_ < end_) {
+            const uint8_t length = *at_++;
+            if (length == 0)
+                return true;
+            if (static_cast<std::size_t>(end_ - at_) < length)
+                return false;
+            at_ += length;
+            contents += length;
         }
-        if (found.empty())
-            return makeError(ErrorCode::Corrupt, kModule, "no image");
-        return found;
+        return false;
     }
 
 private:
-    bool skipColourTable(uint8_t flags) { return !(flags & 0x80) || in_.skip(std::size_t{3} << ((flags & 7) + 1)); }
-
-    bool skipSubBlocks(uint64_t* contents = nullptr)
-    {
-        for (uint8_t length = 0;;) {
-            if (!in_.u8(length))
-                return false;
-            if (length == 0)
-                return true;
-            if (!in_.skip(length))
-                return false;
-            if (contents)
-                *contents += length;
-        }
-    }
-
-    static Error cut(const std::string& what) { return makeError(ErrorCode::Truncated, kModule, what + " cut off"); }
-
-    ByteReader in_;
+    const uint8_t* at_;
+    const uint8_t* end_;
 };
+
+// Steps from block to block, by their lengths alone, to the image
+// descriptor of `page`, or with page -1 to the trailer counting the frames:
+// a page costs one light pass over the file's blocks, where giflib would
+// read every record before it.
+Result<Walk> walkFrames(Bytes data, int page)
+{
+    auto cut = [](const std::string& what) { return makeError(ErrorCode::Truncated, kModule, what + " cut off"); };
+    BlockSteps steps(data);
+    if (steps.left() < 13 || !steps.skip(13 + colourTableBytes(steps.peek(10))))
+        return cut("screen descriptor");
+    Walk walk;
+    for (;;) {
+        if (steps.ended())
+            return cut("record");
+        const uint8_t type = steps.peek();
+        if (type == ';')
+            break;
+        uint64_t coded = 0;
+        if (type == '!') {
+            if (!steps.skip(2) || !steps.skipSubBlocks(coded))
+                return cut("extension");
+            continue;
+        }
+        if (type != ',')
+            return makeError(ErrorCode::Corrupt, kModule, "unknown record");
+        const std::size_t descriptor = static_cast<std::size_t>(steps.where() - data.data());
+        coded = 1; // the code size
+        if (steps.left() < 11 || !steps.skip(11 + colourTableBytes(steps.peek(9))) || !steps.skipSubBlocks(coded))
+            return cut("image " + std::to_string(walk.frames));
+        if (walk.frames == page) {
+            walk.descriptor = descriptor;
+            walk.codedBytes = coded;
+            return walk;
+        }
+        if (++walk.frames > kMaxPages)
+            return makeError(ErrorCode::TooLarge, kModule, "more than " + std::to_string(kMaxPages) + " frames");
+    }
+    if (page >= 0)
+        return makeError(ErrorCode::NoSuchPage, kModule, "page " + std::to_string(page));
+    if (walk.frames == 0)
+        return makeError(ErrorCode::Corrupt, kModule, "no image");
+    return walk;
+}
 
 Result<int> gifPageCount(Bytes data, const Limits&)
 {
-    auto frames = FrameWalker(data).frames();
-    if (!frames)
-        return frames.error();
-    return static_cast<int>(frames->size());
+    auto walk = walkFrames(data, -1);
+    if (!walk)
+        return walk.error();
+    return walk->frames;
 }
 
 // giflib at the image descriptor of `page`, read with its colour map.
@@ -191,19 +211,17 @@ struct FrameReader {
 
 Result<std::unique_ptr<FrameReader>> openFrame(Bytes data, int page)
 {
-    auto frames = FrameWalker(data).frames();
-    if (!frames)
-        return frames.error();
-    if (page < 0 || static_cast<std::size_t>(page) >= frames->size())
-        return makeError(ErrorCode::NoSuchPage, kModule, "page " + std::to_string(page));
+    auto walk = walkFrames(data, page);
+    if (!walk)
+        return walk.error();
     auto reader = std::make_unique<FrameReader>();
     reader->stream.input = data;
     auto gif = open(reader->stream);
     if (!gif)
         return gif.error();
     reader->gif = std::move(gif.value());
-    reader->stream.position = (*frames)[static_cast<std::size_t>(page)].descriptor;
-    reader->codedBytes = (*frames)[static_cast<std::size_t>(page)].codedBytes;
+    reader->stream.position = walk->descriptor;
+    reader->codedBytes = walk->codedBytes;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(reader->gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
         DGifGetImageDesc(reader->gif.get()) == GIF_ERROR)
