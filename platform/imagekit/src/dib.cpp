@@ -299,7 +299,7 @@ Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limit
     const Status stored = rle ? checkCoded(page.image.stride() * static_cast<uint64_t>(layout.height), pixels.size(),
                                            kRunsMostPerByte * static_cast<uint64_t>(layout.bits) / 8, module,
                                            kUncodedPageBytes)
-                              : checkStored(storedBytes(layout), pixels.size(), module);
+                              : checkCoded(storedBytes(layout), pixels.size(), 1, module);
     if (!stored)
         return stored.error();
     auto made = Image::create(page.image, limits, store);

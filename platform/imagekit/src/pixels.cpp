@@ -40,15 +40,6 @@ Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module)
     return {};
 }
 
-Status checkStored(uint64_t needed, uint64_t available, const char* module)
-{
-    if (needed > available)
-        return makeError(ErrorCode::Truncated, module,
-                         "pixels cut off: " + std::to_string(available) + " of " + std::to_string(needed) +
-                             " bytes");
-    return {};
-}
-
 Status checkCoded(uint64_t needed, uint64_t coded, uint64_t mostPerByte, const char* module, uint64_t uncoded)
 {
     const uint64_t made = coded > (UINT64_MAX - uncoded) / mostPerByte ? UINT64_MAX : coded * mostPerByte + uncoded;

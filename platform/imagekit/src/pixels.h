@@ -19,14 +19,12 @@ Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& 
 Status checkBytes(uint64_t bytes, const Limits& limits, const char* module);
 // Checks one working row of a codec (a 16-bit or alpha row, a tile's row).
 Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module);
-// Uncompressed pixels cannot be more than the bytes that hold them: checks
-// what a header asks for against what the file has, before allocating.
-Status checkStored(uint64_t needed, uint64_t available, const char* module);
 
-// No coding turns a byte into more than so many: a header's page is checked
-// against what the coded bytes present can decode to before anything is
-// allocated for it, so that a file cut short, or one that declares a page
-// its data never fills, costs no more than its bytes could.
+// No coding turns a byte into more than so many (a byte of uncompressed
+// pixels into one): a header's page is checked against what the coded bytes
+// present can decode to before anything is allocated for it, so that a file
+// cut short, or one that declares a page its data never fills, costs no
+// more than its bytes could.
 //
 // Deflate: a length of 258 and its distance coded in two bits.
 inline constexpr uint64_t kDeflateMostPerByte = 1032;
