@@ -113,71 +113,55 @@ struct Walk {
 
 std::size_t colourTableBytes(uint8_t flags) { return (flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0; }
 
-// The blocks of a file as a walk steps over them. Plain pointers: the walk
-// runs once a page over the whole file, and costs what it reads.
-class BlockSteps {
-public:
-    explicit BlockSteps(Bytes data) : at_(data.data()), end_(data.data() + data.size()) {}
-
-    bool ended() const { return at_ >= end_; }
-    std::size_t left() const { return ended() ? 0 : static_cast<std::size_t>(end_ - at_); }
-    uint8_t peek(std::size_t ahead = 0) const { return at_[ahead]; }
-    const uint8_t* where() const { return at_; }
-    bool skip(std::size_t count)
-    {
-        if (left() < count)
-            return false;
-        at_ += count;
-        return true;
+// Past the chain of sub-blocks at `at` and its terminator, adding up their
+// contents; 0 when the data ends first.
+std::size_t skipSubBlocks(const uint8_t* bytes, std::size_t size, std::size_t at, uint64_t& contents)
+{
+    while (at < size) {
+        const std::size_t length = bytes[at++];
+        if (length == 0)
+            return at;
+        if (size - at < length)
+            return 0;
+        at += length;
+        contents += length;
     }
-    // Past a chain of sub-blocks and its terminator, adding up their contents.
-    bool skipSubBlocks(uint64_t& contents)
-    {
-        while (at_ < end_) {
-            const uint8_t length = *at_++;
-            if (length == 0)
-                return true;
-            if (static_cast<std::size_t>(end_ - at_) < length)
-                return false;
-            at_ += length;
-            contents += length;
-        }
-        return false;
-    }
-
-private:
-    const uint8_t* at_;
-    const uint8_t* end_;
-};
+    return 0;
+}
 
 // Steps from block to block, by their lengths alone, to the image
 // descriptor of `page`, or with page -1 to the trailer counting the frames:
-// a page costs one light pass over the file's blocks, where giflib would
-// read every record before it.
+// a page costs one light pass over the file's blocks (plain indexes, as it
+// runs once a page), where giflib would read every record before it.
 Result<Walk> walkFrames(Bytes data, int page)
 {
     auto cut = [](const std::string& what) { return makeError(ErrorCode::Truncated, kModule, what + " cut off"); };
-    BlockSteps steps(data);
-    if (steps.left() < 13 || !steps.skip(13 + colourTableBytes(steps.peek(10))))
+    const uint8_t* bytes = data.data();
+    const std::size_t size = data.size();
+    std::size_t at = size < 13 ? 0 : 13 + colourTableBytes(bytes[10]);
+    if (at == 0 || at > size)
         return cut("screen descriptor");
     Walk walk;
     for (;;) {
-        if (steps.ended())
+        if (at >= size)
             return cut("record");
-        const uint8_t type = steps.peek();
+        const uint8_t type = bytes[at];
         if (type == ';')
             break;
         uint64_t coded = 0;
         if (type == '!') {
-            if (!steps.skip(2) || !steps.skipSubBlocks(coded))
+            at = size - at > 2 ? skipSubBlocks(bytes, size, at + 2, coded) : 0;
+            if (at == 0)
                 return cut("extension");
             continue;
         }
         if (type != ',')
             return makeError(ErrorCode::Corrupt, kModule, "unknown record");
-        const std::size_t descriptor = static_cast<std::size_t>(steps.where() - data.data());
+        const std::size_t descriptor = at;
         coded = 1; // the code size
-        if (steps.left() < 11 || !steps.skip(11 + colourTableBytes(steps.peek(9))) || !steps.skipSubBlocks(coded))
+        at = size - at > 11 ? at + 11 + colourTableBytes(bytes[at + 9]) : size;
+        at = at < size ? skipSubBlocks(bytes, size, at, coded) : 0;
+        if (at == 0)
             return cut("image " + std::to_string(walk.frames));
         if (walk.frames == page) {
             walk.descriptor = descriptor;
