@@ -84,7 +84,9 @@ Cost measured(const std::function<Outcome()>& read)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const rlimit cpu{150, 151};
+        // Twice the budget: a case that runs away is stopped, and fails.
+        const auto most = static_cast<rlim_t>(2 * kSecondsBudget + 1);
+        const rlimit cpu{most, most + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
         Cost cost;
         const uint64_t startResident = residentBytes();
