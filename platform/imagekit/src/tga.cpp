@@ -188,16 +188,18 @@ Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store
     const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
     if (auto coded = checkCoded(total, available, runLength ? kRunsMostPerByte : 1, kModule); !coded)
         return coded.error();
-    if (auto size = checkBytes(total, limits, kModule); !size)
+    // Plain pixels are read where they lie; packets are undone into a copy,
+    // which is checked with the page.
+    const ImageHeader page = headerOf(l).image;
+    if (auto size = checkBytes((runLength ? total : 0) + page.stride() * uint64_t{h.height}, limits, kModule); !size)
         return size.error();
-    // Plain pixels are read where they lie; packets are undone into a copy.
     std::vector<uint8_t> unpacked(runLength ? static_cast<std::size_t>(total) : 0);
     if (runLength) {
         if (auto ok = unpackRuns(data, l, pixelBytes, unpacked); !ok)
             return ok.error();
     }
     const uint8_t* stored = runLength ? unpacked.data() : data.data() + l.pixelOffset;
-    auto made = Image::create(headerOf(l).image, limits, store);
+    auto made = Image::create(page, limits, store);
     if (!made)
         return made;
     const bool topFirst = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
