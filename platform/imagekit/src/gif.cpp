@@ -26,6 +26,10 @@ constexpr const char* kModule = "gif";
 // A page number is a 16-bit count for the image library above; a file of
 // thousands of tiny frames is not a document.
 constexpr int kMaxPages = 4096;
+// LZW: a code of w bits names a string shorter than the 2^w entries it can
+// reach, and giflib goes on decoding with a full table, so 12-bit codes give
+// the most: 4096 pixels each.
+constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 12 + 1;
 
 struct Stream {
     Bytes input;

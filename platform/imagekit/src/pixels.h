@@ -28,9 +28,6 @@ Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module);
 //
 // Deflate: a length of 258 and its distance coded in two bits.
 inline constexpr uint64_t kDeflateMostPerByte = 1032;
-// LZW: a code of w bits names a string shorter than 2^w entries of its
-// table, so 12-bit codes give the most, 4096 symbols each.
-inline constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 12 + 1;
 // Run lengths: PackBits 128 bytes for 2; PCX 63 for 2; TGA 128 pixels for a
 // packet of one pixel and its count; BMP RLE 255 pixels for 2 bytes.
 inline constexpr uint64_t kRunsMostPerByte = 128;

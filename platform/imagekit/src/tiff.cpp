@@ -296,6 +296,11 @@ uint64_t presentBytes(Tiff& tiff)
     return std::min(present, size);
 }
 
+// libtiff's LZW table takes 5119 entries and refuses a code past them, so
+// the codes between two clears make at most 11.3 million bytes out of 6,943
+// bytes: 1628 for each.
+constexpr uint64_t kLzwMostPerByte = 1628;
+
 // The most bytes of samples one coded byte can give. Fax codings spend a
 // bit on a row at the least; JPEG a bit on a block of 64 samples (in a
 // progressive DC scan; two in a sequential one). Codings whose bound is not
