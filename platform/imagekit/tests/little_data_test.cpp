@@ -181,6 +181,7 @@ const Case kFirstPages[] = {
     {"tiff_lzw_tiled_a0_cut.tif", kCut, 0},
     {"tiff_lzw_planar_rgb_cut.tif", kCut, 0},
     {"tiff_g4_blank_a0_300dpi.tif", kRead, 1},
+    {"tiff_lzw_fullest.tif", kRead, 1},
     // BMP and packed DIB RLE: codes that skip pixels fill no page beyond a modest size.
     {"bmp_rle8_a0_end_only.bmp", kCut, 0},
     {"bmp_rle4_a0_end_only.bmp", kCut, 0},
