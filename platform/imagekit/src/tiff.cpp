@@ -303,7 +303,7 @@ constexpr uint64_t kLzwMostPerByte = 1628;
 
 // The most bytes of samples one coded byte can give. Fax codings spend a
 // bit on a row at the least; JPEG a bit on a block of 64 samples (in a
-// progressive DC scan; two in a sequential one). Codings whose bound is not
+// progressive DC scan; two in a sequential one), of one or two bytes each. Codings whose bound is not
 // known here (ZSTD, LZMA, WebP, JBIG ...) are held to deflate's.
 uint64_t mostPerCodedByte(TIFF* tif, const Directory& d)
 {
@@ -318,7 +318,7 @@ uint64_t mostPerCodedByte(TIFF* tif, const Directory& d)
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTFAX4: return 8 * std::max<uint64_t>(TIFFScanlineSize64(tif), 1);
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG: return 8 * 64;
+    case COMPRESSION_OJPEG: return 8 * 64 * ((d.bits + 7u) / 8u);
     default: return kDeflateMostPerByte;
     }
 }
