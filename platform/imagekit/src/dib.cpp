@@ -228,16 +228,19 @@ void decodeUncompressed(Bytes pixels, const DibLayout& layout, Image& image)
     }
 }
 
-// RLE8 and RLE4 into one index per pixel, rows as stored (bottom first
-// unless the header says otherwise). Pixels the stream skips stay 0.
-Status decodeRle(Bytes stream, const DibLayout& layout, std::vector<uint8_t>& indexes, const char* module)
+// RLE8 and RLE4 straight into the image, rows as stored (bottom first unless
+// the header says otherwise). Pixels the stream skips are index 0.
+Status decodeRle(Bytes stream, const DibLayout& layout, Image& image, const char* module)
 {
     const bool rle4 = layout.compression == kBiRle4;
     const int64_t w = layout.width, h = layout.height;
+    if (image.inStore()) // an image of its own starts at 0
+        fillPixels(image, 0);
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t value) {
         if (x < w && y < h)
-            indexes[static_cast<std::size_t>(y * w + x)] = value;
+            setPixel(image.row(static_cast<int32_t>(layout.topDown ? y : h - 1 - y)), static_cast<int32_t>(x),
+                     layout.bits, value);
         ++x;
     };
     ByteReader in(stream);
@@ -291,31 +294,23 @@ Result<Image> decodeDib(Bytes data, const DibLayout& layout, const Limits& limit
         return size.error();
     const Bytes pixels = layout.pixelOffset < data.size() ? data.subspan(layout.pixelOffset) : Bytes{};
     const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
-    if (!rle) {
-        if (auto stored = checkStored(storedBytes(layout), pixels.size(), module); !stored)
-            return stored.error();
-    }
+    // Two bytes of RLE write at most 255 pixels; the codes that skip pixels
+    // fill a page only up to the bytes a coding may leave out.
+    const Status stored = rle ? checkCoded(page.image.stride() * static_cast<uint64_t>(layout.height), pixels.size(),
+                                           kRunsMostPerByte * static_cast<uint64_t>(layout.bits) / 8, module,
+                                           kUncodedPageBytes)
+                              : checkCoded(storedBytes(layout), pixels.size(), 1, module);
+    if (!stored)
+        return stored.error();
     auto made = Image::create(page.image, limits, store);
     if (!made)
         return made;
-    Image& image = made.value();
-
     if (!rle) {
-        decodeUncompressed(pixels, layout, image);
+        decodeUncompressed(pixels, layout, *made);
         return made;
     }
-    const uint64_t count = static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height);
-    if (auto size = checkBytes(count, limits, module); !size)
-        return size.error();
-    std::vector<uint8_t> indexes(count, 0);
-    if (auto ok = decodeRle(pixels, layout, indexes, module); !ok)
+    if (auto ok = decodeRle(pixels, layout, *made, module); !ok)
         return ok.error();
-    for (int32_t r = 0; r < layout.height; ++r) {
-        const int32_t y = layout.topDown ? r : layout.height - 1 - r;
-        packIndexes(std::span<const uint8_t>(indexes).subspan(static_cast<std::size_t>(r) * layout.width,
-                                                            layout.width),
-                    image.row(y), layout.bits);
-    }
     return made;
 }
 

@@ -1,7 +1,9 @@
 // GIF through giflib's record-level calls, so that a frame's size is checked
 // before any of its pixels are decoded (giflib's slurping reader allocates
 // whatever a header asks for). Each frame is one page, drawn on the logical
-// screen over the background colour.
+// screen over the background colour; a screen far larger than its frame's
+// data could fill is left out, and the frame alone is the page. The frames
+// are found by our own walk over the blocks, and giflib reads only the page's.
 
 #include "codec.h"
 #include "kit_error.h"
@@ -24,6 +26,10 @@ constexpr const char* kModule = "gif";
 // A page number is a 16-bit count for the image library above; a file of
 // thousands of tiny frames is not a document.
 constexpr int kMaxPages = 4096;
+// LZW: a code of w bits names a string shorter than the 2^w entries it can
+// reach, and giflib goes on decoding with a full table, so 12-bit codes give
+// the most: 4096 pixels each.
+constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 12 + 1;
 
 struct Stream {
     Bytes input;
@@ -36,7 +42,8 @@ int readData(GifFileType* gif, GifByteType* out, int length)
     Stream& s = *static_cast<Stream*>(gif->UserData);
     if (length <= 0)
         return 0;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), s.input.size() - s.position);
+    const std::size_t left = s.position < s.input.size() ? s.input.size() - s.position : 0;
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), left);
     std::memcpy(out, s.input.data() + s.position, n);
     s.position += n;
     return static_cast<int>(n);
@@ -78,30 +85,6 @@ Error readError(const GifFileType* gif, const std::string& what)
                      what + ": " + giflibError(code));
 }
 
-Status skipImageData(GifFileType* gif)
-{
-    int codeSize = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
-        return readError(gif, "image data");
-    while (block != nullptr)
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
-            return readError(gif, "image data");
-    return {};
-}
-
-Status skipExtension(GifFileType* gif)
-{
-    int code = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-        return readError(gif, "extension");
-    while (block != nullptr)
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-            return readError(gif, "extension");
-    return {};
-}
-
 Result<GifReader> open(Stream& stream)
 {
     int error = 0;
@@ -112,9 +95,8 @@ Result<GifReader> open(Stream& stream)
     return gif;
 }
 
-// giflib keeps a record of every image descriptor it reads, growing its
-// array by one each time: a walk over many frames would copy the array over
-// and over. The walk keeps none, so the array stays one record long.
+// giflib keeps a record of every image descriptor it reads; the reader
+// reads one, and keeps none.
 void forgetSavedImage(GifFileType* gif)
 {
     if (gif->ImageCount <= 0 || !gif->SavedImages)
@@ -125,52 +107,121 @@ void forgetSavedImage(GifFileType* gif)
     --gif->ImageCount;
 }
 
-// Walks the records up to the image descriptor of `page` (read, with its
-// colour map) and leaves the reader at its pixels; with page -1 walks to the
-// end and counts the frames.
-Result<int> walkTo(GifFileType* gif, int page)
+// Where a walk over the blocks ended: at the image descriptor of the page
+// asked for, or at the trailer with the frames counted.
+struct Walk {
+    int frames = 0;
+    std::size_t descriptor = 0; // where the page's image descriptor begins
+    uint64_t codedBytes = 0;    // its LZW data: the code size and the sub-blocks' contents
+};
+
+std::size_t colourTableBytes(uint8_t flags) { return (flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0; }
+
+// Past the chain of sub-blocks at `at` and its terminator, adding up their
+// contents; 0 when the data ends first.
+std::size_t skipSubBlocks(const uint8_t* bytes, std::size_t size, std::size_t at, uint64_t& contents)
 {
-    int frame = 0;
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
-            return readError(gif, "record");
-        switch (type) {
-        case IMAGE_DESC_RECORD_TYPE:
-            if (DGifGetImageDesc(gif) == GIF_ERROR)
-                return readError(gif, "image descriptor");
-            forgetSavedImage(gif);
-            if (frame == page)
-                return frame;
-            if (auto skipped = skipImageData(gif); !skipped)
-                return skipped.error();
-            if (++frame > kMaxPages)
-                return makeError(ErrorCode::TooLarge, kModule, "more than " + std::to_string(kMaxPages) + " frames");
-            break;
-        case EXTENSION_RECORD_TYPE:
-            if (auto skipped = skipExtension(gif); !skipped)
-                return skipped.error();
-            break;
-        case TERMINATE_RECORD_TYPE:
-            if (page < 0)
-                return frame;
-            return makeError(ErrorCode::NoSuchPage, kModule, "page " + std::to_string(page));
-        default: return makeError(ErrorCode::Corrupt, kModule, "unknown record");
-        }
+    while (at < size) {
+        const std::size_t length = bytes[at++];
+        if (length == 0)
+            return at;
+        if (size - at < length)
+            return 0;
+        at += length;
+        contents += length;
     }
+    return 0;
+}
+
+// Steps from block to block, by their lengths alone, to the image
+// descriptor of `page`, or with page -1 to the trailer counting the frames:
+// a page costs one light pass over the file's blocks (plain indexes, as it
+// runs once a page), where giflib would read every record before it.
+Result<Walk> walkFrames(Bytes data, int page)
+{
+    auto cut = [](const std::string& what) { return makeError(ErrorCode::Truncated, kModule, what + " cut off"); };
+    const uint8_t* bytes = data.data();
+    const std::size_t size = data.size();
+    std::size_t at = size < 13 ? 0 : 13 + colourTableBytes(bytes[10]);
+    if (at == 0 || at > size)
+        return cut("screen descriptor");
+    Walk walk;
+    for (;;) {
+        if (at >= size)
+            return cut("record");
+        const uint8_t type = bytes[at];
+        if (type == ';')
+            break;
+        uint64_t coded = 0;
+        if (type == '!') {
+            at = size - at > 2 ? skipSubBlocks(bytes, size, at + 2, coded) : 0;
+            if (at == 0)
+                return cut("extension");
+            continue;
+        }
+        if (type != ',')
+            return makeError(ErrorCode::Corrupt, kModule, "unknown record");
+        const std::size_t descriptor = at;
+        coded = 1; // the code size
+        at = size - at > 11 ? at + 11 + colourTableBytes(bytes[at + 9]) : size;
+        at = at < size ? skipSubBlocks(bytes, size, at, coded) : 0;
+        if (at == 0)
+            return cut("image " + std::to_string(walk.frames));
+        if (walk.frames == page) {
+            walk.descriptor = descriptor;
+            walk.codedBytes = coded;
+            return walk;
+        }
+        if (++walk.frames > kMaxPages)
+            return makeError(ErrorCode::TooLarge, kModule, "more than " + std::to_string(kMaxPages) + " frames");
+    }
+    if (page >= 0)
+        return makeError(ErrorCode::NoSuchPage, kModule, "page " + std::to_string(page));
+    if (walk.frames == 0)
+        return makeError(ErrorCode::Corrupt, kModule, "no image");
+    return walk;
 }
 
 Result<int> gifPageCount(Bytes data, const Limits&)
 {
-    Stream stream{data};
-    auto gif = open(stream);
+    auto walk = walkFrames(data, -1);
+    if (!walk)
+        return walk.error();
+    return walk->frames;
+}
+
+// giflib at the image descriptor of `page`, read with its colour map.
+struct FrameReader {
+    Stream stream;
+    GifReader gif;
+    uint64_t codedBytes = 0;
+};
+
+Result<std::unique_ptr<FrameReader>> openFrame(Bytes data, int page)
+{
+    auto walk = walkFrames(data, page);
+    if (!walk)
+        return walk.error();
+    auto reader = std::make_unique<FrameReader>();
+    reader->stream.input = data;
+    auto gif = open(reader->stream);
     if (!gif)
         return gif.error();
-    auto count = walkTo(gif->get(), -1);
-    if (count && count.value() == 0)
-        return makeError(ErrorCode::Corrupt, kModule, "no image");
-    return count;
+    reader->gif = std::move(gif.value());
+    reader->stream.position = walk->descriptor;
+    reader->codedBytes = walk->codedBytes;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(reader->gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
+        DGifGetImageDesc(reader->gif.get()) == GIF_ERROR)
+        return readError(reader->gif.get(), "image descriptor");
+    forgetSavedImage(reader->gif.get());
+    return reader;
 }
+
+// A screen may hold this many pixels around its frame whatever the frame's
+// data; beyond that only as many as the frame's data could have coded, so
+// that each page costs in proportion to its own bytes.
+constexpr uint64_t kScreenAroundAnyFrame = uint64_t{1} << 18;
 
 struct Frame {
     int32_t screenWidth, screenHeight; // the page
@@ -178,21 +229,32 @@ struct Frame {
     bool interlaced;
     std::vector<Rgb> colours;
     int background;
+    bool alone; // a screen its frame's data cannot fill: the frame is the page
 };
 
-Result<Frame> frameOf(GifFileType* gif, const Limits& limits)
+Result<Frame> frameOf(GifFileType* gif, uint64_t codedBytes, const Limits& limits)
 {
     const GifImageDesc& d = gif->Image;
-    Frame f{gif->SWidth, gif->SHeight, d.Left, d.Top, d.Width, d.Height, d.Interlace != 0, {}, 0};
+    Frame f{gif->SWidth, gif->SHeight, d.Left, d.Top, d.Width, d.Height, d.Interlace != 0, {}, 0, false};
+    if (auto size = checkSize(f.width, f.height, 8, limits, kModule); !size)
+        return size.error();
+    const uint64_t framePixels = uint64_t(f.width) * uint64_t(f.height);
+    if (auto coded = checkCoded(framePixels, codedBytes, kLzwMostPerByte, kModule); !coded)
+        return coded.error();
     // A screen that cannot hold the frame is a writer's slip: the frame decides.
-    if (f.screenWidth <= 0 || f.screenHeight <= 0 || f.left + f.width > f.screenWidth ||
-        f.top + f.height > f.screenHeight) {
+    const bool holds = f.screenWidth > 0 && f.screenHeight > 0 && f.left + f.width <= f.screenWidth &&
+                       f.top + f.height <= f.screenHeight;
+    if (holds) {
+        if (auto size = checkSize(f.screenWidth, f.screenHeight, 8, limits, kModule); !size)
+            return size.error();
+    }
+    const uint64_t around = holds ? uint64_t(f.screenWidth) * uint64_t(f.screenHeight) - framePixels : 0;
+    f.alone = around > std::max(kScreenAroundAnyFrame, codedBytes * kLzwMostPerByte);
+    if (!holds || f.alone) {
         f.screenWidth = f.width;
         f.screenHeight = f.height;
         f.left = f.top = 0;
     }
-    if (auto size = checkSize(f.width, f.height, 8, limits, kModule); !size)
-        return size.error();
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (map && map->Colors)
         for (int i = 0; i < map->ColorCount && i < 256; ++i)
@@ -204,8 +266,9 @@ Result<Frame> frameOf(GifFileType* gif, const Limits& limits)
     return f;
 }
 
-PageHeader headerOf(const Frame& f, int depth)
+PageHeader headerOf(const Frame& f)
 {
+    const int depth = indexedDepth(f.colours.size());
     PageHeader page;
     page.image.width = f.screenWidth;
     page.image.height = f.screenHeight;
@@ -217,37 +280,48 @@ PageHeader headerOf(const Frame& f, int depth)
 
 Result<PageHeader> gifHeader(Bytes data, int page, const Limits& limits)
 {
-    Stream stream{data};
-    auto gif = open(stream);
-    if (!gif)
-        return gif.error();
-    if (auto at = walkTo(gif->get(), page); !at)
-        return at.error();
-    auto frame = frameOf(gif->get(), limits);
+    auto reader = openFrame(data, page);
+    if (!reader)
+        return reader.error();
+    auto frame = frameOf((*reader)->gif.get(), (*reader)->codedBytes, limits);
     if (!frame)
         return frame.error();
-    if (auto size = checkSize(frame->screenWidth, frame->screenHeight, 8, limits, kModule); !size)
-        return size.error();
-    return headerOf(*frame, indexedDepth(frame->colours.size()));
+    return headerOf(*frame);
+}
+
+// Indexes of one frame row into the page's row at `left`; an index naming
+// no colour of the map is masked into the depth.
+void putIndexes(std::span<const GifPixelType> line, int32_t left, int depth, std::span<uint8_t> row)
+{
+    if (depth == 8) {
+        std::copy(line.begin(), line.end(), row.begin() + left);
+        return;
+    }
+    const auto mask = static_cast<uint8_t>((1u << depth) - 1);
+    for (std::size_t x = 0; x < line.size(); ++x)
+        setPixel(row, left + static_cast<int32_t>(x), depth, line[x] & mask);
 }
 
 Result<Image> gifDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
 {
-    Stream stream{data};
-    auto gif = open(stream);
-    if (!gif)
-        return gif.error();
-    if (auto at = walkTo(gif->get(), page); !at)
-        return at.error();
-    auto frame = frameOf(gif->get(), limits);
+    auto reader = openFrame(data, page);
+    if (!reader)
+        return reader.error();
+    auto frame = frameOf((*reader)->gif.get(), (*reader)->codedBytes, limits);
     if (!frame)
         return frame.error();
     const Frame& f = *frame;
-    if (auto size = checkSize(f.screenWidth, f.screenHeight, 8, limits, kModule); !size)
-        return size.error();
-
-    std::vector<uint8_t> canvas(static_cast<std::size_t>(f.screenWidth) * f.screenHeight,
-                                static_cast<uint8_t>(f.background));
+    if (f.alone) {
+        const GifFileType& gif = *(*reader)->gif;
+        recordWarning(kModule, "a screen of " + std::to_string(gif.SWidth) + " x " + std::to_string(gif.SHeight) +
+                                   " pixels around a frame its data cannot fill: the page is the frame alone");
+    }
+    const PageHeader header = headerOf(f);
+    auto made = Image::create(header.image, limits, store);
+    if (!made)
+        return made;
+    const int depth = header.image.bitsPerPixel;
+    fillPixels(*made, static_cast<uint8_t>(f.background & ((1 << depth) - 1)));
     std::vector<GifPixelType> line(static_cast<std::size_t>(f.width));
     // Interlaced frames come in four passes: every 8th row from 0, from 4, every 4th from 2, every 2nd from 1.
     constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
@@ -255,21 +329,11 @@ Result<Image> gifDecode(Bytes data, int page, const Limits& limits, PixelStore* 
     for (int pass = 0; pass < passes; ++pass) {
         const int start = f.interlaced ? kStart[pass] : 0, step = f.interlaced ? kStep[pass] : 1;
         for (int32_t y = start; y < f.height; y += step) {
-            if (DGifGetLine(gif->get(), line.data(), f.width) == GIF_ERROR)
-                return readError(gif->get(), "row " + std::to_string(y));
-            std::copy(line.begin(), line.end(),
-                      canvas.begin() + static_cast<std::ptrdiff_t>(f.top + y) * f.screenWidth + f.left);
+            if (DGifGetLine((*reader)->gif.get(), line.data(), f.width) == GIF_ERROR)
+                return readError((*reader)->gif.get(), "row " + std::to_string(y));
+            putIndexes(line, f.left, depth, made->row(f.top + y));
         }
     }
-    // The colour map sets the depth; a pixel naming no colour of the map is masked into it.
-    const int depth = indexedDepth(f.colours.size());
-    auto made = Image::create(headerOf(f, depth).image, limits, store);
-    if (!made)
-        return made;
-    for (int32_t y = 0; y < f.screenHeight; ++y)
-        packIndexes(std::span<const uint8_t>(canvas).subspan(static_cast<std::size_t>(y) * f.screenWidth,
-                                                           f.screenWidth),
-                    made->row(y), depth);
     return made;
 }
 

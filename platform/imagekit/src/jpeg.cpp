@@ -3,6 +3,7 @@
 // step. Every object with a destructor lives outside the jump's path.
 
 #include "codec.h"
+#include "jpeg_layout.h"
 #include "kit_error.h"
 #include "pixels.h"
 
@@ -49,10 +50,13 @@ void emitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return; // trace messages
-    // libjpeg pads a cut file with an end marker and calls that a warning;
-    // for us the file is truncated and its lower rows would be invented.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
-        std::snprintf(errorsOf(cinfo).message, JMSG_LENGTH_MAX, "file truncated");
+    // libjpeg pads a cut file with an end marker, and a scan whose data
+    // stops before its blocks do with zeros, and calls each a warning; for us
+    // the file is truncated and the blocks after the cut would be invented.
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+        std::snprintf(errorsOf(cinfo).message, JMSG_LENGTH_MAX,
+                      code == JWRN_JPEG_EOF ? "file truncated" : "a scan's data ends before its blocks");
         errorsOf(cinfo).truncated = true;
         errorExit(cinfo);
     }
@@ -213,6 +217,11 @@ Result<Image> jpegDecode(Bytes data, int, const Limits& limits, PixelStore* stor
     auto page = headerOf(decoder, limits);
     if (!page)
         return page.error();
+    const ImageHeader& h = page->image;
+    if (auto held = checkJpegLayout(readJpegLayout(data), data.size(), h.stride() * static_cast<uint64_t>(h.height),
+                                    kModule);
+        !held)
+        return held.error();
     jpeg_decompress_struct& cinfo = decoder.info();
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
     cinfo.out_color_space = in == JCS_GRAYSCALE             ? JCS_GRAYSCALE

@@ -129,38 +129,54 @@ PageHeader headerOf(Bytes data, const PcxLayout& l, FormatNumber encoding)
     return page;
 }
 
-// Every plane line of the page, decoded into one buffer; `end` receives
-// where the coded lines stop.
-Status decodeRuns(Bytes data, const PcxLayout& l, std::vector<uint8_t>& out, std::size_t& end)
-{
-    ByteReader in(data, sizeof(PcxHeader));
-    std::size_t filled = 0;
-    if (l.header.encoding == 0) {
-        Bytes raw;
-        if (!in.take(out.size(), raw))
-            return makeError(ErrorCode::Truncated, kPcx, "pixels cut off");
-        std::copy(raw.begin(), raw.end(), out.begin());
-        end = in.position();
+// The plane lines of a page one scanline at a time. A run may go on from
+// one scanline into the next; what is left of it after the last is dropped.
+class LineDecoder {
+public:
+    LineDecoder(Bytes data, bool runLength) : in_(data, sizeof(PcxHeader)), runLength_(runLength) {}
+
+    Status next(std::span<uint8_t> line)
+    {
+        if (!runLength_) {
+            Bytes raw;
+            if (!in_.take(line.size(), raw))
+                return makeError(ErrorCode::Truncated, kPcx, "pixels cut off");
+            std::copy(raw.begin(), raw.end(), line.begin());
+            return {};
+        }
+        for (std::size_t filled = 0; filled < line.size();) {
+            if (left_ == 0) {
+                uint8_t b = 0;
+                if (!in_.u8(b))
+                    return makeError(ErrorCode::Truncated, kPcx,
+                                     "pixels cut off at byte " + std::to_string(done_ + filled));
+                left_ = 1;
+                value_ = b;
+                if ((b & 0xC0) == 0xC0) {
+                    left_ = b & 0x3F;
+                    if (!in_.u8(value_))
+                        return makeError(ErrorCode::Truncated, kPcx, "run cut off");
+                }
+            }
+            const std::size_t count = std::min(left_, line.size() - filled);
+            std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), count, value_);
+            filled += count;
+            left_ -= count;
+        }
+        done_ += line.size();
         return {};
     }
-    while (filled < out.size()) {
-        uint8_t b = 0, value = 0;
-        if (!in.u8(b))
-            return makeError(ErrorCode::Truncated, kPcx, "pixels cut off at byte " + std::to_string(filled));
-        std::size_t count = 1;
-        value = b;
-        if ((b & 0xC0) == 0xC0) {
-            count = b & 0x3F;
-            if (!in.u8(value))
-                return makeError(ErrorCode::Truncated, kPcx, "run cut off");
-        }
-        count = std::min(count, out.size() - filled);
-        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(filled), count, value);
-        filled += count;
-    }
-    end = in.position();
-    return {};
-}
+
+    // Where the coded lines stop so far.
+    std::size_t end() const { return in_.position(); }
+
+private:
+    ByteReader in_;
+    bool runLength_;
+    uint8_t value_ = 0;
+    std::size_t left_ = 0; // of the run in hand
+    uint64_t done_ = 0;    // bytes of the lines before
+};
 
 void assembleRow(const uint8_t* line, const PcxLayout& l, std::span<uint8_t> row)
 {
@@ -194,22 +210,26 @@ Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding,
     if (!layout)
         return layout.error();
     const PcxLayout& l = *layout;
-    const uint64_t scanline = uint64_t{l.lineBytes} * l.planes;
-    if (auto size = checkBytes(scanline * static_cast<uint64_t>(l.height), limits, kPcx); !size)
-        return size.error();
-    std::vector<uint8_t> lines(static_cast<std::size_t>(scanline * static_cast<uint64_t>(l.height)));
-    std::size_t end = 0;
-    if (auto ok = decodeRuns(data, l, lines, end); !ok)
-        return ok.error();
-    // Nothing after the lines means an older file without a palette; a piece of one means a cut file.
-    const std::size_t rest = data.size() - end;
-    if (l.depth == 8 && rest > 0 && rest < kTrailingPalette)
-        return makeError(ErrorCode::Truncated, kPcx, "palette cut off");
+    const bool runLength = l.header.encoding == 1;
+    const std::size_t scanline = l.lineBytes * static_cast<std::size_t>(l.planes);
+    if (auto coded = checkCoded(scanline * static_cast<uint64_t>(l.height), data.size() - sizeof(PcxHeader),
+                                runLength ? kRunsMostPerByte : 1, kPcx);
+        !coded)
+        return coded.error();
     auto made = Image::create(headerOf(data, l, encoding).image, limits, store);
     if (!made)
         return made;
-    for (int32_t y = 0; y < l.height; ++y)
-        assembleRow(lines.data() + static_cast<std::size_t>(y) * scanline, l, made->row(y));
+    LineDecoder lines(data, runLength);
+    std::vector<uint8_t> line(scanline);
+    for (int32_t y = 0; y < l.height; ++y) {
+        if (auto ok = lines.next(line); !ok)
+            return ok.error();
+        assembleRow(line.data(), l, made->row(y));
+    }
+    // Nothing after the lines means an older file without a palette; a piece of one means a cut file.
+    const std::size_t rest = data.size() - lines.end();
+    if (l.depth == 8 && rest > 0 && rest < kTrailingPalette)
+        return makeError(ErrorCode::Truncated, kPcx, "palette cut off");
     return made;
 }
 

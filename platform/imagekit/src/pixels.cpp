@@ -40,12 +40,13 @@ Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module)
     return {};
 }
 
-Status checkStored(uint64_t needed, uint64_t available, const char* module)
+Status checkCoded(uint64_t needed, uint64_t coded, uint64_t mostPerByte, const char* module, uint64_t uncoded)
 {
-    if (needed > available)
+    const uint64_t made = coded > (UINT64_MAX - uncoded) / mostPerByte ? UINT64_MAX : coded * mostPerByte + uncoded;
+    if (needed > made)
         return makeError(ErrorCode::Truncated, module,
-                         "pixels cut off: " + std::to_string(available) + " of " + std::to_string(needed) +
-                             " bytes");
+                         std::to_string(coded) + " bytes of coded data make at most " + std::to_string(made) +
+                             " bytes of pixels, the page needs " + std::to_string(needed));
     return {};
 }
 
@@ -70,6 +71,20 @@ int indexedDepth(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 
 uint8_t luminance(Rgb c)
 {
     return static_cast<uint8_t>((c.red * 299u + c.green * 587u + c.blue * 114u + 500u) / 1000u);
+}
+
+void fillPixels(Image& image, uint8_t index)
+{
+    const int bits = image.bitsPerPixel();
+    const uint8_t pattern = bits == 8 ? index : bits == 4 ? static_cast<uint8_t>((index & 0x0F) * 0x11)
+                                                          : static_cast<uint8_t>((index & 1) ? 0xFF : 0);
+    const std::size_t whole = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(bits) / 8;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto row = image.row(y);
+        std::fill_n(row.begin(), whole, pattern);
+        for (auto x = static_cast<int32_t>(whole * 8 / static_cast<std::size_t>(bits)); x < image.width(); ++x)
+            setPixel(row, x, bits, index);
+    }
 }
 
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row)

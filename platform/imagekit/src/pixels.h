@@ -19,9 +19,30 @@ Status checkSize(int64_t width, int64_t height, int bitsPerPixel, const Limits& 
 Status checkBytes(uint64_t bytes, const Limits& limits, const char* module);
 // Checks one working row of a codec (a 16-bit or alpha row, a tile's row).
 Status checkRowBytes(uint64_t bytes, const Limits& limits, const char* module);
-// Uncompressed pixels cannot be more than the bytes that hold them: checks
-// what a header asks for against what the file has, before allocating.
-Status checkStored(uint64_t needed, uint64_t available, const char* module);
+
+// No coding turns a byte into more than so many (a byte of uncompressed
+// pixels into one): a header's page is checked against what the coded bytes
+// present can decode to before anything is allocated for it, so that a file
+// cut short, or one that declares a page its data never fills, costs no
+// more than its bytes could.
+//
+// Deflate: a length of 258 and its distance coded in two bits.
+inline constexpr uint64_t kDeflateMostPerByte = 1032;
+// Run lengths: PackBits 128 bytes for 2; PCX 63 for 2; TGA 128 pixels for a
+// packet of one pixel and its count; BMP RLE 255 pixels for 2 bytes.
+inline constexpr uint64_t kRunsMostPerByte = 128;
+
+// Some codings leave pixels out without spending data on them (a bitmap's
+// end-of-line, delta and end-of-bitmap codes), or have no bound on what a
+// byte can make (arithmetic coding): a page may hold this many bytes of
+// pixels beyond what its bytes can be shown to fill.
+inline constexpr uint64_t kUncodedPageBytes = uint64_t{64} << 20;
+
+// A page that needs `needed` bytes of decoded samples from `coded` bytes of
+// data, each decoding to at most `mostPerByte`, and up to `uncoded` bytes
+// the coding may leave out: Truncated when they cannot make the page.
+Status checkCoded(uint64_t needed, uint64_t coded, uint64_t mostPerByte, const char* module,
+                  uint64_t uncoded = 0);
 
 // `entries` cut or padded with black to 2^bits entries (none for 24 bits).
 std::vector<Rgb> fullPalette(std::vector<Rgb> entries, int bitsPerPixel);
@@ -58,6 +79,9 @@ inline void setPixel(std::span<uint8_t> row, int32_t x, int bitsPerPixel, uint8_
     default: row[x] = value;
     }
 }
+
+// Every pixel of the image set to `index`, the rows' padding left as it is.
+void fillPixels(Image& image, uint8_t index);
 
 // A row of 1, 4 or 8 bits as stored in a file into an Image row; bits past
 // the last pixel are not part of the image and are left zero.

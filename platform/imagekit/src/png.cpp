@@ -64,9 +64,6 @@ void flushData(png_structp) {}
 
 bool pngMatches(Bytes data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
 
-// Deflate turns no byte into more than 1032: the pixel bytes a page needs
-// must be reachable from the compressed bytes its IDAT chunks hold.
-constexpr uint64_t kDeflateMostPerByte = 1032;
 // The most a chunk other than IDAT may hold. libpng takes a longer chunk as a
 // benign error and allocates its whole length anyway, so the bound is kept
 // here, before libpng sees the data.
@@ -166,11 +163,27 @@ public:
         return true;
     }
 
-    bool readRows(std::vector<png_bytep>& rows)
+    bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
+
+    // Decodes the page into `rows`: all of them for an interlaced page, whose
+    // passes come back to every row; one, used over again, for any other.
+    // Each finished row is handed to `take` with its index.
+    template <typename Take>
+    bool readRows(std::vector<png_bytep>& rows, Take take)
     {
         if (setjmp(png_jmpbuf(png_)) != 0)
             return false;
-        png_read_image(png_, rows.data());
+        const auto height = static_cast<int32_t>(png_get_image_height(png_, info_));
+        if (rows.size() == static_cast<std::size_t>(height)) {
+            png_read_image(png_, rows.data());
+            for (int32_t y = 0; y < height; ++y)
+                take(y, rows[static_cast<std::size_t>(y)]);
+        } else {
+            for (int32_t y = 0; y < height; ++y) {
+                png_read_row(png_, rows.front(), nullptr);
+                take(y, rows.front());
+            }
+        }
         png_read_end(png_, nullptr); // a file cut after its pixels is still cut
         return true;
     }
@@ -297,23 +310,27 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store
     if (auto row = checkRowBytes(reader.rowBytes(), limits, kModule); !row)
         return row.error();
     const uint64_t inflated = reader.storedRowBytes() * static_cast<uint64_t>(h.height);
-    if (auto stored = checkStored(inflated, idatBytes(data) * kDeflateMostPerByte + kDeflateMostPerByte, kModule);
-        !stored)
+    // The pixel bytes a page needs must be reachable from the compressed bytes its IDAT chunks hold.
+    if (auto stored = checkCoded(inflated, idatBytes(data) + 1, kDeflateMostPerByte, kModule); !stored)
         return stored.error();
-    if (auto size = checkBytes(uint64_t{reader.rowBytes()} * static_cast<uint64_t>(h.height), limits, kModule);
+    const std::size_t bufferRows = reader.interlaced() ? static_cast<std::size_t>(h.height) : 1;
+    if (auto size = checkBytes(reader.rowBytes() * bufferRows + h.stride() * static_cast<uint64_t>(h.height), limits,
+                               kModule);
         !size)
         return size.error();
     auto made = Image::create(h, limits, store);
     if (!made)
         return made;
-    std::vector<uint8_t> buffer(reader.rowBytes() * static_cast<std::size_t>(h.height));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(h.height));
+    std::vector<uint8_t> buffer(reader.rowBytes() * bufferRows);
+    std::vector<png_bytep> rows(bufferRows);
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = buffer.data() + y * reader.rowBytes();
-    if (!reader.readRows(rows))
+    Image& image = made.value();
+    const auto take = [&](int32_t y, const uint8_t* row) {
+        convertRow(reader.road(), row, h.width, h.bitsPerPixel, image.row(y));
+    };
+    if (!reader.readRows(rows, take))
         return makeError(ErrorCode::Corrupt, kModule, reader.message());
-    for (int32_t y = 0; y < h.height; ++y)
-        convertRow(reader.road(), rows[y], h.width, h.bitsPerPixel, made->row(y));
     return made;
 }
 

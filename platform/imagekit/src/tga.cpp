@@ -148,17 +148,10 @@ Result<PageHeader> tgaHeader(Bytes data, int, const Limits& limits)
     return headerOf(*layout);
 }
 
-// All pixels as stored, in file order, run-length packets undone.
-Status unpackPixels(Bytes data, const TgaLayout& l, std::size_t pixelBytes, std::vector<uint8_t>& out)
+// All pixels of a run-length coded page, in file order, packets undone.
+Status unpackRuns(Bytes data, const TgaLayout& l, std::size_t pixelBytes, std::vector<uint8_t>& out)
 {
     ByteReader in(data, l.pixelOffset);
-    if (!(l.header.imageType & kRle)) {
-        Bytes raw;
-        if (!in.take(out.size(), raw))
-            return makeError(ErrorCode::Truncated, kModule, "pixels cut off");
-        std::copy(raw.begin(), raw.end(), out.begin());
-        return {};
-    }
     std::size_t filled = 0;
     while (filled < out.size()) {
         uint8_t packet = 0;
@@ -191,24 +184,29 @@ Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store
     const TgaHeader& h = l.header;
     const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
     const uint64_t total = uint64_t{h.width} * h.height * pixelBytes;
-    if (auto size = checkBytes(total, limits, kModule); !size)
+    const bool runLength = h.imageType & kRle;
+    const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
+    if (auto coded = checkCoded(total, available, runLength ? kRunsMostPerByte : 1, kModule); !coded)
+        return coded.error();
+    // Plain pixels are read where they lie; packets are undone into a copy,
+    // which is checked with the page.
+    const ImageHeader page = headerOf(l).image;
+    if (auto size = checkBytes((runLength ? total : 0) + page.stride() * uint64_t{h.height}, limits, kModule); !size)
         return size.error();
-    if (!(h.imageType & kRle)) {
-        const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
-        if (auto stored = checkStored(total, available, kModule); !stored)
-            return stored.error();
+    std::vector<uint8_t> unpacked(runLength ? static_cast<std::size_t>(total) : 0);
+    if (runLength) {
+        if (auto ok = unpackRuns(data, l, pixelBytes, unpacked); !ok)
+            return ok.error();
     }
-    std::vector<uint8_t> stored(static_cast<std::size_t>(total));
-    if (auto ok = unpackPixels(data, l, pixelBytes, stored); !ok)
-        return ok.error();
-    auto made = Image::create(headerOf(l).image, limits, store);
+    const uint8_t* stored = runLength ? unpacked.data() : data.data() + l.pixelOffset;
+    auto made = Image::create(page, limits, store);
     if (!made)
         return made;
     const bool topFirst = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
     const int type = h.imageType & ~kRle;
     for (int32_t r = 0; r < h.height; ++r) {
         auto row = made->row(topFirst ? r : h.height - 1 - r);
-        const uint8_t* src = stored.data() + static_cast<std::size_t>(r) * h.width * pixelBytes;
+        const uint8_t* src = stored + static_cast<std::size_t>(r) * h.width * pixelBytes;
         for (int32_t i = 0; i < h.width; ++i) {
             const int32_t x = rightToLeft ? h.width - 1 - i : i;
             const uint8_t* p = src + static_cast<std::size_t>(i) * pixelBytes;

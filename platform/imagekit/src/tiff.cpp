@@ -279,15 +279,87 @@ Status checkStoredRow(Tiff& tiff, const Directory& d, const Limits& limits)
     return checkRowBytes(row, limits, kModule);
 }
 
-// Uncompressed pixels against the bytes the file holds.
-Status checkUncompressed(Tiff& tiff, const Directory& d)
+// Bytes of a page's strips or tiles that lie in the file: a count that
+// reaches past its end, or strips that share bytes, count no more than
+// the file holds.
+uint64_t presentBytes(Tiff& tiff)
 {
-    if (d.compression != COMPRESSION_NONE)
-        return {};
+    TIFF* tif = tiff.get();
+    const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const uint64_t size = tiff.size();
+    uint64_t present = 0;
+    for (uint32_t i = 0; i < count && present < size; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        if (offset < size)
+            present += std::min(TIFFGetStrileByteCount(tif, i), size - offset);
+    }
+    return std::min(present, size);
+}
+
+// libtiff's LZW table takes 5119 entries and refuses a code past them, so
+// the codes between two clears make at most 11.3 million bytes out of 6,943
+// bytes: 1628 for each.
+constexpr uint64_t kLzwMostPerByte = 1628;
+
+// The most bytes of samples one coded byte can give. Fax codings spend a
+// bit on a row at the least; JPEG a bit on a block of 64 samples (in a
+// progressive DC scan; two in a sequential one), of one or two bytes each. Codings whose bound is not
+// known here (ZSTD, LZMA, WebP, JBIG ...) are held to deflate's.
+uint64_t mostPerCodedByte(TIFF* tif, const Directory& d)
+{
+    switch (d.compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_NEXT:
+    case COMPRESSION_THUNDERSCAN: return kRunsMostPerByte;
+    case COMPRESSION_LZW: return kLzwMostPerByte;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 8 * std::max<uint64_t>(TIFFScanlineSize64(tif), 1);
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: return 8 * 64 * ((d.bits + 7u) / 8u);
+    default: return kDeflateMostPerByte;
+    }
+}
+
+// The page's samples against what the coded bytes present can decode to.
+Status checkCodedPage(Tiff& tiff, const Directory& d)
+{
     const uint64_t needed = uncompressedBytes(tiff.get(), d);
     if (needed == 0)
         return tiff.failure(ErrorCode::Corrupt, "pixel size");
-    return checkStored(needed, tiff.size(), kModule);
+    return checkCoded(needed, presentBytes(tiff), mostPerCodedByte(tiff.get(), d), kModule);
+}
+
+// Rows the RGBA reader gives at a time: a strip's or a row of tiles' worth
+// when the page is stored top row first, else the whole page.
+uint32_t rgbaBandRows(TIFF* tif, const Directory& d)
+{
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    uint32_t rows = d.tileLength;
+    if (rows == 0)
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    return orientation == ORIENTATION_TOPLEFT ? std::clamp<uint32_t>(rows, 1, d.height) : d.height;
+}
+
+// What a road keeps beside the page (a row of tiles and a tile, or a band
+// of RGBA raster), checked with the page before either is allocated.
+Status checkWorkingBytes(Tiff& tiff, const Directory& d, const Limits& limits)
+{
+    TIFF* tif = tiff.get();
+    uint64_t working = 0;
+    if (d.road == Road::Rgba) {
+        char reason[1024] = {};
+        if (!TIFFRGBAImageOK(tif, reason))
+            return makeError(ErrorCode::UnsupportedImage, kModule, reason);
+        working = uint64_t{d.width} * rgbaBandRows(tif, d) * 4;
+    } else if (d.tileWidth != 0) {
+        const uint64_t across = (uint64_t{d.width} + d.tileWidth - 1) / d.tileWidth;
+        working = across * TIFFTileRowSize64(tif) * std::min(d.tileLength, d.height) + TIFFTileSize64(tif);
+    }
+    return checkBytes(working + d.page.image.stride() * uint64_t{d.height}, limits, kModule);
 }
 
 Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
@@ -425,7 +497,7 @@ Status readScanlines(Tiff& tiff, const Directory& d, Image& image)
 
 // Each row of tiles is gathered into whole rows, which then go the way of
 // scanlines.
-Status readTiles(Tiff& tiff, const Directory& d, Image& image, const Limits& limits)
+Status readTiles(Tiff& tiff, const Directory& d, Image& image)
 {
     TIFF* tif = tiff.get();
     const tmsize_t tileSize = TIFFTileSize(tif);
@@ -436,8 +508,6 @@ Status readTiles(Tiff& tiff, const Directory& d, Image& image, const Limits& lim
         lineBytes < convertedBytes(d))
         return tiff.failure(ErrorCode::Corrupt, "tile size");
     const uint64_t rows = std::min(d.tileLength, d.height);
-    if (auto size = checkBytes(lineBytes * rows + static_cast<uint64_t>(tileSize), limits, kModule); !size)
-        return size;
     std::vector<uint8_t> tile(static_cast<std::size_t>(tileSize));
     std::vector<uint8_t> band(static_cast<std::size_t>(lineBytes * rows));
     for (uint32_t top = 0; top < d.height; top += d.tileLength) {
@@ -456,25 +526,39 @@ Status readTiles(Tiff& tiff, const Directory& d, Image& image, const Limits& lim
     return {};
 }
 
-Status readRgba(Tiff& tiff, const Directory& d, Image& image, const Limits& limits)
+// RGBA rows from libtiff a band at a time, each the rows of a strip or of a
+// row of tiles, so that the raster beside the page stays a band of it; a
+// page stored in another orientation is turned, and read, as a whole. A
+// strip that fails ends the read.
+Status readRgba(Tiff& tiff, const Directory& d, Image& image)
 {
+    TIFF* tif = tiff.get();
     char reason[1024] = {};
-    if (!TIFFRGBAImageOK(tiff.get(), reason))
+    TIFFRGBAImage rgba{};
+    if (!TIFFRGBAImageBegin(&rgba, tif, 1, reason))
         return makeError(ErrorCode::UnsupportedImage, kModule, reason);
-    if (auto size = checkBytes(uint64_t{d.width} * d.height * 4, limits, kModule); !size)
-        return size;
-    std::vector<uint32_t> raster(static_cast<std::size_t>(d.width) * d.height);
-    if (!TIFFReadRGBAImageOriented(tiff.get(), d.width, d.height, raster.data(), ORIENTATION_TOPLEFT, 0))
-        return tiff.failure(ErrorCode::Corrupt, "pixels unreadable");
-    for (uint32_t y = 0; y < d.height; ++y) {
-        auto row = image.row(static_cast<int32_t>(y));
-        const uint32_t* src = raster.data() + static_cast<std::size_t>(y) * d.width;
-        for (uint32_t x = 0; x < d.width; ++x) {
-            row[3 * x] = static_cast<uint8_t>(TIFFGetB(src[x]));
-            row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]));
-            row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(src[x]));
+    rgba.req_orientation = ORIENTATION_TOPLEFT;
+    const uint32_t band = rgbaBandRows(tif, d);
+    std::vector<uint32_t> raster(static_cast<std::size_t>(d.width) * band);
+    bool ok = true;
+    for (uint32_t top = 0; ok && top < d.height; top += band) {
+        const uint32_t rows = std::min(band, d.height - top);
+        rgba.row_offset = static_cast<int>(top);
+        rgba.col_offset = 0;
+        ok = TIFFRGBAImageGet(&rgba, raster.data(), d.width, rows) != 0;
+        for (uint32_t r = 0; ok && r < rows; ++r) {
+            auto row = image.row(static_cast<int32_t>(top + r));
+            const uint32_t* src = raster.data() + static_cast<std::size_t>(r) * d.width;
+            for (uint32_t x = 0; x < d.width; ++x) {
+                row[3 * x] = static_cast<uint8_t>(TIFFGetB(src[x]));
+                row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]));
+                row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(src[x]));
+            }
         }
     }
+    TIFFRGBAImageEnd(&rgba);
+    if (!ok)
+        return tiff.failure(ErrorCode::Corrupt, "pixels unreadable");
     return {};
 }
 
@@ -486,13 +570,15 @@ Result<Image> tiffDecode(Bytes data, int page, const Limits& limits, PixelStore*
     auto directory = readDirectory(tiff, page, limits);
     if (!directory)
         return directory.error();
-    if (auto stored = checkUncompressed(tiff, *directory); !stored)
-        return stored.error();
+    if (auto coded = checkCodedPage(tiff, *directory); !coded)
+        return coded.error();
+    if (auto working = checkWorkingBytes(tiff, *directory, limits); !working)
+        return working.error();
     auto made = Image::create(directory->page.image, limits, store);
     if (!made)
         return made;
-    const Status read = directory->road == Road::Rgba ? readRgba(tiff, *directory, *made, limits)
-                        : directory->tileWidth != 0 ? readTiles(tiff, *directory, *made, limits)
+    const Status read = directory->road == Road::Rgba ? readRgba(tiff, *directory, *made)
+                        : directory->tileWidth != 0 ? readTiles(tiff, *directory, *made)
                                                     : readScanlines(tiff, *directory, *made);
     if (!read)
         return read.error();

@@ -7,7 +7,9 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace imagekit_test {
 namespace {
@@ -135,6 +137,43 @@ TEST(ImagekitJpegRead, GreyColourCmykAndProgressiveFixtures)
     expectNear(colourAt(*progressiveImage, 10, 10).red, smooth(10, 10, 0), 10, 10);
 }
 
+// Where the first scan's entropy-coded data begins and ends.
+std::pair<std::size_t, std::size_t> firstScanData(const std::vector<uint8_t>& bytes)
+{
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] == 0xDA))
+        at += 2 + (std::size_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    const std::size_t begin = at + 2 + (std::size_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    std::size_t end = begin;
+    while (end + 1 < bytes.size() && !(bytes[end] == 0xFF && bytes[end + 1] != 0 && (bytes[end + 1] & 0xF8) != 0xD0))
+        ++end;
+    return {begin, end};
+}
+
+// libjpeg fills the blocks after a scan's data ends with zeros and calls it
+// a warning: a page whose first scan stops halfway, its end marker right
+// after the cut, is refused as cut.
+TEST(ImagekitJpegRead, APageWhoseScanStopsEarlyIsRefusedAsCut)
+{
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        JpegSpec spec;
+        spec.width = 64;
+        spec.height = 48;
+        spec.progressive = progressive;
+        auto bytes = libjpegFile(spec);
+        ASSERT_TRUE(loadImageFromMemory(bytes).ok());
+        const auto [begin, end] = firstScanData(bytes);
+        ASSERT_LT(begin + 8, end);
+        bytes.resize((begin + end) / 2);
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        auto cut = loadImageFromMemory(bytes);
+        ASSERT_FALSE(cut.ok());
+        EXPECT_EQ(cut.code(), ErrorCode::Truncated) << cut.error().message;
+    }
+    clearErrors();
+}
+
 TEST(ImagekitJpegWrite, OneComponentForGreyThreeForColourWhateverTheFileName)
 {
     struct Case {
@@ -247,6 +286,54 @@ TEST(ImagekitGifRead, FramesArePagesOnTheLogicalScreen)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(colourAt(*second, 5 + x, 2 + y), (x + y) % 2 ? rgb(0, 0, 0) : rgb(255, 255, 255))
                 << x << "," << y;
+}
+
+// One white pixel at (2, 3) of a black screen of the given size.
+std::vector<uint8_t> onePixelOnAScreen(int width, int height)
+{
+    GifOut out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, gifWrite, &error);
+    EXPECT_NE(gif, nullptr);
+    GifColorType colours[2] = {{255, 255, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EGifPutScreenDesc(gif, width, height, 1, 1, map);
+    EGifPutImageDesc(gif, 2, 3, 1, 1, false, nullptr);
+    GifPixelType white = 0;
+    EGifPutLine(gif, &white, 1);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out.bytes;
+}
+
+// A screen is the page while its frame's data could have filled it, or it
+// is small; beyond that the page is the frame alone, and a warning says so.
+TEST(ImagekitGifRead, AScreenItsFrameCannotFillLeavesTheFrameAlone)
+{
+    struct Case {
+        int screen;
+        int page;
+    };
+    for (const Case c : {Case{300, 300}, Case{23000, 1}}) {
+        SCOPED_TRACE(c.screen);
+        clearErrors();
+        const auto bytes = onePixelOnAScreen(c.screen, c.screen);
+        auto info = readInfoFromMemory(bytes);
+        auto page = loadImageFromMemory(bytes);
+        ASSERT_TRUE(info.ok() && page.ok());
+        EXPECT_EQ(info->firstPage.width, c.page);
+        ASSERT_EQ(page->width(), c.page);
+        ASSERT_EQ(page->height(), c.page);
+        const int x = c.page == 1 ? 0 : 2, y = c.page == 1 ? 0 : 3;
+        EXPECT_EQ(colourAt(*page, x, y), rgb(255, 255, 255));
+        EXPECT_EQ(colourAt(*page, c.page - 1, c.page - 1), c.page == 1 ? rgb(255, 255, 255) : rgb(0, 0, 0));
+        const auto errors = pendingErrors();
+        const bool warned = std::any_of(errors.begin(), errors.end(), [](const Error& e) {
+            return e.code == ErrorCode::Warning && e.module == "gif" && e.message.find("frame alone") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.page == 1);
+    }
+    clearErrors();
 }
 
 TEST(ImagekitGifWrite, PaletteImagesAndFewColouredTrueColourRoundTrip)

@@ -260,6 +260,30 @@ TEST(ImagekitTiffRead, TiledPagesReadAtTheirOwnDepthPixelForPixel)
     }
 }
 
+// Pages that go through libtiff's RGBA reader are read a strip or a row of
+// tiles at a time, or whole when stored in another orientation: each must
+// come out as libtiff's own whole-page conversion (tiff2rgba) gives it.
+TEST(ImagekitTiffRead, RgbaPagesReadInBandsAsLibtiffConvertsThemWhole)
+{
+    TiffFixtures f;
+    ASSERT_TRUE(saveImage(f.path("colour.tif"), tilingPattern(24), format::Tiff).ok());
+    const std::string planar = f.tiffcp("-p separate -r 3", {"colour.tif"}, "planar.tif");
+    const std::string turned = f.tiffcp("-p separate -r 3", {"colour.tif"}, "turned.tif");
+    ASSERT_TRUE(runTool("tiffset -s 274 3 " + quoted(turned))); // bottom right first
+    const std::vector<std::string> files = {planar, turned,
+                                            f.tiffcp("-c lzw -p separate -t -w 16 -l 16", {"colour.tif"}, "tiles.tif"),
+                                            f.tiffcp("-c jpeg -r 16", {"colour.tif"}, "ycbcr.tif")};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(runTool("tiff2rgba -c none -n " + quoted(file) + " " + quoted(f.path("whole.tif"))));
+        auto banded = loadImage(file);
+        auto whole = loadImage(f.path("whole.tif"));
+        ASSERT_TRUE(banded.ok() && whole.ok());
+        EXPECT_EQ(banded->header(), whole->header());
+        EXPECT_TRUE(std::ranges::equal(banded->pixels(), whole->pixels()));
+    }
+}
+
 TEST(ImagekitTiffRead, TruncatedAndDamagedFilesFailCleanly)
 {
     TiffFixtures f;

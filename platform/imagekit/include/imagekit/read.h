@@ -3,7 +3,10 @@
 // never from its name. Pages count from 0. Every call reads the file whole
 // into memory (up to Limits::maxFileBytes) and decodes from there, so no
 // decoder can read past its data; a malformed, truncated or oversized file
-// fails with an ErrorCode and leaves nothing behind.
+// fails with an ErrorCode and leaves nothing behind. A page is checked
+// against what its coded data can decode to before anything is allocated
+// for it: a page its data cannot make fails with Truncated, whatever its
+// header declares.
 //
 // What each format gives (see image.h for the pixel layout):
 // - BMP (format::Bmp) and packed DIBs (format::Dib): 1, 4, 8 bits with their
@@ -17,7 +20,9 @@
 // - JPEG: grey as 8-bit grey, colour and CMYK as 24.
 // - PNG: palette and grey images keep their depth (2 bits as 4), 16-bit
 //   samples become 8, colour becomes 24; transparency is shown over white.
-// - GIF: every frame is a page on the logical screen; 1, 4 or 8 bits.
+// - GIF: every frame is a page on the logical screen; 1, 4 or 8 bits. A
+//   screen far larger than its frame's data could fill is left out: the
+//   frame alone is the page, and a warning in the error list says so.
 // - PCX, DCX (every page): 1, 4 (bit planes or packed), 8, 24 bits.
 // - TGA: colour-mapped and grey as 8 bits, true colour as 24, plain or RLE.
 //
