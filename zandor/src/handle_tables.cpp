@@ -5,9 +5,21 @@
 
 namespace zandor {
 
+HandleMultimap::Values& HandleMultimap::ValuesOf(uint32_t key)
+{
+    // Tables are built in record order, in which keys mostly come rising,
+    // as when the frames of one image follow each other: the last key is
+    // tried first, where no search is needed.
+    if (!map.empty() && map.rbegin()->first == key)
+        return map.rbegin()->second;
+    if (map.empty() || map.rbegin()->first < key)
+        return map.emplace_hint(map.end(), key, Values{})->second;
+    return map[key];
+}
+
 void HandleMultimap::Insert(uint32_t key, uint32_t value)
 {
-    Values& values = map[key];
+    Values& values = ValuesOf(key);
     if (values.empty() || values.back() < value) {
         values.push_back(value);
         return;

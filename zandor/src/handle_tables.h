@@ -31,6 +31,8 @@ public:
     const std::map<uint32_t, Values>& All() const { return map; }
 
 private:
+    Values& ValuesOf(uint32_t key);
+
     std::map<uint32_t, Values> map;
 };
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include <common/replace_file.h>
 #include <hh/xfile.h>
@@ -17,6 +17,8 @@
 #include "crc32.h"
 #include "messages.h"
 #include "pack_files.h"
+#include "pack_view.h"
+#include "range_set.h"
 #include "report.h"
 #include "write_seam.h"
 #include "xrecfile.h"
@@ -25,7 +27,23 @@ namespace zandor {
 
 namespace {
 
-constexpr char kMagic[4] = {'X', 'J', 'N', '\0'};
+constexpr char kMagic[4] = {'X', 'J', 'N', '2'};
+// The journals of this library before it noted its writes.
+constexpr char kOldMagic[4] = {'X', 'J', 'N', '\0'};
+
+// Record kinds, in the high byte of a record's first word.
+constexpr uint32_t kOldBytes = 0;
+constexpr uint32_t kNewBytes = 1;
+constexpr uint32_t kNewChecksum = 2;
+constexpr int kKindShift = 24;
+constexpr uint32_t kFileMask = 0x00FFFFFF;
+
+// What a record of kind kNewChecksum holds.
+struct WriteChecksum {
+    uint32_t length;
+    uint32_t crc;
+};
+static_assert(sizeof(WriteChecksum) == 8);
 
 uint32_t HeaderCrc(const tagJournalHeader& header)
 {
@@ -54,16 +72,7 @@ bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
     if (::fstat(fd, &info) != 0 || info.st_size > INT32_MAX)
         return false;
     bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return PreadAll(fd, bytes.data(), bytes.size(), 0);
 }
 
 // The header size a record file states, -1 when it cannot be read.
@@ -88,26 +97,136 @@ bool SyncPath(const std::string& path)
     return ok;
 }
 
-// The entries of a journal whose header checked out, up to the first torn one.
-std::vector<JournalRecord> ReadEntries(const std::vector<uint8_t>& journal, uint32_t sequence)
+// Reads the journal in `left.bytes`: its header, and when that checks out
+// its records, up to the first torn one. false when the header does not.
+bool Parse(LeftJournal& left)
 {
-    std::vector<JournalRecord> entries;
-    size_t at = sizeof(tagJournalHeader);
+    const std::vector<uint8_t>& journal = left.bytes;
+    tagJournalHeader& header = left.header;
+    if (journal.size() < sizeof header)
+        return false;
+    std::memcpy(&header, journal.data(), sizeof header);
+    const bool current = std::memcmp(header.magic, kMagic, sizeof kMagic) == 0;
+    if ((!current && std::memcmp(header.magic, kOldMagic, sizeof kOldMagic) != 0) || header.crc != HeaderCrc(header))
+        return false;
+    left.notesWrites = current;
+    size_t at = sizeof header;
     while (journal.size() - at >= sizeof(tagJournalEntry) + sizeof(uint32_t)) {
-        JournalRecord entry{};
-        std::memcpy(&entry.head, journal.data() + at, sizeof entry.head);
-        const size_t room = journal.size() - at - sizeof entry.head - sizeof(uint32_t);
-        if (entry.head.length > room)
+        JournalRecord record{};
+        std::memcpy(&record.head, journal.data() + at, sizeof record.head);
+        const size_t room = journal.size() - at - sizeof record.head - sizeof(uint32_t);
+        if (record.head.length > room)
             break;
-        entry.bytes = journal.data() + at + sizeof entry.head;
+        record.bytes = journal.data() + at + sizeof record.head;
         uint32_t crc;
-        std::memcpy(&crc, entry.bytes + entry.head.length, sizeof crc);
-        if (crc != EntryCrc(sequence, entry.head, entry.bytes))
+        std::memcpy(&crc, record.bytes + record.head.length, sizeof crc);
+        if (crc != EntryCrc(header.sequence, record.head, record.bytes))
             break;
-        entries.push_back(entry);
-        at += sizeof entry.head + entry.head.length + sizeof crc;
+        at += sizeof record.head + record.head.length + sizeof crc;
+        // An old journal knows no kinds: its file words are files alone.
+        const uint32_t kind = current ? record.head.file >> kKindShift : kOldBytes;
+        if (current)
+            record.head.file &= kFileMask;
+        if (kind == kOldBytes) {
+            left.entries.push_back(record);
+        } else if (kind == kNewBytes) {
+            left.writes.push_back({static_cast<int>(record.head.file), record.head.offset, record.head.length,
+                                   record.bytes, 0});
+        } else {
+            // A record of another kind or form is no record of ours: a file
+            // number past the pack's own makes the journal damaged.
+            WriteChecksum noted{};
+            const bool ours = kind == kNewChecksum && record.head.length == sizeof noted;
+            if (ours)
+                std::memcpy(&noted, record.bytes, sizeof noted);
+            left.writes.push_back({ours ? static_cast<int>(record.head.file) : kPackFileCount, record.head.offset,
+                                   noted.length, nullptr, noted.crc});
+        }
     }
-    return entries;
+    return true;
+}
+
+// The pack's files, read as they are now.
+class PresentFiles {
+public:
+    explicit PresentFiles(const std::string (&native)[kPackFileCount], const int64_t (&sizes)[kPackFileCount])
+        : native(native), sizes(sizes)
+    {
+        std::fill(std::begin(fds), std::end(fds), -1);
+    }
+    ~PresentFiles()
+    {
+        for (int fd : fds) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    PresentFiles(const PresentFiles&) = delete;
+    PresentFiles& operator=(const PresentFiles&) = delete;
+
+    // What file `id` holds of [offset, offset + length), into `bytes`: the
+    // number of bytes there, fewer where the file ends first; -1 when it
+    // cannot be read.
+    int64_t Read(int id, uint32_t offset, uint32_t length, std::vector<uint8_t>& bytes)
+    {
+        const int64_t there = std::clamp<int64_t>(sizes[id] - offset, 0, length);
+        bytes.resize(static_cast<size_t>(there));
+        if (there == 0)
+            return 0;
+        if (fds[id] < 0)
+            fds[id] = ::open(native[id].c_str(), O_RDONLY | O_CLOEXEC);
+        return fds[id] >= 0 && PreadAll(fds[id], bytes.data(), bytes.size(), offset) ? there : -1;
+    }
+
+private:
+    const std::string (&native)[kPackFileCount];
+    const int64_t (&sizes)[kPackFileCount];
+    int fds[kPackFileCount];
+};
+
+// `image` (the bytes of [offset, offset + size) of a file) with the parts
+// that `records` (of that file, sorted by offset, none overlapping) hold.
+void Overlay(std::vector<uint8_t>& image, uint32_t offset, const std::vector<const JournalRecord*>& records)
+{
+    const int64_t end = int64_t{offset} + static_cast<int64_t>(image.size());
+    auto record = std::upper_bound(records.begin(), records.end(), offset,
+                                   [](uint32_t at, const JournalRecord* r) { return at < r->head.offset; });
+    if (record != records.begin())
+        --record;
+    for (; record != records.end() && (*record)->head.offset < end; ++record) {
+        const int64_t from = std::max<int64_t>(offset, (*record)->head.offset);
+        const int64_t to = std::min<int64_t>(end, int64_t{(*record)->head.offset} + (*record)->head.length);
+        if (from < to)
+            std::memcpy(image.data() + (from - offset), (*record)->bytes + (from - (*record)->head.offset),
+                        static_cast<size_t>(to - from));
+    }
+}
+
+// Whether an earlier write than the k-th wrote some of its bytes.
+bool WrittenBefore(const std::vector<JournalWrite>& writes, size_t k)
+{
+    const JournalWrite& write = writes[k];
+    for (size_t j = 0; j < k; ++j) {
+        const JournalWrite& earlier = writes[j];
+        if (earlier.file == write.file && earlier.offset < write.offset + int64_t{write.length}
+            && write.offset < earlier.offset + int64_t{earlier.length})
+            return true;
+    }
+    return false;
+}
+
+// Whether `present` is `written` torn by a kill: a start of it, then the
+// rest of what lay there before (`before`).
+bool TornFrom(const std::vector<uint8_t>& present, const uint8_t* written, const std::vector<uint8_t>& before)
+{
+    const size_t n = present.size();
+    size_t head = 0;
+    while (head < n && present[head] == written[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < n - head && present[n - 1 - tail] == before[n - 1 - tail])
+        ++tail;
+    return head + tail == n;
 }
 
 } // namespace
@@ -155,17 +274,16 @@ bool Journal::ReadLeft(LeftJournal& left)
         return false;
     }
     left.present = true;
-    tagJournalHeader& header = left.header;
-    if (left.bytes.size() < sizeof header)
-        return true;
-    std::memcpy(&header, left.bytes.data(), sizeof header);
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.crc != HeaderCrc(header))
+    if (!Parse(left))
         return true;
     left.undo = true;
-    left.entries = ReadEntries(left.bytes, header.sequence);
     int64_t sizes[kPackFileCount];
-    if (!Fits(header, left.entries, sizes)) {
+    if (!Fits(left, sizes)) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalDamaged.c_str());
+        return false;
+    }
+    if (left.notesWrites && !WritesFound(left, sizes)) {
+        ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalNotOfThisState.c_str());
         return false;
     }
     return true;
@@ -176,7 +294,7 @@ bool Journal::Recover(const LeftJournal& left)
     if (!left.present)
         return true;
     int64_t sizes[kPackFileCount];
-    if (left.undo && (!Fits(left.header, left.entries, sizes) || !Undo(left.header, left.entries, sizes))) {
+    if (left.undo && (!Fits(left, sizes) || !Undo(left.header, left.entries, sizes))) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kRollbackFailed.c_str());
         return false;
     }
@@ -185,18 +303,109 @@ bool Journal::Recover(const LeftJournal& left)
 
 // Whether the journal can belong to the pack's files as they are now; their
 // lengths go to `sizes` (-1 for a missing file).
-bool Journal::Fits(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
-                   int64_t (&sizes)[kPackFileCount])
+bool Journal::Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount])
 {
+    const tagJournalHeader& header = left.header;
     for (int id = 0; id < kPackFileCount; ++id) {
         sizes[id] = FileSize(NativeFile(id));
         if (sizes[id] == -2 || !MayHaveHad(id, header.lengths[id], sizes[id]))
             return false;
     }
-    for (const JournalRecord& entry : entries) {
+    for (const JournalRecord& entry : left.entries) {
         const uint32_t file = entry.head.file;
         if (file >= kPackFileCount || header.lengths[file] == kAbsent
             || uint64_t{entry.head.offset} + entry.head.length > header.lengths[file])
+            return false;
+    }
+    // New bytes are noted for writes that begin inside the old length, a
+    // checksum for those past it.
+    for (const JournalWrite& write : left.writes) {
+        if (write.file < 0 || write.file >= kPackFileCount)
+            return false;
+        const uint32_t length = header.lengths[write.file];
+        const uint32_t existed = length == kAbsent ? 0 : length;
+        if ((write.bytes != nullptr) != (write.offset < existed))
+            return false;
+    }
+    return true;
+}
+
+// Whether the writes that the journal notes are those that made the files:
+// no file is longer than its old length and the writes made it, and each
+// write (but those that later ones cover) is found as written, or as the
+// rollback of the commit put back (an open killed inside it leaves some of
+// both); the last write may also not have landed, or only a start of it.
+// Files that later commits changed fail this: the journal is not theirs.
+bool Journal::WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount])
+{
+    const std::vector<JournalWrite>& writes = left.writes;
+    for (int id = 0; id < kPackFileCount; ++id) {
+        const uint32_t length = left.header.lengths[id];
+        int64_t reach = length == kAbsent ? 0 : length;
+        for (const JournalWrite& write : writes) {
+            if (write.file == id)
+                reach = std::max(reach, int64_t{write.offset} + write.length);
+        }
+        if (sizes[id] > reach)
+            return false;
+    }
+    std::vector<const JournalRecord*> old[kPackFileCount];
+    for (const JournalRecord& entry : left.entries)
+        old[entry.head.file].push_back(&entry);
+    for (auto& records : old) {
+        std::sort(records.begin(), records.end(),
+                  [](const JournalRecord* a, const JournalRecord* b) { return a->head.offset < b->head.offset; });
+    }
+    for (int id = 0; id < kPackFileCount; ++id)
+        NativeFile(id);
+    PresentFiles files(nativeFiles, sizes);
+    RangeSet coveredLater[kPackFileCount];
+    std::vector<uint8_t> present;
+    std::vector<uint8_t> image;
+    for (size_t k = writes.size(); k-- > 0;) {
+        const JournalWrite& write = writes[k];
+        const int64_t end = int64_t{write.offset} + write.length;
+        const bool covered = coveredLater[write.file].Overlaps(write.offset, end);
+        coveredLater[write.file].Add(write.offset, end);
+        const bool last = k + 1 == writes.size();
+        if (covered)
+            continue;
+        const int64_t there = files.Read(write.file, write.offset, write.length, present);
+        if (there < 0)
+            return false;
+        if (!write.bytes) {
+            // Past the old length: cut by the rollback, or never landed, or
+            // as written; the last write may also be torn, and over an
+            // earlier write of the commit it may be torn anywhere.
+            if (there == 0 || (there == write.length && Crc32(0, present.data(), present.size()) == write.crc))
+                continue;
+            if (last && (there < write.length || WrittenBefore(writes, k)))
+                continue;
+            return false;
+        }
+        if (there == write.length && std::memcmp(present.data(), write.bytes, write.length) == 0)
+            continue;
+        // What the rollback puts back, where the commit found bytes.
+        const uint32_t length = left.header.lengths[write.file];
+        const size_t within = static_cast<size_t>(std::min<int64_t>(there, int64_t{length} - write.offset));
+        image.assign(present.begin(), present.begin() + static_cast<std::ptrdiff_t>(within));
+        Overlay(image, write.offset, old[write.file]);
+        if (std::equal(image.begin(), image.end(), present.begin()))
+            continue;
+        if (!last || there != write.length)
+            return false;
+        // What lay there before the last write: the old bytes with the
+        // commit's earlier writes over them.
+        image.insert(image.end(), present.begin() + static_cast<std::ptrdiff_t>(within), present.end());
+        for (size_t j = 0; j < k; ++j) {
+            const JournalWrite& earlier = writes[j];
+            const int64_t from = std::max<int64_t>(write.offset, earlier.offset);
+            const int64_t to = std::min<int64_t>(end, int64_t{earlier.offset} + earlier.length);
+            if (earlier.file == write.file && earlier.bytes && from < to)
+                std::memcpy(image.data() + (from - write.offset), earlier.bytes + (from - earlier.offset),
+                            static_cast<size_t>(to - from));
+        }
+        if (!TornFrom(present, write.bytes, image))
             return false;
     }
     return true;
@@ -267,7 +476,7 @@ void Journal::Activate()
         sequence = static_cast<uint32_t>(std::time(nullptr)) ^ static_cast<uint32_t>(::getpid() << 16);
 }
 
-bool Journal::BeforeWrite(int id, XFile& file, int32_t offset, int32_t length)
+bool Journal::BeforeWrite(int id, XFile& file, int32_t offset, const void* bytes, int32_t length)
 {
     written = true;
     if (!active)
@@ -282,10 +491,24 @@ bool Journal::BeforeWrite(int id, XFile& file, int32_t offset, int32_t length)
     const bool covered = ZANDOR_CHECK(id >= 0 && id < kPackFileCount) && ZANDOR_CHECK(offset >= 0 && length >= 0)
         && (started || StartCommit());
     if (covered) {
+        pending.clear();
         const int64_t existed = lengths[id] == kAbsent ? 0 : lengths[id];
         const int64_t end = std::min<int64_t>(int64_t{offset} + length, existed);
-        if (offset >= end || SaveOld(id, file, offset, static_cast<int32_t>(end)))
-            return true;
+        if (offset >= end || SaveOld(id, file, offset, static_cast<int32_t>(end))) {
+            if (offset < existed) {
+                AddRecord(kNewBytes, id, offset, bytes, length);
+            } else {
+                const WriteChecksum noted{static_cast<uint32_t>(length), Crc32(0, bytes, static_cast<size_t>(length))};
+                AddRecord(kNewChecksum, id, offset, &noted, sizeof noted);
+            }
+            // The old bytes and the note in one write: the note of a write
+            // lies in the journal before the write lands.
+            if (SeamWriteAt(fd, pending.data(), pending.size(), journalEnd)) {
+                journalEnd += static_cast<int64_t>(pending.size());
+                return true;
+            }
+            ZANDOR_FAIL();
+        }
     }
     failed = true;
     return false;
@@ -328,60 +551,36 @@ bool Journal::StartCommit()
     return true;
 }
 
-// Keeps the old bytes of the parts of [from, to) that this commit has not
-// kept yet.
+// Adds to the pending records the old bytes of the parts of [from, to) that
+// this commit has not kept yet.
 bool Journal::SaveOld(int id, XFile& file, int32_t from, int32_t to)
 {
-    std::map<int32_t, int32_t>& kept = saved[id];
-    auto next = kept.upper_bound(from);
-    if (next != kept.begin() && std::prev(next)->second > from)
-        --next;
-    int32_t at = from;
-    while (at < to) {
-        const int32_t gapEnd = next == kept.end() ? to : std::min(to, next->first);
-        if (at < gapEnd) {
-            buffer.resize(static_cast<size_t>(gapEnd - at));
-            if (!file.SeekTo(at) || !file.ReadExact(buffer.data(), gapEnd - at)
-                || !WriteEntry(id, at, buffer.data(), gapEnd - at))
-                return false;
-        }
-        if (next == kept.end())
-            break;
-        at = std::max(at, next->second);
-        ++next;
-    }
-    // Merge [from, to) into the kept ranges.
-    int32_t start = from;
-    int32_t end = to;
-    auto first = kept.upper_bound(from);
-    if (first != kept.begin() && std::prev(first)->second >= from)
-        --first;
-    auto last = first;
-    while (last != kept.end() && last->first <= to) {
-        start = std::min(start, last->first);
-        end = std::max(end, last->second);
-        ++last;
-    }
-    kept.erase(first, last);
-    kept.emplace(start, end);
-    return true;
-}
-
-bool Journal::WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t length)
-{
-    const tagJournalEntry head{static_cast<uint32_t>(id), static_cast<uint32_t>(offset),
-                               static_cast<uint32_t>(length)};
-    const uint32_t crc = EntryCrc(sequence, head, bytes);
-    std::vector<uint8_t> entry(sizeof head + static_cast<size_t>(length) + sizeof crc);
-    std::memcpy(entry.data(), &head, sizeof head);
-    std::memcpy(entry.data() + sizeof head, bytes, static_cast<size_t>(length));
-    std::memcpy(entry.data() + sizeof head + length, &crc, sizeof crc);
-    if (!SeamWriteAt(fd, entry.data(), entry.size(), journalEnd)) {
+    const bool read = saved[id].ForEachGap(from, to, [&](int64_t at, int64_t gapEnd) {
+        const int32_t n = static_cast<int32_t>(gapEnd - at);
+        buffer.resize(static_cast<size_t>(n));
+        if (!file.SeekTo(static_cast<int32_t>(at)) || !file.ReadExact(buffer.data(), n))
+            return false;
+        AddRecord(kOldBytes, id, static_cast<int32_t>(at), buffer.data(), n);
+        return true;
+    });
+    if (!read) {
         ZANDOR_FAIL();
         return false;
     }
-    journalEnd += static_cast<int64_t>(entry.size());
+    saved[id].Add(from, to);
     return true;
+}
+
+void Journal::AddRecord(uint32_t kind, int id, int32_t offset, const void* bytes, int32_t length)
+{
+    const tagJournalEntry head{static_cast<uint32_t>(id) | kind << kKindShift, static_cast<uint32_t>(offset),
+                               static_cast<uint32_t>(length)};
+    const uint32_t crc = EntryCrc(sequence, head, static_cast<const uint8_t*>(bytes));
+    const size_t at = pending.size();
+    pending.resize(at + sizeof head + static_cast<size_t>(length) + sizeof crc);
+    std::memcpy(pending.data() + at, &head, sizeof head);
+    std::memcpy(pending.data() + at + sizeof head, bytes, static_cast<size_t>(length));
+    std::memcpy(pending.data() + at + sizeof head + static_cast<size_t>(length), &crc, sizeof crc);
 }
 
 Journal::Outcome Journal::End()
@@ -409,8 +608,8 @@ Journal::Outcome Journal::End()
 void Journal::ForgetCommit()
 {
     started = false;
-    for (auto& kept : saved)
-        kept.clear();
+    for (RangeSet& kept : saved)
+        kept.Clear();
 }
 
 // Undoes the failed commit from its own journal, as an open after a kill
@@ -420,19 +619,10 @@ bool Journal::RollBack()
 {
     if (!started)
         return true;
-    std::vector<uint8_t> journal;
-    tagJournalHeader header{};
-    bool ok = ReadWhole(fd, journal) && journal.size() >= sizeof header;
-    if (ok) {
-        std::memcpy(&header, journal.data(), sizeof header);
-        ok = std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.crc == HeaderCrc(header)
-            && header.sequence == sequence;
-    }
-    std::vector<JournalRecord> entries;
-    if (ok)
-        entries = ReadEntries(journal, header.sequence);
+    LeftJournal own;
     int64_t sizes[kPackFileCount];
-    ok = ok && Fits(header, entries, sizes) && Undo(header, entries, sizes);
+    const bool ok = ReadWhole(fd, own.bytes) && Parse(own) && own.header.sequence == sequence && Fits(own, sizes)
+        && Undo(own.header, own.entries, sizes);
     if (!ok) {
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kRollbackFailed.c_str());
         return false;

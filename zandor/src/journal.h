@@ -3,35 +3,50 @@
 // a process killed at any point.
 //
 // A commit's first write puts the journal header in "<name>.$jn": the
-// lengths of the pack's fourteen files as the commit found them. Before a
-// byte range that existed then is first overwritten, its old bytes go to the
-// journal as one entry; appends need none, as the lengths undo them. The
-// commit is done when the journal is cut to 0 bytes. An open that finds a
-// valid header checks that its lengths can belong to the files, and the
-// files as the rollback will leave them (pack_check.h), before it writes the
-// entries back and cuts the files to their lengths. Nothing here waits for
-// the disk: the kernel keeps what a killed process wrote. A clean close
-// syncs the files and the folder before it deletes the journal, so a closed
-// pack also survives a power loss.
+// lengths of the pack's fourteen files as the commit found them. Before
+// each write of the commit lands, the journal notes it: a write over bytes
+// that existed then keeps, the first time, their old bytes as one entry,
+// and notes the new bytes themselves; a write past the old length (an
+// append) notes its length and a checksum of its bytes. The lengths and the
+// old bytes undo the commit; the notes tell an open that the journal
+// belongs to the files beside it. The commit is done when the journal is cut
+// to 0 bytes.
+//
+// An open that finds a valid header checks that the lengths can belong to
+// the files, that each noted write is found in them, as written or as the
+// rollback put back (all but the last, which may not have landed whole), and
+// that no file is longer than the commit made it; then the files as the
+// rollback will leave them (pack_check.h); only then it writes the entries
+// back and cuts the files to their lengths. A journal put back beside its
+// pack after later commits fails the first checks, or the files it would
+// leave fail the second: it is refused and kept, the files left as they are.
+// Nothing here waits for the disk: the kernel keeps what a killed process
+// wrote. A clean close syncs the files and the folder before it deletes the
+// journal, so a closed pack also survives a power loss.
 //
 // Journal format, little-endian:
-//   header  "XJN\0", commit sequence (u32), the 14 lengths (u32 each, main
+//   header  "XJN2", commit sequence (u32), the 14 lengths (u32 each, main
 //           file then $00 to $12; 0xFFFFFFFF for a file that did not exist),
 //           CRC-32 of the header's bytes before it;
-//   entries file (u32, 0 main, 1 + NN for $NN), offset (u32), length (u32),
-//           the old bytes, CRC-32 of the sequence, these three words and
-//           the bytes.
-// A torn header means no overwrite began; a torn entry (checksum wrong, or
-// cut short) ends the list, as its overwrite never began either. Entries of
-// an earlier commit left behind a shorter later one fail the checksum
-// through the sequence.
+//   records kind and file (u32: the file, 0 main, 1 + NN for $NN, in the low
+//           byte, the kind in the high byte), offset (u32), length (u32),
+//           that many bytes, CRC-32 of the sequence, these three words and
+//           the bytes. Kind 0: old bytes at the offset; kind 1: the new
+//           bytes of a write there; kind 2: a write of {length (u32), CRC-32
+//           of its bytes} there, past the old length.
+// A journal of header "XJN\0", as this library wrote before it noted its
+// writes, holds only records of kind 0; it is undone as it stands.
+// A torn header means no overwrite began; a torn record (checksum wrong, or
+// cut short) ends the list, as its write never began either. Records of an
+// earlier commit left behind a shorter later one fail the checksum through
+// the sequence.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "pack_paths.h"
+#include "range_set.h"
 #include "write_guard.h"
 
 namespace zandor {
@@ -51,10 +66,21 @@ struct tagJournalEntry {
 #pragma pack(pop)
 static_assert(sizeof(tagJournalHeader) == 68 && sizeof(tagJournalEntry) == 12);
 
-// An entry as found in a journal read back: its head and its old bytes.
+// A record as found in a journal read back: its head (with the file alone
+// in `file`) and its bytes.
 struct JournalRecord {
     tagJournalEntry head;
     const uint8_t* bytes;
+};
+
+// A write that a journal noted before it landed.
+struct JournalWrite {
+    int file;
+    uint32_t offset;
+    uint32_t length;
+    // Within the old length: the new bytes. Past it: none, and their CRC-32.
+    const uint8_t* bytes;
+    uint32_t crc;
 };
 
 // The journal that a process killed inside a commit left beside its pack,
@@ -69,8 +95,12 @@ struct LeftJournal {
     // Its header checked out: the commit it records is to be undone. (A
     // torn header means that no overwrite began.)
     bool undo = false;
+    // It notes the commit's writes, as every journal of this library does
+    // but those of its earlier versions.
+    bool notesWrites = false;
     tagJournalHeader header{};
-    std::vector<JournalRecord> entries; // their bytes lie in `bytes`
+    std::vector<JournalRecord> entries; // the old bytes; theirs lie in `bytes`
+    std::vector<JournalWrite> writes;
     std::vector<uint8_t> bytes;
 };
 
@@ -87,7 +117,9 @@ public:
     // checks that it can belong to the pack's files as they are now: each
     // recorded length one that its file can have had (the main file's own,
     // a record file's header and whole records) and no longer than the file,
-    // each entry inside its file. Refuses a damaged one with a report.
+    // each entry inside its file; and, when it notes its writes, that they
+    // are found in the files and no file is longer than they made it.
+    // Refuses a damaged journal, or one that does not belong, with a report.
     // Writes nothing. Call with the pack's lock held.
     bool ReadLeft(LeftJournal& left);
     // Undoes the commit that `left` records, then deletes the journal. Call
@@ -114,7 +146,7 @@ public:
     // A rollback failed: the pack takes no more writes until it is opened again.
     bool Broken() const { return broken; }
 
-    bool BeforeWrite(int id, XFile& file, int32_t offset, int32_t length) override;
+    bool BeforeWrite(int id, XFile& file, int32_t offset, const void* bytes, int32_t length) override;
     void WriteFailed(int id) override;
 
     // The clean close: when anything was written, the pack's files and
@@ -125,10 +157,10 @@ public:
 private:
     bool StartCommit();
     bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
-    bool WriteEntry(int id, int32_t offset, const uint8_t* bytes, int32_t length);
+    void AddRecord(uint32_t kind, int id, int32_t offset, const void* bytes, int32_t length);
     bool RemoveJournalFile();
-    bool Fits(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
-              int64_t (&sizes)[kPackFileCount]);
+    bool Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount]);
+    bool WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount]);
     bool MayHaveHad(int id, uint32_t length, int64_t size);
     bool Undo(const tagJournalHeader& header, const std::vector<JournalRecord>& entries,
               const int64_t (&sizes)[kPackFileCount]);
@@ -150,9 +182,11 @@ private:
     uint32_t sequence = 0;
     uint32_t lengths[kPackFileCount] = {};
     int64_t journalEnd = 0;
-    // Ranges whose old bytes this commit has kept, per file: start -> end.
-    std::map<int32_t, int32_t> saved[kPackFileCount];
+    // Ranges whose old bytes this commit has kept, per file.
+    RangeSet saved[kPackFileCount];
     std::vector<uint8_t> buffer;
+    // The records for the write under way, written to the journal at once.
+    std::vector<uint8_t> pending;
 };
 
 } // namespace zandor

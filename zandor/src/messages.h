@@ -18,6 +18,16 @@ inline constexpr auto kPartialRecord = "неполная последняя за
 inline constexpr auto kEmptyInUsedPack = "файл пуст, а в пакете есть записи"_cp1251;
 // Format: the data file, the text's handle.
 inline constexpr auto kTextPastData = "%s: текст %d лежит за концом файла данных"_cp1251;
+// Format: the file, a record number, the file that names the record.
+inline constexpr auto kRecordMissing = "%s: нет записи %u, на которую ссылается %s"_cp1251;
+// Format: the file, a record number, the file it disagrees with.
+inline constexpr auto kRecordDisagrees = "%s: запись %u не согласуется с %s"_cp1251;
+inline constexpr auto kCounterDisagrees = "%s: счётчик записи %u не совпадает с %s"_cp1251;
+// Format: the main file, the file it disagrees with.
+inline constexpr auto kHeaderDisagrees = "%s: заголовок не согласуется с %s"_cp1251;
+inline constexpr auto kHeaderCounterDisagrees = "%s: счётчик заголовка не совпадает с %s"_cp1251;
+// Format: the link file, a page, its image, the page file.
+inline constexpr auto kPageLinkMissing = "%s: нет связи страницы %u с её изображением %u из %s"_cp1251;
 inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая версия формата"_cp1251;
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
@@ -25,6 +35,7 @@ inline constexpr auto kExists = "пакет уже есть"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
+inline constexpr auto kJournalNotOfThisState = "журнал не от нынешнего состояния пакета, он оставлен"_cp1251;
 inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
 // Format: the image file.
 inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован"_cp1251;

@@ -36,17 +36,16 @@ int ZandorPack2::BuildFrameTables()
     imageFrames.Clear();
     fieldFrames.Clear();
     ForgetQuery();
-    const int32_t count = frames.GetCount();
-    for (int32_t n = 1; n <= count; ++n) {
-        tagZandorFrame frame;
-        if (!ReadRecordOf(frames, n, frame))
-            return 0;
-        if ((frame.flags & (kFrameValid | kFrameDeleted)) != kFrameValid)
-            continue;
-        imageFrames.Insert(frame.data.hImage, static_cast<uint32_t>(n));
-        fieldFrames.Insert(frame.field, static_cast<uint32_t>(n));
-    }
-    return 1;
+    const int read = frames.ForEach<tagZandorFrame>([&](int n, const tagZandorFrame& frame) {
+        if ((frame.flags & (kFrameValid | kFrameDeleted)) == kFrameValid) {
+            imageFrames.Insert(frame.data.hImage, static_cast<uint32_t>(n));
+            fieldFrames.Insert(frame.field, static_cast<uint32_t>(n));
+        }
+        return true;
+    });
+    if (!read)
+        ZANDOR_FAIL();
+    return read;
 }
 
 int32_t ZandorPack2::AddFieldFrame(int32_t field, const void* data)

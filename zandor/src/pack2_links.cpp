@@ -54,17 +54,18 @@ int ZandorPack2::BuildLinkTables()
     liveImageLinks.Clear();
     unlinked.Clear();
     ForgetQuery();
-    const int32_t count = links.GetCount();
-    for (int32_t n = 1; n <= count; ++n) {
-        tagZandorLink link;
-        if (!ReadRecordOf(links, n, link))
-            return 0;
-        if (link.flags & kLinkRemoved)
-            continue;
-        const uint32_t h = static_cast<uint32_t>(n);
-        pageLinks.Insert(link.hPage, h);
-        imageLinks.Insert(link.hImage, h);
-        AddLiveLink(link.hImage, link.hPage, h);
+    const int read = links.ForEach<tagZandorLink>([&](int n, const tagZandorLink& link) {
+        if (!(link.flags & kLinkRemoved)) {
+            const uint32_t h = static_cast<uint32_t>(n);
+            pageLinks.Insert(link.hPage, h);
+            imageLinks.Insert(link.hImage, h);
+            AddLiveLink(link.hImage, link.hPage, h);
+        }
+        return true;
+    });
+    if (!read) {
+        ZANDOR_FAIL();
+        return 0;
     }
     const int32_t images = CountOf(kImages);
     for (int32_t i = 1; i <= images; ++i) {

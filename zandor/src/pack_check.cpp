@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -18,9 +19,11 @@
 
 #include "journal.h"
 #include "messages.h"
+#include "pack_cross_check.h"
 #include "pack_files.h"
 #include "pack_paths.h"
 #include "pack_records.h"
+#include "pack_view.h"
 #include "report.h"
 #include "xrecfile.h"
 #include "xtxtheap.h"
@@ -43,92 +46,23 @@ std::vector<int> RecordFileIds(bool extended)
     return ids;
 }
 
-bool PreadAll(int fd, void* buffer, size_t n, int64_t offset)
-{
-    auto* at = static_cast<uint8_t*>(buffer);
-    while (n > 0) {
-        const ssize_t done = ::pread(fd, at, n, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        at += done;
-        n -= static_cast<size_t>(done);
-        offset += done;
-    }
-    return true;
-}
-
-// A pack's files as the rollback of `left` will leave them, read without
-// writing: each file at the length the journal recorded, with the old bytes
-// of its entries over what it holds now.
-class PackView {
-public:
-    PackView(const PackPaths& paths, const LeftJournal& left)
-    {
-        std::fill(std::begin(fds), std::end(fds), -1);
-        for (int id = 0; id < kPackFileCount; ++id) {
-            native[id] = paths.Native(id);
-            struct stat info;
-            lengths[id] = ::stat(native[id].c_str(), &info) == 0 ? int64_t{info.st_size} : -1;
-            if (left.undo)
-                lengths[id] = left.header.lengths[id] == Journal::kAbsent ? -1 : int64_t{left.header.lengths[id]};
-        }
-        // The rollback writes the latest entry first: the earliest has the
-        // last word.
-        for (auto entry = left.entries.rbegin(); left.undo && entry != left.entries.rend(); ++entry)
-            overlays[entry->head.file].push_back(&*entry);
-    }
-    ~PackView()
-    {
-        for (int fd : fds) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    PackView(const PackView&) = delete;
-    PackView& operator=(const PackView&) = delete;
-
-    // -1 for a missing file.
-    int64_t Length(int id) const { return lengths[id]; }
-
-    // `n` bytes from `offset`, all inside the file.
-    bool Read(int id, int64_t offset, void* buffer, size_t n)
-    {
-        if (offset < 0 || offset + static_cast<int64_t>(n) > lengths[id])
-            return false;
-        if (fds[id] < 0)
-            fds[id] = ::open(native[id].c_str(), O_RDONLY | O_CLOEXEC);
-        if (fds[id] < 0 || !PreadAll(fds[id], buffer, n, offset))
-            return false;
-        for (const JournalRecord* entry : overlays[id]) {
-            const int64_t from = std::max<int64_t>(offset, entry->head.offset);
-            const int64_t to = std::min<int64_t>(offset + static_cast<int64_t>(n),
-                                                 int64_t{entry->head.offset} + entry->head.length);
-            if (from < to)
-                std::memcpy(static_cast<uint8_t*>(buffer) + (from - offset), entry->bytes + (from - entry->head.offset),
-                            static_cast<size_t>(to - from));
-        }
-        return true;
-    }
-
-private:
-    std::string native[kPackFileCount];
-    int64_t lengths[kPackFileCount] = {};
-    int fds[kPackFileCount];
-    std::vector<const JournalRecord*> overlays[kPackFileCount];
-};
-
+// The checks of one view of the pack's files; the first defect found is
+// kept as the line that reports it.
 class PackCheck {
 public:
-    PackCheck(const PackPaths& paths, const LeftJournal& left) : paths(paths), view(paths, left) {}
+    PackCheck(const PackPaths& paths, const LeftJournal* left) : paths(paths), view(paths, left) {}
 
-    bool Run(bool extended) { return MainFile() && RecordFiles(extended) && Texts() && EmptyOnlyWhenNew(); }
+    std::string FirstDefect(bool extended)
+    {
+        const bool sound = MainFile() && RecordFiles(extended) && Texts() && EmptyOnlyWhenNew()
+            && NoDisagreement(extended);
+        return sound ? std::string() : defect;
+    }
 
 private:
     bool Defect(int id, const char* what)
     {
-        ZANDOR_DEFECT("%s: %s", paths.Name(id).c_str(), what);
+        defect = paths.Name(id) + ": " + what;
         return false;
     }
 
@@ -151,6 +85,7 @@ private:
                 continue;
             if (length < 0)
                 return Defect(id, messages::kMissing.c_str());
+            shapes.present[id] = true;
             if (length == 0) {
                 empty = empty < 0 ? id : empty;
                 continue;
@@ -158,10 +93,10 @@ private:
             tagXRecFileHeader stated{};
             if (!view.Read(id, 0, &stated, sizeof stated))
                 return Defect(id, messages::kShort.c_str());
-            if (const char* defect = RecordFileDefect(stated, length, RecordSizeOf(id)))
-                return Defect(id, defect);
-            headerSizes[id] = stated.hdrSize;
-            records[id] = (length - stated.hdrSize) / RecordSizeOf(id);
+            if (const char* wrong = RecordFileDefect(stated, length, RecordSizeOf(id)))
+                return Defect(id, wrong);
+            shapes.headerSize[id] = stated.hdrSize;
+            shapes.count[id] = (length - stated.hdrSize) / RecordSizeOf(id);
         }
         return true;
     }
@@ -174,17 +109,17 @@ private:
         if (data < 0)
             return Defect(kTextDataId, messages::kMissing.c_str());
         std::vector<XTxtHeap::Entry> entries;
-        for (int64_t first = 1; first <= records[index]; first += kEntriesRead) {
-            entries.resize(static_cast<size_t>(std::min(kEntriesRead, records[index] - first + 1)));
-            const int64_t offset = headerSizes[index] + (first - 1) * int64_t{sizeof(XTxtHeap::Entry)};
-            if (!view.Read(index, offset, entries.data(), entries.size() * sizeof(XTxtHeap::Entry))) {
-                ZANDOR_FAIL();
-                return false;
-            }
+        for (int64_t first = 1; first <= shapes.count[index]; first += kEntriesRead) {
+            entries.resize(static_cast<size_t>(std::min(kEntriesRead, shapes.count[index] - first + 1)));
+            const int64_t offset = shapes.headerSize[index] + (first - 1) * int64_t{sizeof(XTxtHeap::Entry)};
+            if (!view.Read(index, offset, entries.data(), entries.size() * sizeof(XTxtHeap::Entry)))
+                return Defect(index, messages::kCannotOpen.c_str());
             for (size_t i = 0; i < entries.size(); ++i) {
                 if (!entries[i].FitsIn(data)) {
-                    ZANDOR_DEFECT(messages::kTextPastData.c_str(), paths.Name(kTextDataId).c_str(),
-                                  static_cast<int>(first + static_cast<int64_t>(i)));
+                    char line[512];
+                    std::snprintf(line, sizeof line, messages::kTextPastData.c_str(),
+                                  paths.Name(kTextDataId).c_str(), static_cast<int>(first + static_cast<int64_t>(i)));
+                    defect = line;
                     return false;
                 }
             }
@@ -201,7 +136,7 @@ private:
                                               header.nPagesNoDoc, header.hFirstFreeValue, header.hLastFreeValue,
                                               header.nDeletedPages};
         auto nonZero = [](int64_t n) { return n != 0; };
-        return view.Length(kTextDataId) > 0 || std::any_of(std::begin(records), std::end(records), nonZero)
+        return view.Length(kTextDataId) > 0 || std::any_of(std::begin(shapes.count), std::end(shapes.count), nonZero)
             || std::any_of(std::begin(chainsAndCounters), std::end(chainsAndCounters), nonZero);
     }
 
@@ -210,12 +145,18 @@ private:
         return empty < 0 || !HoldsAnything() || Defect(empty, messages::kEmptyInUsedPack.c_str());
     }
 
+    bool NoDisagreement(bool extended)
+    {
+        defect = CrossCheckPack(view, paths, header, shapes, extended);
+        return defect.empty();
+    }
+
     const PackPaths& paths;
     PackView view;
     tagZandorPackHeader header{};
-    int64_t headerSizes[kPackFileCount] = {};
-    int64_t records[kPackFileCount] = {};
+    RecordFileShapes shapes;
     int empty = -1; // the first empty record file
+    std::string defect;
 };
 
 // What lies at `path` when it is at most `limit` bytes long, "" for no
@@ -246,7 +187,15 @@ bool IsPartOf(const std::optional<std::string>& bytes, const void* whole, size_t
 
 bool CheckPackFiles(const PackPaths& paths, const LeftJournal& left, bool extended)
 {
-    return PackCheck(paths, left).Run(extended);
+    const std::string defect = PackCheck(paths, &left).FirstDefect(extended);
+    if (defect.empty())
+        return true;
+    ZANDOR_DEFECT("%s", defect.c_str());
+    // Files that agree as they are, and would not once the journal's commit
+    // were undone, are not the files that commit was made on.
+    if (left.undo && PackCheck(paths, nullptr).FirstDefect(extended).empty())
+        ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalNotOfThisState.c_str());
+    return false;
 }
 
 bool IsUnfinishedPack(const PackPaths& paths, bool extended)

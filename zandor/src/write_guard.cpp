@@ -8,7 +8,7 @@ namespace zandor {
 
 int GuardedWrite(WriteGuard* guard, int id, XFile& file, int32_t offset, const void* bytes, int n)
 {
-    if (guard && !guard->BeforeWrite(id, file, offset, n))
+    if (guard && !guard->BeforeWrite(id, file, offset, bytes, n))
         return 0;
     if (file.SeekTo(offset) && SeamWrite(file, bytes, n))
         return 1;

@@ -20,10 +20,10 @@ constexpr int RecordFileId(int nn)
 
 class WriteGuard {
 public:
-    // Before `length` bytes go to `offset` of pack file `id`, open as
-    // `file`: false refuses the write. The guard may move the file's
+    // Before `length` bytes (`bytes`) go to `offset` of pack file `id`, open
+    // as `file`: false refuses the write. The guard may move the file's
     // position.
-    virtual bool BeforeWrite(int id, XFile& file, int32_t offset, int32_t length) = 0;
+    virtual bool BeforeWrite(int id, XFile& file, int32_t offset, const void* bytes, int32_t length) = 0;
     // After a write that the guard allowed did not land whole (a short
     // write, a full disk, a failed seek).
     virtual void WriteFailed(int id) = 0;

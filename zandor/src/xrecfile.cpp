@@ -165,6 +165,18 @@ int XRecFile::ReadPart(void* buffer, int n, int bytes, int offset)
     return 1;
 }
 
+int XRecFile::ReadRun(void* buffer, int firstRecord, int n)
+{
+    if (!ZANDOR_CHECK(recSize != 0) || !ZANDOR_CHECK(buffer != nullptr)
+        || !ZANDOR_CHECK(firstRecord >= 1 && n >= 0 && n <= count - firstRecord + 1))
+        return 0;
+    if (n > 0 && (!file.SeekTo(RecordOffset(firstRecord)) || !file.ReadExact(buffer, n * recSize))) {
+        ZANDOR_FAIL();
+        return 0;
+    }
+    return 1;
+}
+
 int XRecFile::Write(const void* record, int n)
 {
     if (!ZANDOR_CHECK(recSize != 0) || !ZANDOR_CHECK(record != nullptr) || !ZANDOR_CHECK(n >= 1 && n <= count))

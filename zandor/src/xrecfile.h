@@ -8,7 +8,9 @@
 // for, so that walking a chain costs one file read per window; writes go
 // straight to the file and through the window.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include <hh/xfile.h>
 #include <hh/xpool.h>
@@ -75,12 +77,21 @@ public:
     int ReadPart(void* buffer, int n, int bytes, int offset);
     // Overwrites existing record n. 1/0.
     int Write(const void* record, int n);
+    // Records `first` to `first + n - 1` into `buffer`, straight from the
+    // file: for reading a whole file at once, past the window. 1/0.
+    int ReadRun(void* buffer, int first, int n);
 
     XFile& File() { return file; }
     // The read window: first record, records held, capacity.
     int WindowFirst() const { return first; }
     int WindowCount() const { return cached; }
     int WindowCapacity() const { return capacity; }
+
+    // Calls visit(n, record) for each record in turn, while it gives true,
+    // reading a run of records at a time. 0 when a read failed or a visit
+    // gave false.
+    template <typename Record, typename Visit>
+    int ForEach(Visit visit);
 
 private:
     int OpenChecked(const char* path);
@@ -98,3 +109,23 @@ private:
     zandor::WriteGuard* guard = nullptr;
     int id = -1;
 };
+
+template <typename Record, typename Visit>
+int XRecFile::ForEach(Visit visit)
+{
+    // Records read at a time: a quarter of a megabyte.
+    constexpr int kRun = std::max<int>(1, (1 << 18) / static_cast<int>(sizeof(Record)));
+    if (GetRecSize() != static_cast<int>(sizeof(Record)))
+        return 0;
+    std::vector<Record> run(static_cast<size_t>(std::min(kRun, std::max(count, 1))));
+    for (int first = 1; first <= count; first += kRun) {
+        const int n = std::min(kRun, count - first + 1);
+        if (!ReadRun(run.data(), first, n))
+            return 0;
+        for (int i = 0; i < n; ++i) {
+            if (!visit(first + i, run[static_cast<size_t>(i)]))
+                return 0;
+        }
+    }
+    return 1;
+}

@@ -56,19 +56,18 @@ int XTxtHeap::Open(const char* indexPath, const char* dataPath)
 // its end (a heap written by a program that died half-way, say).
 int XTxtHeap::CheckEntries(const char* dataPath)
 {
-    const int count = index.GetCount();
-    for (int n = 1; n <= count; ++n) {
-        Entry entry{};
-        if (!index.Read(&entry, n)) {
-            ZANDOR_FAIL();
-            return 0;
-        }
-        if (!entry.FitsIn(dataLength)) {
-            ZANDOR_DEFECT(messages::kTextPastData.c_str(), dataPath, n);
-            return 0;
-        }
+    int past = 0;
+    const int read = index.ForEach<Entry>([&](int n, const Entry& entry) {
+        past = entry.FitsIn(dataLength) ? 0 : n;
+        return past == 0;
+    });
+    if (past != 0) {
+        ZANDOR_DEFECT(messages::kTextPastData.c_str(), dataPath, past);
+        return 0;
     }
-    return 1;
+    if (!read)
+        ZANDOR_FAIL();
+    return read;
 }
 
 int XTxtHeap::Close()

@@ -62,8 +62,12 @@ TEST_F(OpenPack, WritesOutsideACommitAreRefused)
     EXPECT_EQ(readBytes(PackFile(dir.path(), "$05")), before);
 }
 
-TEST_F(OpenPack, JournalKeepsEachOldRangeOnceAndNoAppends)
+// Before each write lands the journal notes it: over bytes that existed
+// when the commit began, their old bytes the first time and the new bytes
+// every time; past them (an append) the length and a checksum.
+TEST_F(OpenPack, JournalKeepsEachOldRangeOnceAndNotesEachWrite)
 {
+    const size_t note = EntrySize(8);
     tagZandorDoc doc{};
     {
         ZandorPack::Commit commit(pack);
@@ -74,7 +78,7 @@ TEST_F(OpenPack, JournalKeepsEachOldRangeOnceAndNoAppends)
     {
         ZandorPack::Commit outer(pack);
         ASSERT_EQ(pack.Records(5).Append(&doc), 3);
-        EXPECT_EQ(JournalSize(), kHeader) << "appends need no entry";
+        EXPECT_EQ(JournalSize(), kHeader + note) << "appends keep no old bytes";
         {
             ZandorPack::Commit inner(pack);
             doc.nPages = 7;
@@ -82,11 +86,12 @@ TEST_F(OpenPack, JournalKeepsEachOldRangeOnceAndNoAppends)
             ASSERT_EQ(pack.Records(5).Write(&doc, 1), 1);
             ASSERT_EQ(pack.Records(5).Write(&doc, 3), 1); // appended in this commit
         }
-        EXPECT_EQ(JournalSize(), kHeader + EntrySize(128)) << "an inner commit joins the outer one";
+        EXPECT_EQ(JournalSize(), kHeader + note + 3 * EntrySize(128) + note)
+            << "an inner commit joins the outer one";
         ASSERT_EQ(pack.Records(5).Write(&doc, 2), 1); // next to record 1's range
-        ASSERT_EQ(pack.Heap().New("text", -1), 1);
+        ASSERT_EQ(pack.Heap().New("text", -1), 1);    // the text and its entry
         ASSERT_EQ(pack.WriteHeader(), 1);
-        EXPECT_EQ(JournalSize(), kHeader + 2 * EntrySize(128) + EntrySize(2048));
+        EXPECT_EQ(JournalSize(), kHeader + 4 * note + 5 * EntrySize(128) + 2 * EntrySize(2048));
     }
     EXPECT_EQ(JournalSize(), 0u);
     ASSERT_EQ(pack.Close(), 1);

@@ -584,14 +584,17 @@ TEST(PackCalls, NamesAreReadWithinTheirBlocks)
     ZandorPackClose(pack);
 }
 
+// An open refuses chains that loop; chains made to loop under an open pack,
+// by a writer that does not heed its lock, still end every walk.
 TEST(PackCalls, LoopingChainsEndWalksWithAReport)
 {
     ScratchDir dir;
     const std::string path = SmallClosedPack(dir);
-    PatchWithScript(path, 6, 4, 20, "I", 1); // page 4's next in the pack: page 1
-    PatchWithScript(path, 7, 3, 26, "I", 2); // value 3's next on page 1: value 2
     ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
     ASSERT_NE(pack, nullptr);
+    // The open read neither pages nor values, so the pack reads these.
+    PatchWithScript(path, 6, 4, 20, "I", 1); // page 4's next in the pack: page 1
+    PatchWithScript(path, 7, 3, 26, "I", 2); // value 3's next on page 1: value 2
     for (int32_t g = 1; g <= 4; ++g)
         ASSERT_EQ(ZandorDeletePage(pack, g, 0), 1);
     const std::pair<const char*, std::function<intptr_t()>> walks[] = {

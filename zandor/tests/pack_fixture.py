@@ -167,21 +167,25 @@ def file_id(name):
 
 def interrupted_commit():
     """Before: three_docs. The commit renamed document 2, appended a fourth
-    document and a text, and died before it was done."""
+    document after the third, and a text, and died before it was done.
+    Returns the files before and after, the lengths before, and the entries
+    of the old bytes it overwrote, in the order it overwrote them: document
+    2, document 3, the main header."""
     before = three_docs()
     after = dict(before)
     docs = bytearray(before["$05"])
-    renamed = doc(1, 3, b"TWO!")
-    docs[16 + 128:16 + 256] = renamed
+    docs[16 + 128:16 + 256] = doc(1, 3, b"TWO!")
+    docs[16 + 256:16 + 384] = doc(2, 4, b"three")
     docs += doc(3, 0, b"four")
     after["$05"] = bytes(docs)
     after["$09"] = before["$09"] + struct.pack("<II", 3 << 20 | 1, 5)
     after["$10"] = before["$10"] + b"new"
     after["zandor"] = main_header(docs=(1, 4, 4))
     lengths = {file_id(n): len(b) for n, b in before.items()}
-    old_doc = before["$05"][16 + 128:16 + 256]
-    old_header = before["zandor"]
-    return before, after, lengths, old_doc, old_header
+    entries = [(file_id("$05"), 16 + 128, before["$05"][16 + 128:16 + 256], True),
+               (file_id("$05"), 16 + 256, before["$05"][16 + 256:16 + 384], True),
+               (file_id("zandor"), 0, before["zandor"], True)]
+    return before, after, lengths, entries
 
 
 def variant(name):
@@ -225,47 +229,47 @@ def variant(name):
 
 
 def journal_variant(name):
-    before, after, lengths, old_doc, old_header = interrupted_commit()
-    doc_entry = (file_id("$05"), 16 + 128, old_doc, True)
-    header_entry = (file_id("zandor"), 0, old_header, True)
+    before, after, lengths, entries = interrupted_commit()
+    docs_entries, header_entry = entries[:2], entries[2]
     files = dict(after)
     expected = dict(before)
     if name == "journal-rollback":
-        files["$jn"] = journal(lengths, [doc_entry, header_entry])
+        files["$jn"] = journal(lengths, entries)
     elif name == "journal-torn-entry":
         # The header's overwrite never began: the main file still holds the old one.
         files["zandor"] = before["zandor"]
-        files["$jn"] = journal(lengths, [doc_entry, (0, 0, b"\xEE" * 2048, False)])
+        files["$jn"] = journal(lengths, docs_entries + [(0, 0, b"\xEE" * 2048, False)])
     elif name == "journal-cut-entry":
         files["zandor"] = before["zandor"]
-        files["$jn"] = journal(lengths, [doc_entry, header_entry])[:-100]
+        files["$jn"] = journal(lengths, entries)[:-100]
     elif name == "journal-stale-entry":
         # An entry of an earlier commit behind this one's header: not this
-        # commit's, so the renamed document stays.
-        files["$jn"] = journal(lengths, [doc_entry], sequence=8, entry_sequence=7)
-        expected = dict(after)
-        expected["$05"] = after["$05"][:16 + 3 * 128]
-        expected["$09"] = before["$09"]
-        expected["$10"] = before["$10"]
+        # commit's, so the renamed document stays. This commit has overwritten
+        # nothing else yet.
+        renamed = bytearray(before["$05"])
+        renamed[16 + 128:16 + 256] = after["$05"][16 + 128:16 + 256]
+        files["$05"] = bytes(renamed) + after["$05"][16 + 3 * 128:]
+        files["zandor"] = before["zandor"]
+        files["$jn"] = journal(lengths, docs_entries[:1], sequence=8, entry_sequence=7)
+        expected["$05"] = bytes(renamed)
     elif name == "journal-torn-header":
-        files["$jn"] = journal(lengths, [doc_entry, header_entry])[:40]
+        files["$jn"] = journal(lengths, entries)[:40]
         expected = dict(after)
     elif name == "journal-absent-file":
         # $11 did not exist when the commit began: the commit made it and
         # linked a page, and the open deletes it and makes it again, empty.
         lengths[file_id("$11")] = ABSENT
         files["$11"] = record_file(32, [b"\1link"])
-        files["$jn"] = journal(lengths, [doc_entry, header_entry])
-        expected = dict(before)
+        files["$jn"] = journal(lengths, entries)
     elif name == "journal-damaged":
-        files["$jn"] = journal(lengths, [doc_entry, (20, 0, b"x", True)])
+        files["$jn"] = journal(lengths, docs_entries[:1] + [(20, 0, b"x", True)])
         return files, None
     elif name == "journal-past-length":
         files["$jn"] = journal(lengths, [(file_id("$05"), 16 + 3 * 128, b"x" * 128, True)])
         return files, None
     elif name == "journal-and-bad-04":
         # A sound journal beside a file that is not: nothing is undone.
-        files["$jn"] = journal(lengths, [doc_entry, header_entry])
+        files["$jn"] = journal(lengths, entries)
         files["$04"] = record_file(512, magic=b"XRG\0")
         return files, None
     else:

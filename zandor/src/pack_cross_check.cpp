@@ -1,0 +1,467 @@
+// The cross-check of a pack's files: each file's records are read once, in
+// large pieces, into the few numbers the checks need; then every chain is
+// walked from its owner, and every counter and record number compared with
+// what the other files hold.
+
+#include "pack_cross_check.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "messages.h"
+#include "pack_files.h"
+#include "pack_paths.h"
+#include "pack_view.h"
+
+namespace zandor {
+
+namespace {
+
+// Bytes read at a time.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+// The text handle of the empty text, which has no entry.
+constexpr uint32_t kEmptyText = 0xFFFFFFFF;
+
+template <typename T>
+T At(const uint8_t* record, size_t offset)
+{
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+// What the checks need of each record, by record number (entry 0 unused).
+struct PageTypeLinks {
+    uint32_t pages;
+    uint32_t first;
+    uint32_t last;
+    int32_t fields;
+};
+struct FieldLinks {
+    uint32_t type;
+    uint32_t next;
+    uint32_t prev;
+};
+struct DocLinks {
+    int32_t type;
+    uint32_t next;
+    uint32_t prev;
+    uint32_t pages;
+    uint32_t first;
+    uint32_t last;
+};
+struct PageLinks {
+    uint32_t doc;
+    int32_t type;
+    uint32_t docNext; // chain G
+    uint32_t docPrev;
+    uint32_t next;    // chain P
+    uint32_t prev;
+    uint32_t firstValue;
+    uint32_t lastValue;
+    uint32_t image;
+};
+struct ValueLinks {
+    uint32_t page;
+    uint32_t next;
+    uint32_t prev;
+};
+
+class CrossCheck {
+public:
+    CrossCheck(PackView& view, const PackPaths& paths, const tagZandorPackHeader& header,
+               const RecordFileShapes& shapes)
+        : view(view), paths(paths), header(header), shapes(shapes)
+    {
+    }
+
+    std::string Run(bool extended)
+    {
+        const bool loaded = LoadDocTypes() && LoadPageTypes() && LoadFields() && LoadDocs() && LoadPages()
+            && LoadValues() && LoadImages();
+        const bool agree = loaded && Documents() && Pages() && PageTypes() && FreeValues() && Images()
+            && (!extended || (Links() && Frames()));
+        return agree ? std::string() : defect;
+    }
+
+private:
+    int64_t Count(int nn) const { return shapes.count[RecordFileId(nn)]; }
+    // Whether `h` names a record of $nn.
+    bool Exists(int nn, int64_t h) const { return h >= 1 && h <= Count(nn); }
+
+    void Say(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+    {
+        char line[1024];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        defect = line;
+    }
+    std::string Name(int id) const { return paths.Name(id); }
+
+    // Each gives false, for use in a chain of checks.
+    bool Missing(int nn, uint32_t record, int from)
+    {
+        Say(messages::kRecordMissing.c_str(), Name(RecordFileId(nn)).c_str(), record, Name(from).c_str());
+        return false;
+    }
+    // Record `record` of file `id` (the main header for the main file), or
+    // with `counter` a count it keeps, disagrees with file `other`.
+    bool Disagrees(int id, uint32_t record, int other, bool counter = false)
+    {
+        if (id == kMainFileId)
+            Say(counter ? messages::kHeaderCounterDisagrees.c_str() : messages::kHeaderDisagrees.c_str(),
+                Name(id).c_str(), Name(other).c_str());
+        else
+            Say(counter ? messages::kCounterDisagrees.c_str() : messages::kRecordDisagrees.c_str(), Name(id).c_str(),
+                record, Name(other).c_str());
+        return false;
+    }
+    bool CounterDiffers(int id, uint32_t record, int other) { return Disagrees(id, record, other, true); }
+    // A record number `h` that a record of file `from` holds names a record
+    // of $nn, or none (0, or a number below it, which every reader passes
+    // over); not one past the end of $nn.
+    bool Names(int nn, int64_t h, int from) { return h <= Count(nn) || Missing(nn, static_cast<uint32_t>(h), from); }
+
+    // Calls take(n, record) for each record of $nn in turn, while it gives
+    // true.
+    template <typename Take>
+    bool Scan(int nn, Take take)
+    {
+        const int id = RecordFileId(nn);
+        if (!shapes.present[id])
+            return true;
+        const size_t size = static_cast<size_t>(RecordSizeOf(id));
+        const int64_t count = shapes.count[id];
+        const int64_t perPiece = static_cast<int64_t>(std::max<size_t>(1, kPieceBytes / size));
+        piece.resize(static_cast<size_t>(std::min(count, perPiece)) * size);
+        for (int64_t first = 1; first <= count; first += perPiece) {
+            const int64_t n = std::min(perPiece, count - first + 1);
+            const int64_t offset = shapes.headerSize[id] + (first - 1) * static_cast<int64_t>(size);
+            if (!view.Read(id, offset, piece.data(), static_cast<size_t>(n) * size)) {
+                Say("%s: %s", Name(id).c_str(), messages::kCannotOpen.c_str());
+                return false;
+            }
+            for (int64_t i = 0; i < n; ++i) {
+                if (!take(static_cast<uint32_t>(first + i), piece.data() + static_cast<size_t>(i) * size))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    template <typename T>
+    static void Size(std::vector<T>& records, int64_t count)
+    {
+        records.assign(static_cast<size_t>(count) + 1, T{});
+    }
+
+    bool LoadDocTypes()
+    {
+        Size(docTypeDocs, Count(0));
+        return Scan(0, [&](uint32_t t, const uint8_t* r) {
+            docTypeDocs[t] = At<uint32_t>(r, offsetof(tagZandorDocType, nDocs));
+            return true;
+        });
+    }
+
+    bool LoadPageTypes()
+    {
+        Size(pageTypes, Count(1));
+        return Scan(1, [&](uint32_t t, const uint8_t* r) {
+            pageTypes[t] = {At<uint32_t>(r, offsetof(tagZandorPageType, nPages)),
+                            At<uint32_t>(r, offsetof(tagZandorPageType, hFirstField)),
+                            At<uint32_t>(r, offsetof(tagZandorPageType, hLastField)),
+                            At<int16_t>(r, offsetof(tagZandorPageType, nFields))};
+            return true;
+        });
+    }
+
+    bool LoadFields()
+    {
+        const int from = RecordFileId(4);
+        Size(fields, Count(4));
+        return Scan(4, [&](uint32_t f, const uint8_t* r) {
+            fields[f] = {At<uint32_t>(r, offsetof(tagZandorField, hPageType)),
+                         At<uint32_t>(r, offsetof(tagZandorField, hNext)),
+                         At<uint32_t>(r, offsetof(tagZandorField, hPrev))};
+            return Names(1, fields[f].type, from) && Names(7, At<uint32_t>(r, offsetof(tagZandorField, hValue)), from);
+        });
+    }
+
+    bool LoadDocs()
+    {
+        Size(docs, Count(5));
+        return Scan(5, [&](uint32_t d, const uint8_t* r) {
+            docs[d] = {At<int16_t>(r, offsetof(tagZandorDoc, docType)), At<uint32_t>(r, offsetof(tagZandorDoc, hNext)),
+                       At<uint32_t>(r, offsetof(tagZandorDoc, hPrev)), At<uint32_t>(r, offsetof(tagZandorDoc, nPages)),
+                       At<uint32_t>(r, offsetof(tagZandorDoc, hFirstPage)),
+                       At<uint32_t>(r, offsetof(tagZandorDoc, hLastPage))};
+            return Names(0, docs[d].type, RecordFileId(5));
+        });
+    }
+
+    bool LoadPages()
+    {
+        const int from = RecordFileId(6);
+        Size(pages, Count(6));
+        return Scan(6, [&](uint32_t g, const uint8_t* r) {
+            PageLinks& page = pages[g];
+            page = {At<uint32_t>(r, offsetof(tagZandorPage, hDoc)),
+                    At<int16_t>(r, offsetof(tagZandorPage, pageType)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hPageNext)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hPagePrev)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hNext)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hPrev)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hFirstValue)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hLastValue)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hImage))};
+            const uint32_t list = At<uint32_t>(r, offsetof(tagZandorPage, hSuppressed));
+            return Names(5, page.doc, from) && Names(1, page.type, from) && Names(8, page.image, from)
+                && (list == kEmptyText || Names(9, list, from));
+        });
+    }
+
+    bool LoadValues()
+    {
+        const int from = RecordFileId(7);
+        Size(values, Count(7));
+        return Scan(7, [&](uint32_t v, const uint8_t* r) {
+            values[v] = {At<uint32_t>(r, offsetof(tagZandorValue, hPage)),
+                         At<uint32_t>(r, offsetof(tagZandorValue, hNext)),
+                         At<uint32_t>(r, offsetof(tagZandorValue, hPrev))};
+            const uint32_t text = At<uint32_t>(r, offsetof(tagZandorValue, hText));
+            return Names(6, values[v].page, from) && (text == kEmptyText || Names(9, text, from))
+                && Names(4, At<int16_t>(r, offsetof(tagZandorValue, field)), from);
+        });
+    }
+
+    bool LoadImages()
+    {
+        Size(imagePages, Count(8));
+        return Scan(8, [&](uint32_t i, const uint8_t* r) {
+            imagePages[i] = At<uint32_t>(r, offsetof(tagZandorImage, hPage));
+            return Names(6, imagePages[i], RecordFileId(8));
+        });
+    }
+
+    // Walks a chain of records of $nn (`links`, their `next` and `prev`
+    // members) from `first` to `last`, which record `ownerRecord` of file
+    // `owner` holds (0: the main header). Each member must point back at the
+    // one before, satisfy `belongs` and be met once in all chains of its
+    // kind (`seen`). The chain's length, or -1.
+    template <typename Links, typename Belongs>
+    int64_t Walk(int nn, const std::vector<Links>& links, uint32_t Links::*next, uint32_t Links::*prev,
+                 std::vector<uint8_t>& seen, uint32_t first, uint32_t last, int owner, uint32_t ownerRecord,
+                 Belongs belongs)
+    {
+        const int id = RecordFileId(nn);
+        uint32_t before = 0;
+        int64_t length = 0;
+        for (uint32_t h = first; h != 0; h = links[h].*next) {
+            if (!Exists(nn, h))
+                return (Missing(nn, h, before != 0 ? id : owner), -1);
+            if (seen[h] || links[h].*prev != before || !belongs(links[h]))
+                return (Disagrees(id, h, owner), -1);
+            seen[h] = 1;
+            ++length;
+            before = h;
+        }
+        if (before != last)
+            return (Exists(nn, last) || last == 0 ? Disagrees(owner, ownerRecord, id) : Missing(nn, last, owner), -1);
+        return length;
+    }
+
+    // Chain D with the pages of each document (chain G), and the counters
+    // of documents.
+    bool Documents()
+    {
+        const int main = kMainFileId;
+        const int docFile = RecordFileId(5);
+        const int pageFile = RecordFileId(6);
+        std::vector<uint8_t> seenDocs(docs.size());
+        const int64_t chain = Walk(5, docs, &DocLinks::next, &DocLinks::prev, seenDocs, header.hFirstDoc,
+                                   header.hLastDoc, main, 0, [](const DocLinks&) { return true; });
+        if (chain < 0)
+            return false;
+        if (chain != header.nDocs)
+            return CounterDiffers(main, 0, docFile);
+        inDocs.assign(pages.size(), 0);
+        std::vector<uint32_t> docsOfType(docTypeDocs.size());
+        for (uint32_t d = header.hFirstDoc; d != 0; d = docs[d].next) {
+            if (docs[d].type > 0)
+                ++docsOfType[static_cast<size_t>(docs[d].type)];
+            const int64_t length = Walk(6, pages, &PageLinks::docNext, &PageLinks::docPrev, inDocs, docs[d].first,
+                                        docs[d].last, docFile, d, [d](const PageLinks& p) { return p.doc == d; });
+            if (length < 0)
+                return false;
+            if (length != docs[d].pages)
+                return CounterDiffers(docFile, d, pageFile);
+            pagesInDocs += length;
+        }
+        for (uint32_t t = 1; t < docTypeDocs.size(); ++t) {
+            if (docTypeDocs[t] != docsOfType[t])
+                return CounterDiffers(RecordFileId(0), t, docFile);
+        }
+        return true;
+    }
+
+    // Chain P with the values of each page (chain V), the pages of no
+    // document, and the counters of pages.
+    bool Pages()
+    {
+        const int main = kMainFileId;
+        const int pageFile = RecordFileId(6);
+        std::vector<uint8_t> inPack(pages.size());
+        const int64_t chain = Walk(6, pages, &PageLinks::next, &PageLinks::prev, inPack, header.hFirstPage,
+                                   header.hLastPage, main, 0, [](const PageLinks&) { return true; });
+        if (chain < 0)
+            return false;
+        if (chain != header.nPages)
+            return CounterDiffers(main, 0, pageFile);
+        seenValues.assign(values.size(), 0);
+        pagesOfType.assign(pageTypes.size(), 0);
+        int64_t withoutDoc = 0;
+        for (uint32_t g = header.hFirstPage; g != 0; g = pages[g].next) {
+            const PageLinks& page = pages[g];
+            if (page.type > 0)
+                ++pagesOfType[static_cast<size_t>(page.type)];
+            // In a document's chain G exactly when it names a document.
+            const bool alone = page.doc == 0;
+            if (alone ? page.docNext != 0 || page.docPrev != 0 : !inDocs[g])
+                return Disagrees(pageFile, g, RecordFileId(5));
+            withoutDoc += alone ? 1 : 0;
+            if (Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, page.firstValue, page.lastValue,
+                     pageFile, g, [g](const ValueLinks& v) { return v.page == g; })
+                < 0)
+                return false;
+        }
+        // Every page of a document's chain is in the pack's chain too.
+        if (pagesInDocs != chain - withoutDoc)
+            return Disagrees(main, 0, pageFile);
+        if (withoutDoc != header.nPagesNoDoc)
+            return CounterDiffers(main, 0, pageFile);
+        return true;
+    }
+
+    // The fields of each page type (chain T) and the counters of page types.
+    bool PageTypes()
+    {
+        const int typeFile = RecordFileId(1);
+        std::vector<uint8_t> seenFields(fields.size());
+        for (uint32_t t = 1; t < pageTypes.size(); ++t) {
+            const PageTypeLinks& type = pageTypes[t];
+            if (type.pages != pagesOfType[t])
+                return CounterDiffers(typeFile, t, RecordFileId(6));
+            const int64_t length = Walk(4, fields, &FieldLinks::next, &FieldLinks::prev, seenFields, type.first,
+                                        type.last, typeFile, t, [t](const FieldLinks& f) { return f.type == t; });
+            if (length < 0)
+                return false;
+            if (length != type.fields)
+                return CounterDiffers(typeFile, t, RecordFileId(4));
+        }
+        return true;
+    }
+
+    // Chain F: removed values, which name no page.
+    bool FreeValues()
+    {
+        return Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, header.hFirstFreeValue,
+                    header.hLastFreeValue, kMainFileId, 0, [](const ValueLinks& v) { return v.page == 0; })
+            >= 0;
+    }
+
+    // The one-to-one page images, named from both sides.
+    bool Images()
+    {
+        const int pageFile = RecordFileId(6);
+        const int imageFile = RecordFileId(8);
+        for (uint32_t g = 1; g < pages.size(); ++g) {
+            const uint32_t i = pages[g].image;
+            if (i != 0 && imagePages[i] != g)
+                return Disagrees(pageFile, g, imageFile);
+        }
+        for (uint32_t i = 1; i < imagePages.size(); ++i) {
+            const uint32_t g = imagePages[i];
+            if (g != 0 && pages[g].image != i)
+                return Disagrees(imageFile, i, pageFile);
+        }
+        return true;
+    }
+
+    // Every link names a page and an image; every one-to-one page image was
+    // made through a link, which stays, removed or not.
+    bool Links()
+    {
+        const int linkFile = RecordFileId(11);
+        if (!shapes.present[linkFile])
+            return true;
+        std::vector<uint8_t> linked(pages.size());
+        const bool named = Scan(11, [&](uint32_t, const uint8_t* r) {
+            const uint32_t image = At<uint32_t>(r, offsetof(tagZandorLink, hImage));
+            const uint32_t page = At<uint32_t>(r, offsetof(tagZandorLink, hPage));
+            if (!Names(8, image, linkFile) || !Names(6, page, linkFile))
+                return false;
+            if (page != 0 && image != 0 && pages[page].image == image)
+                linked[page] = 1;
+            return true;
+        });
+        if (!named)
+            return false;
+        for (uint32_t g = 1; g < pages.size(); ++g) {
+            if (pages[g].image != 0 && !linked[g]) {
+                Say(messages::kPageLinkMissing.c_str(), Name(linkFile).c_str(), g, pages[g].image,
+                    Name(RecordFileId(6)).c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Every frame names an image and a field.
+    bool Frames()
+    {
+        const int frameFile = RecordFileId(12);
+        return Scan(12, [&](uint32_t, const uint8_t* r) {
+            return Names(8, At<uint32_t>(r, offsetof(tagZandorFrame, data.hImage)), frameFile)
+                && Names(4, At<uint32_t>(r, offsetof(tagZandorFrame, field)), frameFile);
+        });
+    }
+
+    PackView& view;
+    const PackPaths& paths;
+    const tagZandorPackHeader& header;
+    const RecordFileShapes& shapes;
+    std::vector<uint8_t> piece;
+    std::string defect;
+
+    std::vector<uint32_t> docTypeDocs;
+    std::vector<PageTypeLinks> pageTypes;
+    std::vector<FieldLinks> fields;
+    std::vector<DocLinks> docs;
+    std::vector<PageLinks> pages;
+    std::vector<ValueLinks> values;
+    std::vector<uint32_t> imagePages;
+
+    std::vector<uint8_t> inDocs;     // pages met in chains G
+    int64_t pagesInDocs = 0;
+    std::vector<uint8_t> seenValues; // values met in chains V and F
+    std::vector<uint32_t> pagesOfType;
+};
+
+} // namespace
+
+std::string CrossCheckPack(PackView& view, const PackPaths& paths, const tagZandorPackHeader& header,
+                           const RecordFileShapes& shapes, bool extended)
+{
+    return CrossCheck(view, paths, header, shapes).Run(extended);
+}
+
+} // namespace zandor

@@ -1,0 +1,494 @@
+// Packs that lost records or hold what is not theirs: a pack made through
+// the calls, with something in every file, then each record file cut to its
+// header and at every record boundary, the main header's chains and counts
+// changed, each file swapped for the file of a twin pack of the same shape,
+// and the journal of a killed commit put back after later commits. Each is
+// refused with a line naming the file, every file left as it was; where the
+// pack's own files cannot tell, the case says so and the pack opens as its
+// files stand, sound to the fixture script's reader.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <zandor/zandor.h>
+
+#include "fork_server.h"
+#include "journal.h"
+#include "messages.h"
+#include "pack_checker.h"
+#include "write_seam.h"
+#include "zandor_testing.h"
+
+namespace {
+
+using namespace zandor_testing;
+namespace messages = zandor::messages;
+using Files = std::map<std::string, Bytes>;
+
+constexpr uint32_t kPages = 6;
+
+// What differs between a pack and its twin: the same calls, as many of
+// each, on other records and with other bytes.
+struct Plan {
+    char mark;                          // in every description, name and text
+    bool secondTypeFieldsFirst;
+    uint32_t thirdDocType;
+    std::array<uint32_t, kPages> pageType;
+    std::array<uint32_t, kPages> docOf; // 0: in no document
+    std::array<uint32_t, 4> imagePage;  // the page of images 1, 2, 4, and one more linked to image 1
+    uint32_t removedOn;                 // the page one of whose values is removed
+    uint32_t replacedOn;                // the page one of whose values gets a longer text
+    bool valuesBackward;
+};
+
+constexpr Plan kPack{'a', false, 1, {1, 1, 2, 1, 2, 2}, {1, 1, 2, 3, 0, 0}, {1, 3, 6, 2}, 5, 4, false};
+constexpr Plan kTwin{'b', true, 2, {2, 1, 1, 2, 1, 2}, {2, 3, 0, 1, 1, 0}, {2, 4, 6, 3}, 1, 5, true};
+
+template <std::size_t N>
+std::array<unsigned char, N> Marked(const Plan& plan, const char* what, uint32_t n = 0)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%c-%s-%u", plan.mark, what, n);
+    return Block<N>(name);
+}
+
+// Texts of fixed lengths, so that the twin's heap has the same shape.
+std::string Text(const Plan& plan, uint32_t page, uint32_t field, bool longer = false)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, longer ? "%c%02u-%02u-longer" : "%c%02u-%02u", plan.mark, page, field);
+    return text;
+}
+
+std::array<unsigned char, 16> Rectangle(uint32_t page, uint32_t field)
+{
+    std::array<unsigned char, 16> rect{};
+    const int16_t corners[4] = {static_cast<int16_t>(10 * page), static_cast<int16_t>(20 * field),
+                                static_cast<int16_t>(10 * page + 5), static_cast<int16_t>(20 * field + 9)};
+    std::memcpy(rect.data(), corners, sizeof corners);
+    return rect;
+}
+
+// Two document types, two page types with three and two fields, a form type
+// under a page type linked to a document type, three documents, six pages
+// (two in no document), a value for each field of each page, with a
+// rectangle (and so a frame) where the page has a linked image, one value
+// removed, one given a longer text (its old text released), four images
+// (one linked to no page) with a second link to one of them and a link
+// made and removed, and a suppressed-rules list. The last records of the
+// image, text, value, link and frame files are made last: an image set on
+// page 6 and a value set again there.
+void MakePack(const std::string& path, const Plan& plan)
+{
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ASSERT_NE(pack, nullptr);
+    ASSERT_EQ(ZandorAddDocType(pack, Marked<1024>(plan, "doctype", 1).data()), 1u);
+    ASSERT_EQ(ZandorAddDocType(pack, Marked<1024>(plan, "doctype", 2).data()), 2u);
+    ASSERT_EQ(ZandorAddPageType(pack, Marked<1024>(plan, "pagetype", 1).data()), 1u);
+    ASSERT_EQ(ZandorAddPageType(pack, Marked<1024>(plan, "pagetype", 2).data()), 2u);
+    ASSERT_EQ(ZandorAddFormType(pack, Marked<512>(plan, "form").data()), 1u);
+    ASSERT_EQ(ZandorLinkFormType2PageType(pack, 1, 2, Marked<512>(plan, "formlink").data()), 1);
+    ASSERT_EQ(ZandorLinkPageType2DocType(pack, 1, 2, Marked<512>(plan, "doclink").data()), 1);
+    std::vector<uint32_t> fieldsOf[3];
+    for (uint32_t type : plan.secondTypeFieldsFirst ? std::array<uint32_t, 2>{2, 1} : std::array<uint32_t, 2>{1, 2}) {
+        for (uint32_t f = 0; f < 4 - type; ++f)
+            fieldsOf[type].push_back(ZandorAddField(pack, type, Marked<256>(plan, "field", type * 10 + f).data(), 0));
+    }
+    for (uint32_t type : {1u, 2u, plan.thirdDocType})
+        ASSERT_NE(ZandorCreateDoc(pack, type, 0), 0u);
+    for (uint32_t g = 1; g <= kPages; ++g) {
+        ASSERT_EQ(ZandorCreatePage(pack, plan.pageType[g - 1], 0), g);
+        auto descr = Marked<64>(plan, "page", g);
+        std::memset(descr.data(), 0, 4); // the page's flag word: not marked deleted
+        ASSERT_EQ(ZandorSetPageDescr(pack, g, descr.data()), 1);
+        if (plan.docOf[g - 1] != 0) {
+            ASSERT_EQ(ZandorInsertPage2Doc(pack, plan.docOf[g - 1], g, 0), 1);
+        }
+    }
+    for (uint32_t i = 1; i <= 3; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%c-scan%u.tif", plan.mark, i);
+        ASSERT_EQ(ZandorRegisterImage(pack, name), i);
+    }
+    ASSERT_EQ(ZandorSetPageImage(pack, plan.imagePage[0], 1), 1);
+    ASSERT_EQ(ZandorSetPageImage(pack, plan.imagePage[1], 2), 1);
+    ASSERT_EQ(ZandorLinkPage2Image(pack, plan.imagePage[3], 1), 1);
+    ASSERT_EQ(ZandorLinkPage2Image(pack, plan.removedOn, 2), 1);
+    ASSERT_EQ(ZandorUnlinkPage2Image(pack, plan.removedOn, 2), 1);
+    auto linked = [&](uint32_t g) { return g == plan.imagePage[0] || g == plan.imagePage[1] || g == plan.imagePage[3]; };
+    for (uint32_t n = 0; n < kPages; ++n) {
+        const uint32_t g = plan.valuesBackward ? kPages - n : n + 1;
+        for (uint32_t f : fieldsOf[plan.pageType[g - 1]]) {
+            const auto rect = Rectangle(g, f);
+            ASSERT_EQ(ZandorSetFieldValue(pack, g, f, Text(plan, g, f).c_str(), linked(g) ? rect.data() : nullptr), 1);
+        }
+    }
+    const uint32_t removed = fieldsOf[plan.pageType[plan.removedOn - 1]].front();
+    ASSERT_EQ(ZandorSetFieldValue(pack, plan.removedOn, removed, nullptr, nullptr), 1);
+    const uint32_t replaced = fieldsOf[plan.pageType[plan.replacedOn - 1]].back();
+    ASSERT_EQ(ZandorSetFieldValue(pack, plan.replacedOn, replaced, Text(plan, 0, replaced, true).c_str(), nullptr), 1);
+    const auto list = Marked<20>(plan, "rules");
+    ASSERT_EQ(ZandorSetGpdSuppressedList(pack, 2, list.data(), static_cast<int32_t>(list.size())), 1);
+
+    ASSERT_EQ(ZandorRegisterImage(pack, plan.mark == 'a' ? "a-scan4.tif" : "b-scan4.tif"), 4u);
+    ASSERT_EQ(ZandorSetPageImage(pack, plan.imagePage[2], 4), 1);
+    const uint32_t last = fieldsOf[plan.pageType[plan.imagePage[2] - 1]].back();
+    const auto rect = Rectangle(0, last);
+    ASSERT_EQ(ZandorSetFieldValue(pack, plan.imagePage[2], last, nullptr, nullptr), 1);
+    ASSERT_EQ(ZandorSetFieldValue(pack, plan.imagePage[2], last, Text(plan, 9, last).c_str(), rect.data()), 1);
+    ASSERT_EQ(ZandorPackClose(pack), 1);
+}
+
+// The pack and its twin, made once for the whole program.
+struct Packs {
+    Files pack;
+    Files twin;
+};
+
+const Packs& MadePacks()
+{
+    static const Packs packs = [] {
+        ScratchDir dir;
+        std::filesystem::create_directories(dir.path() / "pack");
+        std::filesystem::create_directories(dir.path() / "twin");
+        MakePack(PackPath(dir.path() / "pack"), kPack);
+        MakePack(PackPath(dir.path() / "twin"), kTwin);
+        return Packs{FolderFiles(dir.path() / "pack"), FolderFiles(dir.path() / "twin")};
+    }();
+    return packs;
+}
+
+std::string Suffix(int nn)
+{
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "$%02d", nn);
+    return suffix;
+}
+
+constexpr int kRecordSizes[] = {2048, 2048, 2048, 1024, 512, 128, 128, 48, 128, 8, 0, 32, 64};
+
+// Nothing in a pack names a form type, a link of a page type to a document
+// type, or a frame: their files cannot be told short.
+bool NamedByNothing(int nn)
+{
+    return nn == 2 || nn == 3 || nn == 12;
+}
+
+enum class Outcome {
+    kRefused,    // with a line naming the damaged file
+    kOpensSound, // the pack's files cannot tell: it opens, and what it holds hangs together
+    kOpens,      // the same, but for a record that the damaged file left in a state its readers pass over
+};
+
+struct Case {
+    std::string name;
+    Files files;
+    std::string file; // the damaged file
+    Outcome outcome;
+};
+
+void WriteFolder(const std::filesystem::path& folder, const Files& files)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : files)
+        engine_testing::writeBytes((folder / name).string(), bytes);
+}
+
+// Opens each case's files in a folder of their own. Every case leaves the
+// files as they were.
+void ExpectOpens(const std::vector<Case>& cases)
+{
+    ScratchDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir.path() / ("case" + std::to_string(n++));
+        WriteFolder(folder, c.files);
+        Reports reports;
+        ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
+        if (c.outcome == Outcome::kRefused) {
+            EXPECT_EQ(pack, nullptr);
+            EXPECT_TRUE(reports.HasLine({c.file})) << (reports.lines.empty() ? "no line" : reports.lines.front());
+        } else {
+            EXPECT_NE(pack, nullptr) << (reports.lines.empty() ? "no line" : reports.lines.front());
+            EXPECT_TRUE(reports.Empty());
+            ZandorPackClose(pack);
+            const CheckedPack found = CheckPack(PackPath(folder));
+            if (c.outcome == Outcome::kOpensSound) {
+                EXPECT_TRUE(found.violations.empty()) << found.violations.front();
+            }
+        }
+        EXPECT_EQ(FolderFiles(folder), c.files);
+    }
+}
+
+TEST(DamagedPack, PackAndTwinAreSoundAndOfOneShape)
+{
+    const Packs& packs = MadePacks();
+    ASSERT_EQ(packs.pack.size(), 14u);
+    for (const auto& [name, bytes] : packs.pack) {
+        EXPECT_EQ(bytes.size(), packs.twin.at(name).size()) << name;
+        EXPECT_NE(bytes, packs.twin.at(name)) << name;
+    }
+    ScratchDir dir;
+    for (const Files* files : {&packs.pack, &packs.twin}) {
+        WriteFolder(dir.path(), *files);
+        const ReadBack read = ReadWithScript(PackPath(dir.path()));
+        EXPECT_TRUE(read.ok) << read.lines.front();
+    }
+}
+
+// Every record file cut to its header and after each record but its last,
+// and the text data cut before each text.
+TEST(DamagedPack, FileCutAtARecordBoundaryIsRefused)
+{
+    const Files& pack = MadePacks().pack;
+    std::vector<Case> cases;
+    for (int nn = 0; nn <= 12; ++nn) {
+        const std::string file = "pack." + Suffix(nn);
+        const Bytes& whole = pack.at(file);
+        std::vector<size_t> cuts;
+        if (nn == 10) {
+            const Bytes& index = pack.at("pack.$09");
+            for (size_t at = 16; at < index.size(); at += 8)
+                cuts.push_back(Le32(index, at + 4));
+        } else {
+            for (size_t at = 16; at < whole.size(); at += static_cast<size_t>(kRecordSizes[nn]))
+                cuts.push_back(at);
+        }
+        ASSERT_FALSE(cuts.empty()) << file;
+        for (size_t length : cuts) {
+            Files cut = pack;
+            cut[file].resize(length);
+            cases.push_back({file + " cut to " + std::to_string(length), cut, file,
+                             NamedByNothing(nn) ? Outcome::kOpensSound : Outcome::kRefused});
+        }
+    }
+    ExpectOpens(cases);
+}
+
+// The main header's chains and counts changed one at a time, and the main
+// file of the twin.
+TEST(DamagedPack, MainHeaderThatDisagreesWithTheFilesIsRefused)
+{
+    const Packs& packs = MadePacks();
+    const Bytes& main = packs.pack.at("pack.zandor");
+    struct Change {
+        const char* name;
+        size_t offset;
+        std::function<uint32_t(uint32_t)> to;
+    };
+    auto plus = [](uint32_t d) { return [d](uint32_t v) { return v + d; }; };
+    auto highByte = [](uint32_t v) { return v ^ 0x01000000u; };
+    auto zero = [](uint32_t) { return 0u; };
+    // The count of pages marked deleted is not among them: a description
+    // set over a page's flag word leaves it behind the marks, so nothing
+    // can be told from it.
+    const Change changes[] = {
+        {"documents + 1", 1296, plus(1)},
+        {"documents - 1", 1296, plus(~0u)},
+        {"documents' high byte", 1296, highByte},
+        {"pages + 1", 1300, plus(1)},
+        {"pages - 1", 1300, plus(~0u)},
+        {"pages' high byte", 1300, highByte},
+        {"pages in no document + 1", 1304, plus(1)},
+        {"pages in no document - 1", 1304, plus(~0u)},
+        {"first document", 1280, plus(1)},
+        {"last document", 1284, plus(~0u)},
+        {"first page", 1288, plus(1)},
+        {"last page", 1292, plus(~0u)},
+        {"first free value", 1308, zero},
+        {"last free value", 1312, plus(1)},
+        {"first document past the file", 1280, highByte},
+    };
+    std::vector<Case> cases;
+    for (const Change& change : changes) {
+        Files files = packs.pack;
+        const uint32_t value = change.to(Le32(main, change.offset));
+        std::memcpy(files["pack.zandor"].data() + change.offset, &value, sizeof value);
+        cases.push_back({change.name, files, "pack.zandor", Outcome::kRefused});
+    }
+    Files swapped = packs.pack;
+    swapped["pack.zandor"] = packs.twin.at("pack.zandor");
+    cases.push_back({"main file of the twin", swapped, "pack.zandor", Outcome::kRefused});
+    ExpectOpens(cases);
+}
+
+// Each file of the twin in place of the pack's own, both ways.
+TEST(DamagedPack, FileOfATwinPackIsRefused)
+{
+    const Packs& packs = MadePacks();
+    std::vector<Case> cases;
+    for (const auto& [into, from] : {std::pair{&packs.pack, &packs.twin}, std::pair{&packs.twin, &packs.pack}}) {
+        for (const auto& [file, bytes] : *from) {
+            Files swapped = *into;
+            swapped[file] = bytes;
+            // Records that nothing names (form types, links of page types
+            // to document types, frames) and bytes that only callers give a
+            // meaning (the texts) cannot be told from their twin's. Nor can
+            // the entries of the texts, of the same lengths at the same
+            // places, but for which of them are released: a value may now
+            // name one, which readers pass with a report, as they do a text
+            // that a caller released.
+            Outcome outcome = Outcome::kRefused;
+            if (file == "pack.$02" || file == "pack.$03" || file == "pack.$10" || file == "pack.$12")
+                outcome = Outcome::kOpensSound;
+            else if (file == "pack.$09")
+                outcome = Outcome::kOpens;
+            cases.push_back({file + " of the other pack", swapped, file, outcome});
+        }
+    }
+    ExpectOpens(cases);
+}
+
+// Stops the process just before its n-th step of writing from now.
+class KillAt final : public zandor::WriteSeam {
+public:
+    explicit KillAt(uint64_t n) : n(n) {}
+    int Allow(uint64_t, int length) override
+    {
+        if (++steps == n)
+            ::raise(SIGKILL);
+        return length;
+    }
+    void Torn(uint64_t) override {}
+    void After(uint64_t) override {}
+
+private:
+    uint64_t n;
+    uint64_t steps = 0;
+};
+
+using Call = std::function<void(ZandorPack*)>;
+
+// Calls of each kind of commit: a new value and a value's text replaced in
+// place, a new page, a document's description (one write), a link that also
+// sets a one-to-one page image. `other` gives the same call with other bytes.
+Call KilledCall(int kind, bool other)
+{
+    const char* text = other ? "t2" : "t1";
+    auto descr = Block<64>(other ? "other" : "descr");
+    switch (kind) {
+    case 0:
+        return [text](ZandorPack* p) { ZandorSetFieldValue(p, 5, 5, text, nullptr); };
+    case 1:
+        return [text](ZandorPack* p) { ZandorSetFieldValue(p, 1, 1, text, nullptr); };
+    case 2:
+        return [other](ZandorPack* p) { ZandorCreatePage(p, other ? 2 : 1, 0); };
+    case 3:
+        return [descr](ZandorPack* p) { ZandorSetDocDescr(p, 1, descr.data()); };
+    default:
+        return [other](ZandorPack* p) { ZandorLinkPage2Image(p, other ? 6 : 4, 3); };
+    }
+}
+constexpr int kKilledKinds = 5;
+
+// Fifty calls of several kinds.
+void ManyCalls(ZandorPack* p)
+{
+    for (uint32_t n = 0; n < 10; ++n) {
+        const uint32_t g = ZandorCreatePage(p, 1 + n % 2, 0);
+        ZandorInsertPage2Doc(p, 1 + n % 3, g, 0);
+        ZandorSetFieldValue(p, g, n % 2 == 0 ? 1 : 4, "later", nullptr);
+        ZandorSetFieldValue(p, 1 + n % 6, 2, n % 2 ? "again" : "and again", nullptr);
+        ZandorSetDocDescr(p, 1 + n % 3, Block<64>("later").data());
+    }
+}
+
+// A commit killed at each of its steps; what it leaves opens as the pack was
+// before the call. Its journal, kept, then put back beside the pack after
+// later calls and a clean close, is refused, naming it, and every file
+// stays as it was; only a journal that notes no write (the commit was
+// killed before its first one) may open the pack, changing nothing.
+TEST(DamagedPack, JournalOfAKilledCommitPutBackIsRefused)
+{
+    ScratchDir dir;
+    const std::filesystem::path folder = dir.path() / "pack";
+    ForkServer server([&folder](const std::string& request, int) {
+        basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+        int kind = 0;
+        unsigned long long n = 0;
+        std::sscanf(request.c_str(), "%d %llu", &kind, &n);
+        ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
+        if (!pack)
+            ::_exit(2);
+        KillAt killer(n);
+        zandor::SetWriteSeam(&killer);
+        KilledCall(kind, false)(pack);
+        ::_exit(0);
+    });
+    const Files& before = MadePacks().pack;
+    const std::pair<const char*, std::function<void(ZandorPack*, int)>> laters[] = {
+        {"the same call with other bytes", [](ZandorPack* p, int kind) { KilledCall(kind, true)(p); }},
+        {"many calls", [](ZandorPack* p, int) { ManyCalls(p); }},
+    };
+    int refused = 0;
+    int opened = 0;
+    for (int kind = 0; kind < kKilledKinds; ++kind) {
+        for (uint64_t n = 2;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(kind) + ", killed before step " + std::to_string(n));
+            std::filesystem::remove_all(folder);
+            WriteFolder(folder, before);
+            const auto result = server.Run(std::to_string(kind) + " " + std::to_string(n));
+            if (WIFEXITED(result.status)) {
+                ASSERT_EQ(WEXITSTATUS(result.status), 0);
+                break; // past the call's last step
+            }
+            ASSERT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGKILL);
+            const Files killed = FolderFiles(folder);
+            ASSERT_EQ(killed.count("pack.$jn"), 1u);
+            const Bytes journal = killed.at("pack.$jn");
+            for (const auto& [name, later] : laters) {
+                SCOPED_TRACE(name);
+                std::filesystem::remove_all(folder);
+                WriteFolder(folder, killed);
+                Reports reports;
+                ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
+                ASSERT_NE(pack, nullptr) << (reports.lines.empty() ? "no line" : reports.lines.front());
+                later(pack, kind);
+                ASSERT_EQ(ZandorPackClose(pack), 1);
+                const Files acknowledged = FolderFiles(folder);
+                ASSERT_NE(acknowledged, before);
+                engine_testing::writeBytes(PackFile(folder, "$jn"), journal);
+                reports.Clear();
+                pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
+                ZandorPackClose(pack);
+                if (pack) {
+                    ++opened;
+                    EXPECT_EQ(journal.size(), sizeof(zandor::tagJournalHeader)) << "a journal that notes writes";
+                    EXPECT_EQ(FolderFiles(folder), acknowledged);
+                } else {
+                    ++refused;
+                    EXPECT_TRUE(reports.HasLine({"pack.$jn"})) << (reports.lines.empty() ? "no line" : reports.lines.front());
+                    Files back = acknowledged;
+                    back["pack.$jn"] = journal;
+                    EXPECT_EQ(FolderFiles(folder), back);
+                }
+            }
+            // Left as the kill left it, the journal undoes the call.
+            std::filesystem::remove_all(folder);
+            WriteFolder(folder, killed);
+            ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
+            ASSERT_NE(pack, nullptr);
+            ZandorPackClose(pack);
+            EXPECT_EQ(FolderFiles(folder), before);
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    std::printf("journals put back: %d refused, %d noting no write opened the pack unchanged\n", refused, opened);
+}
+
+} // namespace
