@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include <common/regular_file.h>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -98,7 +100,7 @@ public:
         if (offset < 0 || offset + static_cast<int64_t>(n) > lengths[id])
             return false;
         if (fds[id] < 0)
-            fds[id] = ::open(native[id].c_str(), O_RDONLY | O_CLOEXEC);
+            fds[id] = common::openRegularFile(native[id].c_str(), O_RDONLY);
         if (fds[id] < 0 || !PreadAll(fds[id], buffer, n, offset))
             return false;
         for (const JournalRecord* entry : overlays[id]) {
@@ -222,7 +224,7 @@ private:
 // file; nothing for a longer file or one that cannot be read.
 std::optional<std::string> SmallFile(const std::string& path, size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
     std::optional<std::string> bytes;
