@@ -1,16 +1,18 @@
 #include "xml_data_file.h"
 
+#include "file_refusal.h"
 #include "stored_values.h"
 #include "xml_text_encoding.h"
 
+#include <common/regular_file.h>
 #include <common/replace_file.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 namespace velkor {
@@ -100,6 +102,11 @@ public:
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
 
+QString tooLarge()
+{
+    return QStringLiteral("больше %1 МБ").arg(XmlDataFile::kMaxFileBytes / (1024 * 1024));
+}
+
 } // namespace
 
 XmlDataFile::XmlDataFile()
@@ -109,36 +116,22 @@ XmlDataFile::XmlDataFile()
 
 XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return LoadResult::Missing;
     const auto fail = [&](const QString& why) {
         error = QStringLiteral("Файл «%1» нельзя прочитать как файл данных: %2.").arg(path, why);
         return LoadResult::Failed;
     };
-    if (info.isDir())
-        return fail(QStringLiteral("это папка"));
-    if (info.size() > kMaxFileBytes)
-        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
+    // Only a regular file is read, and its open never waits: a FIFO under
+    // the name would stop the program for ever.
+    std::string bytes;
+    const int failed = common::readRegularFile(QFile::encodeName(path).constData(), bytes, kMaxFileBytes);
+    if (failed == ENOENT || failed == ENOTDIR)
+        return LoadResult::Missing;
+    if (failed == EFBIG)
+        return fail(QStringLiteral("он ") + tooLarge());
+    if (failed != 0)
+        return fail(FileRefusalReason(path, failed));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // In pieces: one read of the largest size would take that much memory
-    // for any file.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxFileBytes) {
-        const QByteArray piece = file.read(64 * 1024);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (bytes.size() > kMaxFileBytes)
-        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
-
-    const XmlText text = DecodeXmlText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const XmlText text = DecodeXmlText(bytes);
     if (!text.ok())
         return fail(encodingProblem(text));
 
