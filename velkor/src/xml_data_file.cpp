@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 #include <string>
 
 namespace velkor {
@@ -96,11 +97,60 @@ struct TextCollector : pugi::xml_tree_walker {
     }
 };
 
-class StringWriter : public pugi::xml_writer {
+// Indentation shows a data file's few levels (root, page, field) at a
+// glance. Deeper it costs the square of the depth: 14,000 nested elements,
+// 98 KB, would be written as 196 MB. A document with nodes this many levels
+// below its top is written without it.
+constexpr unsigned kIndentedDepth = 32;
+
+struct DepthProbe : pugi::xml_tree_walker {
+    bool deep = false;
+    bool for_each(pugi::xml_node&) override
+    {
+        deep = depth() >= static_cast<int>(kIndentedDepth);
+        return !deep;
+    }
+};
+
+bool nestsDeep(const pugi::xml_document& document)
+{
+    DepthProbe probe;
+    pugi::xml_node top = document;
+    top.traverse(probe);
+    return probe.deep;
+}
+
+// Keeps what a file the program reads back may hold, and says whether more
+// came.
+class BoundedWriter : public pugi::xml_writer {
 public:
     std::string bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    bool over = false;
+    void write(const void* data, size_t size) override
+    {
+        over = over || size > static_cast<std::size_t>(XmlDataFile::kMaxFileBytes) - bytes.size();
+        if (!over)
+            bytes.append(static_cast<const char*>(data), size);
+    }
 };
+
+// The document as the file holds it: indented when it is shallow and the
+// indented text fits, else without indentation; nothing when even that would
+// not fit, since the file could not be read back.
+std::optional<std::string> fileText(const pugi::xml_document& document)
+{
+    if (!nestsDeep(document)) {
+        BoundedWriter indented;
+        document.save(indented, "\t", pugi::format_default, pugi::encoding_utf8);
+        if (!indented.over)
+            return std::move(indented.bytes);
+    }
+    BoundedWriter raw;
+    document.save(raw, "", pugi::format_raw, pugi::encoding_utf8);
+    if (raw.over)
+        return std::nullopt;
+    return std::move(raw.bytes);
+}
 
 QString tooLarge()
 {
@@ -191,12 +241,17 @@ std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QSt
 
 bool XmlDataFile::Save(const QString& path, QString& error) const
 {
-    StringWriter writer;
-    document_.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    const std::optional<std::string> text = fileText(document_);
+    if (!text) {
+        error = QStringLiteral("Не удалось записать файл «%1»: данные заняли бы в нём %2, а такой файл программа "
+                               "не читает. Файл оставлен без изменений.")
+                    .arg(path, tooLarge());
+        return false;
+    }
 
     // A data file reached through a link is saved where the link points.
     const int failed =
-        common::replaceFile(QFile::encodeName(path).toStdString(), writer.bytes, {.followLinks = true});
+        common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));
