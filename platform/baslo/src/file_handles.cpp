@@ -62,14 +62,16 @@ int basloOpen(const char* path, int flags, int /*pmode*/)
         return -1;
     // Every file the engine opens is read or written as bytes on disk: a
     // FIFO would stop the open (or the first read) for ever, a device would
-    // never end.
+    // never end, a folder reads nothing (the Windows run time refuses it
+    // too). The first two are named on the console, since the callers' own
+    // lines say only that the open failed.
     const int handle = common::openRegularFile(native->c_str(), *posixFlags, kCreateMode);
-    if (handle < 0 && (errno == EINVAL || errno == EISDIR)) {
+    if (handle < 0 && errno == EINVAL) {
         const common::FileKind kind = common::fileKindAt(native->c_str());
         if (kind != common::FileKind::Regular && kind != common::FileKind::Missing) {
             basloConsole("basloOpen: %s is a %s, not a regular file; not opened", native->c_str(),
                          common::fileKindName(kind));
-            errno = kind == common::FileKind::Folder ? EISDIR : EINVAL;
+            errno = EINVAL;
         }
     }
     return handle;

@@ -129,7 +129,8 @@ TEST_F(FileHandles, WindowsPathFindsTheFileWhateverItsCase)
 // Every reader and writer of the engine opens through basloOpen: a FIFO
 // there would stop it in the open for ever (or in the first read), a device
 // would never end, a folder reads nothing. Each is refused at once, whatever
-// the flags, with a console line that says what stands there.
+// the flags; all but the folder with a console line that says what stands
+// there.
 TEST_F(FileHandles, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhy)
 {
     namespace fs = std::filesystem;
@@ -146,7 +147,7 @@ TEST_F(FileHandles, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhy)
         {scratch.path().string() + "\\FORM.KORVAT", "is a FIFO"}, // found by the Windows-style name
         {path("socket.bin"), "is a socket"},
         {path("zero.bin"), "is a device"},
-        {path("folder.bin"), "is a folder"},
+        {path("folder.bin"), nullptr},
     };
     const int flagSets[] = {0x8000, 0x8301, 0x8002, 0x8109, 0x0000};
     for (const Case& c : cases) {
@@ -160,8 +161,9 @@ TEST_F(FileHandles, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhy)
             for (const int flags : flagSets)
                 if (basloOpen(c.path.c_str(), flags, 0) >= 0)
                     ++opened;
-            const bool said = lines.size() == std::size(flagSets)
-                && lines.front().find(c.said) != std::string::npos;
+            const bool said = c.said
+                ? lines.size() == std::size(flagSets) && lines.front().find(c.said) != std::string::npos
+                : lines.empty();
             const std::string copy = path("copy.bin");
             const bool copied = basloCopyFile(copy.c_str(), c.path.c_str()) != 0 || fs::exists(copy);
             return (opened ? 1 : 0) | (said ? 0 : 2) | (copied ? 4 : 0);

@@ -62,8 +62,8 @@ BASLO_EXPORT void* basloMemcpy(void* dest, const void* src, size_t size);
  * inheritance hints (0x10, 0x20, 0x80) are accepted and ignored; any other
  * bit not named above fails the open. Only a regular file is opened, and
  * the open never waits: a name that stands for a FIFO, a device, a socket
- * or a folder gives -1 at once (errno EINVAL, EISDIR for a folder) and a
- * console line that says what it is. */
+ * or a folder gives -1 at once (errno EINVAL, EISDIR for a folder); all
+ * but a folder get a console line that says what stands there. */
 BASLO_EXPORT int basloOpen(const char* path, int flags, int pmode);
 
 /* 0 on success, -1 otherwise. */
