@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
 #include "file_spy.h"
 #include "reports.h"
@@ -42,6 +44,30 @@ Bytes pattern(std::size_t size)
 class BinFileTest : public GrulenTest {
 protected:
     ScratchDir scratch;
+};
+
+// Hands the next open a descriptor the test made itself. The engine opens
+// only regular files by name, and these tests need a pipe and a full device
+// under the base library's reads and writes; the open is the only call
+// taken from the services table.
+class GivenHandle {
+public:
+    explicit GivenHandle(int fd) : saved_(grulen::detail::fileServices())
+    {
+        handle() = fd;
+        grulen::detail::fileServices().open = [](const char*, grulen::detail::OpenHow) { return handle(); };
+    }
+    ~GivenHandle() { grulen::detail::fileServices() = saved_; }
+    GivenHandle(const GivenHandle&) = delete;
+    GivenHandle& operator=(const GivenHandle&) = delete;
+
+private:
+    static int& handle()
+    {
+        static int fd = -1;
+        return fd;
+    }
+    grulen::detail::FileServices saved_;
 };
 
 TEST_F(BinFileTest, FourOpenModes)
@@ -106,6 +132,27 @@ TEST_F(BinFileTest, WindowsStyleNamesFindTheFileWhateverTheCase)
     f >> c;
     EXPECT_EQ(c, 'K');
     EXPECT_EQ(GrulenObject::GetError(), ER_NONE);
+}
+
+// A FIFO by name would stop the open for ever, a device would never end:
+// every mode refuses both at once.
+TEST_F(BinFileTest, AFifoOrADeviceByNameIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(scratch.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.file("zero"));
+    for (const char* name : {"pipe", "zero"}) {
+        const std::string path = scratch.file(name);
+        const auto opened = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            int opened = 0;
+            for (const OPMODE mode : {OP_READ, OP_WRITE, OP_READWRITE, OP_APPEND}) {
+                BinFile f(path.c_str(), mode);
+                const short error = GrulenObject::GetError();
+                opened += f.IsReady() || error != ER_OPEN ? 1 : 0;
+            }
+            return opened;
+        });
+        EXPECT_EQ(opened, 0) << name << " (how many modes opened it; none: hung)";
+    }
 }
 
 TEST_F(BinFileTest, CreatedFilesGetReadAndWriteForAllLessTheUmask)
@@ -213,8 +260,10 @@ TEST_F(BinFileTest, AShortFileGivesTheCountAndTheReadError)
 
 TEST_F(BinFileTest, AFullDiskIsAWriteError)
 {
-    if (access("/dev/full", W_OK) != 0)
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0)
         GTEST_SKIP() << "no /dev/full";
+    GivenHandle given(full);
     BinFile f("/dev/full", OP_WRITE);
     ASSERT_TRUE(f.IsReady());
     const Bytes data = pattern(70000);
@@ -256,19 +305,19 @@ TEST_F(BinFileTest, NullBuffersAreReportedAndFail)
 // A pipe hands data over in pieces; a block must still arrive whole.
 TEST_F(BinFileTest, PiecemealDataArrivesWhole)
 {
-    const std::string fifo = scratch.file("pipe");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
     const Bytes data = pattern(200000);
     std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
         for (std::size_t done = 0; done < data.size(); done += 1000) {
-            ASSERT_EQ(write(fd, data.data() + done, 1000), 1000);
+            ASSERT_EQ(write(ends[1], data.data() + done, 1000), 1000);
             if (done % 50000 == 0)
                 usleep(1000);
         }
-        close(fd);
+        close(ends[1]);
     });
-    BinFile f(fifo.c_str(), OP_READ);
+    GivenHandle given(ends[0]);
+    BinFile f("pipe", OP_READ);
     Bytes back(data.size());
     EXPECT_EQ(f.lRead(back.data(), uint32_t(back.size())), data.size());
     writer.join();

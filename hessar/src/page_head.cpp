@@ -4,12 +4,13 @@
 #include "page_text.h"
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 #include <common/target_url.h>
 #include <mirsol/mirsol.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 namespace hessar {
 namespace {
@@ -23,11 +24,11 @@ std::string ReadTemplate(const std::string& name)
     char path[BASLO_FIND_BUFFER];
     if (basloFindFile(path, name.c_str(), (HomeDirectory() + "TPL").c_str()) <= 0)
         return {};
-    std::ifstream in(path, std::ios::binary);
+    // A FIFO under a template's name would stop the export for ever.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(common::openRegularFileForReading(path), std::fclose);
     std::string text;
-    const std::istreambuf_iterator<char> end;
-    for (std::istreambuf_iterator<char> at(in); at != end && text.size() < kTemplateMax; ++at)
-        text += *at;
+    for (int c; in && text.size() < kTemplateMax && (c = std::fgetc(in.get())) != EOF;)
+        text += static_cast<char>(c);
     std::string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

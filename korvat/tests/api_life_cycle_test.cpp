@@ -1,13 +1,16 @@
 // Forms created, opened, reopened, saved and closed through the exported
 // interface; handles, the last error, header records and the form's folder.
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <engine_testing/child_run.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
@@ -408,6 +411,36 @@ TEST_F(LifeCycle, FilesThatFailToLoadLoseNothing)
     EXPECT_EQ(KorvatReOpen(form, dir.file("missing.korvat").c_str()), 0);
     EXPECT_EQ(KorvatGetError(), KORVAT_ER_OPEN);
     EXPECT_EQ(ValueOf(form, KorvatGetAtom(form, "Field1")), "kept");
+}
+
+// A FIFO under a form file's name would stop the open for ever, a device
+// would never end: each is refused at once, for opening, reopening and
+// saving alike, and the open form keeps what it held.
+TEST_F(LifeCycle, NamesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(engine_testing::makeFifo(dir.path() / "fifo.korvat"));
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.korvat");
+    std::filesystem::create_directory(dir.path() / "folder.korvat");
+    for (const char* name : {"fifo.korvat", "zero.korvat", "folder.korvat"}) {
+        const std::string path = dir.file(name);
+        const auto wrong = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            int wrong = 0;
+            if (KorvatOpen(path.c_str()) != 0 || KorvatGetError() != KORVAT_ER_OPEN)
+                wrong |= 1;
+            const KorvatHandle form = KorvatNew();
+            tagKorvatText* field = Add<tagKorvatText>(form, "Field1");
+            KorvatSetValue(form, &field->head, "kept");
+            if (KorvatReOpen(form, path.c_str()) != 0 || KorvatGetError() != KORVAT_ER_OPEN
+                || ValueOf(form, KorvatGetAtom(form, "Field1")) != "kept")
+                wrong |= 2;
+            if (KorvatSave(form, path.c_str()) != 0)
+                wrong |= 4;
+            return wrong;
+        });
+        EXPECT_EQ(wrong, 0) << name << " (1: opened, 2: reopened, 4: saved; none: hung)";
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo.korvat"));
 }
 
 } // namespace

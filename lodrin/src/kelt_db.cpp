@@ -10,6 +10,7 @@
 
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
+#include <common/regular_file.h>
 #include <common/utf8.h>
 
 #include "home_path.h"
@@ -180,6 +181,11 @@ int32_t LodrinKeltCliInitialize()
         return 1;
     char path[BASLO_FIND_BUFFER];
     if (basloNormalizePath(PathFromHome(kDatabase).c_str(), path, sizeof(path)) < 0)
+        return 1;
+    // The database's own open would wait for ever on a FIFO; it is given
+    // only a regular file (or nothing, which it refuses itself).
+    const common::FileKind kind = common::fileKindAt(path);
+    if (kind != common::FileKind::Regular && kind != common::FileKind::Missing)
         return 1;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 #include <common/replace_file.h>
 
 namespace {
@@ -52,14 +53,9 @@ int CRawFile::Open(const char* name, int mode)
     char system[BASLO_FIND_BUFFER];
     if (!SystemPath(name, system))
         return -1;
-    const int fd = ::open(system, mode | O_CLOEXEC);
+    const int fd = common::openRegularFile(system, mode);
     if (fd < 0)
         return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
     handle = fd;
     std::memcpy(path, name, length + 1);
     const char* slash = std::strrchr(path, '/');

@@ -1,6 +1,7 @@
 #include "table_reader.h"
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 
 #include "home_path.h"
 
@@ -9,7 +10,7 @@ CTableReader::CTableReader(const char* path, const char* separatorList, char end
 {
     char system[BASLO_FIND_BUFFER];
     if (path && basloNormalizePath(PathFromHome(path).c_str(), system, sizeof(system)) >= 0)
-        file = std::fopen(system, "rb");
+        file = common::openRegularFileForReading(system);
 }
 
 CTableReader::~CTableReader()

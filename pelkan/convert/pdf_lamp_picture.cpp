@@ -4,9 +4,9 @@
 // the scripts show on a field's lamp button.
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -31,7 +31,7 @@ constexpr int kProcSetImageB = 3;
 constexpr int kProcSetImageC = 4;
 // A JPEG this size is no lamp picture; the bound keeps a wrong file out of
 // memory.
-constexpr std::streamoff kMostLampBytes = 1 << 20;
+constexpr std::size_t kMostLampBytes = 1 << 20;
 
 struct ALampPicture {
     std::string bytes;
@@ -53,16 +53,12 @@ bool readLampPicture(ALampPicture& picture)
         basloConsole("*** Error lamp picture %s: no engine home folder; the lamps get no picture", kLampPicture);
         return false;
     }
-    std::ifstream in(found, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size > 0 && size <= kMostLampBytes) {
-        in.seekg(0);
-        picture.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // Only a regular file is read: a FIFO under the picture's name would
+    // stop the conversion for ever.
+    const bool read = common::readRegularFile(found, picture.bytes, kMostLampBytes) == 0;
     std::istringstream header(picture.bytes);
-    if (static_cast<std::streamoff>(picture.bytes.size()) != size || size <= 0 ||
-        !ReadJpegHeader(header, picture.header) || !JpegColorSpace(picture.header.components)[0]) {
+    if (!read || picture.bytes.empty() || !ReadJpegHeader(header, picture.header) ||
+        !JpegColorSpace(picture.header.components)[0]) {
         basloConsole("*** Error lamp picture %s cannot be read as a JPEG; the lamps get no picture", found);
         return false;
     }

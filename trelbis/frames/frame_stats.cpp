@@ -2,6 +2,8 @@
 
 #include "recog_state.h"
 
+#include <common/regular_file.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -100,7 +102,7 @@ int ReadPageParams(const char* imagePath)
         path.erase(dot);
     path += ".pr1";
     unsigned char bytes[16];
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(common::openRegularFileForReading(path.c_str()), std::fclose);
     // A short side file is as good as none.
     if (!file || std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes)
         return 0;

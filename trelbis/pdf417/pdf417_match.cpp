@@ -5,6 +5,7 @@
 #include "pdf417_tables.h"
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 
 #include <algorithm>
 #include <cmath>
@@ -248,7 +249,9 @@ bool LoadPdf417LookTableFile(const char* path)
     char native[4096];
     if (basloNormalizePath(path, native, sizeof native) <= 0)
         return false;
-    std::FILE* f = std::fopen(native, "rb");
+    // A FIFO or a device under the table's name is no table: refused
+    // without waiting on it.
+    std::FILE* f = common::openRegularFileForReading(native);
     if (!f)
         return false;
     std::vector<unsigned char> bytes(size_t(kLookTableBytes) + 1);

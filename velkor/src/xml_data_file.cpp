@@ -1,16 +1,19 @@
 #include "xml_data_file.h"
 
+#include "file_refusal.h"
 #include "stored_values.h"
 #include "xml_text_encoding.h"
 
+#include <common/regular_file.h>
 #include <common/replace_file.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <optional>
 #include <string>
 
 namespace velkor {
@@ -94,11 +97,65 @@ struct TextCollector : pugi::xml_tree_walker {
     }
 };
 
-class StringWriter : public pugi::xml_writer {
+// Indentation shows a data file's few levels (root, page, field) at a
+// glance. Deeper it costs the square of the depth: 14,000 nested elements,
+// 98 KB, would be written as 196 MB. A document with nodes this many levels
+// below its top is written without it.
+constexpr unsigned kIndentedDepth = 32;
+
+struct DepthProbe : pugi::xml_tree_walker {
+    bool deep = false;
+    bool for_each(pugi::xml_node&) override
+    {
+        deep = depth() >= static_cast<int>(kIndentedDepth);
+        return !deep;
+    }
+};
+
+bool nestsDeep(const pugi::xml_document& document)
+{
+    DepthProbe probe;
+    pugi::xml_node top = document;
+    top.traverse(probe);
+    return probe.deep;
+}
+
+// Keeps what a file the program reads back may hold, and says whether more
+// came.
+class BoundedWriter : public pugi::xml_writer {
 public:
     std::string bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    bool over = false;
+    void write(const void* data, size_t size) override
+    {
+        over = over || size > static_cast<std::size_t>(XmlDataFile::kMaxFileBytes) - bytes.size();
+        if (!over)
+            bytes.append(static_cast<const char*>(data), size);
+    }
 };
+
+// The document as the file holds it: indented when it is shallow and the
+// indented text fits, else without indentation; nothing when even that would
+// not fit, since the file could not be read back.
+std::optional<std::string> fileText(const pugi::xml_document& document)
+{
+    if (!nestsDeep(document)) {
+        BoundedWriter indented;
+        document.save(indented, "\t", pugi::format_default, pugi::encoding_utf8);
+        if (!indented.over)
+            return std::move(indented.bytes);
+    }
+    BoundedWriter raw;
+    document.save(raw, "", pugi::format_raw, pugi::encoding_utf8);
+    if (raw.over)
+        return std::nullopt;
+    return std::move(raw.bytes);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("больше %1 МБ").arg(XmlDataFile::kMaxFileBytes / (1024 * 1024));
+}
 
 } // namespace
 
@@ -109,36 +166,22 @@ XmlDataFile::XmlDataFile()
 
 XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return LoadResult::Missing;
     const auto fail = [&](const QString& why) {
         error = QStringLiteral("Файл «%1» нельзя прочитать как файл данных: %2.").arg(path, why);
         return LoadResult::Failed;
     };
-    if (info.isDir())
-        return fail(QStringLiteral("это папка"));
-    if (info.size() > kMaxFileBytes)
-        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
+    // Only a regular file is read, and its open never waits: a FIFO under
+    // the name would stop the program for ever.
+    std::string bytes;
+    const int failed = common::readRegularFile(QFile::encodeName(path).constData(), bytes, kMaxFileBytes);
+    if (failed == ENOENT || failed == ENOTDIR)
+        return LoadResult::Missing;
+    if (failed == EFBIG)
+        return fail(QStringLiteral("он ") + tooLarge());
+    if (failed != 0)
+        return fail(FileRefusalReason(path, failed));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // In pieces: one read of the largest size would take that much memory
-    // for any file.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxFileBytes) {
-        const QByteArray piece = file.read(64 * 1024);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (bytes.size() > kMaxFileBytes)
-        return fail(QStringLiteral("он больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024)));
-
-    const XmlText text = DecodeXmlText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const XmlText text = DecodeXmlText(bytes);
     if (!text.ok())
         return fail(encodingProblem(text));
 
@@ -209,12 +252,17 @@ QStringList XmlDataFile::PageNames() const
 
 bool XmlDataFile::Save(const QString& path, QString& error) const
 {
-    StringWriter writer;
-    document_.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    const std::optional<std::string> text = fileText(document_);
+    if (!text) {
+        error = QStringLiteral("Не удалось записать файл «%1»: данные заняли бы в нём %2, а такой файл программа "
+                               "не читает. Файл оставлен без изменений.")
+                    .arg(path, tooLarge());
+        return false;
+    }
 
     // A data file reached through a link is saved where the link points.
     const int failed =
-        common::replaceFile(QFile::encodeName(path).toStdString(), writer.bytes, {.followLinks = true});
+        common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));

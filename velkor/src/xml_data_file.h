@@ -48,6 +48,8 @@ public:
     QStringList PageNames() const;
 
     // Replaces the file at `path` with the document, whole or not at all.
+    // Nothing is written that Load would refuse: a text beyond
+    // kMaxFileBytes is refused with `error`.
     bool Save(const QString& path, QString& error) const;
 
     // The field element's content becomes `text` alone. Line breaks are stored

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <iterator>
 
+#include <common/regular_file.h>
 #include <common/replace_file.h>
 #include <hh/xfile.h>
 
@@ -79,7 +80,7 @@ bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
 int64_t StoredHeaderSize(const std::string& path)
 {
     tagXRecFileHeader header{};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return -1;
     const bool read = ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
@@ -89,7 +90,7 @@ int64_t StoredHeaderSize(const std::string& path)
 
 bool SyncPath(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return errno == ENOENT;
     const bool ok = ::fsync(fd) == 0;
@@ -174,7 +175,7 @@ public:
         if (there == 0)
             return 0;
         if (fds[id] < 0)
-            fds[id] = ::open(native[id].c_str(), O_RDONLY | O_CLOEXEC);
+            fds[id] = common::openRegularFile(native[id].c_str(), O_RDONLY);
         return fds[id] >= 0 && PreadAll(fds[id], bytes.data(), bytes.size(), offset) ? there : -1;
     }
 
@@ -260,7 +261,7 @@ bool Journal::RemoveJournalFile()
 
 bool Journal::ReadLeft(LeftJournal& left)
 {
-    const int journalFd = ::open(NativeJournal().c_str(), O_RDONLY | O_CLOEXEC);
+    const int journalFd = common::openRegularFile(NativeJournal().c_str(), O_RDONLY);
     if (journalFd < 0) {
         if (errno == ENOENT)
             return true;
@@ -442,7 +443,7 @@ bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalReco
     bool ok = true;
     auto fileFd = [&](int id) {
         if (fds[id] < 0)
-            fds[id] = ::open(NativeFile(id).c_str(), O_RDWR | O_CLOEXEC);
+            fds[id] = common::openRegularFile(NativeFile(id).c_str(), O_RDWR);
         return fds[id];
     };
     for (auto entry = entries.rbegin(); ok && entry != entries.rend(); ++entry) {
@@ -523,7 +524,7 @@ void Journal::WriteFailed(int)
 bool Journal::StartCommit()
 {
     if (fd < 0) {
-        fd = ::open(NativeJournal().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = common::openRegularFile(NativeJournal().c_str(), O_RDWR | O_CREAT, 0666);
         if (fd < 0) {
             ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
             return false;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <common/regular_file.h>
+
 #include "journal.h"
 #include "messages.h"
 #include "pack_cross_check.h"
@@ -163,7 +165,7 @@ private:
 // file; nothing for a longer file or one that cannot be read.
 std::optional<std::string> SmallFile(const std::string& path, size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
     std::optional<std::string> bytes;

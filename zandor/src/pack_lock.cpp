@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include <common/regular_file.h>
+
 namespace zandor {
 
 namespace {
@@ -20,7 +22,7 @@ PackLock::Result PackLock::Acquire(const std::string& nativePath)
     if (Held())
         return kLocked;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int candidate = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int candidate = common::openRegularFile(nativePath.c_str(), O_RDONLY);
         if (candidate < 0)
             return errno == ENOENT ? kMissing : kFailed;
         int locked;

@@ -13,13 +13,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <baslo/baslo.h>
 #include <common/cp1251_case.h>
+#include <common/regular_file.h>
 #include <zandor/zandor.h>
 
 #include "image_paths.h"
@@ -121,12 +122,21 @@ std::string PackBaseName(ZandorPack* pack)
 
 bool SameContent(const std::string& a, const std::string& b)
 {
-    std::ifstream first(NativePath(a.c_str()), std::ios::binary);
-    std::ifstream second(NativePath(b.c_str()), std::ios::binary);
+    // Only regular files are compared: a FIFO in a pack's image folder would
+    // stop the merge for ever.
+    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    const File first(common::openRegularFileForReading(NativePath(a.c_str()).c_str()), std::fclose);
+    const File second(common::openRegularFileForReading(NativePath(b.c_str()).c_str()), std::fclose);
     if (!first || !second)
         return false;
-    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+    char one[16 * 1024], other[16 * 1024];
+    for (;;) {
+        const std::size_t got = std::fread(one, 1, sizeof one, first.get());
+        if (std::fread(other, 1, sizeof other, second.get()) != got || std::memcmp(one, other, got) != 0)
+            return false;
+        if (got < sizeof one)
+            return std::feof(first.get()) && std::feof(second.get());
+    }
 }
 
 // The k-th other name for `name`: its stem, cut to fit, "_k" and its

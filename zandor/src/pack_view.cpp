@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include <common/regular_file.h>
+
 #include "journal.h"
 
 namespace zandor {
@@ -61,7 +63,7 @@ bool PackView::Read(int id, int64_t offset, void* buffer, size_t n)
     if (offset < 0 || offset + static_cast<int64_t>(n) > lengths[id])
         return false;
     if (fds[id] < 0)
-        fds[id] = ::open(native[id].c_str(), O_RDONLY | O_CLOEXEC);
+        fds[id] = common::openRegularFile(native[id].c_str(), O_RDONLY);
     if (fds[id] < 0 || !PreadAll(fds[id], buffer, n, offset))
         return false;
     for (const JournalRecord* entry : overlays[id]) {

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
+#include <engine_testing/child_run.h>
 #include <zandor/zandor.h>
 
 #include "messages.h"
@@ -316,6 +318,29 @@ TEST(PackFiles, OpenPackHasOneHolder)
     ZandorPackClose(holder);
     EXPECT_EQ(InChild(opens), 1) << "once it is closed";
     EXPECT_EQ(opens(), 1);
+}
+
+// A FIFO in place of any file of a pack would stop its open for ever (in the
+// open, or in the first read of a file opened for writing too): each is
+// refused at once, and nothing is written in its place.
+TEST(PackFiles, AFifoInPlaceOfAnyFileIsRefusedAtOnce)
+{
+    for (const char* suffix : {"zandor", "$00", "$05", "$10", "$11", "$jn"}) {
+        ScratchDir dir;
+        const std::string path = PackPath(dir.path());
+        ASSERT_TRUE(Creates(path, 1));
+        const std::string file = PackFile(dir.path(), suffix);
+        std::filesystem::remove(file);
+        ASSERT_TRUE(engine_testing::makeFifo(file));
+        const auto opened = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            Reports reports;
+            ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
+            ZandorPackClose(pack);
+            return pack ? 1 : 0;
+        });
+        EXPECT_EQ(opened, 0) << suffix << " (1: opened; none: hung)";
+        EXPECT_TRUE(std::filesystem::is_fifo(file)) << suffix;
+    }
 }
 
 } // namespace

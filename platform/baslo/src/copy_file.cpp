@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include <common/regular_file.h>
 #include <common/replace_file.h>
 
 #include "baslo/baslo.h"
@@ -60,9 +61,9 @@ bool fillCopy(int source, const struct stat& info, int copy)
 
 bool copyFile(const std::string& dest, const std::string& src)
 {
-    Descriptor source(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor source(common::openRegularFile(src.c_str(), O_RDONLY));
     struct stat info;
-    if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
         return false;
     // The copy is born with no more access than the source allows.
     const common::ReplaceOptions options{.newFileMode = static_cast<unsigned>(info.st_mode & 0777),

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 
+#include <common/regular_file.h>
+
 #include "baslo/baslo.h"
 #include "open_flags.h"
 #include "path_normalizer.h"
@@ -58,7 +60,21 @@ int basloOpen(const char* path, int flags, int /*pmode*/)
     auto native = baslo::normalizeArgument(path, use);
     if (!native)
         return -1;
-    return ::open(native->c_str(), *posixFlags, kCreateMode);
+    // Every file the engine opens is read or written as bytes on disk: a
+    // FIFO would stop the open (or the first read) for ever, a device would
+    // never end, a folder reads nothing (the Windows run time refuses it
+    // too). The first two are named on the console, since the callers' own
+    // lines say only that the open failed.
+    const int handle = common::openRegularFile(native->c_str(), *posixFlags, kCreateMode);
+    if (handle < 0 && errno == EINVAL) {
+        const common::FileKind kind = common::fileKindAt(native->c_str());
+        if (kind != common::FileKind::Regular && kind != common::FileKind::Missing) {
+            basloConsole("basloOpen: %s is a %s, not a regular file; not opened", native->c_str(),
+                         common::fileKindName(kind));
+            errno = EINVAL;
+        }
+    }
+    return handle;
 }
 
 int basloClose(int handle)

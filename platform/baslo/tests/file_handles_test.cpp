@@ -1,11 +1,15 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "baslo/baslo.h"
+#include "engine_testing/child_run.h"
 #include "test_support.h"
 
 namespace {
@@ -120,6 +124,53 @@ TEST_F(FileHandles, WindowsPathFindsTheFileWhateverItsCase)
     EXPECT_EQ(basloRead(h, buffer, 4), 4);
     EXPECT_STREQ(buffer, "form");
     basloClose(h);
+}
+
+// Every reader and writer of the engine opens through basloOpen: a FIFO
+// there would stop it in the open for ever (or in the first read), a device
+// would never end, a folder reads nothing. Each is refused at once, whatever
+// the flags; all but the folder with a console line that says what stands
+// there.
+TEST_F(FileHandles, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhy)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(engine_testing::makeFifo(scratch.path() / "form.korvat"));
+    ASSERT_TRUE(engine_testing::makeSocketFile(scratch.path() / "socket.bin"));
+    fs::create_symlink("/dev/zero", scratch.path() / "zero.bin");
+    fs::create_directory(scratch.path() / "folder.bin");
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {path("form.korvat"), "is a FIFO"},
+        {scratch.path().string() + "\\FORM.KORVAT", "is a FIFO"}, // found by the Windows-style name
+        {path("socket.bin"), "is a socket"},
+        {path("zero.bin"), "is a device"},
+        {path("folder.bin"), nullptr},
+    };
+    const int flagSets[] = {0x8000, 0x8301, 0x8002, 0x8109, 0x0000};
+    for (const Case& c : cases) {
+        const auto wrong = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            std::vector<std::string> lines;
+            const auto keep = [](const char* line, void* to) {
+                static_cast<std::vector<std::string>*>(to)->push_back(line);
+            };
+            basloSetConsoleHandler(keep, &lines, BASLO_CONSOLE_HANDLER_ONLY);
+            int opened = 0;
+            for (const int flags : flagSets)
+                if (basloOpen(c.path.c_str(), flags, 0) >= 0)
+                    ++opened;
+            const bool said = c.said
+                ? lines.size() == std::size(flagSets) && lines.front().find(c.said) != std::string::npos
+                : lines.empty();
+            const std::string copy = path("copy.bin");
+            const bool copied = basloCopyFile(copy.c_str(), c.path.c_str()) != 0 || fs::exists(copy);
+            return (opened ? 1 : 0) | (said ? 0 : 2) | (copied ? 4 : 0);
+        });
+        EXPECT_EQ(wrong, 0) << c.path << " (1: opened, 2: reason not said, 4: copied; none: hung)";
+    }
+    EXPECT_TRUE(fs::is_fifo(scratch.path() / "form.korvat")) << "no write replaced it";
 }
 
 } // namespace

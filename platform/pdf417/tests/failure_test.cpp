@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MissingFile", [](Record& r, auto& d) { r.dataPath = d.file("absent.txt"); },
                     "cannot open data file"},
-        FailureCase{"Folder", [](Record& r, auto& d) { r.dataPath = d.path().string(); }, "cannot read data file"},
+        // A folder is refused at the open, as the Windows run time refuses it.
+        FailureCase{"Folder", [](Record& r, auto& d) { r.dataPath = d.path().string(); }, "cannot open data file"},
         FailureCase{"EmptyFile", [](Record& r, auto& d) { WriteFile(r, d, 0); }, "data file is empty"},
         FailureCase{"EmptyPath", [](Record& r, auto&) { r.dataPath.clear(); }, "path is empty"},
         // Fits PDF417 at a low level, not at level 6.

@@ -1,10 +1,7 @@
 #include "profile_file.h"
 
+#include <common/regular_file.h>
 #include <common/replace_file.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -21,32 +18,13 @@ std::string localPath(const char* path)
 
 ReadResult readProfileFile(const std::string& path, std::string& bytes)
 {
+    // Only a regular file is read, so a FIFO under the profile's name is
+    // refused at once instead of stopping the program.
+    const int error = common::readRegularFile(path.c_str(), bytes, kLargestProfile);
+    if (error == 0)
+        return ReadResult::Ok;
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
-    ReadResult result = ReadResult::Failed;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kLargestProfile) {
-        char buffer[65536];
-        result = ReadResult::Ok;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kLargestProfile) {
-                result = ReadResult::Failed;
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (result != ReadResult::Ok)
-        bytes.clear();
-    return result;
+    return error == ENOENT || error == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
 }
 
 bool replaceProfileFile(const std::string& path, const std::string& bytes)

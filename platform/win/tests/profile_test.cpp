@@ -1,11 +1,13 @@
 #include "win/profile.h"
 
+#include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,6 +336,29 @@ TEST(ProfileFile, OversizedFileIsLeftAlone)
     EXPECT_STREQ(buffer, "d");
     EXPECT_FALSE(WritePrivateProfileStringA("A", "a", "2", path.c_str()));
     EXPECT_EQ(std::filesystem::file_size(path), (16u << 20) + 1);
+}
+
+// A FIFO under a profile's name would stop its reader in the open for ever;
+// a device would give bytes without end. Each is read as an unreadable file
+// at once (the default comes back) and never written.
+TEST(ProfileFile, NamesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(engine_testing::makeFifo(dir.path() / "fifo.ini"));
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.ini");
+    ASSERT_TRUE(engine_testing::makeSocketFile(dir.path() / "socket.ini"));
+    for (const char* name : {"fifo.ini", "zero.ini", "socket.ini"}) {
+        const std::string path = dir.file(name);
+        const auto wrong = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            char buffer[8];
+            const bool read = GetPrivateProfileStringA("A", "a", "d", buffer, sizeof buffer, path.c_str()) == 1
+                && std::string(buffer) == "d" && GetPrivateProfileIntA("A", "a", 7, path.c_str()) == 7;
+            const bool written = WritePrivateProfileStringA("A", "a", "2", path.c_str());
+            return (read ? 0 : 1) | (written ? 2 : 0);
+        });
+        EXPECT_EQ(wrong, 0) << name << " (1: not read as empty, 2: written; none: hung)";
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo.ini"));
 }
 
 } // namespace

@@ -60,7 +60,10 @@ BASLO_EXPORT void* basloMemcpy(void* dest, const void* src, size_t size);
  * and ignored: a created file always gets mode 0666 less the umask, so no
  * caller can make a file nobody may open. The run time's caching and
  * inheritance hints (0x10, 0x20, 0x80) are accepted and ignored; any other
- * bit not named above fails the open. */
+ * bit not named above fails the open. Only a regular file is opened, and
+ * the open never waits: a name that stands for a FIFO, a device, a socket
+ * or a folder gives -1 at once (errno EINVAL, EISDIR for a folder); all
+ * but a folder get a console line that says what stands there. */
 BASLO_EXPORT int basloOpen(const char* path, int flags, int pmode);
 
 /* 0 on success, -1 otherwise. */

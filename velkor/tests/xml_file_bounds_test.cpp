@@ -1,0 +1,182 @@
+// The XML data file at its bounds: names that stand for no regular file, a
+// file nested far deeper than the data file's own three levels, and a
+// document whose text would be larger than a load takes. Whatever the
+// program saves it reads back, and what it cannot save leaves the
+// operator's file as it was.
+
+#include "test_page.h"
+
+#include "velkor_doc.h"
+#include "xml_data_file.h"
+
+#include "engine_testing/child_run.h"
+#include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine_testing::ScratchDir;
+using velkor_test::TestPage;
+
+std::string fileText(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = engine_testing::readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    engine_testing::writeBytes(path, {text.begin(), text.end()});
+}
+
+class XmlFileBounds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<TestPage>();
+        ASSERT_TRUE(page->Create(&view));
+        page->m_strPageName = QStringLiteral("TEST-1");
+    }
+
+    QWidget view;
+    std::unique_ptr<TestPage> page;
+    ScratchDir dir;
+};
+
+// A FIFO would stop the program in the open for ever; a device would never
+// end. Restoring from such a name and saving to it are refused at once,
+// with what stands there in the message.
+TEST_F(XmlFileBounds, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhat)
+{
+    ASSERT_TRUE(engine_testing::makeFifo(dir.path() / "fifo.xml"));
+    ASSERT_TRUE(engine_testing::makeSocketFile(dir.path() / "socket.xml"));
+    fs::create_symlink("/dev/zero", dir.path() / "zero.xml");
+    fs::create_directory(dir.path() / "folder.xml");
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"fifo.xml", "это канал (FIFO), а не файл"},
+        {"socket.xml", "это сокет, а не файл"},
+        {"zero.xml", "это устройство, а не файл"},
+        {"folder.xml", "это папка"},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromStdString(dir.file(c.name));
+        const QString said = QString::fromUtf8(c.said);
+        const auto wrong = engine_testing::resultWithin(std::chrono::seconds(1), [&] {
+            page->name.setText(QStringLiteral("на экране"));
+            QString restoreError, saveError, openError;
+            const bool restored = page->LoadFromXml(path, restoreError);
+            const bool saved = page->SaveToXml(path, saveError);
+            const bool opened = velkor::CVelkorDoc::OnOpenDocument(path, openError);
+            const bool saveSaid = saveError.contains(said) && saveError.contains(QStringLiteral("без изменений"));
+            return (restored || page->name.text() != QStringLiteral("на экране") ? 1 : 0)
+                | (restoreError.contains(said) ? 0 : 2) | (saved ? 4 : 0) | (saveSaid ? 0 : 8)
+                | (opened || !openError.contains(said) ? 16 : 0);
+        });
+        EXPECT_EQ(wrong, 0) << c.name
+                            << " (1: restored, 2: restore not said why, 4: saved, 8: save not said why, 16: opened as "
+                               "the document; none: hung)";
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo.xml")) << "nothing written in its place";
+}
+
+// The deepest element under the document element and the number of
+// elements, as an independent reader (Python's expat) counts them.
+std::optional<std::string> depthAndCount(const std::string& path)
+{
+    const std::optional<std::string> python = engine_testing::findTool("python3");
+    if (!python)
+        return std::nullopt;
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        {*python, "-c",
+         "import sys, xml.parsers.expat\n"
+         "depth = deepest = count = 0\n"
+         "def start(name, attrs):\n"
+         "    global depth, deepest, count\n"
+         "    depth += 1; count += 1; deepest = max(deepest, depth)\n"
+         "def end(name):\n"
+         "    global depth\n"
+         "    depth -= 1\n"
+         "p = xml.parsers.expat.ParserCreate()\n"
+         "p.StartElementHandler = start\n"
+         "p.EndElementHandler = end\n"
+         "p.ParseFile(open(sys.argv[1], 'rb'))\n"
+         "print(deepest, count)\n",
+         path});
+    if (run.status != 0)
+        return run.err;
+    return run.out;
+}
+
+// Indentation that grows with depth once made a 98 KB file of 14,000 nested
+// elements a saved file of 196 MB, which the program then refused to read.
+// Such a file is saved without indentation: as small as it came, read back
+// as it was, and saved again the same.
+TEST_F(XmlFileBounds, AFileNestedFarDeeperThanTheDataFilesOwnLevelsSavesAsItReadsBack)
+{
+    constexpr int kNesting = 14000;
+    std::string nested;
+    for (int i = 0; i < kNesting; ++i)
+        nested += "<a>";
+    for (int i = 0; i < kNesting; ++i)
+        nested += "</a>";
+    const std::string original = "<root><TEST-1><m_text1>Петров</m_text1></TEST-1>" + nested + "</root>";
+    const std::string path = dir.file("data.xml");
+    writeText(path, original);
+    ASSERT_LT(original.size(), 100u * 1024);
+
+    QString error;
+    ASSERT_TRUE(page->LoadFromXml(QString::fromStdString(path), error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), QStringLiteral("Петров"));
+    page->name.setText(QStringLiteral("Сидоров"));
+    ASSERT_TRUE(page->SaveToXml(QString::fromStdString(path), error)) << error.toStdString();
+    const std::string saved = fileText(path);
+    EXPECT_LT(saved.size(), original.size() + 1024) << "no indentation grows with the depth";
+
+    page->ClearFields();
+    ASSERT_TRUE(page->LoadFromXml(QString::fromStdString(path), error)) << error.toStdString();
+    EXPECT_EQ(page->name.text(), QStringLiteral("Сидоров"));
+    ASSERT_TRUE(page->SaveToXml(QString::fromStdString(path), error)) << error.toStdString();
+    EXPECT_EQ(fileText(path), saved) << "what was read back is saved again the same";
+
+    // root, its page and seven fields, and the nest, every level kept.
+    const std::optional<std::string> counted = depthAndCount(path);
+    if (!counted)
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(*counted, std::to_string(kNesting + 1) + " " + std::to_string(kNesting + 2 + 7) + "\n");
+}
+
+// A document read within the size a load takes can grow past it when saved
+// ("<" and ">" in a text are written as "&lt;" and "&gt;", a Windows-1251
+// letter as two bytes of UTF-8). Such a file would never load again: it is
+// not written, the message says why, and the operator's file stays.
+TEST_F(XmlFileBounds, ADocumentWhoseTextWouldBeLargerThanALoadTakesIsNotSaved)
+{
+    const std::string path = dir.file("data.xml");
+    const std::string text(velkor::XmlDataFile::kMaxFileBytes / 4 + 1024, '>');
+    const std::string original = "<root><TEST-1><extra>" + text + "</extra></TEST-1></root>";
+    writeText(path, original);
+    page->name.setText(QStringLiteral("Петров"));
+    QString error;
+    EXPECT_FALSE(page->SaveToXml(QString::fromStdString(path), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("больше 16 МБ"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("оставлен без изменений"))) << error.toStdString();
+    EXPECT_EQ(fileText(path), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+} // namespace
