@@ -283,8 +283,10 @@ public:
         if (!chromium || !timeout)
             return;
         // A page whose script stops the browser (an alert that got in waits
-        // for a click) must not stop the test.
-        args_ = {*timeout, "-k", "5", "20", *chromium, "--headless", "--no-sandbox", "--disable-gpu",
+        // for a click) must not stop the test. A busy machine running the
+        // tests side by side can keep a sound page from showing for 20 s
+        // and more, so the limit leaves it a minute.
+        args_ = {*timeout, "-k", "5", "60", *chromium, "--headless", "--no-sandbox", "--disable-gpu",
                  "--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--allow-file-access-from-files",
                  "--user-data-dir=" + (scratch / "profile").string(), "--enable-logging=stderr", "--v=0"};
