@@ -40,8 +40,15 @@ public:
 };
 
 // Installs a handler (null: back to skipping everything) and returns the
-// one it replaces. The handler stays the caller's.
+// one it replaces. The handler stays the caller's. Every slot given to
+// SkarboClearOnHandlerChange is set to null when the handler changes.
 SKARBO_EXPORT SkarboHandler* SkarboSetHandler(SkarboHandler* handler);
+
+// For a library that keeps nodes the handler made: the layer sets *slot to
+// null whenever another handler is installed (or none), since the handler
+// that owned the node may be gone by then. A slot given twice is kept once.
+// The slot must live as long as the process, as a library's static does.
+SKARBO_EXPORT void SkarboClearOnHandlerChange(SkarboTreeNode** slot);
 
 // A new node named `name` (Windows-1251) under `parent` (null: a root), or
 // null when nothing is installed or the handler declines.
