@@ -257,7 +257,10 @@ TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, ta
 
 // Hooks the library's debug nodes, the root "Детали баркодов" with its child
 // "Histogram" and each recognizer module's own, under `parent`, and passes
-// both on to the outside recognizer when it is loaded.
+// both on to the outside recognizer when it is loaded. Called again, it
+// keeps the nodes where they are under the same parent and moves them under
+// another one without touching the tree they were in, which the caller may
+// have freed by then.
 TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
 
 }
