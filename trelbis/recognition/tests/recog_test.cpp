@@ -566,7 +566,7 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
 
     // A title is cut to 63 characters; the rest of the node is cleared.
     SkarboTreeNode node;
-    std::memset(&node, 0x7F, sizeof node);
+    std::memset(static_cast<void*>(&node), 0x7F, sizeof node);
     node.parent = nullptr;
     BarTreeAddNode(&node, std::string(80, 't').c_str(), nullptr);
     EXPECT_EQ(std::string(node.title), std::string(63, 't'));
