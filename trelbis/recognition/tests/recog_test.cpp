@@ -645,6 +645,24 @@ TEST(RecogTree, RegisteringAgainLeavesAFreedTreeAloneAndKeepsTheCallersChildren)
     BAR_RegisterSkarboTree(nullptr, nullptr);
 }
 
+// A parent whose chain of children loops is left as it is: the node knows
+// its parent but joins no chain, and the call returns.
+TEST(RecogTree, AChainOfChildrenThatLoopsIsLeftAlone)
+{
+    SkarboTreeNode parent{};
+    SkarboTreeNode looped{};
+    parent.firstChild = &looped;
+    looped.next = &looped;
+    SkarboTreeNode node{};
+    BarTreeAddNode(&node, "late", &parent);
+    EXPECT_EQ(node.parent, &parent);
+    EXPECT_STREQ(node.title, "late");
+    EXPECT_EQ(node.previous, nullptr);
+    EXPECT_EQ(node.next, nullptr);
+    EXPECT_EQ(parent.firstChild, &looped);
+    EXPECT_EQ(looped.next, &looped);
+}
+
 TEST(RecogTree, WhenANodeShowsNothing)
 {
     SkarboServices services = RecordingServices();
