@@ -19,6 +19,10 @@ constexpr auto kSkewNode = "Определение угла наклона"_cp12
 
 void DibRegSkarbo(SkarboTreeNode* parent)
 {
+    // The nodes are the installed handler's: the layer forgets them when that
+    // handler gives way, before any later call could hand them to another.
+    SkarboClearOnHandlerChange(&g_libraryNode);
+    SkarboClearOnHandlerChange(&skarboCompSkew);
     g_libraryNode = SkarboAddNode(kLibraryNode.c_str(), parent);
     skarboCompSkew = SkarboAddNode(kSkewNode.c_str(), g_libraryNode);
 }

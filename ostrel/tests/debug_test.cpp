@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,6 +46,59 @@ TEST(DibRegSkarbo, WithoutADebugTreeTheNodesStayNull)
 {
     DibRegSkarbo(nullptr);
     EXPECT_EQ(skarboCompSkew, nullptr);
+}
+
+// A white grey page with two short dark bars: the skew estimate finds edge
+// points on it and asks the debug tree about its node at each.
+DibPtr PageWithEdges()
+{
+    DibPtr page = MakeDib(100, 40, 8);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            SetPixel(*page, x, y, 255);
+    for (const auto& [x0, y0] : {std::pair{10, 20}, std::pair{51, 21}})
+        for (int x = x0; x < x0 + 3; ++x)
+            for (int y = y0; y < y0 + 2; ++y)
+                SetPixel(*page, x, y, 0);
+    return page;
+}
+
+// Debug viewers come and go: the skew estimate reaches only nodes of the
+// viewer installed now, whichever viewer the library registered with.
+TEST(DibRegSkarbo, NodesGoWithTheHandlerThatMadeThem)
+{
+    const DibPtr page = PageWithEdges();
+    int skew = 0;
+
+    // Registered with a viewer that is then deleted, another one installed.
+    auto first = std::make_unique<RecordingSkarbo>();
+    DibRegSkarbo(first->AddNode("engine", nullptr));
+    ASSERT_EQ(skarboCompSkew, &first->nodes[2]);
+    first.reset();
+    RecordingSkarbo second;
+    EXPECT_EQ(skarboCompSkew, nullptr);
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_TRUE(second.lines.empty());
+    EXPECT_EQ(second.waits, 0);
+
+    // Registered with a viewer over the second, which then goes.
+    auto third = std::make_unique<RecordingSkarbo>();
+    DibRegSkarbo(third->AddNode("engine", nullptr));
+    ASSERT_EQ(skarboCompSkew, &third->nodes[2]);
+    third.reset();
+    EXPECT_EQ(skarboCompSkew, nullptr);
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_TRUE(second.lines.empty());
+    EXPECT_EQ(second.waits, 0);
+
+    // Registered with the second itself: its own node shows the estimate.
+    DibRegSkarbo(second.AddNode("engine", nullptr));
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_EQ(skew, 24);
+    ASSERT_FALSE(second.lines.empty());
+    for (const RecordingSkarbo::Line& line : second.lines)
+        EXPECT_EQ(line.node, &second.nodes[2]);
+    EXPECT_EQ(second.waits, 1);
 }
 
 TEST(DebugLines, ViewsAndStacksLogWhereTheyFailed)

@@ -5,16 +5,33 @@
 
 namespace {
 
-void Unlink(SkarboTreeNode* node)
+// Far more children than a debug tree gives one node: a chain that runs on
+// past it loops.
+constexpr int kMaxChildren = 1 << 16;
+
+// Where a node stands among a parent's children.
+struct Place {
+    SkarboTreeNode* previous = nullptr; // the child before the node, or the last child
+    bool found = false; // the node is one of them already
+    bool ended = false; // the chain's end was reached
+};
+
+// Walks the parent's own chain only. The node's old links are never
+// followed: the tree they lead into may have been freed by the caller.
+Place FindPlace(const SkarboTreeNode* parent, const SkarboTreeNode* node)
 {
-    if (!node->parent)
-        return;
-    if (node->previous)
-        node->previous->next = node->next;
-    else if (node->parent->firstChild == node)
-        node->parent->firstChild = node->next;
-    if (node->next)
-        node->next->previous = node->previous;
+    Place place;
+    SkarboTreeNode* child = parent->firstChild;
+    for (int i = 0; i < kMaxChildren; ++i) {
+        if (!child || child == node) {
+            place.found = child != nullptr;
+            place.ended = true;
+            return place;
+        }
+        place.previous = child;
+        child = child->next;
+    }
+    return place;
 }
 
 } // namespace
@@ -43,20 +60,20 @@ void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* par
 {
     if (!node)
         return;
-    Unlink(node);
-    std::memset(node, 0, sizeof *node);
+    const Place place = parent ? FindPlace(parent, node) : Place{};
+    SkarboTreeNode* const next = place.found ? node->next : nullptr;
+    *node = SkarboTreeNode{};
     node->parent = parent;
     if (title)
         std::strncpy(node->title, title, sizeof node->title - 1);
-    if (!parent)
-        return;
-    if (!parent->firstChild) {
+    if (!place.ended)
+        return; // no parent, or a chain with no end: nothing to link into
+    node->previous = place.previous;
+    node->next = next;
+    if (place.found)
+        return; // linked already, between the same neighbours
+    if (place.previous)
+        place.previous->next = node;
+    else
         parent->firstChild = node;
-        return;
-    }
-    SkarboTreeNode* last = parent->firstChild;
-    while (last->next && last->next != node)
-        last = last->next;
-    last->next = node;
-    node->previous = last;
 }

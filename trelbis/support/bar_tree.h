@@ -18,7 +18,10 @@ bool BarTreeSkip(const SkarboServices* services, SkarboTreeNode* node);
 // log, unless BarTreeSkip says node shows nothing or there is no log.
 void BarTreeLog(const SkarboServices* services, SkarboTreeNode* node, const char* format, va_list args);
 
-// Clears node, titles it (at most 63 characters) and links it as the last
-// child of parent (none: a root of its own). A node already in a tree is
-// taken out of its old place first, so registering twice links it once.
+// Clears node, titles it (at most 63 characters) and makes it a child of
+// parent (none: a root of its own): a node already among parent's children
+// keeps its place, so registering twice links it once; any other goes last.
+// The tree the node was in before is never touched, since its owner may have
+// freed it: a caller that moves the nodes under another parent drops them
+// from the old tree itself, or drops the old tree.
 void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* parent);

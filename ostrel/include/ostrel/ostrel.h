@@ -46,10 +46,13 @@ OSTREL_EXPORT bool DibCopyZone(DibInfo*& out, DibInfo* in, tagRect32* zone);
 
 // Hangs the library's two debug nodes under `parent`: the library node and,
 // under it, the skew-detection node skarboCompSkew. Each call adds two new
-// nodes.
+// nodes. The nodes are the installed debug handler's: once another handler
+// (or none) is installed, the library holds neither, and a later
+// DibRegSkarbo hangs new ones.
 OSTREL_EXPORT void DibRegSkarbo(SkarboTreeNode* parent);
 
-// The skew-detection node; null until DibRegSkarbo.
+// The skew-detection node; null until DibRegSkarbo and after the debug
+// handler changes.
 OSTREL_EXPORT extern SkarboTreeNode* skarboCompSkew;
 
 // Text pictures of the pixels x0 <= x < x1, y0 <= y < y1 (clipped; y from the

@@ -2,19 +2,38 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 SkarboHandler* g_handler = nullptr;
+
+// The libraries' pointers to nodes of the installed handler.
+std::vector<SkarboTreeNode**>& NodeSlots()
+{
+    static std::vector<SkarboTreeNode**> slots;
+    return slots;
+}
 
 } // namespace
 
 SkarboHandler* SkarboSetHandler(SkarboHandler* handler)
 {
     SkarboHandler* previous = g_handler;
+    if (handler != previous)
+        for (SkarboTreeNode** slot : NodeSlots())
+            *slot = nullptr;
     g_handler = handler;
     return previous;
+}
+
+void SkarboClearOnHandlerChange(SkarboTreeNode** slot)
+{
+    std::vector<SkarboTreeNode**>& slots = NodeSlots();
+    if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end())
+        slots.push_back(slot);
 }
 
 SkarboTreeNode* SkarboAddNode(const char* name, SkarboTreeNode* parent)

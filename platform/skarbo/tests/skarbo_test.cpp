@@ -61,4 +61,31 @@ TEST(Skarbo, AnInstalledHandlerSeesEveryCallAndIsRemovedAfter)
     EXPECT_EQ(SkarboLog("x"), 0);
 }
 
+// A library's pointer to a node is cleared whenever the handler that made
+// the node gives way, in whatever order handlers come and go, and only then.
+TEST(Skarbo, ANodeKeptByALibraryIsForgottenWhenTheHandlerChanges)
+{
+    static SkarboTreeNode* kept = nullptr; // a library's static
+    SkarboClearOnHandlerChange(nullptr); // ignored: no handler change writes through it
+    SkarboClearOnHandlerChange(&kept);
+    SkarboClearOnHandlerChange(&kept); // as a library does on each registration
+    {
+        RecordingSkarbo first;
+        kept = SkarboAddNode("first", nullptr);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(SkarboSetHandler(&first), &first); // the same handler again is no change
+        EXPECT_EQ(kept, &first.nodes[0]);
+        {
+            RecordingSkarbo second; // over the first, which stays alive
+            EXPECT_EQ(kept, nullptr);
+            kept = SkarboAddNode("second", nullptr);
+            ASSERT_EQ(kept, &second.nodes[0]);
+        }
+        EXPECT_EQ(kept, nullptr); // back to the first: the second's node went with the second
+        kept = SkarboAddNode("first again", nullptr);
+        ASSERT_NE(kept, nullptr);
+    }
+    EXPECT_EQ(kept, nullptr); // no handler at all
+}
+
 } // namespace

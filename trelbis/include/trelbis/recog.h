@@ -22,6 +22,7 @@
 
 #include <common/image_access.h>
 #include <hh/geometry16.h>
+#include <skarbo/skarbo.h>
 #include <trelbis/bar_error.h>
 #include <trelbis_export.h>
 
@@ -162,32 +163,8 @@ static_assert(offsetof(tagBarResultEntry, code) == 6212);
 static_assert(offsetof(tagBarResultList, entries) == 4);
 #endif
 
-// A node of the caller's debug snapshot tree, kept in static storage by
-// the module that owns it.
-struct SkarboTreeNode {
-    int32_t state;             // output is possible only with one of the bits SKARBO_OUTPUT_BITS
-    char title[64];            // at most 63 characters
-    uint8_t reserved68[8];
-    SkarboTreeNode* parent;
-    SkarboTreeNode* next;      // next sibling
-    SkarboTreeNode* previous;  // previous sibling
-    SkarboTreeNode* firstChild;
-    uint8_t reserved92[4];
-    uint32_t count;            // the node's running count
-    uint32_t off;              // non-zero: the node is switched off
-    uint32_t threshold;        // non-zero: quiet while the running count is below it
-};
-
-inline constexpr int32_t SKARBO_OUTPUT_BITS = 0x10003;
-
-#if UINTPTR_MAX == 0xFFFFFFFFu
-static_assert(sizeof(SkarboTreeNode) == 108);
-static_assert(offsetof(SkarboTreeNode, parent) == 76 && offsetof(SkarboTreeNode, next) == 80);
-static_assert(offsetof(SkarboTreeNode, previous) == 84 && offsetof(SkarboTreeNode, firstChild) == 88);
-static_assert(offsetof(SkarboTreeNode, count) == 96 && offsetof(SkarboTreeNode, off) == 100);
-static_assert(offsetof(SkarboTreeNode, threshold) == 104);
-#endif
-static_assert(offsetof(SkarboTreeNode, title) == 4);
+// The caller's debug tree is made of the nodes of skarbo/skarbo.h; each
+// module keeps its own in static storage.
 
 // The caller's debug services. Colours are 0x00BBGGRR. The slots the
 // library never calls are kept as placeholders.
@@ -257,7 +234,10 @@ TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, ta
 
 // Hooks the library's debug nodes, the root "Детали баркодов" with its child
 // "Histogram" and each recognizer module's own, under `parent`, and passes
-// both on to the outside recognizer when it is loaded.
+// both on to the outside recognizer when it is loaded. Called again, it
+// keeps the nodes where they are under the same parent and moves them under
+// another one without touching the tree they were in, which the caller may
+// have freed by then.
 TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
 
 }

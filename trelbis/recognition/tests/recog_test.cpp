@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -565,7 +566,7 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
 
     // A title is cut to 63 characters; the rest of the node is cleared.
     SkarboTreeNode node;
-    std::memset(&node, 0x7F, sizeof node);
+    std::memset(static_cast<void*>(&node), 0x7F, sizeof node);
     node.parent = nullptr;
     BarTreeAddNode(&node, std::string(80, 't').c_str(), nullptr);
     EXPECT_EQ(std::string(node.title), std::string(63, 't'));
@@ -573,6 +574,93 @@ TEST(RecogTree, TheRootAndItsHistogramJoinTheCallersTreeOnce)
     EXPECT_EQ(node.count, 0u);
     EXPECT_EQ(node.firstChild, nullptr);
     BAR_RegisterSkarboTree(nullptr, nullptr);
+}
+
+// The children of a node in order, as a viewer walks them; a loop in the
+// chain shows as the bound being reached.
+std::vector<const SkarboTreeNode*> ChildrenOf(const SkarboTreeNode& parent)
+{
+    std::vector<const SkarboTreeNode*> children;
+    for (const SkarboTreeNode* n = parent.firstChild; n && children.size() < 64; n = n->next)
+        children.push_back(n);
+    return children;
+}
+
+// A viewer's tree: a parent with a child of its own, freed as a whole.
+struct ViewerTree {
+    SkarboTreeNode parent{};
+    SkarboTreeNode own{};
+    ViewerTree()
+    {
+        parent.firstChild = &own;
+        own.parent = &parent;
+    }
+};
+
+// A caller may free the tree the library hangs in and register under a new
+// one; under the same parent again, the nodes keep their place and the
+// caller's other children stay.
+TEST(RecogTree, RegisteringAgainLeavesAFreedTreeAloneAndKeepsTheCallersChildren)
+{
+    SkarboServices services = RecordingServices();
+    auto first = std::make_unique<ViewerTree>();
+    BAR_RegisterSkarboTree(&first->parent, &services);
+    ASSERT_EQ(ChildrenOf(first->parent).size(), 2u);
+    first.reset();
+
+    auto second = std::make_unique<ViewerTree>();
+    BAR_RegisterSkarboTree(&second->parent, &services);
+    const std::vector<const SkarboTreeNode*> children = ChildrenOf(second->parent);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0], &second->own);
+    const SkarboTreeNode* root = children[1];
+    EXPECT_EQ(std::string(root->title), kRootTitle);
+    EXPECT_EQ(root->parent, &second->parent);
+    EXPECT_EQ(root->previous, &second->own);
+    ASSERT_NE(root->firstChild, nullptr);
+    EXPECT_STREQ(root->firstChild->title, "Histogram");
+
+    // The viewer adds a child after the library's root, and the library
+    // registers again under the same parent.
+    SkarboTreeNode later{};
+    later.parent = &second->parent;
+    later.previous = second->own.next;
+    second->own.next->next = &later;
+    BAR_RegisterSkarboTree(&second->parent, &services);
+    EXPECT_EQ(ChildrenOf(second->parent), (std::vector<const SkarboTreeNode*>{&second->own, root, &later}));
+    EXPECT_EQ(root->previous, &second->own);
+    EXPECT_EQ(later.previous, root);
+    EXPECT_EQ(ChildrenOf(*root).size(), 10u); // the histogram and the nine readers' nodes, once each
+    second.reset();
+
+    // A parent whose only child is the library's root: registered twice,
+    // the root stays its one child.
+    SkarboTreeNode bare{};
+    for (int i = 0; i < 2; ++i) {
+        BAR_RegisterSkarboTree(&bare, &services);
+        ASSERT_EQ(ChildrenOf(bare).size(), 1u) << i;
+        EXPECT_EQ(bare.firstChild->previous, nullptr) << i;
+        EXPECT_EQ(std::string(bare.firstChild->title), kRootTitle) << i;
+    }
+    BAR_RegisterSkarboTree(nullptr, nullptr);
+}
+
+// A parent whose chain of children loops is left as it is: the node knows
+// its parent but joins no chain, and the call returns.
+TEST(RecogTree, AChainOfChildrenThatLoopsIsLeftAlone)
+{
+    SkarboTreeNode parent{};
+    SkarboTreeNode looped{};
+    parent.firstChild = &looped;
+    looped.next = &looped;
+    SkarboTreeNode node{};
+    BarTreeAddNode(&node, "late", &parent);
+    EXPECT_EQ(node.parent, &parent);
+    EXPECT_STREQ(node.title, "late");
+    EXPECT_EQ(node.previous, nullptr);
+    EXPECT_EQ(node.next, nullptr);
+    EXPECT_EQ(parent.firstChild, &looped);
+    EXPECT_EQ(looped.next, &looped);
 }
 
 TEST(RecogTree, WhenANodeShowsNothing)

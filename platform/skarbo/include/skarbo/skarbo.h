@@ -6,24 +6,47 @@
 // nothing is logged, every node is off, the user point is (-1, -1)). A front
 // end, or a test, installs a handler and sees every call from then on.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "skarbo_export.h"
 #include "win/types.h"
 
-// A node of the tree, as the engine's libraries that keep their own nodes in
-// static storage lay it out. Titles are Windows-1251.
+// A node of the tree. The engine's libraries keep nodes of their own in
+// static storage and link them into a front end's tree themselves, so every
+// library and every front end shares this one layout; on a 32-bit build it
+// is the stored record byte for byte, its reserved bytes included. Titles
+// are Windows-1251.
 struct SkarboTreeNode {
-    int32_t state = 0; // output is possible only while one of the bits 0x10003 is set
+    int32_t state = 0; // output is possible only while one of SKARBO_OUTPUT_BITS is set
     char title[64] = {}; // at most 63 characters and a terminating zero
+    uint8_t reserved68[8] = {};
     SkarboTreeNode* parent = nullptr;
-    SkarboTreeNode* next = nullptr;
-    SkarboTreeNode* previous = nullptr;
+    SkarboTreeNode* next = nullptr; // next sibling
+    SkarboTreeNode* previous = nullptr; // previous sibling
     SkarboTreeNode* firstChild = nullptr;
+    uint8_t reserved92[4] = {};
     uint32_t count = 0; // how often the node was reached
     uint32_t off = 0; // non-zero: switched off
-    uint32_t quietBelow = 0; // while non-zero and count is below it, the node is quiet
+    uint32_t threshold = 0; // while non-zero and count is below it, the node is quiet
 };
+
+inline constexpr int32_t SKARBO_OUTPUT_BITS = 0x10003;
+
+static_assert(offsetof(SkarboTreeNode, title) == 4 && offsetof(SkarboTreeNode, reserved68) == 68);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(SkarboTreeNode) == 108);
+static_assert(offsetof(SkarboTreeNode, parent) == 76 && offsetof(SkarboTreeNode, next) == 80);
+static_assert(offsetof(SkarboTreeNode, previous) == 84 && offsetof(SkarboTreeNode, firstChild) == 88);
+static_assert(offsetof(SkarboTreeNode, count) == 96 && offsetof(SkarboTreeNode, off) == 100);
+static_assert(offsetof(SkarboTreeNode, threshold) == 104);
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+static_assert(sizeof(SkarboTreeNode) == 128);
+static_assert(offsetof(SkarboTreeNode, parent) == 80 && offsetof(SkarboTreeNode, next) == 88);
+static_assert(offsetof(SkarboTreeNode, previous) == 96 && offsetof(SkarboTreeNode, firstChild) == 104);
+static_assert(offsetof(SkarboTreeNode, reserved92) == 112 && offsetof(SkarboTreeNode, count) == 116);
+static_assert(offsetof(SkarboTreeNode, off) == 120 && offsetof(SkarboTreeNode, threshold) == 124);
+#endif
 
 // What a debugging front end does with the calls. The layer has already
 // formatted log lines and answered for null nodes.
@@ -40,8 +63,15 @@ public:
 };
 
 // Installs a handler (null: back to skipping everything) and returns the
-// one it replaces. The handler stays the caller's.
+// one it replaces. The handler stays the caller's. Every slot given to
+// SkarboClearOnHandlerChange is set to null when the handler changes.
 SKARBO_EXPORT SkarboHandler* SkarboSetHandler(SkarboHandler* handler);
+
+// For a library that keeps nodes the handler made: the layer sets *slot to
+// null whenever another handler is installed (or none), since the handler
+// that owned the node may be gone by then. A slot given twice is kept once.
+// The slot must live as long as the process, as a library's static does.
+SKARBO_EXPORT void SkarboClearOnHandlerChange(SkarboTreeNode** slot);
 
 // A new node named `name` (Windows-1251) under `parent` (null: a root), or
 // null when nothing is installed or the handler declines.
