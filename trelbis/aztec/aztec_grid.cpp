@@ -1,6 +1,6 @@
 #include "aztec_grid.h"
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "recog_state.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "aztec_check.h"
 #include "aztec_text.h"
-#include "bar_error.h"
+#include "bar_error_report.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "aztec_locate.h"
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "time_limit.h"
 
 #include <skew_rotation.h>

@@ -2,7 +2,7 @@
 
 #include "aztec_grid.h"
 #include "aztec_layers.h"
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_tree.h"
 #include "byte_rows.h"
 #include "linear_debug.h"

@@ -3,7 +3,7 @@
 
 #include "clust_engine.h"
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_memory.h"
 #include "frame_stats.h"
 #include "line_fragments.h"

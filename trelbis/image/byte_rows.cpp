@@ -2,7 +2,7 @@
 
 #include "byte_rows.h"
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_memory.h"
 #include "rec_bmp.h"
 

@@ -3,7 +3,7 @@
 // stop. The module classes come from the start and stop, whose widths are
 // known; widths between two classes are tried both ways.
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "code128_modules.h"
 #include "engine_text.h"
 #include "linear_common.h"

@@ -8,7 +8,7 @@
 #include <common/replace_file.h>
 
 #include <bar_decode_record.h>
-#include <bar_error.h>
+#include <bar_error_report.h>
 #include <engine_text.h>
 
 #include <trelbis/recog.h>

@@ -9,7 +9,7 @@
 #include "pdf417_module_levels.h"
 #include "pdf417_skew_profiles.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 #include <time_limit.h>
 
 #include <baslo/baslo.h>

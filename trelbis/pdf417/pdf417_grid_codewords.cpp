@@ -6,7 +6,7 @@
 #include "pdf417_grid_codewords.h"
 #include "pdf417_tables.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "pdf417_debug.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <trelbis/bar_prn.h>
 
 #include "aztec_encoder.h"
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_files.h"
 #include "black_white.h"
 

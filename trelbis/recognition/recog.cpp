@@ -3,7 +3,7 @@
 
 #include <trelbis/recog.h>
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_fatal.h"
 #include "bar_tree.h"
 #include "outside_recognizer.h"

@@ -5,7 +5,7 @@
 // text, or refuses a symbol whose text Windows-1251 cannot carry with the
 // reason, and never gives any other text.
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "dib_reader.h"
 #include "grey_image.h"
 #include "rate_readers.h"

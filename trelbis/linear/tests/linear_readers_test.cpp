@@ -2,7 +2,7 @@
 // several pixel scales with and without a pixel of jitter, and over
 // symbols changed to show each rule.
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "linear_readers.h"
 #include "linear_tables.h"
 #include "linear_widths_support.h"

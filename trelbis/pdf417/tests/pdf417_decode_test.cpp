@@ -2,7 +2,7 @@
 #include "pdf417_symbols.h"
 
 #include <bar_decode_record.h>
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <gtest/gtest.h>
 

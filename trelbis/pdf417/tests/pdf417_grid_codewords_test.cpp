@@ -6,7 +6,7 @@
 #include "pdf417_symbols.h"
 #include "pdf417_tables.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "pdf417_grid_codewords.h"
 #include "pdf417_symbols.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <ostrel/ostrel.h>
 

@@ -7,7 +7,7 @@
 
 #include <bar_library.h>
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 #include <byte_rows.h>
 #include <line_fragments.h>
 #include <recog_params.h>

@@ -7,7 +7,7 @@
 #include "pdf417_tables.h"
 
 #include <bar_decode_record.h>
-#include <bar_error.h>
+#include <bar_error_report.h>
 
 #include <common/cp1251.h>
 #include <trelbis/recog.h>

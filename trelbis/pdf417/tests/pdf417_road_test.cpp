@@ -9,7 +9,7 @@
 #include "pdf417_symbols.h"
 #include "pdf417_table_places.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 #include <bar_library.h>
 #include <byte_rows.h>
 #include <line_fragments.h>

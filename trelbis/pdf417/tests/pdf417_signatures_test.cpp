@@ -3,7 +3,7 @@
 
 #include "pdf417_locate.h"
 
-#include <bar_error.h>
+#include <bar_error_report.h>
 #include <clust_engine.h>
 #include <line_fragments.h>
 

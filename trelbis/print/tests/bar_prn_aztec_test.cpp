@@ -18,7 +18,7 @@
 #include <win/global_memory.h>
 
 #include "aztec_test_support.h"
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_library.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // 8,000 pixels a side, bars at the end of the 16-bit coordinates. Under a
 // small page limit every field ends, by its own or by the limit (-9).
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "dib_reader_access.h"
 #include "bar_library.h"
 #include "bar_decode_record.h"

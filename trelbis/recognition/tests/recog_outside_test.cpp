@@ -23,7 +23,7 @@
 #include <trelbis/recog.h>
 #include <win/global_memory.h>
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_library.h"
 #include "dib_reader.h"
 #include "engine_print_record.h"

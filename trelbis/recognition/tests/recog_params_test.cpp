@@ -12,7 +12,7 @@
 #include <engine_testing/tool_run.h>
 #include <trelbis/recog.h>
 
-#include "bar_error.h"
+#include "bar_error_report.h"
 #include "bar_library.h"
 #include "recog_params.h"
 #include "recog_test_support.h"

@@ -9,7 +9,7 @@
 #include <trelbis/bar_error.h>
 
 #include "aztec_test_support.h"
-#include "bar_error.h"
+#include "bar_error_report.h"
 
 namespace {
 
