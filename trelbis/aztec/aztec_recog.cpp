@@ -3,11 +3,11 @@
 #include "aztec_grid.h"
 #include "aztec_layers.h"
 #include "bar_error_report.h"
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "byte_rows.h"
 #include "linear_debug.h"
 #include "recog_state.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 #include "time_limit.h"
 
 #include <baslo/baslo.h>

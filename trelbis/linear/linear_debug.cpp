@@ -1,6 +1,6 @@
 #include "linear_debug.h"
 
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "skew_rotation.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "linear_debug.h"
 #include "raster_profile.h"
 #include "recog_state.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 #include "time_limit.h"
 
 #include <baslo/baslo.h>

@@ -5,7 +5,7 @@
 
 #include "bar_error_report.h"
 #include "code128_modules.h"
-#include "engine_text.h"
+#include "records/engine_text.h"
 #include "linear_common.h"
 #include "reader_log.h"
 

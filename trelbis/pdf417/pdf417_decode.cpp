@@ -9,7 +9,7 @@
 
 #include <bar_decode_record.h>
 #include <bar_error_report.h>
-#include <engine_text.h>
+#include <records/engine_text.h>
 
 #include <trelbis/recog.h>
 

@@ -7,7 +7,7 @@
 #include "pdf417_table_places.h"
 
 #include <bar_error_report.h>
-#include <bar_tree.h>
+#include <records/bar_tree.h>
 #include <byte_rows.h>
 #include <clust_engine.h>
 #include <dib_reader.h>

@@ -3,7 +3,7 @@
 #include "line_fragments.h"
 
 #include "bar_error_report.h"
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "dib_reader.h"
 #include "recog_state.h"
 #include "symbology.h"

@@ -5,11 +5,11 @@
 
 #include "bar_error_report.h"
 #include "bar_fatal.h"
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "outside_recognizer.h"
 #include "recog_params.h"
 #include "recog_state.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 #include "result_report.h"
 #include "symbology.h"
 #include "time_limit.h"

@@ -11,7 +11,7 @@
 #include "linear_widths_support.h"
 #include "recog_state.h"
 #include "recog_test_support.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 
 #include "bar_fatal.h"
 #include "bar_library.h"
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "dump_file.h"
 #include "recog_stages.h"
 #include "recog_state.h"
 #include "recog_test_support.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 #include "time_limit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <trelbis/bar_error.h>
 
 #include "bar_fatal.h"
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 #include "recog_struct.h"
 #include "recog_test_support.h"
 

@@ -8,7 +8,7 @@
 #include "line_fragments.h"
 #include "recog_params.h"
 #include "recog_stages.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 
 #include <barpages/zxing_format.h>
 #include <ostrel/ostrel.h>

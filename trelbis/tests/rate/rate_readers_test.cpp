@@ -4,7 +4,7 @@
 #include "rate_readers.h"
 
 #include "recog_stages.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 
 #include <barpages/bar_pages.h>
 
