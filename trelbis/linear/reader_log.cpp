@@ -1,4 +1,4 @@
-#include "reader_log.h"
+#include "linear/reader_log.h"
 
 #include "records/bar_tree.h"
 

@@ -1,4 +1,4 @@
-#include "pdf417_debug.h"
+#include "pdf417/pdf417_debug.h"
 
 #include <records/bar_tree.h>
 

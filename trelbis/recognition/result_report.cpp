@@ -1,7 +1,7 @@
-#include "result_report.h"
+#include "recognition/result_report.h"
 
+#include "recognition/dump_file.h"
 #include "records/bar_tree.h"
-#include "dump_file.h"
 #include "records/result_entry.h"
 
 #include <common/replace_file.h>
