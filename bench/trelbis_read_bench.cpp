@@ -5,8 +5,8 @@
 // not timed on those it misses: after the run, our processor time over
 // zxing-cpp's per kind, over the pages both read, with what each read.
 
-#include "rate_cases.h"
-#include "rate_readers.h"
+#include "tests/rate/rate_cases.h"
+#include "tests/rate/rate_readers.h"
 
 #include <barpages/zxing_format.h>
 #include <benchmark/benchmark.h>

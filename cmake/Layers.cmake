@@ -1,6 +1,6 @@
 # Layers: every target belongs to one, and a library links only libraries of
-# its own layer and of the layers below it, so that every dependency runs
-# downward. From the bottom:
+# its own layer and of the layers below it, and includes only their folders,
+# so that every dependency runs downward. From the bottom:
 #
 #   platform      services over the system that use nothing of the engine
 #   lower_engine  the engine libraries the stand-ins in services/ build on
@@ -9,24 +9,37 @@
 #   program       the program, tools, tests, benchmarks, fuzz targets and
 #                 the helpers that only they use
 #
-# A target takes the layer of the folder it is defined in (engine_layer), or
-# the one engine_target_layer gives it; every executable is a program.
+# A folder takes the layer engine_layer or engine_folder_layer gives it, else
+# that of the nearest folder holding it that has one. A target takes its
+# folder's layer, or the one engine_target_layer gives it; every executable
+# is a program.
 set(ENGINE_LAYERS platform lower_engine services upper_engine program)
 
 # engine_layer(<layer> <folder>...)
 #
-# Adds each folder that has a CMakeLists.txt and gives the targets defined in
-# it, and in the folders it adds, the layer. A macro, so that the folders see
-# the caller's scope just as add_subdirectory at top level would.
+# Gives each folder the layer and adds those that have a CMakeLists.txt. A
+# macro, so that the folders see the caller's scope just as add_subdirectory
+# at top level would.
 macro(engine_layer layer)
-  engine_require_layer(${layer})
+  engine_folder_layer(${layer} ${ARGN})
   foreach(engine_layer_folder IN ITEMS ${ARGN})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${engine_layer_folder}/CMakeLists.txt)
       add_subdirectory(${engine_layer_folder})
-      set_property(DIRECTORY ${engine_layer_folder} PROPERTY ENGINE_LAYER ${layer})
     endif()
   endforeach()
 endmacro()
+
+# engine_folder_layer(<layer> <folder>...)
+#
+# Gives folders, of code or of headers only, a layer other than the folder
+# holding them; the targets defined in them take it too.
+function(engine_folder_layer layer)
+  engine_require_layer(${layer})
+  foreach(folder IN LISTS ARGN)
+    engine_normal_path(folder "${folder}" ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY "ENGINE_LAYER ${folder}" ${layer})
+  endforeach()
+endfunction()
 
 # engine_target_layer(<layer> <target>...)
 #
@@ -44,9 +57,21 @@ endfunction()
 
 # engine_check_layers()
 #
-# Called once at the end of configure: walks every target's LINK_LIBRARIES and
-# INTERFACE_LINK_LIBRARIES and fails configure, naming both targets, where a
-# library links one of a higher layer or has no layer at all.
+# Called once at the end of configure: fails configure where a target links
+# a library of a higher layer (LINK_LIBRARIES, INTERFACE_LINK_LIBRARIES;
+# naming both targets), where it includes a folder of a higher layer or
+# hands one to its users (INCLUDE_DIRECTORIES, INTERFACE_INCLUDE_DIRECTORIES;
+# naming the target, the folder and both layers), and where a target, or a
+# folder of the source tree that it includes, lies in no layer.
+#
+# A folder included takes the layer of the folder of the source tree that
+# holds it, whatever targets keep their sources there: a folder that code of
+# two layers shares is open to the lower one only once it is given that
+# layer (engine_folder_layer) or its shared headers move to a folder of
+# their own. A folder of the build tree takes the layer of the source folder
+# at the same place, whose CMakeLists.txt writes it (the export headers).
+# Folders outside both trees, the system's and the packages', stand outside
+# the layers and are not checked.
 function(engine_check_layers)
   engine_all_targets(targets ${CMAKE_SOURCE_DIR})
   set(faults "")
@@ -71,13 +96,27 @@ function(engine_check_layers)
         list(APPEND faults "${about} links ${used_about}, a higher layer")
       endif()
     endforeach()
+    engine_included_folders(folders ${target})
+    foreach(folder IN LISTS folders)
+      engine_include_layer(folder_layer shown ${folder})
+      if(folder_layer STREQUAL "outside")
+        continue()
+      elseif(folder_layer STREQUAL "")
+        list(APPEND faults "${about} includes ${shown}, a folder of no layer: list it under a layer in CMakeLists.txt")
+        continue()
+      endif()
+      list(FIND ENGINE_LAYERS ${folder_layer} folder_rank)
+      if(folder_rank GREATER rank)
+        list(APPEND faults "${about} includes ${shown} (${folder_layer}), a higher layer")
+      endif()
+    endforeach()
   endforeach()
   if(faults)
     list(JOIN faults "\n  " text)
     string(REPLACE ";" " < " order "${ENGINE_LAYERS}")
     message(FATAL_ERROR "The layer check fails:\n  ${text}\n"
-      "A library links only libraries of its own layer and of the layers below "
-      "it (${order}; cmake/Layers.cmake).")
+      "A library links only libraries, and includes only folders, of its own "
+      "layer and of the layers below it (${order}; cmake/Layers.cmake).")
   endif()
 endfunction()
 
@@ -103,23 +142,154 @@ function(engine_all_targets out dir)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# A target's layer: its own, else that of the nearest folder holding it that
-# has one; every executable is a program.
+# A target's layer: its own, else its folder's; every executable is a
+# program. Empty where none is found.
 function(engine_layer_of out target)
   get_target_property(layer ${target} ENGINE_LAYER)
   get_target_property(type ${target} TYPE)
   if(NOT layer AND type STREQUAL "EXECUTABLE")
     set(layer program)
   endif()
-  get_target_property(dir ${target} SOURCE_DIR)
-  while(NOT layer AND dir)
-    get_property(layer DIRECTORY ${dir} PROPERTY ENGINE_LAYER)
-    get_property(dir DIRECTORY ${dir} PROPERTY PARENT_DIRECTORY)
-  endwhile()
   if(NOT layer)
-    set(layer "")
+    get_target_property(folder ${target} SOURCE_DIR)
+    engine_folder_layer_of(layer ${folder})
   endif()
   set(${out} "${layer}" PARENT_SCOPE)
+endfunction()
+
+# A folder's layer: the one given to it or to the nearest folder holding it;
+# empty where none has one.
+function(engine_folder_layer_of out folder)
+  engine_normal_path(folder "${folder}" ${CMAKE_SOURCE_DIR})
+  while(TRUE)
+    get_property(layer GLOBAL PROPERTY "ENGINE_LAYER ${folder}")
+    cmake_path(GET folder PARENT_PATH parent)
+    if(layer OR parent STREQUAL folder)
+      break()
+    endif()
+    set(folder ${parent})
+  endwhile()
+  set(${out} "${layer}" PARENT_SCOPE)
+endfunction()
+
+# The layer of a folder a target includes ('outside' for one outside the
+# source and build trees), and the folder as the check's messages show it.
+function(engine_include_layer out shown_out folder)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${folder}" NORMALIZE in_build)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${folder}" NORMALIZE in_source)
+  set(shown ${folder})
+  if(in_source)
+    file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${folder})
+  endif()
+  set(${shown_out} ${shown} PARENT_SCOPE)
+  if(in_build)
+    file(RELATIVE_PATH place ${CMAKE_BINARY_DIR} ${folder})
+    set(folder ${CMAKE_SOURCE_DIR}/${place})
+  elseif(NOT in_source)
+    set(${out} outside PARENT_SCOPE)
+    return()
+  endif()
+  engine_folder_layer_of(layer ${folder})
+  set(${out} "${layer}" PARENT_SCOPE)
+endfunction()
+
+# The folders a target includes and hands to its users, absolute. A folder
+# under a condition ($<$<CONFIG:Debug>:dir>) is checked as if the condition
+# held, one for the build ($<BUILD_INTERFACE:dir>) as it is; those for an
+# install, and folders named by any other generator expression (known only
+# when the build is generated), are left out.
+function(engine_included_folders out target)
+  get_target_property(base ${target} SOURCE_DIR)
+  set(folders "")
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(items ${target} ${property})
+    if(NOT items)
+      continue()
+    endif()
+    # A list inside a generator expression comes apart at its ';': the
+    # pieces are joined again until its brackets close.
+    set(item "")
+    foreach(piece IN LISTS items)
+      if(item STREQUAL "")
+        set(item "${piece}")
+      else()
+        string(APPEND item ";${piece}")
+      endif()
+      string(REGEX MATCHALL "\\$<" opened "${item}")
+      string(REGEX MATCHALL ">" closed "${item}")
+      list(LENGTH opened opened)
+      list(LENGTH closed closed)
+      if(opened GREATER closed)
+        continue()
+      endif()
+      engine_unwrap_folder(named "${item}")
+      foreach(folder IN LISTS named)
+        if(NOT folder STREQUAL "" AND NOT folder MATCHES "\\$<")
+          engine_normal_path(folder "${folder}" ${base})
+          list(APPEND folders "${folder}")
+        endif()
+      endforeach()
+      set(item "")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${out} "${folders}" PARENT_SCOPE)
+endfunction()
+
+# What a folder item names in the build: the value of $<BUILD_INTERFACE:x>,
+# $<1:x> and $<condition:x>, in turn; nothing for $<INSTALL_INTERFACE:x> and
+# $<0:x>; any other expression as it is.
+function(engine_unwrap_folder out item)
+  while(item MATCHES "^\\$<(.*)>$")
+    set(inner "${CMAKE_MATCH_1}")
+    engine_expression_head(colon "${inner}")
+    if(colon EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${inner}" 0 ${colon} head)
+    math(EXPR colon "${colon} + 1")
+    string(SUBSTRING "${inner}" ${colon} -1 value)
+    if(head MATCHES "^(INSTALL_INTERFACE|0)$")
+      set(item "")
+    elseif(head MATCHES "^(BUILD_INTERFACE|BUILD_LOCAL_INTERFACE|1)$" OR head MATCHES "^\\$<")
+      set(item "${value}")
+    else()
+      break()
+    endif()
+  endwhile()
+  set(${out} "${item}" PARENT_SCOPE)
+endfunction()
+
+# Where the ':' that ends a generator expression's head stands in its inside
+# (what lies between '$<' and the last '>'), past any expression nested in
+# the head; -1 where there is none.
+function(engine_expression_head out inner)
+  string(LENGTH "${inner}" length)
+  set(depth 0)
+  set(at 0)
+  while(at LESS length)
+    string(SUBSTRING "${inner}" ${at} 2 two)
+    string(SUBSTRING "${inner}" ${at} 1 one)
+    if(two STREQUAL "$<")
+      math(EXPR depth "${depth} + 1")
+      math(EXPR at "${at} + 1")
+    elseif(one STREQUAL ">")
+      math(EXPR depth "${depth} - 1")
+    elseif(one STREQUAL ":" AND depth EQUAL 0)
+      set(${out} ${at} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR at "${at} + 1")
+  endwhile()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
+
+# An absolute path without '.', '..' or a trailing '/'; a relative one is
+# taken from base.
+function(engine_normal_path out path base)
+  cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY "${base}" NORMALIZE)
+  string(REGEX REPLACE "(.)/+$" "\\1" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
 # The targets of this build that a target links, privately or for its users.

@@ -3,9 +3,9 @@
 
 #include <baslo/baslo.h>
 
-#include "frame_file.h"
-#include "recog_params.h"
-#include "recog_struct.h"
+#include "frames/frame_file.h"
+#include "recognition/recog_params.h"
+#include "support/recog_struct.h"
 
 #include <unistd.h>
 

@@ -5,8 +5,8 @@
 // set dark) for the line extractor's boxes, the bull's-eye, the byte map
 // and the module grid, and the reading after them.
 
-#include "aztec_layers.h"
-#include "aztec_recog.h"
+#include "aztec/aztec_layers.h"
+#include "aztec/aztec_recog.h"
 #include "fuzz_support.h"
 
 #include <trelbis/recog.h>

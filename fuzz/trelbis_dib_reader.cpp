@@ -5,8 +5,8 @@
 #include <baslo/baslo.h>
 #include <win/global_memory.h>
 
-#include "dib_reader.h"
-#include "rec_bmp.h"
+#include "image/dib_reader.h"
+#include "image/rec_bmp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // bar fragments and of word boxes, the interval of neighbours and the
 // rotations of frames. Every item must end in exactly one cluster.
 
-#include "clust_engine.h"
-#include "frame_geometry.h"
-#include "frame_grid.h"
-#include "frame_skew.h"
-#include "line_fragments.h"
-#include "recog_params.h"
+#include "cluster/clust_engine.h"
+#include "frames/frame_geometry.h"
+#include "frames/frame_grid.h"
+#include "frames/frame_skew.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
 
 #include <cstddef>
 #include <cstdint>

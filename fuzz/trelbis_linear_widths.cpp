@@ -6,8 +6,8 @@
 
 #include "fuzz_support.h"
 
-#include "linear_decode.h"
-#include "linear_readers.h"
+#include "linear/linear_decode.h"
+#include "linear/linear_readers.h"
 
 #include <cstddef>
 #include <cstdint>

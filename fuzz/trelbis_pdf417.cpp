@@ -4,10 +4,10 @@
 // (width, then pixels row by row) for the scan-line segmentation, whose
 // result goes on to the decoder.
 
-#include "pdf417_decode.h"
-#include "pdf417_scan.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_scan.h"
 
-#include <bar_decode_record.h>
+#include <recognition/bar_decode_record.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -10,11 +10,11 @@
 // row) through the zone cut-out, the module grid, the codewords and the
 // decoder.
 
-#include "pdf417_decode.h"
-#include "pdf417_grid.h"
-#include "pdf417_grid_codewords.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_codewords.h"
 
-#include <bar_decode_record.h>
+#include <recognition/bar_decode_record.h>
 
 #include <ostrel/ostrel.h>
 

@@ -5,12 +5,12 @@
 // image through the module grid's skew search, sampling, levels and trim.
 
 #include "fuzz_support.h"
-#include "line_fragments.h"
-#include "pdf417_grid_profile.h"
-#include "pdf417_locate.h"
-#include "pdf417_module_levels.h"
-#include "pdf417_skew_profiles.h"
-#include "recog_params.h"
+#include "pdf417/pdf417_grid_profile.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_module_levels.h"
+#include "pdf417/pdf417_skew_profiles.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
 
 #include <trelbis/recog.h>
 

@@ -1,4 +1,4 @@
-#include "aztec_check.h"
+#include "aztec/aztec_check.h"
 
 #include <vector>
 

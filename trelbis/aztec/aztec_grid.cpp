@@ -1,7 +1,7 @@
-#include "aztec_grid.h"
+#include "aztec/aztec_grid.h"
 
-#include "bar_error.h"
-#include "recog_state.h"
+#include "recognition/recog_state.h"
+#include "support/bar_error_report.h"
 
 #include <algorithm>
 #include <cmath>

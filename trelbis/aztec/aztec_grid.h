@@ -5,7 +5,7 @@
 // one of those lines give the module cells along it; every module then
 // takes its edges from the nearest bands both ways.
 
-#include "aztec_workspace.h"
+#include "aztec/aztec_workspace.h"
 
 // The sums of the byte map over rect, per column (alongX) or per row.
 // False when there are more than capacity of them or rect leaves the map.

@@ -1,8 +1,8 @@
-#include "aztec_layers.h"
+#include "aztec/aztec_layers.h"
 
-#include "aztec_check.h"
-#include "aztec_text.h"
-#include "bar_error.h"
+#include "aztec/aztec_check.h"
+#include "aztec/aztec_text.h"
+#include "support/bar_error_report.h"
 
 #include <algorithm>
 

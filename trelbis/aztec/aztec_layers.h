@@ -6,7 +6,7 @@
 // their check words, since a misread module would otherwise come back as
 // text.
 
-#include "aztec_workspace.h"
+#include "aztec/aztec_workspace.h"
 
 struct AztecLayerRow {
     int16_t side;       // modules a side

@@ -1,9 +1,9 @@
-#include "aztec_locate.h"
+#include "aztec/aztec_locate.h"
 
-#include "bar_error.h"
-#include "time_limit.h"
+#include "recognition/time_limit.h"
+#include "support/bar_error_report.h"
 
-#include <skew_rotation.h>
+#include <skew/skew_rotation.h>
 
 #include <algorithm>
 #include <cmath>

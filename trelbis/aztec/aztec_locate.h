@@ -3,7 +3,7 @@
 // components: its bull's-eye of nested squares, the box around the whole
 // symbol, and the symbol's exact borders in the byte map cut around it.
 
-#include "aztec_workspace.h"
+#include "aztec/aztec_workspace.h"
 
 #include <hh/geometry16.h>
 

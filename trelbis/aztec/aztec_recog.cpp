@@ -1,19 +1,19 @@
-#include "aztec_recog.h"
+#include "aztec/aztec_recog.h"
 
-#include "aztec_grid.h"
-#include "aztec_layers.h"
-#include "bar_error.h"
-#include "bar_tree.h"
-#include "byte_rows.h"
-#include "linear_debug.h"
-#include "recog_state.h"
-#include "result_entry.h"
-#include "time_limit.h"
+#include "aztec/aztec_grid.h"
+#include "aztec/aztec_layers.h"
+#include "image/byte_rows.h"
+#include "linear/linear_debug.h"
+#include "recognition/recog_state.h"
+#include "recognition/time_limit.h"
+#include "records/bar_tree.h"
+#include "records/result_entry.h"
+#include "support/bar_error_report.h"
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>
 #include <hh/rect16.h>
-#include <skew_rotation.h>
+#include <skew/skew_rotation.h>
 #include <telvar/telvar.h>
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // them all into the result list, and the stage of the built-in road over
 // the boxes of the page's dark components.
 
-#include "aztec_locate.h"
+#include "aztec/aztec_locate.h"
 
 #include <trelbis/recog.h>
 

@@ -1,6 +1,6 @@
-#include "aztec_text.h"
+#include "aztec/aztec_text.h"
 
-#include "bar_error.h"
+#include "support/bar_error_report.h"
 
 namespace {
 

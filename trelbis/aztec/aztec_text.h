@@ -3,7 +3,7 @@
 // Lower, Mixed and Punct modes, 4-bit ones in Digit mode, latches and
 // one-character shifts between them, and runs of bytes after a binary shift.
 
-#include "aztec_workspace.h"
+#include "aztec/aztec_workspace.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // of every module, and what the ring reader and the text decoder build from
 // those. Cleared at the start of every call.
 
-#include "bar_arena.h"
+#include "support/bar_arena.h"
 
 #include <hh/geometry16.h>
 

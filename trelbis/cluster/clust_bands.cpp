@@ -2,9 +2,9 @@
 // vertical band its items share, and a new item joins the clusters whose
 // bands agree with its own extent rather than every cluster it links to.
 
-#include "clust_grouping.h"
+#include "cluster/clust_grouping.h"
 
-#include "recog_params.h"
+#include "recognition/recog_params.h"
 
 #include <algorithm>
 

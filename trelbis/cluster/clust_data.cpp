@@ -1,13 +1,13 @@
 // The inputs of a grouping of bar fragments, the items' bounds and their
 // typical size.
 
-#include "clust_engine.h"
+#include "cluster/clust_engine.h"
 
-#include "bar_error.h"
-#include "bar_memory.h"
-#include "frame_stats.h"
-#include "line_fragments.h"
-#include "recog_params.h"
+#include "frames/frame_stats.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
+#include "support/bar_error_report.h"
+#include "support/bar_memory.h"
 
 #include <algorithm>
 #include <vector>

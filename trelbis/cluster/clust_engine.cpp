@@ -2,10 +2,10 @@
 // clusters. The link tests are in clust_links.cpp, the statistics mode in
 // clust_bands.cpp.
 
-#include "clust_grouping.h"
+#include "cluster/clust_grouping.h"
 
-#include "recog_params.h"
-#include "time_limit.h"
+#include "recognition/recog_params.h"
+#include "recognition/time_limit.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,8 @@
 // together merge. Bar fragments (kind 7) become candidate barcodes; word
 // boxes (kind 0) become text lines.
 
-#include "frag_cluster.h"
-#include "recog_struct.h"
+#include "cluster/frag_cluster.h"
+#include "support/recog_struct.h"
 
 #include <cstdint>
 

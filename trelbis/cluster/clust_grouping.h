@@ -2,7 +2,7 @@
 // The state of one clust_as run, shared by its grid, its link tests and
 // its statistics mode. Internal to the grouping engine.
 
-#include "clust_engine.h"
+#include "cluster/clust_engine.h"
 
 #include <vector>
 

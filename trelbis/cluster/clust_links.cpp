@@ -1,8 +1,8 @@
 // The link tests of the grouping kinds and the etalon boxes of kind 5.
 
-#include "clust_grouping.h"
+#include "cluster/clust_grouping.h"
 
-#include "recog_params.h"
+#include "recognition/recog_params.h"
 
 #include <algorithm>
 #include <cstdlib>

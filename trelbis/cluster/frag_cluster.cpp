@@ -1,6 +1,6 @@
-#include "frag_cluster.h"
+#include "cluster/frag_cluster.h"
 
-#include "dib_reader.h"
+#include "image/dib_reader.h"
 
 #include <common/replace_file.h>
 

@@ -1,8 +1,8 @@
-#include "frame_file.h"
+#include "frames/frame_file.h"
 
-#include "bar_file_io.h"
-#include "bar_memory.h"
-#include "recog_struct.h"
+#include "support/bar_file_io.h"
+#include "support/bar_memory.h"
+#include "support/recog_struct.h"
 
 #include <baslo/baslo.h>
 

@@ -1,6 +1,6 @@
-#include "frame_geometry.h"
+#include "frames/frame_geometry.h"
 
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 
 #include <trelbis/recog.h>
 

@@ -3,7 +3,7 @@
 // turned about the origin and boxes moved with their turned centres, their
 // size kept.
 
-#include "frame_file.h"
+#include "frames/frame_file.h"
 
 #include <hh/geometry16.h>
 

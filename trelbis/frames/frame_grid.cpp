@@ -1,7 +1,7 @@
-#include "frame_grid.h"
+#include "frames/frame_grid.h"
 
-#include "bar_memory.h"
-#include "frame_stats.h"
+#include "frames/frame_stats.h"
+#include "support/bar_memory.h"
 
 #include <algorithm>
 #include <cstdlib>

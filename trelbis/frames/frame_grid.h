@@ -2,8 +2,8 @@
 // The grid that the grouping engine takes ready-made (kinds 2 and 5), and
 // the typical horizontal interval between neighbouring frames found over it.
 
-#include "clust_engine.h"
-#include "frame_file.h"
+#include "cluster/clust_engine.h"
+#include "frames/frame_file.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "frame_skew.h"
+#include "frames/frame_skew.h"
 
-#include "frame_stats.h"
-#include "recog_params.h"
+#include "frames/frame_stats.h"
+#include "recognition/recog_params.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // lines (the grouping engine's kind 0), and the lines' rising tops give the
 // slope.
 
-#include "bar_sort.h"
-#include "clust_engine.h"
+#include "cluster/clust_engine.h"
+#include "support/bar_sort.h"
 
 #include <cstdint>
 

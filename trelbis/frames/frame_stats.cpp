@@ -1,6 +1,6 @@
-#include "frame_stats.h"
+#include "frames/frame_stats.h"
 
-#include "recog_state.h"
+#include "recognition/recog_state.h"
 
 #include <common/regular_file.h>
 

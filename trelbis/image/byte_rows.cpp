@@ -1,10 +1,10 @@
 // Zones of the page as byte rows.
 
-#include "byte_rows.h"
+#include "image/byte_rows.h"
 
-#include "bar_error.h"
-#include "bar_memory.h"
-#include "rec_bmp.h"
+#include "image/rec_bmp.h"
+#include "support/bar_error_report.h"
+#include "support/bar_memory.h"
 
 #include <morvane/morvane.h>
 #include <trelbis/recog.h>

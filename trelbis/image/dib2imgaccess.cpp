@@ -1,6 +1,6 @@
 // Zones read into one-bit zone bitmaps, and the page readers lent over them.
 
-#include "rec_bmp.h"
+#include "image/rec_bmp.h"
 
 #include <baslo/baslo.h>
 #include <hh/xpool.h>

@@ -1,6 +1,6 @@
 // Packed bitmaps read line by line.
 
-#include "dib_reader.h"
+#include "image/dib_reader.h"
 
 #include <baslo/baslo.h>
 #include <win/global_memory.h>

@@ -1,7 +1,7 @@
-#include "bar_cluster.h"
+#include "linear/bar_cluster.h"
 
-#include "bar_sort.h"
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
+#include "support/bar_sort.h"
 
 #include <algorithm>
 #include <cstdlib>

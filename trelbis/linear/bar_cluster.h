@@ -8,8 +8,8 @@
 
 #include <hh/geometry16.h>
 
-#include "line_fragments.h"
-#include "linear_decode.h"
+#include "linear/linear_decode.h"
+#include "recognition/line_fragments.h"
 
 // Ascending by the left of the ideal box; equal lefts keep no order.
 void SortByIdealLeft(BarFragment* fragments, int32_t n);

@@ -1,8 +1,8 @@
 // Bar and space widths measured in the page image.
 
-#include "bar_raster.h"
+#include "linear/bar_raster.h"
 
-#include "raster_profile.h"
+#include "linear/raster_profile.h"
 
 #include <trelbis/recog.h>
 

@@ -11,7 +11,7 @@
 
 #include <hh/geometry16.h>
 
-#include "bar_decode_record.h"
+#include "recognition/bar_decode_record.h"
 
 struct tagBarField;
 

@@ -1,6 +1,6 @@
-#include "code128_modules.h"
+#include "linear/code128_modules.h"
 
-#include "linear_tables.h"
+#include "linear/linear_tables.h"
 
 namespace {
 

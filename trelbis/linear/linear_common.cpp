@@ -1,6 +1,6 @@
-#include "linear_common.h"
+#include "linear/linear_common.h"
 
-#include "bar_error.h"
+#include "support/bar_error_report.h"
 
 #include <trelbis/recog.h>
 

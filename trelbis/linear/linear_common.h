@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "linear_readers.h"
-#include "linear_tables.h"
+#include "linear/linear_readers.h"
+#include "linear/linear_tables.h"
 
 // Bits of `count` elements from widths[first], every `step`-th, first
 // element most significant; a bit is 1 for a width above the threshold.

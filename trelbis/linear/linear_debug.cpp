@@ -1,7 +1,7 @@
-#include "linear_debug.h"
+#include "linear/linear_debug.h"
 
-#include "bar_tree.h"
-#include "skew_rotation.h"
+#include "records/bar_tree.h"
+#include "skew/skew_rotation.h"
 
 #include <algorithm>
 #include <cstdarg>

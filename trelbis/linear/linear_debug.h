@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "line_fragments.h"
-#include "linear_decode.h"
+#include "linear/linear_decode.h"
+#include "recognition/line_fragments.h"
 
 SkarboServices*& LinearDrawServices();
 

@@ -1,7 +1,7 @@
-#include "linear_decode.h"
+#include "linear/linear_decode.h"
 
-#include "linear_debug.h"
-#include "linear_readers.h"
+#include "linear/linear_debug.h"
+#include "linear/linear_readers.h"
 
 #include <initializer_list>
 

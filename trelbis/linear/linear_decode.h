@@ -6,7 +6,7 @@
 
 #include <trelbis/recog.h>
 
-#include "bar_decode_record.h"
+#include "recognition/bar_decode_record.h"
 
 // The bars' top and bottom lines (medians of their ideal tops and bottoms)
 // and the guard line, where EAN's guard bars end; 0 when there is none.

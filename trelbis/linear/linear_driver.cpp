@@ -1,14 +1,14 @@
-#include "linear_driver.h"
+#include "linear/linear_driver.h"
 
-#include "bar_cluster.h"
-#include "bar_raster.h"
-#include "byte_rows.h"
-#include "clust_engine.h"
-#include "linear_debug.h"
-#include "raster_profile.h"
-#include "recog_state.h"
-#include "result_entry.h"
-#include "time_limit.h"
+#include "cluster/clust_engine.h"
+#include "image/byte_rows.h"
+#include "linear/bar_cluster.h"
+#include "linear/bar_raster.h"
+#include "linear/linear_debug.h"
+#include "linear/raster_profile.h"
+#include "recognition/recog_state.h"
+#include "recognition/time_limit.h"
+#include "records/result_entry.h"
 
 #include <baslo/baslo.h>
 

@@ -6,7 +6,7 @@
 
 #include <trelbis/recog.h>
 
-#include "recog_stages.h"
+#include "recognition/recog_stages.h"
 
 // 0 when every cluster was processed, whatever was read; else the negative
 // code of the first failure, with what was read before it kept in the list.

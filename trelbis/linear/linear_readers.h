@@ -14,7 +14,7 @@
 
 #include <trelbis/recog.h>
 
-#include "bar_decode_record.h"
+#include "recognition/bar_decode_record.h"
 
 inline constexpr int kLinearTextSize = sizeof(BarDecodeRecord::szResult);
 inline constexpr int kLinearRefused = -1;

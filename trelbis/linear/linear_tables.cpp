@@ -1,4 +1,4 @@
-#include "linear_tables.h"
+#include "linear/linear_tables.h"
 
 #include <array>
 #include <cstddef>

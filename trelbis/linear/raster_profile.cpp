@@ -1,8 +1,8 @@
 // Black-pixel profiles along slanted scan lines.
 
-#include "raster_profile.h"
+#include "linear/raster_profile.h"
 
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 
 #include <algorithm>
 #include <cstdlib>

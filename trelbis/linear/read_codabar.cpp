@@ -1,8 +1,8 @@
 // Codabar: characters of four bars and three spaces, with one of A to D
 // at each end.
 
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
 
 #include <cstring>
 

@@ -3,11 +3,11 @@
 // stop. The module classes come from the start and stop, whose widths are
 // known; widths between two classes are tried both ways.
 
-#include "bar_error.h"
-#include "code128_modules.h"
-#include "engine_text.h"
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/code128_modules.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
+#include "records/engine_text.h"
+#include "support/bar_error_report.h"
 
 #include <optional>
 #include <string>

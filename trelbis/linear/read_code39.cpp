@@ -1,8 +1,8 @@
 // Code 39: characters of five bars and four spaces, three of them wide,
 // between "*" characters, with an optional check character at the end.
 
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
 
 #include <cstring>
 

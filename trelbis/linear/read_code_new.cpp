@@ -1,7 +1,7 @@
 // The reader kept for a symbology to come: it decodes nothing yet.
 
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // measured against the module of the guard bars; the parity of the left
 // half of EAN-13 gives its leading digit. The last digit checks the others.
 
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
 
 #include <cmath>
 #include <cstring>

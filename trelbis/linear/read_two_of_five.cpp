@@ -2,8 +2,8 @@
 // 2 of 5 puts one digit in the bars and the next in the spaces between
 // them; Industrial 2 of 5 keeps its digits in the bars alone.
 
-#include "linear_common.h"
-#include "reader_log.h"
+#include "linear/linear_common.h"
+#include "linear/reader_log.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "reader_log.h"
+#include "linear/reader_log.h"
 
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 
 void ReaderLog::Register(SkarboTreeNode* root, SkarboServices* services)
 {

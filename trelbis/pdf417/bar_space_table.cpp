@@ -2,7 +2,7 @@
 // made by tools/pdf417tab ("pdf417tab derive") from 105 zint symbols
 // and checked against a fresh derivation by pdf417_tables_test.
 
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_tables.h"
 
 const BarSpaceEntry BarSpaceTable[929] = {
     {0, "31111136", "51111125", "21111155"},

@@ -1,4 +1,4 @@
-#include "big_int256.h"
+#include "pdf417/big_int256.h"
 
 #include <algorithm>
 

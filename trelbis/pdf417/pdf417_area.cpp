@@ -1,9 +1,9 @@
 // The search area of a located PDF417 symbol: the skew it is read with, its
 // projections, and the trims that take it to the symbol's exact area.
 
-#include "pdf417_locate.h"
+#include "pdf417/pdf417_locate.h"
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <cstdlib>
 

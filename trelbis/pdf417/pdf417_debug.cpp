@@ -1,6 +1,6 @@
-#include "pdf417_debug.h"
+#include "pdf417/pdf417_debug.h"
 
-#include <bar_tree.h>
+#include <records/bar_tree.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The PDF417 reader's debug node and its copy of the caller's services.
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <trelbis/recog.h>
 

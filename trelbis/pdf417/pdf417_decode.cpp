@@ -1,15 +1,15 @@
-#include "pdf417_decode.h"
+#include "pdf417/pdf417_decode.h"
 
-#include "big_int256.h"
-#include "pdf417_debug.h"
+#include "pdf417/big_int256.h"
+#include "pdf417/pdf417_debug.h"
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>
 #include <common/replace_file.h>
 
-#include <bar_decode_record.h>
-#include <bar_error.h>
-#include <engine_text.h>
+#include <recognition/bar_decode_record.h>
+#include <records/engine_text.h>
+#include <support/bar_error_report.h>
 
 #include <trelbis/recog.h>
 

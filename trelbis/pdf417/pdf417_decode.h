@@ -3,7 +3,7 @@
 // indicators, Reed-Solomon correction over GF(929) and the text, byte and
 // numeric compaction modes.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Cutting a symbol's zone out of the page as an 8-bit image, whatever the
 // page's depth.
 
-#include "pdf417_debug.h"
-#include "pdf417_grid.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_grid.h"
 
 #include <ostrel/ostrel.h>
 

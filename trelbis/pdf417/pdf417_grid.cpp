@@ -3,14 +3,14 @@
 // lines, row lines from the vertical gradient, then the modules sampled,
 // put into four levels and trimmed to the symbol.
 
-#include "pdf417_debug.h"
-#include "pdf417_grid.h"
-#include "pdf417_grid_profile.h"
-#include "pdf417_module_levels.h"
-#include "pdf417_skew_profiles.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_profile.h"
+#include "pdf417/pdf417_module_levels.h"
+#include "pdf417/pdf417_skew_profiles.h"
 
-#include <bar_error.h>
-#include <time_limit.h>
+#include <recognition/time_limit.h>
+#include <support/bar_error_report.h>
 
 #include <baslo/baslo.h>
 #include <ostrel/ostrel.h>

@@ -4,7 +4,7 @@
 // module and row lines laid over it, and every module sampled into the
 // symbol record's grey and level maps.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
 #include <hh/geometry16.h>
 

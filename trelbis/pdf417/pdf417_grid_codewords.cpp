@@ -2,11 +2,11 @@
 // codewords: a first look-up from the four levels, then a second from a
 // grey threshold learnt from the codewords that were read.
 
-#include "pdf417_debug.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/pdf417_tables.h"
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <algorithm>
 #include <cstring>

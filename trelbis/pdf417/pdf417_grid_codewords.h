@@ -3,7 +3,7 @@
 // stop patterns found (or recovered) among the map's columns, the data
 // between them cut out, and every row's 17-module stretches looked up.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Periods and grids over the profiles of a PDF417 symbol.
 
-#include "pdf417_debug.h"
-#include "pdf417_grid_profile.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_grid_profile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,20 +1,20 @@
 // The first stage of PDF417 reading: the look-up table, the clustering of
 // the field's bar fragments, the signatures and the symbol's byte map.
 
-#include "pdf417_debug.h"
-#include "pdf417_locate.h"
-#include "pdf417_scan.h"
-#include "pdf417_table_places.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_scan.h"
+#include "pdf417/pdf417_table_places.h"
 
-#include <bar_error.h>
-#include <bar_tree.h>
-#include <byte_rows.h>
-#include <clust_engine.h>
-#include <dib_reader.h>
-#include <frag_cluster.h>
-#include <line_fragments.h>
-#include <recog_params.h>
-#include <recog_state.h>
+#include <cluster/clust_engine.h>
+#include <cluster/frag_cluster.h>
+#include <image/byte_rows.h>
+#include <image/dib_reader.h>
+#include <recognition/line_fragments.h>
+#include <recognition/recog_params.h>
+#include <recognition/recog_state.h>
+#include <records/bar_tree.h>
+#include <support/bar_error_report.h>
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>

@@ -3,7 +3,7 @@
 // stop patterns among the fragment clusters, the skew they show, and the
 // symbol's area of the page read into a byte map and trimmed to the symbol.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
 #include <hh/geometry16.h>
 

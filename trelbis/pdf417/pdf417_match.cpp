@@ -1,8 +1,8 @@
 // Matching one codeword's eight widths against the pattern tables.
 
-#include "pdf417_look_table.h"
-#include "pdf417_scan.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_look_table.h"
+#include "pdf417/pdf417_scan.h"
+#include "pdf417/pdf417_tables.h"
 
 #include <baslo/baslo.h>
 #include <common/regular_file.h>

@@ -1,7 +1,7 @@
 // Four levels of darkness for the modules of a PDF417 grid, and the trim.
 
-#include "pdf417_debug.h"
-#include "pdf417_module_levels.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_module_levels.h"
 
 #include <algorithm>
 #include <cstring>

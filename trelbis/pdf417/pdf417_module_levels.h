@@ -2,7 +2,7 @@
 // The grey levels of a PDF417 symbol's modules turned into four levels
 // (0 surely dark .. 3 surely light), and the map trimmed to the symbol.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
 #include <cstdint>
 

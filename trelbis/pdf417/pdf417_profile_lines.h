@@ -2,7 +2,7 @@
 // The differences of a grey image that fill its turned profiles, and one
 // profile of one skew being filled.
 
-#include "pdf417_skew_profiles.h"
+#include "pdf417/pdf417_skew_profiles.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,14 +2,14 @@
 // fragments, its module grid read from the page image, the codewords read
 // from the grid and decoded.
 
-#include "pdf417_decode.h"
-#include "pdf417_grid.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_locate.h"
-#include "pdf417_road.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_road.h"
 
-#include <bar_decode_record.h>
-#include <byte_rows.h>
+#include <image/byte_rows.h>
+#include <recognition/bar_decode_record.h>
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The PDF417 stage of the built-in recognition road.
 
-#include <recog_stages.h>
+#include <recognition/recog_stages.h>
 
 // Locates a PDF417 symbol among the field's fragments and reads it from the
 // field's grey page image (BarPdf417Stage).

@@ -1,10 +1,10 @@
 // The scan-line road from a located symbol to its codeword matrix.
 
-#include "pdf417_scan.h"
+#include "pdf417/pdf417_scan.h"
 
-#include "pdf417_debug.h"
+#include "pdf417/pdf417_debug.h"
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 // into symbol rows by the cluster of their codewords, and each row's
 // codewords are read from the average of its lines, else line by line.
 
-#include "pdf417_records.h"
+#include "pdf417/pdf417_records.h"
 
-#include <bar_arena.h>
+#include <support/bar_arena.h>
 
 #include <cstdint>
 

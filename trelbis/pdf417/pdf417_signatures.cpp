@@ -1,14 +1,14 @@
 // The start and stop patterns of a PDF417 symbol among the fragment
 // clusters, and the clustering gap and skew they lead to.
 
-#include "pdf417_debug.h"
-#include "pdf417_locate.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_locate.h"
 
-#include <bar_error.h>
-#include <clust_engine.h>
-#include <line_fragments.h>
-#include <recog_state.h>
-#include <skew_rotation.h>
+#include <cluster/clust_engine.h>
+#include <recognition/line_fragments.h>
+#include <recognition/recog_state.h>
+#include <skew/skew_rotation.h>
+#include <support/bar_error_report.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // Profiles along turned columns and rows, and the skew search over them.
 
-#include "pdf417_debug.h"
-#include "pdf417_grid_profile.h"
-#include "pdf417_profile_lines.h"
-#include "pdf417_records.h"
-#include "pdf417_skew_profiles.h"
+#include "pdf417/pdf417_debug.h"
+#include "pdf417/pdf417_grid_profile.h"
+#include "pdf417/pdf417_profile_lines.h"
+#include "pdf417/pdf417_records.h"
+#include "pdf417/pdf417_skew_profiles.h"
 
 #include <common/cpu_features.h>
-#include <time_limit.h>
+#include <recognition/time_limit.h>
 
 #include <immintrin.h>
 
@@ -136,7 +136,7 @@ struct Lanes {
     }
 };
 
-#include "pdf417_row_lanes.inc"
+#include "pdf417/pdf417_row_lanes.inc"
 
 } // namespace sse2
 
@@ -167,7 +167,7 @@ struct Lanes {
     }
 };
 
-#include "pdf417_row_lanes.inc"
+#include "pdf417/pdf417_row_lanes.inc"
 
 } // namespace avx2
 #pragma GCC pop_options

@@ -1,8 +1,8 @@
-#include "pdf417_table_places.h"
+#include "pdf417/pdf417_table_places.h"
 
-#include "pdf417_scan.h"
+#include "pdf417/pdf417_scan.h"
 
-#include <bar_library.h>
+#include <support/bar_library.h>
 
 #include <baslo/baslo.h>
 

@@ -1,6 +1,6 @@
 // The derived tables: edge distances and the pattern index.
 
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_tables.h"
 
 #include <algorithm>
 #include <array>

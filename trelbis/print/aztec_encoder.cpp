@@ -1,6 +1,6 @@
-#include "aztec_encoder.h"
+#include "print/aztec_encoder.h"
 
-#include "bar_library.h"
+#include "support/bar_library.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <trelbis/bar_prn.h>
 
-#include "aztec_encoder.h"
-#include "bar_error.h"
-#include "bar_files.h"
-#include "black_white.h"
+#include "print/aztec_encoder.h"
+#include "print/black_white.h"
+#include "support/bar_error_report.h"
+#include "support/bar_files.h"
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>

@@ -1,6 +1,6 @@
-#include "black_white.h"
+#include "print/black_white.h"
 
-#include "bar_files.h"
+#include "support/bar_files.h"
 
 #include <common/replace_file.h>
 #include <win/dib_stride.h>

@@ -1,6 +1,6 @@
-#include "dump_file.h"
+#include "recognition/dump_file.h"
 
-#include "bar_files.h"
+#include "support/bar_files.h"
 
 #include <common/cp1251_case.h>
 

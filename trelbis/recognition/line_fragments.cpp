@@ -1,15 +1,15 @@
 // The bars of a field, taken from the line extractor's fragments.
 
-#include "line_fragments.h"
+#include "recognition/line_fragments.h"
 
-#include "bar_error.h"
-#include "bar_tree.h"
-#include "dib_reader.h"
-#include "recog_state.h"
-#include "symbology.h"
+#include "image/dib_reader.h"
+#include "recognition/recog_state.h"
+#include "recognition/symbology.h"
+#include "records/bar_tree.h"
+#include "support/bar_error_report.h"
 
 #include <baslo/baslo.h>
-#include <skew_rotation.h>
+#include <skew/skew_rotation.h>
 #include <telvar/telvar.h>
 
 #include <algorithm>

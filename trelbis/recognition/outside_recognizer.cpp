@@ -1,6 +1,6 @@
-#include "outside_recognizer.h"
+#include "recognition/outside_recognizer.h"
 
-#include "bar_library.h"
+#include "support/bar_library.h"
 
 #include <climits>
 

@@ -3,16 +3,16 @@
 
 #include <trelbis/recog.h>
 
-#include "bar_error.h"
-#include "bar_fatal.h"
-#include "bar_tree.h"
-#include "outside_recognizer.h"
-#include "recog_params.h"
-#include "recog_state.h"
-#include "result_entry.h"
-#include "result_report.h"
-#include "symbology.h"
-#include "time_limit.h"
+#include "recognition/outside_recognizer.h"
+#include "recognition/recog_params.h"
+#include "recognition/recog_state.h"
+#include "recognition/result_report.h"
+#include "recognition/symbology.h"
+#include "recognition/time_limit.h"
+#include "records/bar_tree.h"
+#include "records/result_entry.h"
+#include "support/bar_error_report.h"
+#include "support/bar_fatal.h"
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>

@@ -1,9 +1,9 @@
-#include "recog_params.h"
+#include "recognition/recog_params.h"
 
-#include "bar_fatal.h"
-#include "bar_lines.h"
-#include "bar_library.h"
-#include "bar_memory.h"
+#include "support/bar_fatal.h"
+#include "support/bar_library.h"
+#include "support/bar_lines.h"
+#include "support/bar_memory.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "recog_stages.h"
+#include "recognition/recog_stages.h"
 
-#include "aztec_recog.h"
-#include "line_fragments.h"
-#include "linear_driver.h"
-#include "linear_readers.h"
-#include "pdf417_locate.h"
-#include "pdf417_road.h"
+#include "aztec/aztec_recog.h"
+#include "linear/linear_driver.h"
+#include "linear/linear_readers.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_road.h"
+#include "recognition/line_fragments.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // resolution factor, the page and field copies, and the library's root in
 // the caller's debug tree.
 
-#include "recog_stages.h"
+#include "recognition/recog_stages.h"
 
 // The last page's resolution / 300; the recognizers scale their pixel
 // constants, written for 300 dots per inch, by it. 1 before any page.

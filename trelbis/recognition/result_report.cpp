@@ -1,8 +1,8 @@
-#include "result_report.h"
+#include "recognition/result_report.h"
 
-#include "bar_tree.h"
-#include "dump_file.h"
-#include "result_entry.h"
+#include "recognition/dump_file.h"
+#include "records/bar_tree.h"
+#include "records/result_entry.h"
 
 #include <common/replace_file.h>
 

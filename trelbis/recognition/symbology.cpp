@@ -1,4 +1,4 @@
-#include "symbology.h"
+#include "recognition/symbology.h"
 
 #include <trelbis/recog.h>
 

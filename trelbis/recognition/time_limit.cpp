@@ -1,4 +1,4 @@
-#include "time_limit.h"
+#include "recognition/time_limit.h"
 
 #include <chrono>
 

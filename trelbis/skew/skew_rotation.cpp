@@ -1,4 +1,4 @@
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 
 #include <hh/rect16.h>
 

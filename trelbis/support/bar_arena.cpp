@@ -1,4 +1,4 @@
-#include "bar_arena.h"
+#include "support/bar_arena.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "bar_fatal.h"
+#include "support/bar_fatal.h"
 
 #include <baslo/baslo.h>
 

@@ -8,7 +8,7 @@
 // (BarRunGuarded). Every export that can reach BarFatal runs its work
 // through BarRunGuarded.
 
-#include "bar_error.h"
+#include "support/bar_error_report.h"
 
 #include <utility>
 

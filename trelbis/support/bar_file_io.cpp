@@ -1,6 +1,6 @@
-#include "bar_file_io.h"
+#include "support/bar_file_io.h"
 
-#include "bar_memory.h"
+#include "support/bar_memory.h"
 
 #include <baslo/baslo.h>
 #include <common/replace_file.h>

@@ -1,4 +1,4 @@
-#include "bar_files.h"
+#include "support/bar_files.h"
 
 #include <baslo/baslo.h>
 

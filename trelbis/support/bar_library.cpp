@@ -1,4 +1,4 @@
-#include "bar_library.h"
+#include "support/bar_library.h"
 
 #include <dlfcn.h>
 

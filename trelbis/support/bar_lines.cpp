@@ -1,6 +1,6 @@
-#include "bar_lines.h"
+#include "support/bar_lines.h"
 
-#include "bar_memory.h"
+#include "support/bar_memory.h"
 
 #include <cstring>
 

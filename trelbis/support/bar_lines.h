@@ -5,7 +5,7 @@
 // The line reader keeps one buffer for the whole process: read one file at
 // a time, and reset the reader (BarReadLine with no file) before the next.
 
-#include "bar_file_io.h"
+#include "support/bar_file_io.h"
 
 // Bytes the line reader takes from its file at a time.
 inline constexpr int kBarLineChunk = 512;

@@ -1,4 +1,4 @@
-#include "bar_memory.h"
+#include "support/bar_memory.h"
 
 #include <baslo/baslo.h>
 

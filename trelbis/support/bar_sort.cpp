@@ -1,4 +1,4 @@
-#include "bar_sort.h"
+#include "support/bar_sort.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "recog_struct.h"
+#include "support/recog_struct.h"
 
-#include "bar_fatal.h"
-#include "bar_memory.h"
+#include "support/bar_fatal.h"
+#include "support/bar_memory.h"
 
 #include <cstring>
 

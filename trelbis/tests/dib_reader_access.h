@@ -5,7 +5,7 @@
 
 #include <common/image_access.h>
 
-#include "dib_reader.h"
+#include "image/dib_reader.h"
 
 namespace dib_reader_access {
 

@@ -12,7 +12,7 @@
 #include <trelbis/bar_prn.h>
 #include <trelbis/recog.h>
 
-#include "aztec_test_support.h"
+#include "tests/aztec_test_support.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // text, or refuses a symbol whose text Windows-1251 cannot carry with the
 // reason, and never gives any other text.
 
-#include "bar_error.h"
-#include "dib_reader.h"
-#include "grey_image.h"
-#include "rate_readers.h"
+#include "image/dib_reader.h"
+#include "support/bar_error_report.h"
+#include "tests/grey_image.h"
+#include "tests/rate/rate_readers.h"
 
 #include <common/cp1251.h>
 #include <ostrel/ostrel.h>

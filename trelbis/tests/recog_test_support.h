@@ -12,7 +12,7 @@
 #include <engine_testing/scratch_dir.h>
 #include <trelbis/recog.h>
 
-#include "aztec_test_support.h"
+#include "tests/aztec_test_support.h"
 
 namespace recog_testing {
 

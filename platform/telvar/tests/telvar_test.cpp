@@ -1,7 +1,7 @@
 #include <telvar/telvar.h>
 
 #include <barpages/bar_pages.h>
-#include <skew_rotation.h>
+#include <skew/skew_rotation.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "bar_source.h"
 #include "common/image_access.h"
 #include "morvane/morvane.h"
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 #include "turn_rows.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/image_access.h"
 #include "fotrex/raster_transfer.h"
 #include "morvane/morvane.h"
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 
 namespace {
 

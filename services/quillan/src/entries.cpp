@@ -5,7 +5,7 @@
 #include "grey_page.h"
 #include "symbols.h"
 
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 
 #include <trelbis/recog.h>
 

@@ -1,6 +1,6 @@
 #include "symbol_text.h"
 
-#include "engine_text.h"
+#include "records/engine_text.h"
 
 #include <trelbis/recog.h>
 

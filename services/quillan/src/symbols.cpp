@@ -1,7 +1,7 @@
 #include "symbols.h"
 
 #include "page_layers.h"
-#include "result_entry.h"
+#include "records/result_entry.h"
 
 #include <ZXing/ReadBarcode.h>
 

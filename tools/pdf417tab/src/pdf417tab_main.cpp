@@ -2,7 +2,7 @@
 // pdf417tab looktbl <file>  writes the 15-bit pattern look-up file from the
 //                           committed table
 #include "pdf417tab/derive.h"
-#include <pdf417_look_table.h>
+#include <pdf417/pdf417_look_table.h>
 
 #include <common/replace_file.h>
 

@@ -1,12 +1,12 @@
 // Finding an Aztec symbol among component boxes, trimming its byte map and
 // measuring its module cells, on boxes and byte maps laid out by hand.
 
-#include "aztec_grid.h"
-#include "aztec_locate.h"
-#include "aztec_recog.h"
+#include "aztec/aztec_grid.h"
+#include "aztec/aztec_locate.h"
+#include "aztec/aztec_recog.h"
 
-#include <recog_state.h>
-#include <time_limit.h>
+#include <recognition/recog_state.h>
+#include <recognition/time_limit.h>
 
 #include <hh/rect16.h>
 

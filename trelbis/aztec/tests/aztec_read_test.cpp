@@ -4,16 +4,16 @@
 // that a page our reader gets wrong cannot pass for one that was never
 // readable.
 
-#include "aztec_layers.h"
-#include "aztec_locate.h"
-#include "aztec_recog.h"
-#include "aztec_test_support.h"
-#include "line_source_support.h"
-#include "linear_debug.h"
-#include "linear_driver.h"
+#include "aztec/aztec_layers.h"
+#include "aztec/aztec_locate.h"
+#include "aztec/aztec_recog.h"
+#include "linear/linear_debug.h"
+#include "linear/linear_driver.h"
+#include "tests/aztec_test_support.h"
+#include "tests/line_source_support.h"
 
-#include <bar_library.h>
-#include <time_limit.h>
+#include <recognition/time_limit.h>
+#include <support/bar_library.h>
 
 #include <trelbis/recog.h>
 

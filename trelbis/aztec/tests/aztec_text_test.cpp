@@ -1,9 +1,9 @@
 // The Aztec text decoder, the layer table and the ring reader on values
 // laid out by hand; whole symbols are read in aztec_read_test.cpp.
 
-#include "aztec_check.h"
-#include "aztec_layers.h"
-#include "aztec_text.h"
+#include "aztec/aztec_check.h"
+#include "aztec/aztec_layers.h"
+#include "aztec/aztec_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "clust_engine.h"
+#include "cluster/clust_engine.h"
 
-#include "frame_grid.h"
+#include "frames/frame_grid.h"
 
-#include "line_fragments.h"
-#include "recog_params.h"
-#include "time_limit.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
+#include "recognition/time_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The grouping of the bars the line extractor finds on drawn pages.
 
-#include "clust_engine.h"
-#include "line_fragments.h"
-#include "recog_params.h"
+#include "cluster/clust_engine.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
 
 #include <trelbis/recog.h>
 

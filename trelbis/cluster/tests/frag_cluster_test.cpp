@@ -1,4 +1,4 @@
-#include "frag_cluster.h"
+#include "cluster/frag_cluster.h"
 
 #include <imagekit/imagekit.h>
 #include <engine_testing/scratch_dir.h>

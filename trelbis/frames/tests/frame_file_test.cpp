@@ -7,9 +7,9 @@
 #include <baslo/baslo.h>
 #include <engine_testing/scratch_dir.h>
 
-#include "frame_file.h"
-#include "recog_struct.h"
-#include "recog_test_support.h"
+#include "frames/frame_file.h"
+#include "support/recog_struct.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

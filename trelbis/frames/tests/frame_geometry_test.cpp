@@ -1,7 +1,7 @@
-#include "frame_geometry.h"
-#include "frame_grid.h"
-#include "frame_skew.h"
-#include "recog_params.h"
+#include "frames/frame_geometry.h"
+#include "frames/frame_grid.h"
+#include "frames/frame_skew.h"
+#include "recognition/recog_params.h"
 
 #include <trelbis/recog.h>
 

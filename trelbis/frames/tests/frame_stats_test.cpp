@@ -1,5 +1,5 @@
-#include "frame_stats.h"
-#include "recog_state.h"
+#include "frames/frame_stats.h"
+#include "recognition/recog_state.h"
 
 #include <engine_testing/scratch_dir.h>
 

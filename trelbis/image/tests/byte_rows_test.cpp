@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "byte_rows.h"
-#include "dib_reader.h"
-#include "dib_reader_access.h"
-#include "line_source_support.h"
+#include "image/byte_rows.h"
+#include "image/dib_reader.h"
+#include "tests/dib_reader_access.h"
+#include "tests/line_source_support.h"
 
 namespace {
 

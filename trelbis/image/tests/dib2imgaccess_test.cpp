@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "aztec_test_support.h"
-#include "line_source_support.h"
-#include "rec_bmp.h"
+#include "image/rec_bmp.h"
+#include "tests/aztec_test_support.h"
+#include "tests/line_source_support.h"
 
 namespace {
 

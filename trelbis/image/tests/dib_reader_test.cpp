@@ -11,10 +11,10 @@
 #include <win/global_memory.h>
 #include <win/types.h>
 
-#include "aztec_test_support.h"
-#include "dib_reader.h"
-#include "dib_reader_access.h"
-#include "rec_bmp.h"
+#include "image/dib_reader.h"
+#include "image/rec_bmp.h"
+#include "tests/aztec_test_support.h"
+#include "tests/dib_reader_access.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bar_raster.h"
-#include "byte_rows.h"
-#include "raster_profile.h"
-#include "skew_rotation.h"
+#include "image/byte_rows.h"
+#include "linear/bar_raster.h"
+#include "linear/raster_profile.h"
+#include "skew/skew_rotation.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // histograms and messages, only with services installed and its node on,
 // and never a change to what it reads.
 
-#include "bar_cluster.h"
-#include "line_fragments.h"
-#include "line_source_support.h"
-#include "linear_debug.h"
-#include "linear_decode.h"
-#include "linear_driver.h"
-#include "linear_widths_support.h"
-#include "recog_state.h"
-#include "recog_test_support.h"
-#include "result_entry.h"
+#include "linear/bar_cluster.h"
+#include "linear/linear_debug.h"
+#include "linear/linear_decode.h"
+#include "linear/linear_driver.h"
+#include "linear/tests/linear_widths_support.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_state.h"
+#include "records/result_entry.h"
+#include "tests/line_source_support.h"
+#include "tests/recog_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // it reads from the fragments, what it keeps of the clusters, and the
 // raster attempts over a page drawn from the same bars.
 
-#include "clust_engine.h"
-#include "line_fragments.h"
-#include "line_source_support.h"
-#include "linear_decode.h"
-#include "linear_driver.h"
-#include "linear_widths_support.h"
-#include "recog_state.h"
-#include "recog_test_support.h"
-#include "result_entry.h"
-#include "time_limit.h"
+#include "cluster/clust_engine.h"
+#include "linear/linear_decode.h"
+#include "linear/linear_driver.h"
+#include "linear/tests/linear_widths_support.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_state.h"
+#include "recognition/time_limit.h"
+#include "records/result_entry.h"
+#include "tests/line_source_support.h"
+#include "tests/recog_test_support.h"
 
 #include <gtest/gtest.h>
 

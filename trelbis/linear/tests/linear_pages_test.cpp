@@ -3,11 +3,11 @@
 // each page first (it has no reader of Industrial 2 of 5, whose ground
 // truth stands alone).
 
-#include "bar_library.h"
-#include "dib_reader.h"
-#include "line_fragments.h"
-#include "linear_driver.h"
-#include "recog_stages.h"
+#include "image/dib_reader.h"
+#include "linear/linear_driver.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_stages.h"
+#include "support/bar_library.h"
 
 #include <barpages/bar_pages.h>
 #include <engine_testing/scratch_dir.h>

@@ -2,11 +2,11 @@
 // several pixel scales with and without a pixel of jitter, and over
 // symbols changed to show each rule.
 
-#include "bar_error.h"
-#include "linear_readers.h"
-#include "linear_tables.h"
-#include "linear_widths_support.h"
-#include "recog_test_support.h"
+#include "linear/linear_readers.h"
+#include "linear/linear_tables.h"
+#include "linear/tests/linear_widths_support.h"
+#include "support/bar_error_report.h"
+#include "tests/recog_test_support.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

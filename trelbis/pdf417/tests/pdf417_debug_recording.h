@@ -1,7 +1,7 @@
 #pragma once
 // Debug services that record what the PDF417 reader shows on its node.
 
-#include "pdf417_debug.h"
+#include "pdf417/pdf417_debug.h"
 
 #include <engine_testing/log_line.h>
 #include <engine_testing/scoped_env.h>

@@ -1,8 +1,8 @@
-#include "pdf417_decode.h"
-#include "pdf417_symbols.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_decode_record.h>
-#include <bar_error.h>
+#include <recognition/bar_decode_record.h>
+#include <support/bar_error_report.h>
 
 #include <gtest/gtest.h>
 
@@ -255,7 +255,7 @@ TEST(Pdf417Decode, ConvertBase1ToBase2)
 
 } // namespace
 
-#include "pdf417_debug_recording.h"
+#include "pdf417/tests/pdf417_debug_recording.h"
 
 #include <common/cp1251_literal.h>
 

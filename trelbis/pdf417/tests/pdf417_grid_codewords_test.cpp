@@ -1,12 +1,12 @@
 // The start and stop patterns among a module map's columns and the
 // codewords of its rows, on maps drawn from zint's symbols.
 
-#include "pdf417_debug_recording.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_symbols.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/pdf417_tables.h"
+#include "pdf417/tests/pdf417_debug_recording.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <gtest/gtest.h>
 

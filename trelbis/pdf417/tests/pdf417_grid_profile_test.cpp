@@ -1,6 +1,6 @@
 // Periods and grids over profiles with known peaks.
 
-#include "pdf417_grid_profile.h"
+#include "pdf417/pdf417_grid_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The grey zone cut out of pages of every depth and row order, and the
 // module grid read from symbols drawn straight into page bitmaps.
 
-#include "pdf417_grid.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_symbols.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_error.h>
+#include <support/bar_error_report.h>
 
 #include <ostrel/ostrel.h>
 

@@ -1,16 +1,16 @@
 // Locating PDF417 symbols on drawn pages: the look-up table beside the home
 // folder, and the symbol's area read from the black-and-white page.
 
-#include "pdf417_locate.h"
-#include "pdf417_scan.h"
-#include "pdf417_table_places.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_scan.h"
+#include "pdf417/pdf417_table_places.h"
 
-#include <bar_library.h>
+#include <support/bar_library.h>
 
-#include <bar_error.h>
-#include <byte_rows.h>
-#include <line_fragments.h>
-#include <recog_params.h>
+#include <image/byte_rows.h>
+#include <recognition/line_fragments.h>
+#include <recognition/recog_params.h>
+#include <support/bar_error_report.h>
 
 #include <trelbis/recog.h>
 

@@ -1,6 +1,6 @@
 // Four levels from module greys, and the trim of the module map.
 
-#include "pdf417_module_levels.h"
+#include "pdf417/pdf417_module_levels.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // and text sub-mode; zxing-cpp reads the drawn symbol, and our decoder must
 // give the same bytes from the codewords of the same symbol.
 
-#include "pdf417_decode.h"
-#include "pdf417_symbols.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_tables.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_decode_record.h>
-#include <bar_error.h>
+#include <recognition/bar_decode_record.h>
+#include <support/bar_error_report.h>
 
 #include <common/cp1251.h>
 #include <trelbis/recog.h>

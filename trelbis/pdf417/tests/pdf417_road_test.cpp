@@ -2,21 +2,21 @@
 // BAR_RecogField, and the module grid and codewords of the symbols on the
 // way there.
 
-#include "pdf417_grid.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_locate.h"
-#include "pdf417_road.h"
-#include "pdf417_symbols.h"
-#include "pdf417_table_places.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/pdf417_locate.h"
+#include "pdf417/pdf417_road.h"
+#include "pdf417/pdf417_table_places.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_error.h>
-#include <bar_library.h>
-#include <byte_rows.h>
-#include <line_fragments.h>
-#include <recog_params.h>
-#include <recog_stages.h>
-#include <recog_state.h>
-#include <dump_file.h>
+#include <image/byte_rows.h>
+#include <recognition/dump_file.h>
+#include <recognition/line_fragments.h>
+#include <recognition/recog_params.h>
+#include <recognition/recog_stages.h>
+#include <recognition/recog_state.h>
+#include <support/bar_error_report.h>
+#include <support/bar_library.h>
 
 #include <trelbis/recog.h>
 

@@ -1,11 +1,11 @@
-#include "pdf417_debug_recording.h"
-#include "pdf417_decode.h"
-#include "pdf417_scan.h"
-#include "pdf417_symbols.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_scan.h"
+#include "pdf417/tests/pdf417_debug_recording.h"
+#include "pdf417/tests/pdf417_symbols.h"
 
-#include <bar_decode_record.h>
-#include <bar_error.h>
 #include <engine_testing/scratch_dir.h>
+#include <recognition/bar_decode_record.h>
+#include <support/bar_error_report.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The signatures of a PDF417 symbol among clusters of bar fragments, the
 // clustering gap, and the trims of the search area.
 
-#include "pdf417_locate.h"
+#include "pdf417/pdf417_locate.h"
 
-#include <bar_error.h>
-#include <clust_engine.h>
-#include <line_fragments.h>
+#include <cluster/clust_engine.h>
+#include <recognition/line_fragments.h>
+#include <support/bar_error_report.h>
 
 #include <trelbis/recog.h>
 

@@ -1,8 +1,8 @@
 // The skew search over turned row profiles.
 
-#include "pdf417_grid_profile.h"
-#include "pdf417_records.h"
-#include "pdf417_skew_profiles.h"
+#include "pdf417/pdf417_grid_profile.h"
+#include "pdf417/pdf417_records.h"
+#include "pdf417/pdf417_skew_profiles.h"
 
 #include <gtest/gtest.h>
 

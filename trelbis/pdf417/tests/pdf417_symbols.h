@@ -3,8 +3,8 @@
 // module matrix through the pattern table, and matrices built from given
 // data codewords with their own check words and row indicators.
 
-#include "pdf417_records.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_records.h"
+#include "pdf417/pdf417_tables.h"
 
 #include <pdf417tab/derive.h>
 

@@ -1,5 +1,5 @@
-#include "pdf417_look_table.h"
-#include "pdf417_tables.h"
+#include "pdf417/pdf417_look_table.h"
+#include "pdf417/pdf417_tables.h"
 
 #include <pdf417tab/derive.h>
 

@@ -17,9 +17,9 @@
 #include <trelbis/bar_prn.h>
 #include <win/global_memory.h>
 
-#include "aztec_test_support.h"
-#include "bar_error.h"
-#include "bar_library.h"
+#include "support/bar_error_report.h"
+#include "support/bar_library.h"
+#include "tests/aztec_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <trelbis/bar_prn.h>
 #include <win/global_memory.h>
 
-#include "engine_print_record.h"
+#include "tests/engine_print_record.h"
 
 namespace {
 

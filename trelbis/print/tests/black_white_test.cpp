@@ -13,7 +13,7 @@
 #include <win/global_memory.h>
 #include <win/types.h>
 
-#include "black_white.h"
+#include "print/black_white.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "line_fragments.h"
+#include "recognition/line_fragments.h"
 
 #include <trelbis/recog.h>
 
 #include <barpages/bar_pages.h>
 #include <baslo/baslo.h>
-#include <skew_rotation.h>
+#include <skew/skew_rotation.h>
 #include <telvar/telvar.h>
 #include <win/global_memory.h>
 #include <win/types.h>

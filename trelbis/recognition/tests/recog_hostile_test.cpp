@@ -3,16 +3,16 @@
 // 8,000 pixels a side, bars at the end of the 16-bit coordinates. Under a
 // small page limit every field ends, by its own or by the limit (-9).
 
-#include "bar_error.h"
-#include "dib_reader_access.h"
-#include "bar_library.h"
-#include "bar_decode_record.h"
-#include "line_fragments.h"
-#include "pdf417_decode.h"
-#include "pdf417_grid.h"
-#include "pdf417_grid_codewords.h"
-#include "pdf417_locate.h"
-#include "recog_test_support.h"
+#include "pdf417/pdf417_decode.h"
+#include "pdf417/pdf417_grid.h"
+#include "pdf417/pdf417_grid_codewords.h"
+#include "pdf417/pdf417_locate.h"
+#include "recognition/bar_decode_record.h"
+#include "recognition/line_fragments.h"
+#include "support/bar_error_report.h"
+#include "support/bar_library.h"
+#include "tests/dib_reader_access.h"
+#include "tests/recog_test_support.h"
 
 #include <trelbis/recog.h>
 

@@ -23,14 +23,14 @@
 #include <trelbis/recog.h>
 #include <win/global_memory.h>
 
-#include "bar_error.h"
-#include "bar_library.h"
-#include "dib_reader.h"
-#include "engine_print_record.h"
-#include "grey_image.h"
-#include "outside/fake_quillan_state.h"
-#include "outside_recognizer.h"
-#include "recog_test_support.h"
+#include "image/dib_reader.h"
+#include "recognition/outside_recognizer.h"
+#include "recognition/tests/outside/fake_quillan_state.h"
+#include "support/bar_error_report.h"
+#include "support/bar_library.h"
+#include "tests/engine_print_record.h"
+#include "tests/grey_image.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

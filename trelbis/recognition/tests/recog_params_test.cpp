@@ -12,10 +12,10 @@
 #include <engine_testing/tool_run.h>
 #include <trelbis/recog.h>
 
-#include "bar_error.h"
-#include "bar_library.h"
-#include "recog_params.h"
-#include "recog_test_support.h"
+#include "recognition/recog_params.h"
+#include "support/bar_error_report.h"
+#include "support/bar_library.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

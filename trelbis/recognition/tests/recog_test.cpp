@@ -12,15 +12,15 @@
 #include <engine_testing/scratch_dir.h>
 #include <trelbis/recog.h>
 
-#include "bar_fatal.h"
-#include "bar_library.h"
-#include "bar_tree.h"
-#include "dump_file.h"
-#include "recog_stages.h"
-#include "recog_state.h"
-#include "recog_test_support.h"
-#include "result_entry.h"
-#include "time_limit.h"
+#include "recognition/dump_file.h"
+#include "recognition/recog_stages.h"
+#include "recognition/recog_state.h"
+#include "recognition/time_limit.h"
+#include "records/bar_tree.h"
+#include "records/result_entry.h"
+#include "support/bar_fatal.h"
+#include "support/bar_library.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

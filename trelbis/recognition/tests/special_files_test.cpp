@@ -14,11 +14,11 @@
 #include <engine_testing/child_run.h>
 #include <engine_testing/scratch_dir.h>
 
-#include "frame_stats.h"
-#include "pdf417_scan.h"
-#include "recog_params.h"
-#include "recog_state.h"
-#include "recog_test_support.h"
+#include "frames/frame_stats.h"
+#include "pdf417/pdf417_scan.h"
+#include "recognition/recog_params.h"
+#include "recognition/recog_state.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "skew_rotation.h"
+#include "skew/skew_rotation.h"
 
 namespace {
 

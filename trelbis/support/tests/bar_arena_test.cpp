@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bar_arena.h"
+#include "support/bar_arena.h"
 
 namespace {
 

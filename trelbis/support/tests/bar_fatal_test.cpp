@@ -6,9 +6,9 @@
 #include <baslo/baslo.h>
 #include <trelbis/bar_error.h>
 
-#include "aztec_test_support.h"
-#include "bar_fatal.h"
-#include "bar_memory.h"
+#include "support/bar_fatal.h"
+#include "support/bar_memory.h"
+#include "tests/aztec_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bar_library.h"
+#include "support/bar_library.h"
 
 namespace {
 

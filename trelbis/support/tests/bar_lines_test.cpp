@@ -6,9 +6,9 @@
 
 #include <engine_testing/scratch_dir.h>
 
-#include "bar_file_io.h"
-#include "bar_lines.h"
-#include "recog_test_support.h"
+#include "support/bar_file_io.h"
+#include "support/bar_lines.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

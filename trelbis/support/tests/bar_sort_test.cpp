@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bar_sort.h"
+#include "support/bar_sort.h"
 
 namespace {
 

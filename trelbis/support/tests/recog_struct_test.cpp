@@ -9,10 +9,10 @@
 #include <baslo/baslo.h>
 #include <trelbis/bar_error.h>
 
-#include "bar_fatal.h"
-#include "bar_tree.h"
-#include "recog_struct.h"
-#include "recog_test_support.h"
+#include "records/bar_tree.h"
+#include "support/bar_fatal.h"
+#include "support/recog_struct.h"
+#include "tests/recog_test_support.h"
 
 namespace {
 

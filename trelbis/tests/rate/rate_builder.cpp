@@ -1,8 +1,8 @@
 // Aztec symbols of our own builder for the rate pages.
 
-#include "rate_builder.h"
+#include "tests/rate/rate_builder.h"
 
-#include "bar_library.h"
+#include "support/bar_library.h"
 
 #include <trelbis/bar_prn.h>
 

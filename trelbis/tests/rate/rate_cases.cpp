@@ -1,10 +1,10 @@
 // The pages of the decode-rate table.
 
-#include "rate_cases.h"
-#include "rate_builder.h"
-#include "rate_range.h"
+#include "tests/rate/rate_cases.h"
+#include "tests/rate/rate_builder.h"
+#include "tests/rate/rate_range.h"
 
-#include "dib_reader.h"
+#include "image/dib_reader.h"
 
 #include <cmath>
 #include <random>

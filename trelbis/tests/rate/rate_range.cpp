@@ -1,6 +1,6 @@
 // What the built-in readers are made for, by kind.
 
-#include "rate_range.h"
+#include "tests/rate/rate_range.h"
 
 #include <cmath>
 #include <cstdio>

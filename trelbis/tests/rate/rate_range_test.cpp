@@ -3,9 +3,9 @@
 // is the one whose dark centre the finder keeps wherever it falls. PDF417:
 // the narrowest module and the room a turned symbol needs.
 
-#include "rate_cases.h"
-#include "rate_range.h"
-#include "rate_readers.h"
+#include "tests/rate/rate_cases.h"
+#include "tests/rate/rate_range.h"
+#include "tests/rate/rate_readers.h"
 
 #include <barpages/bar_pages.h>
 

@@ -1,14 +1,14 @@
 // The two readers of the decode-rate table.
 
-#include "rate_readers.h"
+#include "tests/rate/rate_readers.h"
 
-#include "rate_cases.h"
+#include "tests/rate/rate_cases.h"
 
-#include "dib_reader.h"
-#include "line_fragments.h"
-#include "recog_params.h"
-#include "recog_stages.h"
-#include "result_entry.h"
+#include "image/dib_reader.h"
+#include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
+#include "recognition/recog_stages.h"
+#include "records/result_entry.h"
 
 #include <barpages/zxing_format.h>
 #include <ostrel/ostrel.h>

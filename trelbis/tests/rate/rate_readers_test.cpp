@@ -1,10 +1,10 @@
 // How the rate table judges what our recognizer gives: every piece of every
 // symbol against the page's text, whichever stage produced it.
 
-#include "rate_readers.h"
+#include "tests/rate/rate_readers.h"
 
-#include "recog_stages.h"
-#include "result_entry.h"
+#include "recognition/recog_stages.h"
+#include "records/result_entry.h"
 
 #include <barpages/bar_pages.h>
 

@@ -1,6 +1,6 @@
 // The rows of the decode-rate table.
 
-#include "rate_rows.h"
+#include "tests/rate/rate_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The rows of the decode-rate table: what both readers made of the pages
 // of one kind and condition, and the table printed from them.
 
-#include "rate_readers.h"
+#include "tests/rate/rate_readers.h"
 
 #include <cstdio>
 #include <functional>

@@ -9,12 +9,12 @@
 // check that holds whatever the built-in readers can do fails: ours never
 // misreads, and zxing-cpp reads every sheet and the quick set's clean pages.
 
-#include "rate_cases.h"
-#include "rate_range.h"
-#include "rate_readers.h"
-#include "rate_rows.h"
+#include "tests/rate/rate_cases.h"
+#include "tests/rate/rate_range.h"
+#include "tests/rate/rate_readers.h"
+#include "tests/rate/rate_rows.h"
 
-#include "dib_reader.h"
+#include "image/dib_reader.h"
 
 #include <ostrel/ostrel.h>
 

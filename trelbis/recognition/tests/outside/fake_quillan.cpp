@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "fake_quillan_state.h"
+#include "recognition/tests/outside/fake_quillan_state.h"
 
 #define FAKE_ENTRY extern "C" __attribute__((visibility("default")))
 

@@ -1,4 +1,4 @@
-#include "engine_text.h"
+#include "records/engine_text.h"
 
 #include <common/cp1251.h>
 #include <common/cp1251_table.h>

@@ -1,4 +1,4 @@
-#include "bar_tree.h"
+#include "records/bar_tree.h"
 
 #include <cstdio>
 #include <cstring>

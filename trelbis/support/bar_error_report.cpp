@@ -1,4 +1,4 @@
-#include "bar_error.h"
+#include "support/bar_error_report.h"
 
 #include <trelbis/bar_error.h>
 

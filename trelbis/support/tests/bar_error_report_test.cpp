@@ -8,8 +8,8 @@
 #include <engine_testing/log_line.h>
 #include <trelbis/bar_error.h>
 
-#include "aztec_test_support.h"
-#include "bar_error.h"
+#include "support/bar_error_report.h"
+#include "tests/aztec_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "result_entry.h"
+#include "records/result_entry.h"
 
 #include <cstring>
 
