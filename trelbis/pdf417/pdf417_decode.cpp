@@ -694,7 +694,7 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
         symbol->stats->columns = s.columns;
         symbol->stats->level = s.level;
     }
-    decode->type = 7;
+    decode->type = BAR_PDF417;
     decode->binaryCount = s.binary ? s.textLength : 0;
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
