@@ -149,7 +149,7 @@ int Sevrin_PrintForm(CDC* dc, int type, unsigned flags)
         using namespace common::literals;
         constexpr auto kDocument = "Форма"_cp1251;
         const std::string name = std::string(kDocument.view()) + std::to_string(state.documentCounter);
-        DOCINFOA info{20, name.c_str(), nullptr, nullptr, 0};
+        DOCINFOA info{.lpszDocName = name.c_str()};
         dc->StartDoc(&info);
         ++state.documentCounter;
         state.placement.y = 0;

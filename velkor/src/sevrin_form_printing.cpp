@@ -152,7 +152,7 @@ FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string
 bool SevrinFormPrinting::startDocument(QString& error)
 {
     // The document's name is the title a PDF file printed from it carries.
-    DOCINFOA info{20, documentName_.empty() ? kProgramTitle : documentName_.c_str(), nullptr, nullptr, 0};
+    DOCINFOA info{.lpszDocName = documentName_.empty() ? kProgramTitle : documentName_.c_str()};
     if (job_->StartDoc(&info) <= 0) {
         error = QStringLiteral("Принтер не принял задание на печать.");
         return false;
