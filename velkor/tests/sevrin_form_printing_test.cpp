@@ -167,10 +167,41 @@ TEST_F(SevrinFormPrintingTest, APageThePrinterRefusesIsReportedAndTheJobDropped)
         const int type = Register(WriteForm(dir_));
         QString error;
         ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
-        EXPECT_FALSE(printing_->PrintForm(type, 0x0B000000, error));
+        EXPECT_FALSE(printing_->PrintForm(type, kFirstSheet, error));
         EXPECT_TRUE(error.contains(QStringLiteral("страниц"))) << error.toStdString();
         printing_->EndJob(error);
         EXPECT_TRUE(log.lines("EndDoc").empty());
+    }
+}
+
+// Each failed print says what failed; only a form the sheet has no room for
+// says that it did not fit.
+TEST_F(SevrinFormPrintingTest, EachFailedPrintSaysWhatFailed)
+{
+    struct Case {
+        const char* what;
+        gdi::RecordingOptions device;
+        unsigned flags;
+        const char* message;
+    };
+    // The form is 560 pixels wide at 300 dpi.
+    const Case cases[] = {
+        {"no room", {.width = 400}, kOnlySheet | PRN_CONTINUE_ON_SHEET, "Форма не поместилась на лист."},
+        {"room", {.width = 600}, kOnlySheet | PRN_CONTINUE_ON_SHEET, ""},
+        {"page refused", {.refuseStartPage = true}, kOnlySheet, "Принтер не принял страницу: лист не напечатан."},
+        {"page refused with no room", {.width = 400, .refuseEndPage = true}, kOnlySheet | PRN_CONTINUE_ON_SHEET,
+         "Принтер не принял страницу: лист не напечатан."},
+    };
+    const std::string form = WriteForm(dir_);
+    for (const Case& c : cases) {
+        gdi::CallLog log;
+        Use([&](QWidget*, QString&) { return gdi::CreateRecordingDC(log, c.device); });
+        const int type = Register(form);
+        QString error;
+        ASSERT_TRUE(printing_->BeginJob(nullptr, "", error)) << c.what;
+        EXPECT_EQ(printing_->PrintForm(type, c.flags, error), *c.message == 0) << c.what;
+        EXPECT_EQ(error.toStdString(), c.message) << c.what;
+        printing_->EndJob(error);
     }
 }
 
@@ -180,8 +211,8 @@ TEST_F(SevrinFormPrintingTest, ACancelledDialogIsNoErrorAndPrintsNothing)
     QString error = QStringLiteral("stale");
     EXPECT_FALSE(printing_->BeginJob(nullptr, "", error));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_FALSE(printing_->PrintForm(0, 0x0F000000, error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(printing_->PrintForm(0, kOnlySheet, error));
+    EXPECT_EQ(error.toStdString(), "Печать не начата.");
 }
 
 // The library is asked on a measuring device of its own, so a field is
