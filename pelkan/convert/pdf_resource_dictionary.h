@@ -16,6 +16,7 @@
 enum class PdfColorSpace : int { DeviceGray = 1, DeviceRGB = 2, DeviceCMYK = 3, Pattern = 4 };
 enum class PdfProcSet : int { Pdf = 1, Text = 2, ImageB = 3, ImageC = 4, ImageI = 5 };
 
+// The name is kept as the interface spells it.
 class CPdfResorceDictionary : public CPdfDictionary {
 public:
     CPdfResorceDictionary() = default;
