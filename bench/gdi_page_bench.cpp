@@ -162,7 +162,7 @@ void BM_PageThroughDeviceContext(benchmark::State& state)
 {
     const Scene scene;
     std::unique_ptr<CDC> dc = gdi::CreateImageDC({.dpi = 300});
-    const DOCINFOA info{20, "bench", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "bench"};
     dc->StartDoc(&info);
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     pageThroughDeviceContext(*dc, scene, black);

@@ -176,7 +176,7 @@ void drawThroughUdrak(benchmark::State& state, const std::string& path)
     if (UdrakLoadImage(picture.image, path.c_str()) != 1)
         return state.SkipWithError("UdrakLoadImage failed");
     std::unique_ptr<CDC> dc = gdi::CreateImageDC({.dpi = 300});
-    const DOCINFOA info{20, "bench", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "bench"};
     dc->StartDoc(&info);
     dc->StartPage();
     const RECT box{0, 0, kWidth, kHeight};

@@ -197,7 +197,7 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
         const std::vector<int32_t>& written = object->GetOffsets();
         numbered = numbered && entry->first == expected &&
                    static_cast<int>(written.size()) == object->GetObjectCount();
-        Offsets.insert(Offsets.end(), written.begin(), written.end());
+        offsets_.insert(offsets_.end(), written.begin(), written.end());
         expected = object->GetNextNumber();
         if (!object->IsUnused())
             object->Release();
@@ -213,10 +213,10 @@ bool CPdfDocumentWriter::WriteDocumentScripts()
 
 bool CPdfDocumentWriter::WriteXref()
 {
-    XrefOffset = static_cast<int32_t>(static_cast<std::streamoff>(document_.tellp()));
-    document_ << "xref\r0 " << Offsets.size() + 1 << '\r';
+    xrefOffset_ = static_cast<int32_t>(static_cast<std::streamoff>(document_.tellp()));
+    document_ << "xref\r0 " << offsets_.size() + 1 << '\r';
     document_ << "0000000000 65535 f\r\n";
-    for (const int32_t offset : Offsets) {
+    for (const int32_t offset : offsets_) {
         char entry[32];
         std::snprintf(entry, sizeof entry, "%010i 00000 n\r\n", static_cast<int>(offset));
         document_ << entry;
@@ -232,7 +232,7 @@ bool CPdfDocumentWriter::WriteTrailer()
     trailer.Add(CPdfName("Root"), referenceTo(Context.RootNumber));
     trailer.Add(CPdfName("Info"), referenceTo(Context.InfoNumber));
     trailer.Write(document_);
-    document_ << "startxref\r" << XrefOffset << "\r%%EOF";
+    document_ << "startxref\r" << xrefOffset_ << "\r%%EOF";
     return Step(true);
 }
 

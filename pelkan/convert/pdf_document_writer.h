@@ -65,7 +65,7 @@ private:
     // that the many small writes of the objects make no system calls.
     std::ostringstream document_;
     std::unique_ptr<common::FileReplacement> replacement_;
-    int32_t XrefOffset = 0;
-    std::vector<int32_t> Offsets;
+    int32_t xrefOffset_ = 0;
+    std::vector<int32_t> offsets_;
     bool failed_ = false;
 };

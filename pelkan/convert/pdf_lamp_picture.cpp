@@ -26,9 +26,6 @@ namespace {
 constexpr char kLampPicture[] = "tpl\\pict\\ErrLamp_17_30.jpg";
 constexpr char kLampImageName[] = "ErrLamp";
 constexpr char kLampFormName[] = "Err";
-constexpr int kProcSetPdf = 1;
-constexpr int kProcSetImageB = 3;
-constexpr int kProcSetImageC = 4;
 // A JPEG this size is no lamp picture; the bound keeps a wrong file out of
 // memory.
 constexpr std::size_t kMostLampBytes = 1 << 20;
@@ -101,7 +98,7 @@ void CPdfPage::AddLampAppearance(CPdfConvContext* context)
     form->Add(CPdfName("Matrix"), "[ 1 0 0 1 0 0 ]");
     form->AddName("Name", kLampFormName);
     CPdfResorceDictionary resources;
-    for (const int procSet : {kProcSetPdf, kProcSetImageB, kProcSetImageC})
+    for (const PdfProcSet procSet : {PdfProcSet::Pdf, PdfProcSet::ImageB, PdfProcSet::ImageC})
         resources.AddProcSet(procSet);
     resources.AddXObject(kLampImageName, image->GetNumber());
     resources.Fill();

@@ -98,9 +98,9 @@ void CPdfPage::Convert(CPdfConvContext* context)
     if (context->Mode != 0)
         pageActions["O"] = AddOpenAction(context);
 
-    resources.AddColorSpace(2);
-    resources.AddColorSpace(4);
-    for (const int procSet : {1, 2, 3, 4})
+    resources.AddColorSpace(PdfColorSpace::DeviceRGB);
+    resources.AddColorSpace(PdfColorSpace::Pattern);
+    for (const PdfProcSet procSet : {PdfProcSet::Pdf, PdfProcSet::Text, PdfProcSet::ImageB, PdfProcSet::ImageC})
         resources.AddProcSet(procSet);
     resources.Fill();
 

@@ -13,20 +13,22 @@ constexpr std::array<const char*, 4> kColorSpaceNames = {"DeviceGray", "DeviceRG
 constexpr std::array<const char*, 5> kProcSetNames = {"PDF", "Text", "ImageB", "ImageC", "ImageI"};
 
 // Codes run from 1 to the size of their name table.
-void addCode(std::vector<int>& codes, int code, std::size_t last)
+template <typename Code>
+void addCode(std::vector<Code>& codes, Code code, std::size_t last)
 {
-    if (code < 1 || static_cast<std::size_t>(code) > last)
+    const int value = static_cast<int>(code);
+    if (value < 1 || static_cast<std::size_t>(value) > last)
         return;
     if (std::find(codes.begin(), codes.end(), code) == codes.end())
         codes.push_back(code);
 }
 
-template <std::size_t N>
-CPdfArray namesOf(const std::vector<int>& codes, const std::array<const char*, N>& names)
+template <typename Code, std::size_t N>
+CPdfArray namesOf(const std::vector<Code>& codes, const std::array<const char*, N>& names)
 {
     CPdfArray array;
-    for (const int code : codes)
-        array.Add(CPdfName(names[code - 1]));
+    for (const Code code : codes)
+        array.Add(CPdfName(names[static_cast<std::size_t>(code) - 1]));
     return array;
 }
 
@@ -40,14 +42,14 @@ CPdfDictionary referencesOf(const std::map<std::string, int>& entries)
 
 } // namespace
 
-void CPdfResorceDictionary::AddColorSpace(int code)
+void CPdfResorceDictionary::AddColorSpace(PdfColorSpace space)
 {
-    addCode(colorSpaces_, code, kColorSpaceNames.size());
+    addCode(colorSpaces_, space, kColorSpaceNames.size());
 }
 
-void CPdfResorceDictionary::AddProcSet(int code)
+void CPdfResorceDictionary::AddProcSet(PdfProcSet set)
 {
-    addCode(procSets_, code, kProcSetNames.size());
+    addCode(procSets_, set, kProcSetNames.size());
 }
 
 void CPdfResorceDictionary::AddNamedColorSpace(const std::string& name, const CPdfArray& space)

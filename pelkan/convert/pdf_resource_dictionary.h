@@ -12,15 +12,19 @@
 #include "objects/pdf_array.h"
 #include "objects/pdf_dictionary.h"
 
+// The generic colour spaces and the procedure sets that Fill can list.
+enum class PdfColorSpace : int { DeviceGray = 1, DeviceRGB = 2, DeviceCMYK = 3, Pattern = 4 };
+enum class PdfProcSet : int { Pdf = 1, Text = 2, ImageB = 3, ImageC = 4, ImageI = 5 };
+
+// The name is kept as the interface spells it.
 class CPdfResorceDictionary : public CPdfDictionary {
 public:
     CPdfResorceDictionary() = default;
 
-    // 1 DeviceGray, 2 DeviceRGB, 3 DeviceCMYK, 4 Pattern; each kept once, in
-    // order of first addition; other codes are ignored.
-    void AddColorSpace(int code);
-    // 1 PDF, 2 Text, 3 ImageB, 4 ImageC, 5 ImageI; the same rules.
-    void AddProcSet(int code);
+    // Each kept once, in order of first addition; a value outside the enum
+    // is ignored.
+    void AddColorSpace(PdfColorSpace space);
+    void AddProcSet(PdfProcSet set);
     // A named colour space of the page's own, listed in /ColorSpace before
     // the generic one, so that the page has a single /ColorSpace dictionary.
     // A name already there keeps its first space.
@@ -36,8 +40,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<CPdfArray>>> namedSpaces_;
-    std::vector<int> colorSpaces_;
-    std::vector<int> procSets_;
+    std::vector<PdfColorSpace> colorSpaces_;
+    std::vector<PdfProcSet> procSets_;
     std::map<std::string, int> xObjects_;
     std::map<std::string, int> fonts_;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 struct PictureKind {
-    int mode;
+    PdfImageMode mode;
     const char* colorSpace;
     int bitsPerComponent;
 };
@@ -23,10 +23,10 @@ struct PictureKind {
 PictureKind KindOfDepth(uint8_t depth)
 {
     if (depth == 1)
-        return {2, "DeviceGray", 1};
+        return {PdfImageMode::Rows, "DeviceGray", 1};
     if (depth >= 2 && depth <= 8)
-        return {1, "DeviceGray", 8};
-    return {1, "DeviceRGB", 8};
+        return {PdfImageMode::Jpeg, "DeviceGray", 8};
+    return {PdfImageMode::Jpeg, "DeviceRGB", 8};
 }
 
 std::string PictureName(KorvatHandle form, const tagKorvatPict& atom)
@@ -58,8 +58,8 @@ void CPdfImg::Build(KorvatHandle form, const tagKorvatPict& atom, const CPdfPage
     UDRAK* image = UdrakGetImageOfToken(atom.imageToken);
     const uint8_t depth = UdrakGetBitsPerPixel(image);
     if (!image || depth == 0) {
-        image_ = std::make_unique<CPdfInlineImgObj>(GetNumber(), rect, 0, CPdfName(name), CPdfName("DeviceRGB"), 0,
-                                                    nullptr, "", 0);
+        image_ = std::make_unique<CPdfInlineImgObj>(GetNumber(), rect, 0, CPdfName(name), CPdfName("DeviceRGB"),
+                                                    PdfImageMode::Placeholder, nullptr, "", 0);
     } else {
         PathRecord suffix;
         suffix.Copy(PictureName(form, atom).c_str());

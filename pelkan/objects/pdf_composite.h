@@ -14,6 +14,7 @@
 #include "objects/pdf_object.h"
 #include "objects/pdf_reference.h"
 
+// The name is kept as the interface spells it.
 class CBasePdfCompositObject : public virtual INumPdfObject {
 public:
     CBasePdfCompositObject() = default;
@@ -43,6 +44,7 @@ private:
     std::map<int, INumPdfObject*> children_;
 };
 
+// The name is kept as the interface spells it.
 class CPdfCompositObject : public CBasePdfCompositObject {
 public:
     explicit CPdfCompositObject(int number) : number_(number), reference_(number, 0, "R") {}

@@ -21,6 +21,7 @@ public:
     explicit CFillPattern(int number) : CPdfObject(number) {}
 };
 
+// The name is kept as the interface spells it.
 class CStandartPattern : public CFillPattern {
 public:
     explicit CStandartPattern(int number) : CFillPattern(number) {}

@@ -66,8 +66,8 @@ CPdfImgPlacement::CPdfImgPlacement(CPPdfRect rect, const CPdfName& name)
 }
 
 CPdfInlineImgObj::CPdfInlineImgObj(int number, CPPdfRect rect, int bitsPerComponent, const CPdfName& name,
-                                   const CPdfName& colorSpace, int mode, UDRAK* image, const std::string& suffix,
-                                   int filter)
+                                   const CPdfName& colorSpace, PdfImageMode mode, UDRAK* image,
+                                   const std::string& suffix, int filter)
     : CPdfObject(number), mode_(mode)
 {
     tempPath_.Clear();
@@ -77,17 +77,18 @@ CPdfInlineImgObj::CPdfInlineImgObj(int number, CPPdfRect rect, int bitsPerCompon
     height_ = size[1];
 
     std::string space = colorSpace.GetText();
-    if (mode_ == 1 || mode_ == 2) {
+    if (mode_ == PdfImageMode::Jpeg || mode_ == PdfImageMode::Rows) {
         const bool ready = MakeTempPicture(suffix, tempPath_) &&
-                           (mode_ == 1 ? prepareJpeg(image, bitsPerComponent, space) : prepareRows(image));
+                           (mode_ == PdfImageMode::Jpeg ? prepareJpeg(image, bitsPerComponent, space)
+                                                        : prepareRows(image));
         if (!ready) {
             // Nothing sound to embed: the picture is drawn as a placeholder.
             dropFile();
-            mode_ = 0;
+            mode_ = PdfImageMode::Placeholder;
             bitsPerComponent = 0;
         }
     }
-    if (mode_ == 1)
+    if (mode_ == PdfImageMode::Jpeg)
         filter = kPdfFilterDct;
 
     placement_.Append(CPdfImgPlacement(rect, name));
@@ -171,17 +172,15 @@ std::ostream& CPdfInlineImgObj::Write(std::ostream& os)
     os << "stream\r\n";
     int64_t length = 0;
     switch (mode_) {
-    case 0:
+    case PdfImageMode::Placeholder:
         os << kPlaceholderDrawing;
         length = static_cast<int64_t>(kPlaceholderDrawing.size());
         break;
-    case 1:
+    case PdfImageMode::Jpeg:
         length = writeJpeg(os);
         break;
-    case 2:
+    case PdfImageMode::Rows:
         length = writeRows(os);
-        break;
-    default:
         break;
     }
     streamLength_ = static_cast<int32_t>(length);

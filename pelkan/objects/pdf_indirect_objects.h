@@ -11,6 +11,7 @@
 
 // "n 0 obj" CR, the value, CR "endobj" CR; the dictionary and stream parts are
 // not written. The derived class sets the value and owns it.
+// The name is kept as the interface spells it.
 class CPdfInderectObj : public CPdfObject {
 public:
     std::ostream& Write(std::ostream& os) override;
@@ -22,6 +23,7 @@ protected:
 
 // An array of references to the numbers given, in ascending order; equal
 // numbers all stay. The caller's list is sorted in place.
+// The name is kept as the interface spells it.
 class CPdfInderectRefsArray : public CPdfInderectObj {
 public:
     CPdfInderectRefsArray(int number, std::vector<int>& numbers);
@@ -30,6 +32,7 @@ private:
     CPdfArray array_;
 };
 
+// The name is kept as the interface spells it.
 class CPdfInderectInteger : public CPdfInderectObj {
 public:
     CPdfInderectInteger(int number, int value);

@@ -52,11 +52,13 @@ void CollectFormFonts(CPdfConvContext* context, std::map<std::string, tagPdfFont
 // /Subtype /Type1. The base font follows the face name (Courier, Courier
 // New, Helvetica, Symbol, ZapfDingbats; Times for any other) and its style,
 // bold meaning a weight of exactly 700.
+// The name is kept as the interface spells it.
 class CPdfStandartFont : public CPdfObject {
 public:
     CPdfStandartFont(int number, const std::string& resourceName, const LOGFONTA* logFont);
 };
 
+// The name is kept as the interface spells it.
 class CStandartFonts : public CPdfCompositObject {
 public:
     explicit CStandartFonts(int number) : CPdfCompositObject(number) {}

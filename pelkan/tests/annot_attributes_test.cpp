@@ -43,7 +43,7 @@ class Page {
 public:
     explicit Page(uint16_t dpi = 300) : node_(kPageNode)
     {
-        form = forms_.create();
+        form = forms.create();
         pelkan_testing::setHeader(form, {0, 0, 2480, 3508}, dpi, "P1");
         tagKorvatInfo info{};
         KorvatGetInfo(form, &info);
@@ -103,7 +103,7 @@ public:
     // IDs are unique in a form: an empty one becomes the next of #1, #2...
     std::string fresh(const char* id) { return *id ? id : "#" + std::to_string(++serial_); }
 
-    pelkan_testing::Forms forms_;
+    pelkan_testing::Forms forms;
     KorvatHandle form = 0;
     CPdfConvContext context;
 

@@ -30,10 +30,13 @@ TEST(ResourceDictionary, KeepsEachEntryOnceAndWritesThemAfterTheDirectOnes)
     CPdfDictionary patterns;
     patterns.Add(CPdfName("P1"), ref(7));
     resources.Add(CPdfName("Pattern"), patterns);
-    for (const int code : {2, 4, 2, 5, 0})
-        resources.AddColorSpace(code);
-    for (const int code : {1, 2, 3, 4, 6, 1})
-        resources.AddProcSet(code);
+    // Values outside the enums, as a cast could make them, are left out.
+    for (const PdfColorSpace space : {PdfColorSpace::DeviceRGB, PdfColorSpace::Pattern, PdfColorSpace::DeviceRGB,
+                                      PdfColorSpace{5}, PdfColorSpace{0}})
+        resources.AddColorSpace(space);
+    for (const PdfProcSet set :
+         {PdfProcSet::Pdf, PdfProcSet::Text, PdfProcSet::ImageB, PdfProcSet::ImageC, PdfProcSet{6}, PdfProcSet::Pdf})
+        resources.AddProcSet(set);
     resources.AddFont("F2", 12);
     resources.AddFont("F1", 10);
     resources.AddFont("F2", 99);

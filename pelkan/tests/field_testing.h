@@ -37,7 +37,7 @@ class FieldPage {
 public:
     explicit FieldPage(int mode) : node_(kFieldPageNode), contents_(kFieldPage + 1)
     {
-        form = forms_.create();
+        form = forms.create();
         setHeader(form, {0, 0, 2480, 3508}, 300, "P1");
         tagKorvatInfo info{};
         KorvatGetInfo(form, &info);
@@ -75,7 +75,7 @@ public:
 
     std::string contents() const { return std::string(contents_.GetBody()); }
 
-    Forms forms_;
+    Forms forms;
     KorvatHandle form = 0;
     CPdfConvContext context;
 

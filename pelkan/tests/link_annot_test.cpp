@@ -48,7 +48,7 @@ class LinkPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form = forms_.create();
+        form = forms.create();
         pelkan_testing::setHeader(form, {0, 0, 2480, 3508}, 300, "P1");
         tagKorvatInfo info{};
         KorvatGetInfo(form, &info);
@@ -67,7 +67,7 @@ protected:
         return written.str();
     }
 
-    pelkan_testing::Forms forms_;
+    pelkan_testing::Forms forms;
     KorvatHandle form = 0;
     CPdfConvContext context;
 };

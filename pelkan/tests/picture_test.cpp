@@ -141,7 +141,7 @@ TEST(PictureObject, OneBitRowsHaveZeroForBlackWhateverThePaletteOrder)
         const KorvatHandle form = forms.create();
         CPdfImg picture(3);
         picture.Build(form, pictureAtom(form, "BW", image.token()), &transform(), "BW");
-        ASSERT_EQ(picture.GetImage()->GetMode(), 2);
+        ASSERT_EQ(picture.GetImage()->GetMode(), PdfImageMode::Rows);
         const std::string written = bytesOf(picture);
         EXPECT_THAT(written, HasSubstr("/Subtype /Image \r/Width 10 \r/Height 3 \r/ColorSpace /DeviceGray \r"
                                        "/BitsPerComponent 1 \r/Length 4 0 R \r"));
@@ -170,7 +170,7 @@ TEST(PictureObject, JpegBodyIsTheTemporaryFileByteForByte)
     const KorvatHandle form = forms.create();
     CPdfImg picture(3);
     picture.Build(form, pictureAtom(form, "RGB", image.token(), "..\\pics/colour.bmp"), &transform(), "RGB");
-    ASSERT_EQ(picture.GetImage()->GetMode(), 1);
+    ASSERT_EQ(picture.GetImage()->GetMode(), PdfImageMode::Jpeg);
     const std::string temporary = picture.GetImage()->GetTempPath();
     EXPECT_THAT(temporary, ::testing::EndsWith("pdf_colour.bmp")) << "the picture's file name and extension";
     const std::string jpeg = pelkan_testing::fileBytes(temporary);
@@ -196,8 +196,10 @@ TEST(PictureObject, TemporaryFilesAreUniqueAndRemoved)
     {
         // The same file name twice, as two forms' pictures from two folders.
         const CPPdfRect rect(0, 0, 10, 10);
-        CPdfInlineImgObj first(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
-        CPdfInlineImgObj second(5, rect, 8, CPdfName("B"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
+        CPdfInlineImgObj first(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), PdfImageMode::Jpeg, image.get(),
+                               "logo.bmp", 0);
+        CPdfInlineImgObj second(5, rect, 8, CPdfName("B"), CPdfName("DeviceRGB"), PdfImageMode::Jpeg, image.get(),
+                                "logo.bmp", 0);
         const std::string a = first.GetTempPath();
         const std::string b = second.GetTempPath();
         EXPECT_NE(a, b);
@@ -218,7 +220,8 @@ TEST(PictureObject, TwoProcessesWithEquallyNamedPicturesEachGetTheirOwnFile)
     ASSERT_NE(image.get(), nullptr);
     const TempFolder temp(scratch.path().string());
     const CPPdfRect rect(0, 0, 10, 10);
-    CPdfInlineImgObj mine(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
+    CPdfInlineImgObj mine(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), PdfImageMode::Jpeg, image.get(),
+                          "logo.bmp", 0);
     const std::string before = pelkan_testing::fileBytes(mine.GetTempPath());
     ASSERT_FALSE(before.empty());
 
@@ -228,7 +231,8 @@ TEST(PictureObject, TwoProcessesWithEquallyNamedPicturesEachGetTheirOwnFile)
     if (child == 0) {
         // The other conversion: its own picture of the same name, then gone.
         {
-            CPdfInlineImgObj theirs(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), "logo.bmp", 0);
+            CPdfInlineImgObj theirs(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), PdfImageMode::Jpeg, image.get(),
+                                    "logo.bmp", 0);
             const std::string path = theirs.GetTempPath();
             (void)!::write(pipeEnds[1], path.data(), path.size());
         }
@@ -266,8 +270,9 @@ TEST(PictureObject, APictureThatCannotBeWrittenBecomesThePlaceholder)
     };
     for (const Case& c : cases) {
         const TempFolder temp(c.folder);
-        CPdfInlineImgObj object(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), 1, image.get(), c.suffix, 0);
-        EXPECT_EQ(object.GetMode(), 0) << c.what;
+        CPdfInlineImgObj object(3, rect, 8, CPdfName("A"), CPdfName("DeviceRGB"), PdfImageMode::Jpeg, image.get(),
+                                c.suffix, 0);
+        EXPECT_EQ(object.GetMode(), PdfImageMode::Placeholder) << c.what;
         const std::string written = bytesOf(object);
         EXPECT_THAT(written, HasSubstr("/Subtype /Form")) << c.what;
         EXPECT_EQ(object.GetStreamLength(), 91) << c.what;
@@ -283,8 +288,9 @@ TEST(PictureObject, OneBitFileGoneBeforeWritingGivesWhiteRowsOfTheDeclaredSize)
     pelkan_testing::writeBmp(file, 10, 3, 1, {{0, 0, 0}, {255, 255, 255}}, [](int, int) -> uint32_t { return 0; });
     const Picture image(file);
     const CPPdfRect rect(0, 0, 10, 10);
-    CPdfInlineImgObj object(3, rect, 1, CPdfName("A"), CPdfName("DeviceGray"), 2, image.get(), "bw.bmp", 0);
-    ASSERT_EQ(object.GetMode(), 2);
+    CPdfInlineImgObj object(3, rect, 1, CPdfName("A"), CPdfName("DeviceGray"), PdfImageMode::Rows, image.get(),
+                            "bw.bmp", 0);
+    ASSERT_EQ(object.GetMode(), PdfImageMode::Rows);
     std::filesystem::remove(object.GetTempPath());
     const std::string body = streamBody(bytesOf(object));
     EXPECT_EQ(body, std::string(6, '\xFF'));

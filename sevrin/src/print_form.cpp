@@ -131,6 +131,11 @@ int DrawForm(CDC& dc, int type, FormHandle form, unsigned flags)
     return 1;
 }
 
+// A bit that no print reads: with it alone there is no document, page or
+// placement step, and the form goes at the current placement into the page
+// the caller started.
+constexpr unsigned kPrintIntoCallersPage = 0x00000002;
+
 } // namespace
 
 } // namespace sevrin
@@ -149,7 +154,7 @@ int Sevrin_PrintForm(CDC* dc, int type, unsigned flags)
         using namespace common::literals;
         constexpr auto kDocument = "Форма"_cp1251;
         const std::string name = std::string(kDocument.view()) + std::to_string(state.documentCounter);
-        DOCINFOA info{20, name.c_str(), nullptr, nullptr, 0};
+        DOCINFOA info{.lpszDocName = name.c_str()};
         dc->StartDoc(&info);
         ++state.documentCounter;
         state.placement.y = 0;
@@ -188,7 +193,7 @@ int Sevrin_PrintHKorvat(CDC* dc, uint32_t form, const int32_t* handPrintParams)
         std::memcpy(params.values, handPrintParams, sizeof params.values);
         SetHandPrintParams(type, params);
     }
-    const int result = Sevrin_PrintForm(dc, type, 0x2);
+    const int result = Sevrin_PrintForm(dc, type, kPrintIntoCallersPage);
     ResetHandPrintFraming(type);
     SetSlotForm(type, 0);
     return result;

@@ -27,8 +27,8 @@ int ReadInd2of5(const int32_t* widths, const double* real, int32_t n, const tagB
 // Also sets the record's quality from the confidence of its symbols.
 int ReadCode128(const int32_t* widths, const double* real, int32_t n, const tagBarField* field,
                 BarDecodeRecord* decode);
-// The reader kept for a symbology to come: accepts any multiple of 5 bars
-// and leaves the text as it is. Nothing calls it.
+// The reader kept for a symbology that has no decoding of its own: accepts
+// any multiple of 5 bars and leaves the text as it is. Nothing calls it.
 int ReadCodeNew(const int32_t* widths, const double* real, int32_t n, char* text);
 
 // ---- Shared by the readers ------------------------------------------------

@@ -1,4 +1,5 @@
-// The reader kept for a symbology to come: it decodes nothing yet.
+// The reader kept for a symbology that has no decoding of its own: it
+// checks the bar count and decodes nothing.
 
 #include "linear/linear_common.h"
 #include "linear/reader_log.h"

@@ -560,7 +560,7 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
             decode->ResultRS = BAR_RS_FAILED;
     }
     if (decode->ResultRS == BAR_RS_FAILED)
-        return FAIL(5, "PdfReading", "pFieldResult->ResultRS == BAR_RS_FAILED");
+        return FAIL(5, "PdfReading", "the check words cannot correct the codewords read");
     s.pads = 0;
     for (int i = s.descriptor - 1; i > 1 && s.sequence[i] == 900; --i)
         ++s.pads;
@@ -694,12 +694,12 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
         symbol->stats->columns = s.columns;
         symbol->stats->level = s.level;
     }
-    decode->type = 7;
+    decode->type = BAR_PDF417;
     decode->binaryCount = s.binary ? s.textLength : 0;
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
     if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
-        return FAIL(444, "RecogPDF417", "pFieldResult->szResult should be expanded for storage of PDF417 text");
+        return FAIL(444, "RecogPDF417", "the decoded data do not fit the decode record's szResult");
     if (s.binary)
         std::memcpy(decode->szResult, s.text, size_t(s.textLength));
     else

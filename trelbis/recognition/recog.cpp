@@ -233,7 +233,6 @@ void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
     BarTreeAddNode(&gHistogram, kHistogramTitle, &gRoot);
     const BarTreeModule* modules = BarTreeModules();
     for (int i = 0; i < kBarTreeModules; ++i)
-        if (modules[i])
-            modules[i](&gRoot, services);
+        modules[i](&gRoot, services);
     BarOutsideRegisterTree(parent, services);
 }

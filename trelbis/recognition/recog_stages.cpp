@@ -9,7 +9,7 @@
 
 namespace {
 
-// The stages of the built-in road that have landed.
+// The library's own stages, in use unless a test sets others.
 constexpr BarRecogStages kLibraryStages{BarFieldFragmentStage, Pdf417Stage, ClustLnsFrag, BarAztecStage};
 
 constexpr BarTreeModule kModules[kBarTreeModules] = {

@@ -1,7 +1,8 @@
 #pragma once
-// The built-in road of recognition, stage by stage. Each stage is plugged
-// in here as its module lands; BAR_RecogField refuses a field whose stages
-// are not there (BAR_ERR_NO_RECOGNIZER) rather than pretend it looked.
+// The built-in road of recognition, stage by stage. The stages are function
+// pointers so that tests can put their own in place, or leave one out:
+// BAR_RecogField refuses a field whose stage is missing
+// (BAR_ERR_NO_RECOGNIZER) rather than pretend it looked.
 
 #include <trelbis/recog.h>
 
@@ -68,6 +69,6 @@ using BarTreeModule = void (*)(SkarboTreeNode* root, SkarboServices* services);
 
 // The modules in the order they join the tree: Codabar, Code 39, Code 128,
 // the new code reader, EAN, Interleaved 2 of 5, Industrial 2 of 5, PDF417,
-// Aztec. A module that has not landed yet is nullptr.
+// Aztec.
 inline constexpr int kBarTreeModules = 9;
 const BarTreeModule* BarTreeModules();

@@ -67,7 +67,7 @@ QImage PaintOnPage(UDRAK* image, const RECT& rect, int& result)
     options.pageHeightMm = 50;
     options.onPage = [&](int, const QImage& done) { page = done.copy(); };
     auto dc = gdi::CreateImageDC(options);
-    DOCINFOA doc{20, "quadrants", nullptr, nullptr, 0};
+    DOCINFOA doc{.lpszDocName = "quadrants"};
     EXPECT_GT(dc->StartDoc(&doc), 0);
     EXPECT_GT(dc->StartPage(), 0);
     const RECT clip{-10000, -10000, 10000, 10000};

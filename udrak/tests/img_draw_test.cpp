@@ -205,7 +205,7 @@ QImage Paint1(Paint&& paint)
     options.pageHeightMm = 40;
     options.onPage = [&](int, const QImage& done) { page = done.copy(); };
     auto dc = gdi::CreateImageDC(options);
-    DOCINFOA doc{20, "older layer", nullptr, nullptr, 0};
+    DOCINFOA doc{.lpszDocName = "older layer"};
     EXPECT_GT(dc->StartDoc(&doc), 0);
     EXPECT_GT(dc->StartPage(), 0);
     paint(dc.get());

@@ -1,10 +1,13 @@
 #pragma once
 // Every call the program makes into the form printing library goes through
-// this class, so the view and the pages never name the library itself.
+// this class, so the view and the pages never call the library themselves.
+// The print flags are the library's own (PRN_START_DOC and the others).
 //
 // CreateFormPrinting() gives the one over the printing library
 // (sevrin_form_printing.h), printing on the printer chosen in the print
 // dialog; tests make their own with a PDF or image target.
+
+#include <sevrin/sevrin.h>
 
 #include <QString>
 
@@ -17,14 +20,6 @@ class QWidget;
 namespace velkor {
 
 class PrintValues;
-
-// The print flags of one sheet, as the printing library reads them.
-enum PrintFlags : std::uint32_t {
-    PRN_START_DOC = 0x01000000,
-    PRN_START_PAGE = 0x02000000,
-    PRN_END_DOC = 0x04000000,
-    PRN_END_PAGE = 0x08000000,
-};
 
 class FormPrinting {
 public:
@@ -45,7 +40,7 @@ public:
     // the operator cancels (error stays empty) or it fails (error says why).
     // `documentName` (Windows-1251) names the job, and titles a PDF file
     // printed from it.
-    // PrintForm draws one form type with the flags above; EndJob releases the
+    // PrintForm draws one form type with the print flags; EndJob releases the
     // device and reports a job the printer did not take.
     virtual bool BeginJob(QWidget* parent, const std::string& documentName, QString& error) = 0;
     virtual bool PrintForm(int formType, std::uint32_t flags, QString& error) = 0;

@@ -175,7 +175,7 @@ void CMainFrame::OnCreate()
 
 void CMainFrame::SetKeptTitle(const QString& title)
 {
-    m_strKeptTitle = title;
+    keptTitle_ = title;
     setWindowTitle(title);
 }
 

@@ -33,7 +33,7 @@ public:
 
     // The title chosen by the view; it stays until the view chooses another.
     void SetKeptTitle(const QString& title);
-    const QString& KeptTitle() const { return m_strKeptTitle; }
+    const QString& KeptTitle() const { return keptTitle_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,7 +56,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* idlePrompt_ = nullptr;
     CVelkorView* view_ = nullptr;
-    QString m_strKeptTitle;
+    QString keptTitle_;
     bool destroyed_ = false;
     // The default height is the whole window's; the frame's own height is
     // known only once the window manager has framed the window. 0: none to fit.

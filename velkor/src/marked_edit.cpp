@@ -66,7 +66,7 @@ QString CMarkedEdit::GetEditWholeText() const
 
 void CMarkedEdit::SetMarked(bool marked)
 {
-    m_bMarked = marked;
+    marked_ = marked;
     QWidget* editor = Editor();
     QPalette palette = editor->palette();
     // Only the enabled look changes: a disabled edit keeps the style's

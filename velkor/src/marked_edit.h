@@ -36,7 +36,7 @@ public:
 
     // Repaints at once, so the new colour shows before the caller goes on.
     void SetMarked(bool marked);
-    bool IsMarked() const { return m_bMarked; }
+    bool IsMarked() const { return marked_; }
 
     bool IsMultiLine() const { return multi_ != nullptr; }
 
@@ -47,7 +47,7 @@ public:
     QWidget* Editor() const;
 
 private:
-    bool m_bMarked = false;
+    bool marked_ = false;
     QLineEdit* single_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     Cp1251InputGuard* guard_ = nullptr;

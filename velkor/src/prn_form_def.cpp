@@ -26,7 +26,7 @@ bool CPrnFormDef::Create(QWidget* parent)
     if (!parent)
         return false;
     setParent(parent);
-    created_ = true;
+    m_created = true;
     OnInitDialog();
     return true;
 }
@@ -43,7 +43,7 @@ void CPrnFormDef::OnInitDialog()
 
 bool CPrnFormDef::UpdateData(bool saveAndValidate)
 {
-    for (const Exchange& exchange : exchanges_)
+    for (const Exchange& exchange : m_exchanges)
         (saveAndValidate ? exchange.fromControl : exchange.toControl)();
     return true;
 }
@@ -113,27 +113,27 @@ void CPrnFormDef::RestorePages(const std::shared_ptr<XmlDataFile>& document, con
         page->ClearMarks();
         page->m_pXmlDoc = document;
         page->m_pFieldNode = {};
-        page->refusedDates_.clear();
+        page->m_refusedDates.clear();
         page->ReadFieldsFromXml();
         page->UpdateData(false);
         page->MarkDatesNotEntered();
         page->AddShortfall(shortfall);
-        page->refusedDates_.clear();
+        page->m_refusedDates.clear();
     }
 }
 
 void CPrnFormDef::ClearMarks()
 {
-    for (const auto& [edit, member] : textExchanges_)
+    for (const auto& [edit, member] : m_textExchanges)
         edit->SetMarked(false);
 }
 
 void CPrnFormDef::MarkDatesNotEntered()
 {
-    for (const auto& [picker, member] : dateExchanges_) {
-        const auto refused = std::find_if(refusedDates_.begin(), refusedDates_.end(),
+    for (const auto& [picker, member] : m_dateExchanges) {
+        const auto refused = std::find_if(m_refusedDates.begin(), m_refusedDates.end(),
                                           [member = member](const RefusedDate& date) { return date.member == member; });
-        if (refused != refusedDates_.end())
+        if (refused != m_refusedDates.end())
             picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле было «%1», такой даты нет.")
                                        .arg(refused->stored));
         else if (member->isNull() && !picker->CanSwitchOff())
@@ -155,8 +155,8 @@ QString CPrnFormDef::EnteredState()
     if (m_pFieldNode)
         for (const pugi::xml_node field : m_pFieldNode.parent().children())
             state += QString::fromUtf8(field.name()) + u'=' + QString::fromUtf8(field.child_value()) + u'\n';
-    for (std::size_t i = 0; i < dateExchanges_.size(); ++i)
-        if (const DatePicker* picker = dateExchanges_[i].control; picker->IsTyping())
+    for (std::size_t i = 0; i < m_dateExchanges.size(); ++i)
+        if (const DatePicker* picker = m_dateExchanges[i].control; picker->IsTyping())
             state += QStringLiteral("date %1 typed=%2\n").arg(i).arg(picker->PendingText());
     m_pXmlDoc = keptDocument;
     m_pFieldNode = keptNode;
@@ -166,7 +166,7 @@ QString CPrnFormDef::EnteredState()
 QStringList CPrnFormDef::NotEnteredDates() const
 {
     QStringList dates;
-    for (const auto& [picker, member] : dateExchanges_)
+    for (const auto& [picker, member] : m_dateExchanges)
         if (picker->IsNotEntered())
             dates.append(QStringLiteral("«%1»").arg(QuestionOf(*picker)));
     return dates;
@@ -175,7 +175,7 @@ QStringList CPrnFormDef::NotEnteredDates() const
 QStringList CPrnFormDef::UntakenDates() const
 {
     QStringList dates;
-    for (const auto& [picker, member] : dateExchanges_)
+    for (const auto& [picker, member] : m_dateExchanges)
         if (picker->IsTyping())
             dates.append(QStringLiteral("«%1»: «%2» — %3")
                              .arg(QuestionOf(*picker), picker->PendingText(), picker->PendingProblem()));
@@ -187,14 +187,14 @@ void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
     const auto refused = [&](const QWidget& control, const QString& stored) {
         shortfall.refused.append(QStringLiteral("«%1»: «%2»").arg(QuestionOf(control), stored));
     };
-    for (const auto& [edit, member] : textExchanges_)
+    for (const auto& [edit, member] : m_textExchanges)
         if (member->size() > edit->MaxLength())
             shortfall.cut.append(QStringLiteral("«%1»").arg(QuestionOf(*edit)));
-    for (const auto& [picker, member] : dateExchanges_)
-        for (const RefusedDate& date : refusedDates_)
+    for (const auto& [picker, member] : m_dateExchanges)
+        for (const RefusedDate& date : m_refusedDates)
             if (date.member == member)
                 refused(*picker, date.stored);
-    for (const auto& [list, member] : listExchanges_)
+    for (const auto& [list, member] : m_listExchanges)
         if (!member->isEmpty() && list->currentIndex() < 0)
             refused(*list, *member);
 }
@@ -251,7 +251,7 @@ QString CPrnFormDef::QuestionOf(const QWidget& control) const
 QStringList CPrnFormDef::MarkedQuestions() const
 {
     QStringList questions;
-    for (const auto& [edit, member] : textExchanges_) {
+    for (const auto& [edit, member] : m_textExchanges) {
         if (!edit->IsMarked())
             continue;
         const QString question = QuestionOf(*edit);
@@ -316,7 +316,7 @@ void CPrnFormDef::ReadXmlDate(QDate& date, const QString& elementName)
     const std::optional<QDate> stored = ParseStoredDate(text);
     date = stored.value_or(QDate());
     if (!stored && !text.trimmed().isEmpty())
-        refusedDates_.push_back({&date, text});
+        m_refusedDates.push_back({&date, text});
 }
 
 bool CPrnFormDef::ReadXmlChoice(const QString& elementName)
@@ -328,32 +328,32 @@ bool CPrnFormDef::ReadXmlChoice(const QString& elementName)
 
 void CPrnFormDef::DDX_Text(CMarkedEdit& edit, QString& member)
 {
-    exchanges_.push_back({[&] { edit.setText(member); }, [&] { member = edit.text(); }});
-    textExchanges_.push_back({&edit, &member});
+    m_exchanges.push_back({[&] { edit.setText(member); }, [&] { member = edit.text(); }});
+    m_textExchanges.push_back({&edit, &member});
 }
 
 void CPrnFormDef::DDX_Date(DatePicker& picker, QDate& member)
 {
-    exchanges_.push_back({[&] { picker.setDate(member); },
+    m_exchanges.push_back({[&] { picker.setDate(member); },
                           [&] {
                               // The date the operator is typing counts once it is
                               // whole; any other text leaves the field its date.
                               picker.TakeTypedDate();
                               member = picker.date();
                           }});
-    dateExchanges_.push_back({&picker, &member});
+    m_dateExchanges.push_back({&picker, &member});
 }
 
 void CPrnFormDef::DDX_CBString(QComboBox& combo, QString& member)
 {
-    exchanges_.push_back({[&] { combo.setCurrentIndex(combo.findText(member, Qt::MatchExactly)); },
+    m_exchanges.push_back({[&] { combo.setCurrentIndex(combo.findText(member, Qt::MatchExactly)); },
                           [&] { member = combo.currentIndex() < 0 ? QString() : combo.currentText(); }});
-    listExchanges_.push_back({&combo, &member});
+    m_listExchanges.push_back({&combo, &member});
 }
 
 void CPrnFormDef::DDX_Check(QAbstractButton& button, bool& member)
 {
-    exchanges_.push_back({[&] { button.setChecked(member); }, [&] { member = button.isChecked(); }});
+    m_exchanges.push_back({[&] { button.setChecked(member); }, [&] { member = button.isChecked(); }});
 }
 
 } // namespace velkor

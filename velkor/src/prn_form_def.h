@@ -47,7 +47,7 @@ public:
     // without a parent.
     bool Create(QWidget* parent);
     // True once Create has run: the page's controls show its members.
-    bool HasWindow() const { return created_; }
+    bool HasWindow() const { return m_created; }
 
     // The page's (print field name, value) pairs in its fixed order, after
     // UpdateData(true); `values` is emptied first.
@@ -180,17 +180,17 @@ private:
     // cannot be without one, leaves its field marked as not entered.
     void MarkDatesNotEntered();
 
-    std::vector<Exchange> exchanges_;
-    std::vector<Pair<CMarkedEdit, QString>> textExchanges_;
-    std::vector<Pair<DatePicker, QDate>> dateExchanges_;
-    std::vector<Pair<QComboBox, QString>> listExchanges_;
+    std::vector<Exchange> m_exchanges;
+    std::vector<Pair<CMarkedEdit, QString>> m_textExchanges;
+    std::vector<Pair<DatePicker, QDate>> m_dateExchanges;
+    std::vector<Pair<QComboBox, QString>> m_listExchanges;
     // The dates of the restore in progress whose stored text is no date.
     struct RefusedDate {
         const QDate* member;
         QString stored;
     };
-    std::vector<RefusedDate> refusedDates_;
-    bool created_ = false;
+    std::vector<RefusedDate> m_refusedDates;
+    bool m_created = false;
 };
 
 } // namespace velkor

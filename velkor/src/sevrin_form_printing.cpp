@@ -45,6 +45,29 @@ private:
     QPointer<QPrintDialog> dialog_;
 };
 
+// Sevrin_PrintForm's result when PRN_CONTINUE_ON_SHEET finds no room left
+// on the sheet for the form.
+constexpr int kNoRoomOnSheet = -1;
+
+// What the operator is told of a print that Sevrin_PrintForm answered with
+// `printed`, 0 or less.
+QString PrintFailureText(int printed)
+{
+    switch (printed) {
+    case kNoRoomOnSheet:
+        return QStringLiteral("Форма не поместилась на лист.");
+    case PRN_PAGE_REFUSED:
+        return QStringLiteral("Принтер не принял страницу: лист не напечатан.");
+    case 0: // no device context
+        return QStringLiteral("Принтер не открыт: лист не напечатан.");
+    case PRN_BARCODE_MISSING:
+        return QStringLiteral("Не удалось построить штрихкод листа: заявление не напечатано со штрихкодом. "
+                              "Задание на печать отменено.");
+    default:
+        return QStringLiteral("Ошибка печати (код %1): лист не напечатан.").arg(printed);
+    }
+}
+
 std::vector<const char*> CStrings(const std::vector<std::string>& texts)
 {
     std::vector<const char*> pointers;
@@ -109,14 +132,8 @@ bool SevrinFormPrinting::PrintForm(int formType, std::uint32_t flags, QString& e
         return false;
     const unsigned pageFlags = flags & ~unsigned{PRN_START_DOC | PRN_END_DOC};
     const int printed = Sevrin_PrintForm(job_.get(), formType, pageFlags);
-    if (printed == PRN_PAGE_REFUSED)
-        error = QStringLiteral("Принтер не принял страницу: лист не напечатан.");
-    else if (printed == PRN_BARCODE_MISSING)
-        error = QStringLiteral("Не удалось построить штрихкод листа: заявление не напечатано со штрихкодом. "
-                               "Задание на печать отменено.");
-    else if (printed <= 0)
-        error = QStringLiteral("Форма не поместилась на лист.");
     if (printed <= 0) {
+        error = PrintFailureText(printed);
         // The document now lacks a sheet: EndJob drops it rather than send it.
         documentOpen_ = false;
         return false;
@@ -152,7 +169,7 @@ FormPrinting::Fit SevrinFormPrinting::CheckField(int formType, const std::string
 bool SevrinFormPrinting::startDocument(QString& error)
 {
     // The document's name is the title a PDF file printed from it carries.
-    DOCINFOA info{20, documentName_.empty() ? kProgramTitle : documentName_.c_str(), nullptr, nullptr, 0};
+    DOCINFOA info{.lpszDocName = documentName_.empty() ? kProgramTitle : documentName_.c_str()};
     if (job_->StartDoc(&info) <= 0) {
         error = QStringLiteral("Принтер не принял задание на печать.");
         return false;

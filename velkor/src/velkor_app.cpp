@@ -78,7 +78,7 @@ AppServices AppServices::Defaults()
     return {CreateFormPrinting, DefaultFormPageTable(), CreateViewDialogs()};
 }
 
-CVelkorApp::CVelkorApp(AppServices services) : services_(std::move(services)) {}
+CVelkorApp::CVelkorApp(AppServices services) : m_services(std::move(services)) {}
 
 CVelkorApp::~CVelkorApp() = default;
 
@@ -102,17 +102,17 @@ bool CVelkorApp::InitInstance(const QStringList& arguments)
     if (!document.isEmpty()) {
         QString openError;
         if (!CVelkorDoc::OnOpenDocument(document, openError)) {
-            services_.dialogs->ShowError(nullptr, openError);
+            m_services.dialogs->ShowError(nullptr, openError);
             return false;
         }
     }
 
-    frame_ = std::make_unique<CMainFrame>(*this, services_);
-    frame_->View().OnInitialUpdate();
+    m_frame = std::make_unique<CMainFrame>(*this, m_services);
+    m_frame->View().OnInitialUpdate();
     // The title a loaded form chose stays; otherwise the plain program title.
-    if (frame_->KeptTitle().isEmpty())
-        frame_->setWindowTitle(QString::fromUtf8(kProgramTitle));
-    frame_->show();
+    if (m_frame->KeptTitle().isEmpty())
+        m_frame->setWindowTitle(QString::fromUtf8(kProgramTitle));
+    m_frame->show();
     ReportMissingForms();
     return true;
 }
@@ -122,8 +122,8 @@ void CVelkorApp::ReportMissingForms() const
     if (!existingFolder(m_strStartDir + "/" + kFormFolder).empty())
         return;
     const QString forms = readablePath(kFormFolder);
-    services_.dialogs->ShowError(
-        frame_.get(),
+    m_services.dialogs->ShowError(
+        m_frame.get(),
         QStringLiteral("Формы заявлений не найдены: программа искала их в папке\n«%1/%2».\n\n"
                        "Программу запускают из папки, в которой лежит папка %2 с формами; "
                        "настройки она берёт из %3/%4 рядом с папкой запуска. В собранной программе это папка "
@@ -163,7 +163,7 @@ bool CVelkorApp::WriteIniInt(const char* section, const char* key, int value)
 
 void CVelkorApp::OnAppAbout()
 {
-    ShowAboutDlg(frame_.get(), QSettings().fileName(), kProgramTitle, kVersionText, kCompanyName);
+    ShowAboutDlg(m_frame.get(), QSettings().fileName(), kProgramTitle, kVersionText, kCompanyName);
 }
 
 } // namespace velkor

@@ -56,7 +56,7 @@ public:
 
     const std::string& StartDirectory() const { return m_strStartDir; }
     const std::string& IniPath() const { return m_strIniPath; }
-    CMainFrame* MainFrame() const { return frame_.get(); }
+    CMainFrame* MainFrame() const { return m_frame.get(); }
 
 private:
     // Started from a folder without the forms, the program says where it
@@ -65,8 +65,8 @@ private:
 
     std::string m_strStartDir;
     std::string m_strIniPath;
-    AppServices services_;
-    std::unique_ptr<CMainFrame> frame_;
+    AppServices m_services;
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 } // namespace velkor

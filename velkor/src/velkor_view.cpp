@@ -40,13 +40,13 @@ public:
 } // namespace
 
 CVelkorView::CVelkorView(CVelkorApp& app, CMainFrame& frame, const AppServices& services)
-    : app_(app), frame_(frame), printing_(services.makePrinting()), pages_(services.pages),
-      dialogs_(services.dialogs)
+    : m_app(app), m_frame(frame), m_printing(services.makePrinting()), m_pages(services.pages),
+      m_dialogs(services.dialogs)
 {
-    pageHost_ = new QWidget(this);
-    pageLayout_ = new QVBoxLayout(pageHost_);
-    pageLayout_->setContentsMargins(0, 0, 0, 0);
-    setWidget(pageHost_);
+    m_pageHost = new QWidget(this);
+    m_pageLayout = new QVBoxLayout(m_pageHost);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    setWidget(m_pageHost);
     setWidgetResizable(true);
 
     const std::pair<CommandId, void (CVelkorView::*)()> handlers[] = {
@@ -59,7 +59,7 @@ CVelkorView::CVelkorView(CVelkorApp& app, CMainFrame& frame, const AppServices& 
         {ID_PRINT_SIGNATURE, &CVelkorView::OnPrintSignatureBlank},
     };
     for (const auto& [id, handler] : handlers)
-        connect(frame_.Action(id), &QAction::triggered, this, handler);
+        connect(m_frame.Action(id), &QAction::triggered, this, handler);
     UpdateCommandUI();
 }
 
@@ -75,14 +75,14 @@ void CVelkorView::OnInitialUpdate()
     BuildFormsMenu();
     const int count = static_cast<int>(m_pForms.size());
     if (count > 0) {
-        int last = app_.GetIniInt(kFormsSection, kLastFormKey);
+        int last = m_app.GetIniInt(kFormsSection, kLastFormKey);
         if (last < 0 || last >= count)
             last = 0;
         LoadForm(last);
     }
-    const std::string folder = app_.ResolveStartPath(kFormFolder);
+    const std::string folder = m_app.ResolveStartPath(kFormFolder);
     m_nSignatureType =
-        printing_->RegisterFormType(folder + "/" + kSignatureBlank + kFormExtension);
+        m_printing->RegisterFormType(folder + "/" + kSignatureBlank + kFormExtension);
     UpdateCommandUI();
 }
 
@@ -90,9 +90,9 @@ void CVelkorView::BuildFormsMenu()
 {
     if (m_menuForms)
         return;
-    QMenuBar* bar = frame_.menuBar();
+    QMenuBar* bar = m_frame.menuBar();
     m_menuForms = new QMenu(QStringLiteral("Формы"), bar);
-    m_pForms = ReadFormDefs(app_);
+    m_pForms = ReadFormDefs(m_app);
     for (std::size_t i = 0; i < m_pForms.size(); ++i) {
         QAction* action = m_menuForms->addAction(fromIni(m_pForms[i].descr));
         action->setData(m_pForms[i].commandId);
@@ -104,7 +104,7 @@ void CVelkorView::BuildFormsMenu()
             else
                 UpdateCommandUI();
         });
-        formActions_.push_back(action);
+        m_formActions.push_back(action);
     }
     const QList<QAction*> items = bar->actions();
     bar->insertMenu(items.value(1), m_menuForms);
@@ -112,7 +112,7 @@ void CVelkorView::BuildFormsMenu()
 
 const PageFactory* CVelkorView::FindPageClasses(const std::string& formCode, int page) const
 {
-    return FindPageFactory(pages_, formCode, page);
+    return FindPageFactory(m_pages, formCode, page);
 }
 
 void CVelkorView::LoadForm(int index)
@@ -133,7 +133,7 @@ void CVelkorView::LoadForm(int index)
     if (index < 0 || index >= static_cast<int>(m_pForms.size()))
         return;
     const FormDef& form = m_pForms[static_cast<std::size_t>(index)];
-    const std::string folder = app_.ResolveStartPath(kFormFolder);
+    const std::string folder = m_app.ResolveStartPath(kFormFolder);
     const std::string front = folder + "/" + form.pref + kFrontSuffix + kFormExtension;
     const std::string reverse = folder + "/" + form.pref + kReverseSuffix + kFormExtension;
     const QString pref = fromIni(form.pref);
@@ -143,7 +143,7 @@ void CVelkorView::LoadForm(int index)
     const PageFactory* page1 = FindPageClasses(form.pref, 1);
     if (!page1)
         return;
-    m_nFormType1 = printing_->RegisterFormType(front);
+    m_nFormType1 = m_printing->RegisterFormType(front);
     if (m_nFormType1 == FormPrinting::kNoFormType)
         return;
     m_pPage1 = CreatePage(*page1, m_nFormType1);
@@ -151,7 +151,7 @@ void CVelkorView::LoadForm(int index)
         return;
     m_pPage1->m_strPageName = pref + QStringLiteral("-1");
 
-    frame_.SetKeptTitle(QStringLiteral("%1 - [ %2 ]").arg(QString::fromUtf8(kProgramTitle), fromIni(form.descr)));
+    m_frame.SetKeptTitle(QStringLiteral("%1 - [ %2 ]").arg(QString::fromUtf8(kProgramTitle), fromIni(form.descr)));
     ShowPage(1);
 
     if (!basloCheckFile(reverse.c_str()))
@@ -159,7 +159,7 @@ void CVelkorView::LoadForm(int index)
     const PageFactory* page2 = FindPageClasses(form.pref, 2);
     if (!page2)
         return;
-    m_nFormType2 = printing_->RegisterFormType(reverse);
+    m_nFormType2 = m_printing->RegisterFormType(reverse);
     if (m_nFormType2 == FormPrinting::kNoFormType)
         return;
     m_pPage2 = CreatePage(*page2, m_nFormType2);
@@ -171,19 +171,19 @@ void CVelkorView::LoadForm(int index)
 std::unique_ptr<CPrnFormDef> CVelkorView::CreatePage(const PageFactory& factory, int& formType)
 {
     std::unique_ptr<CPrnFormDef> page = factory();
-    if (!page || !page->Create(pageHost_)) {
+    if (!page || !page->Create(m_pageHost)) {
         ReleaseFormType(formType);
         return nullptr;
     }
     page->hide();
-    pageLayout_->addWidget(page.get(), 0, Qt::AlignTop | Qt::AlignLeft);
+    m_pageLayout->addWidget(page.get(), 0, Qt::AlignTop | Qt::AlignLeft);
     return page;
 }
 
 void CVelkorView::ReleaseFormType(int& formType)
 {
     if (formType != FormPrinting::kNoFormType)
-        printing_->UnRegisterFormType(formType);
+        m_printing->UnRegisterFormType(formType);
     formType = FormPrinting::kNoFormType;
 }
 
@@ -254,18 +254,18 @@ void CVelkorView::OnPrintApplication()
     QString error;
     const std::string title =
         m_pForms[static_cast<std::size_t>(m_nCurForm)].descr + common::utf8ToCp1251(", страницы 1 и 2").bytes;
-    if (!printing_->BeginJob(this, title, error))
+    if (!m_printing->BeginJob(this, title, error))
         return Report(error);
     if (!FieldsFitOrPrintAnyway()) {
         // Nothing was started on the device: ending the job sends nothing.
-        printing_->EndJob(error);
+        m_printing->EndJob(error);
         return;
     }
-    printing_->SetFormRecvs(m_nFormType1, values1);
-    bool printed = printing_->PrintForm(m_nFormType1, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE, error);
+    m_printing->SetFormRecvs(m_nFormType1, values1);
+    bool printed = m_printing->PrintForm(m_nFormType1, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE, error);
     if (printed) {
-        printing_->SetFormRecvs(m_nFormType2, values2);
-        printed = printing_->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
+        m_printing->SetFormRecvs(m_nFormType2, values2);
+        printed = m_printing->PrintForm(m_nFormType2, PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
     }
     EndPrintJob(printed, error);
 }
@@ -275,7 +275,7 @@ bool CVelkorView::FieldsFitOrPrintAnyway()
     const QStringList concerns = PrintConcerns();
     if (concerns.isEmpty())
         return true;
-    return dialogs_->AskPrintAnyway(this, concerns.join(QStringLiteral("\n\n")) +
+    return m_dialogs->AskPrintAnyway(this, concerns.join(QStringLiteral("\n\n")) +
                                               QStringLiteral("\n\nНапечатать заявление так?"));
 }
 
@@ -283,8 +283,8 @@ QStringList CVelkorView::PrintConcerns()
 {
     QStringList concerns;
     // Both pages are checked, so every edit that does not fit is marked.
-    const bool front = m_pPage1->CheckFields(*printing_, m_nFormType1);
-    const bool reverse = m_pPage2->CheckFields(*printing_, m_nFormType2);
+    const bool front = m_pPage1->CheckFields(*m_printing, m_nFormType1);
+    const bool reverse = m_pPage2->CheckFields(*m_printing, m_nFormType2);
     if (!front || !reverse) {
         const QStringList questions = Joined(m_pPage1->MarkedQuestions(), m_pPage2->MarkedQuestions());
         concerns.append(
@@ -318,9 +318,9 @@ void CVelkorView::OnPrintSignatureBlank()
     if (m_nSignatureType == FormPrinting::kNoFormType)
         return;
     QString error;
-    if (!printing_->BeginJob(this, common::utf8ToCp1251("Бланк подписи").bytes, error))
+    if (!m_printing->BeginJob(this, common::utf8ToCp1251("Бланк подписи").bytes, error))
         return Report(error);
-    const bool printed = printing_->PrintForm(
+    const bool printed = m_printing->PrintForm(
         m_nSignatureType, PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC, error);
     EndPrintJob(printed, error);
 }
@@ -328,7 +328,7 @@ void CVelkorView::OnPrintSignatureBlank()
 void CVelkorView::EndPrintJob(bool printed, const QString& printError)
 {
     QString endError;
-    const bool ended = printing_->EndJob(endError);
+    const bool ended = m_printing->EndJob(endError);
     if (!printed)
         Report(printError);
     else if (!ended)
@@ -337,7 +337,7 @@ void CVelkorView::EndPrintJob(bool printed, const QString& printError)
 
 QString CVelkorView::AskXmlPath(bool open)
 {
-    return dialogs_->AskXmlPath(this, open);
+    return m_dialogs->AskXmlPath(this, open);
 }
 
 void CVelkorView::OnSaveToFile()
@@ -420,7 +420,7 @@ bool CVelkorView::FileIsForThisFormOrRestoreAnyway(const XmlDataFile& file, cons
         text = QStringLiteral("Файл «%1» сохранён из %2 «%3», а выбрано заявление «%4»: его данных в файле нет.")
                    .arg(path, held.size() == 1 ? QStringLiteral("заявления") : QStringLiteral("заявлений"),
                         held.join(QStringLiteral("», «")), chosen);
-    return dialogs_->AskRestoreAnyway(
+    return m_dialogs->AskRestoreAnyway(
         this, text + QStringLiteral("\n\nФорма пока осталась как была. Восстановить данные из этого файла всё равно?"));
 }
 
@@ -442,12 +442,12 @@ QString CVelkorView::EnteredState()
 
 void CVelkorView::TakeCleanState()
 {
-    cleanState_ = EnteredState();
+    m_cleanState = EnteredState();
 }
 
 bool CVelkorView::HasUnsavedChanges()
 {
-    return EnteredState() != cleanState_;
+    return EnteredState() != m_cleanState;
 }
 
 bool CVelkorView::SaveChangesOrLeave()
@@ -457,7 +457,7 @@ bool CVelkorView::SaveChangesOrLeave()
         return true;
     const QString text = QStringLiteral("Данные заявления «%1» изменены и не сохранены в файл.\n\nСохранить изменения?")
                              .arg(FormDescription(m_nCurForm));
-    switch (dialogs_->AskSaveChanges(this, text)) {
+    switch (m_dialogs->AskSaveChanges(this, text)) {
     case ViewDialogs::SaveChanges::Save:
         return SaveToFile();
     case ViewDialogs::SaveChanges::Discard:
@@ -470,27 +470,27 @@ bool CVelkorView::SaveChangesOrLeave()
 
 void CVelkorView::OnDestroy()
 {
-    app_.WriteIniInt(kFormsSection, kLastFormKey, m_nCurForm);
+    m_app.WriteIniInt(kFormsSection, kLastFormKey, m_nCurForm);
 }
 
 void CVelkorView::UpdateCommandUI()
 {
     const bool both = BothPagesRegistered();
-    frame_.Action(ID_RESTORE_FROM_FILE)->setEnabled(both);
-    frame_.Action(ID_SAVE_TO_FILE)->setEnabled(both);
-    frame_.Action(ID_PRINT_APPLICATION)->setEnabled(both);
-    frame_.Action(ID_PREV_PAGE)->setEnabled(m_pPage1 && m_nCurPage != 1);
-    frame_.Action(ID_NEXT_PAGE)->setEnabled(m_pPage2 && m_nCurPage != 2);
-    frame_.Action(ID_CLEAR_FIELDS)->setEnabled(true);
-    frame_.Action(ID_PRINT_SIGNATURE)->setEnabled(m_nSignatureType != FormPrinting::kNoFormType);
-    for (std::size_t i = 0; i < formActions_.size(); ++i)
-        formActions_[i]->setChecked(static_cast<int>(i) == m_nCurForm);
+    m_frame.Action(ID_RESTORE_FROM_FILE)->setEnabled(both);
+    m_frame.Action(ID_SAVE_TO_FILE)->setEnabled(both);
+    m_frame.Action(ID_PRINT_APPLICATION)->setEnabled(both);
+    m_frame.Action(ID_PREV_PAGE)->setEnabled(m_pPage1 && m_nCurPage != 1);
+    m_frame.Action(ID_NEXT_PAGE)->setEnabled(m_pPage2 && m_nCurPage != 2);
+    m_frame.Action(ID_CLEAR_FIELDS)->setEnabled(true);
+    m_frame.Action(ID_PRINT_SIGNATURE)->setEnabled(m_nSignatureType != FormPrinting::kNoFormType);
+    for (std::size_t i = 0; i < m_formActions.size(); ++i)
+        m_formActions[i]->setChecked(static_cast<int>(i) == m_nCurForm);
 }
 
 void CVelkorView::Report(const QString& error)
 {
     if (!error.isEmpty())
-        dialogs_->ShowError(this, error);
+        m_dialogs->ShowError(this, error);
 }
 
 } // namespace velkor

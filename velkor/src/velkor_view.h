@@ -100,13 +100,13 @@ private:
     void EndPrintJob(bool printed, const QString& printError);
     void Report(const QString& error);
 
-    CVelkorApp& app_;
-    CMainFrame& frame_;
-    std::unique_ptr<FormPrinting> printing_;
-    const FormPageTable pages_;
-    std::shared_ptr<ViewDialogs> dialogs_;
-    QWidget* pageHost_ = nullptr;
-    QVBoxLayout* pageLayout_ = nullptr;
+    CVelkorApp& m_app;
+    CMainFrame& m_frame;
+    std::unique_ptr<FormPrinting> m_printing;
+    const FormPageTable m_pages;
+    std::shared_ptr<ViewDialogs> m_dialogs;
+    QWidget* m_pageHost = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
 
     std::unique_ptr<CPrnFormDef> m_pPage1;
     std::unique_ptr<CPrnFormDef> m_pPage2;
@@ -117,8 +117,8 @@ private:
     int m_nCurForm = -1;
     std::vector<FormDef> m_pForms;
     QPointer<QMenu> m_menuForms;
-    std::vector<QAction*> formActions_;
-    QString cleanState_;
+    std::vector<QAction*> m_formActions;
+    QString m_cleanState;
 };
 
 } // namespace velkor

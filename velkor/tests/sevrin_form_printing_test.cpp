@@ -25,6 +25,11 @@ namespace {
 using velkor::FormPrinting;
 using velkor::SevrinFormPrinting;
 
+// The sheets of a two-sheet document, and a document of one sheet.
+constexpr unsigned kFirstSheet = PRN_START_DOC | PRN_START_PAGE | PRN_END_PAGE;
+constexpr unsigned kLastSheet = PRN_START_PAGE | PRN_END_PAGE | PRN_END_DOC;
+constexpr unsigned kOnlySheet = kFirstSheet | PRN_END_DOC;
+
 // A form with one free text field "F1", 500 x 50 pixels at 300 dpi.
 std::string WriteForm(const engine_testing::ScratchDir& dir)
 {
@@ -100,9 +105,9 @@ TEST_F(SevrinFormPrintingTest, BothSheetsOfAnApplicationFormOneTwoPageDocument)
 
     QString error;
     ASSERT_TRUE(printing_->BeginJob(nullptr, "", error)) << error.toStdString();
-    EXPECT_TRUE(printing_->PrintForm(front, 0x0B000000, error)) << error.toStdString();
+    EXPECT_TRUE(printing_->PrintForm(front, kFirstSheet, error)) << error.toStdString();
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "the document is written only when it ends";
-    EXPECT_TRUE(printing_->PrintForm(reverse, 0x0E000000, error)) << error.toStdString();
+    EXPECT_TRUE(printing_->PrintForm(reverse, kLastSheet, error)) << error.toStdString();
     EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
 
     EXPECT_EQ(asked, 1);
@@ -127,7 +132,7 @@ TEST_F(SevrinFormPrintingTest, AJobThePrinterDoesNotFinishIsReported)
 
     QString error;
     ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
-    EXPECT_FALSE(printing_->PrintForm(type, 0x0F000000, error));
+    EXPECT_FALSE(printing_->PrintForm(type, kOnlySheet, error));
     EXPECT_FALSE(error.isEmpty());
     printing_->EndJob(error);
 }
@@ -140,13 +145,13 @@ TEST_F(SevrinFormPrintingTest, AJobNeverEndedByItsSheetsIsEndedAndChecked)
     const int type = Register(WriteForm(dir_));
     QString error;
     ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
-    ASSERT_TRUE(printing_->PrintForm(type, 0x0B000000, error));
+    ASSERT_TRUE(printing_->PrintForm(type, kFirstSheet, error));
     EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
     EXPECT_EQ(PdfPages(pdf), 1);
 
     // A document started but given no page writes no file: EndJob says so.
     ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
-    ASSERT_TRUE(printing_->PrintForm(type, 0x01000000, error));
+    ASSERT_TRUE(printing_->PrintForm(type, PRN_START_DOC, error));
     EXPECT_FALSE(printing_->EndJob(error));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -162,10 +167,41 @@ TEST_F(SevrinFormPrintingTest, APageThePrinterRefusesIsReportedAndTheJobDropped)
         const int type = Register(WriteForm(dir_));
         QString error;
         ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
-        EXPECT_FALSE(printing_->PrintForm(type, 0x0B000000, error));
+        EXPECT_FALSE(printing_->PrintForm(type, kFirstSheet, error));
         EXPECT_TRUE(error.contains(QStringLiteral("страниц"))) << error.toStdString();
         printing_->EndJob(error);
         EXPECT_TRUE(log.lines("EndDoc").empty());
+    }
+}
+
+// Each failed print says what failed; only a form the sheet has no room for
+// says that it did not fit.
+TEST_F(SevrinFormPrintingTest, EachFailedPrintSaysWhatFailed)
+{
+    struct Case {
+        const char* what;
+        gdi::RecordingOptions device;
+        unsigned flags;
+        const char* message;
+    };
+    // The form is 560 pixels wide at 300 dpi.
+    const Case cases[] = {
+        {"no room", {.width = 400}, kOnlySheet | PRN_CONTINUE_ON_SHEET, "Форма не поместилась на лист."},
+        {"room", {.width = 600}, kOnlySheet | PRN_CONTINUE_ON_SHEET, ""},
+        {"page refused", {.refuseStartPage = true}, kOnlySheet, "Принтер не принял страницу: лист не напечатан."},
+        {"page refused with no room", {.width = 400, .refuseEndPage = true}, kOnlySheet | PRN_CONTINUE_ON_SHEET,
+         "Принтер не принял страницу: лист не напечатан."},
+    };
+    const std::string form = WriteForm(dir_);
+    for (const Case& c : cases) {
+        gdi::CallLog log;
+        Use([&](QWidget*, QString&) { return gdi::CreateRecordingDC(log, c.device); });
+        const int type = Register(form);
+        QString error;
+        ASSERT_TRUE(printing_->BeginJob(nullptr, "", error)) << c.what;
+        EXPECT_EQ(printing_->PrintForm(type, c.flags, error), *c.message == 0) << c.what;
+        EXPECT_EQ(error.toStdString(), c.message) << c.what;
+        printing_->EndJob(error);
     }
 }
 
@@ -175,8 +211,8 @@ TEST_F(SevrinFormPrintingTest, ACancelledDialogIsNoErrorAndPrintsNothing)
     QString error = QStringLiteral("stale");
     EXPECT_FALSE(printing_->BeginJob(nullptr, "", error));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_FALSE(printing_->PrintForm(0, 0x0F000000, error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(printing_->PrintForm(0, kOnlySheet, error));
+    EXPECT_EQ(error.toStdString(), "Печать не начата.");
 }
 
 // The library is asked on a measuring device of its own, so a field is

@@ -55,6 +55,7 @@ private:
     std::vector<std::unique_ptr<AFilter>> filters;
 };
 
+// The name is kept as the interface spells it.
 class CKorvatRulesAccess_MultyPage : public CKorvatRulesAccess {
 public:
     // Appends the rules of the form on the next page, its fields named by

@@ -32,6 +32,7 @@ public:
 
 // Field keys are page-qualified ("P1.Name"); pieces are kept under them and
 // handed out under PageKeyName ("P1_Name").
+// The name is kept as the interface spells it.
 class CKorvatCompileStrategy_MultyPage : public HandlerPieceStrategy {
 public:
     CKorvatCompileStrategy_MultyPage();

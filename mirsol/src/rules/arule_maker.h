@@ -81,6 +81,7 @@ public:
 // The rule maker of a set of pages. Its rules are made exactly as a single
 // form's; the pages' field names are qualified where the rules are written,
 // by the form ID or by the page name given here.
+// The name is kept as the interface spells it.
 class ARuleMaker_MultyPage : public ARuleMaker {
 public:
     // Every rule made afterwards names its fields by `name` (ARule::page).

@@ -44,6 +44,7 @@ private:
 
 // The script lines of a rule of a set of pages, where each field is named by
 // its page.
+// The name is kept as the interface spells it.
 class ARuleScript_MultyPage : public ARuleScript {
 public:
     ARuleScript_MultyPage() : ARuleScript(true) {}

@@ -31,7 +31,7 @@ QImage paintPage(const std::function<void(CDC&)>& draw, const std::string& pathP
     EXPECT_TRUE(dc);
     if (!dc)
         return page;
-    const DOCINFOA info{20, "\xD4\xEE\xF0\xEC\xE0 0", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "\xD4\xEE\xF0\xEC\xE0 0"};
     EXPECT_GT(dc->StartDoc(&info), 0);
     EXPECT_GT(dc->StartPage(), 0);
     draw(*dc);
@@ -381,7 +381,7 @@ TEST(ImageTarget, EachPageBecomesAPngAt300Dpi)
         std::unique_ptr<CDC> dc = gdi::CreateImageDC(options);
         ASSERT_TRUE(dc);
         HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-        const DOCINFOA info{20, "doc", nullptr, nullptr, 0};
+        const DOCINFOA info{.lpszDocName = "doc"};
         ASSERT_GT(dc->StartDoc(&info), 0);
         for (int page = 1; page <= 2; ++page) {
             ASSERT_GT(dc->StartPage(), 0);
@@ -409,7 +409,7 @@ TEST(ImageTarget, EndPageFailsWhenThePngCannotBeWritten)
     options.pathPrefix = scratch.file("missing-folder/page");
     std::unique_ptr<CDC> dc = gdi::CreateImageDC(options);
     ASSERT_TRUE(dc);
-    const DOCINFOA info{20, "doc", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "doc"};
     ASSERT_GT(dc->StartDoc(&info), 0);
     ASSERT_GT(dc->StartPage(), 0);
     EXPECT_LE(dc->EndPage(), 0);
@@ -461,7 +461,7 @@ TEST(ImageTarget, CharacterExtraMovesEachCharacterByThatManyDevicePixels)
             options.pathPrefix = prefix;
             std::unique_ptr<CDC> dc = gdi::CreateImageDC(options);
             ASSERT_TRUE(dc);
-            const DOCINFOA info{20, "doc", nullptr, nullptr, 0};
+            const DOCINFOA info{.lpszDocName = "doc"};
             ASSERT_GT(dc->StartDoc(&info), 0);
             ASSERT_GT(dc->StartPage(), 0);
             HFONT font = CreateFontIndirect(&logFont);

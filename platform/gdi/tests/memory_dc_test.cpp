@@ -118,7 +118,7 @@ QImage PaintPage(Paint&& paint)
     options.pageHeightMm = 20;
     options.onPage = [&](int, const QImage& done) { page = done.convertToFormat(QImage::Format_RGB32); };
     auto dc = gdi::CreateImageDC(options);
-    DOCINFOA doc{20, "stretch", nullptr, nullptr, 0};
+    DOCINFOA doc{.lpszDocName = "stretch"};
     EXPECT_GT(dc->StartDoc(&doc), 0);
     EXPECT_GT(dc->StartPage(), 0);
     paint(*dc);

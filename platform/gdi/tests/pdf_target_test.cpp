@@ -23,7 +23,7 @@ constexpr char kDocName[] = "\xD4\xEE\xF0\xEC\xE0 0";  // "Форма 0"
 std::unique_ptr<CDC> startPdf(const std::string& path)
 {
     std::unique_ptr<CDC> dc = gdi::CreatePdfDC({.path = path});
-    const DOCINFOA info{20, kDocName, nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = kDocName};
     if (dc && dc->StartDoc(&info) <= 0)
         return nullptr;
     return dc;
@@ -161,7 +161,7 @@ TEST(PdfTarget, AnUnwritableFolderFailsStartDoc)
     engine_testing::ScratchDir scratch;
     std::unique_ptr<CDC> dc = gdi::CreatePdfDC({.path = scratch.file("missing/x.pdf")});
     ASSERT_TRUE(dc);
-    const DOCINFOA info{20, "x", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "x"};
     EXPECT_LE(dc->StartDoc(&info), 0);
     EXPECT_FALSE(gdi::CreatePdfDC({.path = ""}));
 }

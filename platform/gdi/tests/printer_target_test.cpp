@@ -35,7 +35,7 @@ TEST(PrinterTarget, PrintsThroughTheSetUpPrinter)
     EXPECT_EQ(dc->GetDeviceCaps(VERTRES), printer.height());
     EXPECT_NEAR(dc->GetDeviceCaps(HORZRES), 2480, 1);
 
-    const DOCINFOA info{20, "\xD4\xEE\xF0\xEC\xE0 7", nullptr, nullptr, 0};  // "Форма 7"
+    const DOCINFOA info{.lpszDocName = "\xD4\xEE\xF0\xEC\xE0 7"};  // "Форма 7"
     ASSERT_GT(dc->StartDoc(&info), 0);
     EXPECT_EQ(printer.docName(), QString::fromUtf8("Форма 7"));
     ASSERT_GT(dc->StartPage(), 0);

@@ -16,7 +16,7 @@ TEST(Recording, LogsAPrintedPageCallByCall)
     gdi::CallLog log;
     std::unique_ptr<CDC> dc = gdi::CreateRecordingDC(log, {.logQueries = false});
     ASSERT_TRUE(dc);
-    const DOCINFOA info{20, "\xD4\xEE\xF0\xEC\xE0 0", nullptr, nullptr, 0};  // "Форма 0"
+    const DOCINFOA info{.lpszDocName = "\xD4\xEE\xF0\xEC\xE0 0"};  // "Форма 0"
     dc->StartDoc(&info);
     dc->StartPage();
     drawProbePage(*dc);
@@ -78,7 +78,7 @@ TEST(Recording, DocumentAndPageStepsMustComeInOrder)
 {
     gdi::CallLog log;
     std::unique_ptr<CDC> dc = gdi::CreateRecordingDC(log);
-    const DOCINFOA info{20, nullptr, nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = nullptr};
     EXPECT_LE(dc->StartPage(), 0);      // no document yet
     EXPECT_LE(dc->EndDoc(), 0);
     EXPECT_GT(dc->StartDoc(&info), 0);  // a missing name is an empty one
@@ -96,7 +96,7 @@ TEST(Recording, DocumentAndPageStepsMustComeInOrder)
 // fails the end of the document that closes that page.
 TEST(Recording, ADeviceCanBeMadeToRefusePages)
 {
-    const DOCINFOA info{20, "job", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "job"};
     gdi::CallLog log;
     std::unique_ptr<CDC> refusesStart = gdi::CreateRecordingDC(log, {.refuseStartPage = true});
     refusesStart->StartDoc(&info);
@@ -146,7 +146,7 @@ TEST(Recording, AContextWithoutDeviceFailsEveryCall)
 {
     CDC dc;
     EXPECT_EQ(dc.GetSafeHdc(), nullptr);
-    const DOCINFOA info{20, "x", nullptr, nullptr, 0};
+    const DOCINFOA info{.lpszDocName = "x"};
     EXPECT_LE(dc.StartDoc(&info), 0);
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 0);
     const RECT rect{0, 0, 10, 10};

@@ -314,6 +314,16 @@ TEST(Pdf417Decode, FailuresReachTheLogWhileTheNodeIsOff)
                                                          "Err=PdfReading ProcessOneCW failed",
                                                          "Err=RecogPDF417 PdfReading failed"}));
     EXPECT_EQ(Recorded().waits, 0);
+
+    // One erasure more than the four check words of level 1 can restore.
+    Recorded() = {};
+    auto erased = Build({1, 2, 3}, 1, 3);
+    for (int cw = 1; cw <= 5; ++cw)
+        erased->record.matrix[cw / 3][cw % 3 + 1] = -1;
+    EXPECT_FALSE(Decode(*erased).ok);
+    EXPECT_EQ(Recorded().log,
+              (std::vector<std::string>{"Err=PdfReading the check words cannot correct the codewords read",
+                                        "Err=RecogPDF417 PdfReading failed"}));
 }
 
 TEST(Pdf417Decode, CompactSymbolWithRightIndicatorsAfterAll)

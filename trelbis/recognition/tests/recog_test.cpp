@@ -223,7 +223,7 @@ TEST_F(Recog, TheDriverSeesThePageTheFieldAndTheReader)
     EXPECT_EQ(Road().access, &access_);
     EXPECT_EQ(std::memcmp(&Road().copy.page, &page, sizeof page), 0);
     EXPECT_EQ(std::memcmp(&Road().copy.field, &field, sizeof field), 0);
-    EXPECT_EQ(Road().copy.field.code, 3);
+    EXPECT_EQ(Road().copy.field.code, BAR_CODE39);
 }
 
 TEST_F(Recog, WithoutItsStagesAFieldIsNotRecognised)

@@ -161,13 +161,13 @@ void CPrnForm1::CreatePersonalData()
 void CPrnForm1::CreateQuestions()
 {
     QString* const explanations[] = {&m_text21, &m_text23, &m_text25, &m_text27, &m_text29};
-    for (std::size_t i = 0; i < questions_.size(); ++i) {
+    for (std::size_t i = 0; i < m_questions.size(); ++i) {
         const QuestionSpec& spec = kQuestions[i];
         AddLabel(text(spec.caption), spec.captionAt);
         const YesNoPair pair =
             AddYesNo(spec.noId, {7, spec.y, 24, 10}, spec.yesId, {34, spec.y, 21, 10}, text(spec.key));
         OpenOnYes(pair, AddEdit(spec.editId, {59, spec.y - 1, 339, 13}, *explanations[i], text(spec.editKey)));
-        questions_[i] = {pair, explanations[i]};
+        m_questions[i] = {pair, explanations[i]};
     }
 }
 
@@ -236,7 +236,7 @@ void CPrnForm1::ClearFields()
     m_mark1 = m_mark2 = false;
     if (!HasWindow())
         return;
-    for (const Question& question : questions_)
+    for (const Question& question : m_questions)
         question.pair.AnswerNo();
     UpdateData(false);
     EnableChildrenRows(false);
@@ -268,8 +268,8 @@ void CPrnForm1::FillPrintValues(PrintValues& values)
     values.AddText("Field19", m_combo19);
     values.AddText("Field20", m_text20);
 
-    for (std::size_t i = 0; i < questions_.size(); ++i) {
-        const Question& question = questions_[i];
+    for (std::size_t i = 0; i < m_questions.size(); ++i) {
+        const Question& question = m_questions[i];
         const QuestionSpec& spec = kQuestions[i];
         values.AddAnswer(spec.firstCell, spec.restCell ? spec.restCell : "", question.pair.Yes(),
                          *question.explanation, spec.cellWidth);

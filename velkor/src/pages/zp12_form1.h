@@ -65,7 +65,7 @@ private:
     bool m_mark2 = false;
     std::array<Child, 4> m_children;
 
-    std::array<Question, 5> questions_{};
+    std::array<Question, 5> m_questions{};
     QCheckBox* m_checkChildrenInfo = nullptr;
     QCheckBox* m_checkChildrenPassports = nullptr;
 };

@@ -23,13 +23,14 @@ inline constexpr int RC_STRETCHDIB = 0x2000;
 
 // ---- documents --------------------------------------------------------------
 
-// cbSize is not checked: callers written for 32-bit Windows pass 20.
+// Callers name only what they set: DOCINFOA info{.lpszDocName = name}. The
+// record's size fills cbSize by itself; nothing here checks it.
 struct tagDOCINFOA {
-    int cbSize;
-    LPCSTR lpszDocName;   // Windows-1251
-    LPCSTR lpszOutput;    // not used: each target decides where output goes
-    LPCSTR lpszDatatype;
-    DWORD fwType;
+    int cbSize = static_cast<int>(sizeof(tagDOCINFOA));
+    LPCSTR lpszDocName = nullptr;   // Windows-1251
+    LPCSTR lpszOutput = nullptr;    // not used: each target decides where output goes
+    LPCSTR lpszDatatype = nullptr;
+    DWORD fwType = 0;
 };
 using DOCINFOA = tagDOCINFOA;
 using DOCINFO = DOCINFOA;
