@@ -3,6 +3,7 @@
 
 #include <recognition/bar_decode_record.h>
 #include <support/bar_error_report.h>
+#include <trelbis/recog.h>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(Pdf417Decode, ZintSymbolsGiveTheirPayloadAtEveryLevel)
             EXPECT_EQ(d.text(), p.payload) << p.name << " level " << level;
             EXPECT_EQ(d.record.binaryCount != 0, p.binary) << p.name;
             EXPECT_EQ(d.record.ResultRS, 0);
-            EXPECT_EQ(d.record.type, 7);
+            EXPECT_EQ(d.record.type, BAR_PDF417);
             EXPECT_EQ(symbol->stats.level, level);
             EXPECT_EQ(symbol->stats.columns, z.columns);
             EXPECT_EQ(symbol->stats.rows, z.s->rows);
