@@ -11,6 +11,7 @@
 #include <byte_rows.h>
 #include <line_fragments.h>
 #include <recog_params.h>
+#include <recog_state.h>
 
 #include <trelbis/recog.h>
 
@@ -106,9 +107,11 @@ protected:
     {
         unsetenv("BASLO_HOME");
         ResetPdf417Locator();
+        BarSetResolutionFactor(factor_); // the tests' pages start at 600 dpi too
     }
     fs::path Fixbin() const { return scratch.path() / "fixbin"; }
     engine_testing::ScratchDir scratch;
+    const float factor_ = BarResolutionFactor();
 };
 
 // The table is looked for beside the library, one folder up from it (the
