@@ -73,6 +73,7 @@ int reentrantHandler(const char*, const char*, int, const char*)
 
 TEST_F(AssertReport, AHandlerThatFailsACheckDoesNotRecurse)
 {
+    reentrantCalls = 0;
     grulenSetAssertHandler(reentrantHandler);
     testing::internal::CaptureStderr();
     my_assert_fail("outer", "f.cpp", 1);

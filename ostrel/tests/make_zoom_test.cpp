@@ -264,6 +264,8 @@ DibInfo* SecondRefused(int width, int height, int x, int y, int bits)
 
 TEST(MakeZoom, DeskewedSecondBitmapRefused)
 {
+    made = 0;
+    firstMade = nullptr;
     DibPtr page = Page(40, 40, true);
     EXPECT_EQ(MakeZoomDeskewedWith(page.get(), 4, 4, 10, SecondRefused), nullptr);
     EXPECT_EQ(made, 2);

@@ -170,8 +170,15 @@ TEST(PageFonts, AreMadeByTheFirstPageAndNamedByTheLaterOnes)
     EXPECT_EQ(bytesOf(context.FormFonts), "<< /ZaDb 10 0 R /" + arial.Name + " 11 0 R /" + times.Name + " " +
                                               std::to_string(times.Number) + " 0 R >>");
     first.Fill();
-    EXPECT_EQ(bytesOf(first), "<< /Font << /" + arial.Name + " 11 0 R /" + times.Name + " " +
-                                  std::to_string(times.Number) + " 0 R /ZaDb 10 0 R >> >>");
+    // The resources list their names in byte order. The counter the names
+    // take their numbers from runs on through the process, and F100 comes
+    // before F99.
+    const std::map<std::string, std::string> firstFonts{
+        {arial.Name, "11 0 R"}, {times.Name, std::to_string(times.Number) + " 0 R"}, {"ZaDb", "10 0 R"}};
+    std::string firstBytes = "<< /Font << ";
+    for (const auto& [name, reference] : firstFonts)
+        firstBytes += "/" + name + " " + reference + " ";
+    EXPECT_EQ(bytesOf(first), firstBytes + ">> >>");
 
     // The next page of the document makes nothing and names the same objects.
     context.PageIndex = 1;

@@ -155,6 +155,7 @@ std::vector<tagRect16> gDrawn;
 
 TEST_F(FrameGeometry, FrameBoxesAreDrawnOnlyThroughServices)
 {
+    gDrawn.clear();
     const BarFrame frame = Frame(100, 100, 120, 140);
     DrawFrameBox(0xFF, 0, &frame, 1, nullptr); // no services: nothing
     SkarboServices services{};

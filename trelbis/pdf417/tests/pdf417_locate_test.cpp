@@ -10,6 +10,7 @@
 #include <image/byte_rows.h>
 #include <recognition/line_fragments.h>
 #include <recognition/recog_params.h>
+#include <recognition/recog_state.h>
 #include <support/bar_error_report.h>
 
 #include <trelbis/recog.h>
@@ -106,9 +107,11 @@ protected:
     {
         unsetenv("BASLO_HOME");
         ResetPdf417Locator();
+        BarSetResolutionFactor(factor_); // the tests' pages start at 600 dpi too
     }
     fs::path Fixbin() const { return scratch.path() / "fixbin"; }
     engine_testing::ScratchDir scratch;
+    const float factor_ = BarResolutionFactor();
 };
 
 // The table is looked for beside the library, one folder up from it (the

@@ -106,8 +106,10 @@ protected:
     {
         unsetenv("BASLO_HOME");
         ResetPdf417Locator();
+        BarSetResolutionFactor(factor_); // the tests' pages start at 600 dpi too
     }
     engine_testing::ScratchDir scratch;
+    const float factor_ = BarResolutionFactor();
 };
 
 // The located symbol's grid, read into a symbol record.

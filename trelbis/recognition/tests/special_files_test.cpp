@@ -24,7 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SpecialFiles, ParametersTableAndSideFileThatAreNoRegularFileAreRefusedAtOnce)
+// A table an earlier reading loaded stays loaded through a refused file:
+// the test starts without one. The page's resolution it sets comes back.
+class SpecialFiles : public ::testing::Test {
+protected:
+    void SetUp() override { UnloadPdf417LookTable(); }
+    void TearDown() override { BarSetResolutionFactor(factor_); }
+    const float factor_ = BarResolutionFactor();
+};
+
+TEST_F(SpecialFiles, ParametersTableAndSideFileThatAreNoRegularFileAreRefusedAtOnce)
 {
     engine_testing::ScratchDir dir;
     struct Reader {

@@ -128,21 +128,30 @@ int JudgedAztec(tagImageAccess* access, tagBarField* field, tagBarResultList* li
     return read;
 }
 
-void InstallJudgedStages()
-{
-    static const bool parameters = init_par(TRELBIS_STRUCT_INI, 0) == 1;
-    (void)parameters;
-    static BarRecogStages judged{};
-    const BarRecogStages& active = BarActiveStages();
-    if (&active == &judged)
-        return;
-    gLibrary = active;
-    judged = active;
-    judged.pdf417 = active.pdf417 ? JudgedPdf417 : nullptr;
-    judged.driver = active.driver ? JudgedDriver : nullptr;
-    judged.aztec = active.aztec ? JudgedAztec : nullptr;
-    BarSetRecogStages(&judged);
-}
+// The judged stages, over those active before, for one reading only: left
+// in place, they would judge any later reading, of a test or of a client,
+// into a reading that has gone.
+class JudgedStages {
+public:
+    JudgedStages() : before_(BarActiveStages())
+    {
+        static const bool parameters = init_par(TRELBIS_STRUCT_INI, 0) == 1;
+        (void)parameters;
+        gLibrary = before_;
+        judged_ = before_;
+        judged_.pdf417 = before_.pdf417 ? JudgedPdf417 : nullptr;
+        judged_.driver = before_.driver ? JudgedDriver : nullptr;
+        judged_.aztec = before_.aztec ? JudgedAztec : nullptr;
+        BarSetRecogStages(&judged_);
+    }
+    ~JudgedStages() { BarSetRecogStages(&before_); }
+    JudgedStages(const JudgedStages&) = delete;
+    JudgedStages& operator=(const JudgedStages&) = delete;
+
+private:
+    const BarRecogStages& before_;
+    BarRecogStages judged_{};
+};
 
 tagRect32 Zone32(const tagRect16& zone) { return {zone.left, zone.top, zone.right, zone.bottom}; }
 
@@ -179,7 +188,7 @@ DibInfo* BinarizeByZone(const Sheet& sheet)
 
 Reading ReadOurs(const Sheet& sheet, int skew)
 {
-    InstallJudgedStages();
+    const JudgedStages judged;
     Reading reading;
     gJudge = Judge{sheet.expected ? &*sheet.expected : nullptr, &reading};
     const Clock::time_point start = Clock::now();
