@@ -12,10 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <iterator>
-#include <string_view>
 
 namespace {
 
@@ -154,50 +152,24 @@ TEST(UdrakWrite, RefusesWhatCannotBeWritten)
 // name more formats than the imaging kit has encoders for. Saving in one of
 // those must fail with the failure line, create no file and keep an old one,
 // while the same picture saves in a format the kit writes.
-TEST(UdrakWrite, ListedFormatsWithoutAnEncoderFailAndLeaveNoFile)
+TEST(UdrakWrite, OfferedFormatsWithoutAnEncoderFailAndLeaveNoFile)
 {
-    char text[2048];
-    uint32_t numbers[64];
-    UdrakGetWinFormatsWr(text, sizeof text, numbers, std::size(numbers), 0);
-    struct Offered {
-        std::string name;
-        std::string extension;  // of the first pattern, "*.bmp;*.dib" giving ".bmp"
-        uint32_t format;
-    };
-    std::vector<Offered> offered;
-    for (std::string_view rest = text; !rest.empty() && offered.size() < std::size(numbers);) {
-        const std::size_t bar = rest.find('|');
-        const std::size_t end = rest.find('|', bar + 1);
-        ASSERT_NE(end, std::string_view::npos) << rest;
-        const std::string_view patterns = rest.substr(bar + 1, end - bar - 1);
-        offered.push_back({std::string(rest.substr(0, bar)),
-                           std::string(patterns.substr(1, patterns.find(';') - 1)), numbers[offered.size()]});
-        rest.remove_prefix(end + 1);
-    }
-    const auto find = [&](const std::string& name) {
-        const auto it = std::find_if(offered.begin(), offered.end(), [&](const Offered& o) { return o.name == name; });
-        return it == offered.end() ? nullptr : &*it;
-    };
-
     engine_testing::ScratchDir dir;
     Image image = ImageOf(Positions(8, 4), 1, pexlo_test::kWhiteBlack, 300);
-    const Offered* bitmap = find("Windows Bitmap");
-    ASSERT_NE(bitmap, nullptr);
-    ASSERT_EQ(UdrakWriteImage(image.get(), dir.file("written.bmp").c_str(), nullptr, bitmap->format), 1);
+    const uint32_t bitmap = Offered("Windows Bitmap").format;
+    ASSERT_EQ(UdrakWriteImage(image.get(), dir.file("written.bmp").c_str(), nullptr, bitmap), 1);
     const std::string old = dir.file("old");
     engine_testing::writeBytes(old, {'o', 'l', 'd'});
 
-    for (const char* name : {"Windows Metafile", "Clipboard format", "Macintosh PICT", "CALS Raster", "X-Window Bitmap",
-                             "X-Window pixmap", "X-Window dump", "Adobe PhotoShop", "CCITT_G3 Compressed Bitmap",
-                             "Lumbrix 2xx"}) {
+    for (const std::string& name : kOfferedWithoutEncoder) {
         SCOPED_TRACE(name);
-        const Offered* format = find(name);
-        ASSERT_NE(format, nullptr) << "the dialogs no longer offer it";
+        const OfferedFormat format = Offered(name);
+        ASSERT_NE(format.format, 0u);
         ConsoleLines console;
-        const std::string path = dir.file("saved" + format->extension);
-        EXPECT_EQ(UdrakWriteImage(image.get(), path.c_str(), nullptr, format->format), 0);
+        const std::string path = dir.file("saved" + format.extension);
+        EXPECT_EQ(UdrakWriteImage(image.get(), path.c_str(), nullptr, format.format), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(UdrakWriteImage(image.get(), old.c_str(), nullptr, format->format), 0);
+        EXPECT_EQ(UdrakWriteImage(image.get(), old.c_str(), nullptr, format.format), 0);
         EXPECT_EQ(engine_testing::readBytes(old), (std::vector<unsigned char>{'o', 'l', 'd'}));
         EXPECT_EQ(console.reports(), 2);
     }
