@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
@@ -377,8 +378,11 @@ TEST_F(BinFileTest, WordsAreALengthByteAndTheirCharacters)
             EXPECT_EQ(f.WriteWord(word), 1);
         EXPECT_EQ(f.WriteWord(longest.c_str()), 1);
     }
-    Bytes expected = {3, 'a', 'b', 'c', 0, 2, 'x', 'y', 255};
-    expected.insert(expected.end(), longest.begin(), longest.end());
+    // Filled in place: growing a vector by the longest word here made GCC 12
+    // see a copy out of bounds inside the standard library that never happens.
+    const Bytes leading = {3, 'a', 'b', 'c', 0, 2, 'x', 'y', 255};
+    Bytes expected(leading.size() + longest.size(), 'w');
+    std::copy(leading.begin(), leading.end(), expected.begin());
     EXPECT_EQ(engine_testing::readBytes(path), expected);
 }
 

@@ -249,13 +249,23 @@ TEST_F(WriteTest, AFailedSaveReportsOnTheConsoleAndLeavesTheOldFile)
     const Failure failures[] = {
         {"the producer runs dry early", imagekit::format::Tiff, 8, 0, NIMBET_ER_REFUSED},
         {"the producer answers an error", imagekit::format::Tiff, 4, -7, ER_STRUCTURE},
-        {"a format the kit does not write", 30, 16, 0, ER_WRITE},
+        // The writable formats' table lists these; the kit has no encoder for them.
+        {"Macintosh PICT, which the kit does not write", 30, 16, 0, ER_WRITE},
+        {"Windows Metafile", 44, 16, 0, ER_WRITE},
+        {"Clipboard format", 5, 16, 0, ER_WRITE},
+        {"CALS Raster", 4, 16, 0, ER_WRITE},
+        {"X-Window Bitmap", 43, 16, 0, ER_WRITE},
+        {"X-Window pixmap and Lumbrix 2xx", 45, 16, 0, ER_WRITE},
+        {"X-Window dump", 47, 16, 0, ER_WRITE},
+        {"Adobe PhotoShop", 36, 16, 0, ER_WRITE},
+        {"CCITT_G3 Compressed Bitmap", 3 + 3 * 65536, 16, 0, ER_WRITE},
     };
     for (const Failure& f : failures) {
         SetUp();
         const std::string path = scratch.file("old.img");
         std::ofstream(path) << "the old file";
         Producer::offerImage(4, 4, 1, 8);
+        Producer::offer.convFlags = CONV_LINEORDER_TAKE; // a metafile's lines would travel last first
         Producer::data.assign(f.dataBytes, 9);
         Producer::afterData = f.afterData;
         EXPECT_EQ(write(path, f.format), 0) << f.what;

@@ -6,6 +6,8 @@
 #include <leptonica/allheaders.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "engine_testing/scratch_dir.h"
@@ -25,8 +27,10 @@ using older_test::Pattern;
 using older_test::Pixels;
 using older_test::PixelsOf;
 using older_test::Reports;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 class ImgOwnerTest : public OlderLayerTest {
 protected:
@@ -62,6 +66,35 @@ TEST_F(ImgOwnerTest, SavedTiffReadsBackThroughLibtiffUnchanged)
         EXPECT_EQ(read->first, picture);
         EXPECT_FLOAT_EQ(read->second, 200.0f);
     }
+}
+
+// A grey image is saved by the dialogs' format numbers too. One the imaging
+// kit has no encoder for fails with a console line naming the file, creates
+// no file and keeps an old one.
+TEST_F(ImgOwnerTest, OfferedFormatsWithoutAnEncoderFailAndLeaveNoFile)
+{
+    ImgOwner owner;
+    owner = ImageOf(Pattern(9, 4, 8), 300);
+    const int bitmap = static_cast<int>(udrak_test::Offered("Windows Bitmap").format);
+    ASSERT_EQ(owner.SaveFile(scratch.file("written.bmp").c_str(), bitmap), 1);
+    const std::string old = scratch.file("old");
+    engine_testing::writeBytes(old, {'o', 'l', 'd'});
+
+    for (const std::string& name : udrak_test::kOfferedWithoutEncoder) {
+        SCOPED_TRACE(name);
+        const udrak_test::OfferedFormat format = udrak_test::Offered(name);
+        ASSERT_NE(format.format, 0u);
+        Reports::console.clear();
+        const std::string path = scratch.file("saved" + format.extension);
+        EXPECT_EQ(owner.SaveFile(path.c_str(), static_cast<int>(format.format)), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(owner.SaveFile(old.c_str(), static_cast<int>(format.format)), 0);
+        EXPECT_EQ(engine_testing::readBytes(old), (std::vector<unsigned char>{'o', 'l', 'd'}));
+        EXPECT_THAT(Reports::console, Contains(StartsWith("\nFailed to write " + path + ":")));
+        EXPECT_THAT(Reports::console, Contains(StartsWith("\nFailed to write " + old + ":")));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 2);
+    EXPECT_EQ(PixelsOf(*owner.Image()), Pattern(9, 4, 8)) << "a failed save keeps the image";
 }
 
 TEST_F(ImgOwnerTest, RawGreyFilesRoundTrip)

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace udrak_test {
@@ -78,5 +81,52 @@ inline std::vector<std::vector<uint8_t>> Rows(UDRAK* image)
     reader->Close();
     return rows;
 }
+
+// A format the save dialogs offer: its name, the extension of its first
+// pattern ("*.bmp;*.dib" gives ".bmp") and the number a save takes.
+struct OfferedFormat {
+    std::string name;
+    std::string extension;
+    uint32_t format = 0;
+};
+
+// The writable formats as the dialogs get them, from UdrakGetWinFormatsWr.
+inline std::vector<OfferedFormat> OfferedFormats()
+{
+    char text[2048] = {};
+    uint32_t numbers[64] = {};
+    UdrakGetWinFormatsWr(text, sizeof text, numbers, std::size(numbers), 0);
+    std::vector<OfferedFormat> offered;
+    for (std::string_view rest = text; !rest.empty() && offered.size() < std::size(numbers);) {
+        const std::size_t bar = rest.find('|');
+        const std::size_t end = bar == std::string_view::npos ? bar : rest.find('|', bar + 1);
+        if (end == std::string_view::npos) {
+            ADD_FAILURE() << "no \"name|patterns|\" piece: " << rest;
+            break;
+        }
+        const std::string_view patterns = rest.substr(bar + 1, end - bar - 1);
+        offered.push_back({std::string(rest.substr(0, bar)), std::string(patterns.substr(1, patterns.find(';') - 1)),
+                           numbers[offered.size()]});
+        rest.remove_prefix(end + 1);
+    }
+    return offered;
+}
+
+// The offered format of that name; a failure when none is.
+inline OfferedFormat Offered(const std::string& name)
+{
+    for (OfferedFormat& format : OfferedFormats())
+        if (format.name == name)
+            return format;
+    ADD_FAILURE() << "the dialogs do not offer " << name;
+    return {};
+}
+
+// The formats the dialogs offer that the imaging kit has no encoder for.
+inline const std::vector<std::string> kOfferedWithoutEncoder{
+    "Windows Metafile", "Clipboard format", "Macintosh PICT",
+    "CALS Raster",      "X-Window Bitmap",  "X-Window pixmap",
+    "X-Window dump",    "Adobe PhotoShop",  "CCITT_G3 Compressed Bitmap",
+    "Lumbrix 2xx"};
 
 } // namespace udrak_test

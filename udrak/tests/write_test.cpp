@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -145,6 +146,35 @@ TEST(UdrakWrite, RefusesWhatCannotBeWritten)
     EXPECT_EQ(UdrakWriteImage(image.get(), dir.file("x.tif").c_str(), nullptr, 12345), 0);
     EXPECT_EQ(console.reports(), 2);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The save dialogs list the image-file library's writable formats, which
+// name more formats than the imaging kit has encoders for. Saving in one of
+// those must fail with the failure line, create no file and keep an old one,
+// while the same picture saves in a format the kit writes.
+TEST(UdrakWrite, OfferedFormatsWithoutAnEncoderFailAndLeaveNoFile)
+{
+    engine_testing::ScratchDir dir;
+    Image image = ImageOf(Positions(8, 4), 1, pexlo_test::kWhiteBlack, 300);
+    const uint32_t bitmap = Offered("Windows Bitmap").format;
+    ASSERT_EQ(UdrakWriteImage(image.get(), dir.file("written.bmp").c_str(), nullptr, bitmap), 1);
+    const std::string old = dir.file("old");
+    engine_testing::writeBytes(old, {'o', 'l', 'd'});
+
+    for (const std::string& name : kOfferedWithoutEncoder) {
+        SCOPED_TRACE(name);
+        const OfferedFormat format = Offered(name);
+        ASSERT_NE(format.format, 0u);
+        ConsoleLines console;
+        const std::string path = dir.file("saved" + format.extension);
+        EXPECT_EQ(UdrakWriteImage(image.get(), path.c_str(), nullptr, format.format), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(UdrakWriteImage(image.get(), old.c_str(), nullptr, format.format), 0);
+        EXPECT_EQ(engine_testing::readBytes(old), (std::vector<unsigned char>{'o', 'l', 'd'}));
+        EXPECT_EQ(console.reports(), 2);
+    }
+    // No temporary file stays behind either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(UdrakWrite, SaveDibWritesABmp)

@@ -121,15 +121,19 @@ ForkServer::Result ForkServer::Run(
         throw std::runtime_error("fork server is gone");
     Result result;
     pid_t pid = -1;
-    std::optional<Clock::time_point> deadline;
+    // The latest point of the job's life, once killAt gives one. A plain
+    // time point, not an optional: GCC 12 warns that an optional's value,
+    // read only once it is set, may be uninitialised.
+    constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
+    Clock::time_point deadline = kNoDeadline;
     bool asked = false;
     for (;;) {
-        if (deadline && pid > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+        if (deadline != kNoDeadline && pid > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd fd{resultPipe, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) == 0) {
                 ::kill(pid, SIGKILL);
-                deadline.reset();
+                deadline = kNoDeadline;
                 continue;
             }
         }
@@ -146,8 +150,9 @@ ForkServer::Result ForkServer::Run(
         } else if (head[0] == 'D') {
             result.report += bytes;
             if (killAt && !asked && pid > 0) {
-                deadline = killAt(result.report);
-                asked = deadline.has_value();
+                const std::optional<Clock::time_point> at = killAt(result.report);
+                asked = at.has_value();
+                deadline = at.value_or(kNoDeadline);
             }
         } else {
             std::memcpy(&result.status, bytes.data(), sizeof result.status);
