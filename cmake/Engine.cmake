@@ -1,9 +1,5 @@
 # Helpers shared by every folder.
 include(GenerateExportHeader)
-include(GoogleTest)
-
-# Where the helper scripts of the functions below live.
-set(ENGINE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # engine_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #
@@ -44,9 +40,14 @@ endfunction()
 
 # engine_test(<name> SOURCES ... LIBS ...)
 #
-# One GoogleTest program per library, registered with CTest suite by suite
-# (cmake/SuiteTests.cmake says why). Tests run in their own scratch folder
-# under the build tree.
+# One GoogleTest program per library, registered with CTest as one test that
+# runs the program whole, its tests in a shuffled order. A test that leans on
+# what another left behind, or leaves behind what another trips on, fails in
+# some order, where a process of its own would hide it; GoogleTest prints the
+# order's seed, and GTEST_RANDOM_SEED=<seed> gives that order again. Starting
+# a sanitized test program (the engine's libraries relocated, the sanitizers'
+# own start, the leak check at exit) costs more than most tests do: it is paid
+# once a program. Tests run in their own scratch folder under the build tree.
 function(engine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -61,25 +62,8 @@ function(engine_test name)
   endif()
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}_work)
   file(MAKE_DIRECTORY ${workdir})
-
-  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND}
-      -D PROGRAM=$<TARGET_FILE:${name}>
-      -D WORKDIR=${workdir}
-      -D SOURCE_DIR=${CMAKE_SOURCE_DIR}
-      -D OUTPUT=${suites}
-      -P ${ENGINE_CMAKE_DIR}/SuiteTests.cmake
-    BYPRODUCTS ${suites}
-    VERBATIM)
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
-  file(WRITE ${include_file}
-    "if(EXISTS \"${suites}\")\n"
-    "  include(\"${suites}\")\n"
-    "else()\n"
-    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY ${workdir})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ENGINE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # Clang before release 15 cannot use libstdc++'s std::source_location (it lacks
