@@ -7,7 +7,7 @@
 
 #include "hessar/hessar.h"
 
-#include <baslo/baslo.h>
+#include <engine_testing/console_lines.h>
 
 #include "page_support.h"
 
@@ -15,21 +15,7 @@ namespace {
 
 using namespace hessar_testing;
 
-// Console lines, kept while the object lives.
-class ConsoleLines {
-public:
-    ConsoleLines()
-    {
-        basloSetConsoleHandler(
-            [](const char* line, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(line); },
-            &lines, BASLO_CONSOLE_HANDLER_ONLY);
-    }
-    ~ConsoleLines() { basloSetConsoleHandler(nullptr, nullptr, 0); }
-    ConsoleLines(const ConsoleLines&) = delete;
-    ConsoleLines& operator=(const ConsoleLines&) = delete;
-
-    std::vector<std::string> lines;
-};
+using engine_testing::ConsoleLines;
 
 enum class Kind { Text, CheckBox, Label, DeletedText };
 
@@ -44,9 +30,9 @@ struct Case {
     const char* refused[3]; // by style (absolute, table, flow): what the console line names; nullptr: written
 };
 
-const char* const kPair = R"(fields "Field3" and "Field3 ", which differ only by the blanks that pad an ID)";
+const char* const kPair = R"(fields "Field3" and "Field3 ", one ID once the blanks that pad IDs are dropped)";
 const char* const kSixteen =
-    R"(fields "Field3          " and "Field3   ", which differ only by the blanks that pad an ID)";
+    R"(fields "Field3          " and "Field3   ", one ID once the blanks that pad IDs are dropped)";
 const char* const kTitle = R"(field "Field4::title", named as the caption of field "Field4")";
 
 const Case kCases[] = {
@@ -179,22 +165,7 @@ TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnNam
         }
     }
     ASSERT_FALSE(records.empty());
-    const std::string probe = "<html><body>" + frames + R"(<pre id="result">not loaded</pre>
-<script>
-var pages = [)" + records + R"(];
-window.onload = function () {
-  var out = [];
-  function expect(ok, what) { if (!ok) out.push("BAD " + what); }
-  try {
-)" + kChecks + R"(
-    out.push("probed");
-  } catch (e) {
-    out.push("BAD error " + e);
-  }
-  document.getElementById("result").textContent = out.join("\n");
-};
-</script></body></html>
-)";
+    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kChecks);
     std::ofstream(out / "probe.htm", std::ios::binary) << probe;
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;

@@ -7,7 +7,6 @@
 
 #include <hh/assertion.h>
 #include <hh/rect16.h>
-
 #include <korvat/field_names.h>
 
 #include "atom_id.h"

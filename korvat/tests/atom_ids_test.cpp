@@ -135,7 +135,7 @@ TEST_F(AtomIds, AStoredPairOpensAndIsFoundAsAClash)
     const std::vector<korvat::FieldHelper> lamp = {{"__l_", "error lamp"}};
     const auto pair = korvat::FindFieldNameClash(stored, lamp);
     ASSERT_TRUE(pair.has_value());
-    EXPECT_EQ(pair->Text(), R"(fields "Field3" and "Field3 ", which differ only by the blanks that pad an ID)");
+    EXPECT_EQ(pair->Text(), R"(fields "Field3" and "Field3 ", one ID once the blanks that pad IDs are dropped)");
 
     // Once the pair is gone, the lamp's name is what is left.
     KorvatDeleteAtom(stored, KorvatGetAtom(stored, "Field3 "));

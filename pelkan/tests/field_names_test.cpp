@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <baslo/baslo.h>
 #include <korvat/fixed_text.h>
 #include <pelkan/pelkan.h>
 
@@ -18,27 +17,14 @@
 #include <vector>
 
 #include "conversion_testing.h"
+#include "engine_testing/console_lines.h"
 #include "engine_testing/scratch_dir.h"
 
 namespace {
 
 using pelkan_testing::Forms;
 
-// Console lines, kept while the object lives.
-class ConsoleLines {
-public:
-    ConsoleLines()
-    {
-        basloSetConsoleHandler(
-            [](const char* line, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(line); },
-            &lines, BASLO_CONSOLE_HANDLER_ONLY);
-    }
-    ~ConsoleLines() { basloSetConsoleHandler(nullptr, nullptr, 0); }
-    ConsoleLines(const ConsoleLines&) = delete;
-    ConsoleLines& operator=(const ConsoleLines&) = delete;
-
-    std::vector<std::string> lines;
-};
+using engine_testing::ConsoleLines;
 
 enum class Kind { Text, CheckBox, Label, DeletedText };
 
@@ -54,7 +40,7 @@ struct Case {
     const char* singleRefused; // the same for the single-page call, which converts the first page
 };
 
-const char* const kPair = R"(fields "Field3" and "Field3 ", which differ only by the blanks that pad an ID)";
+const char* const kPair = R"(fields "Field3" and "Field3 ", one ID once the blanks that pad IDs are dropped)";
 
 const Case kCases[] = {
     {{"ZP21"}, {{Kind::Text, "Field3"}, {Kind::Text, "Field3 "}}, kPair, kPair},

@@ -48,7 +48,7 @@ struct FieldNameClash {
     std::string Text() const
     {
         if (helper.empty())
-            return "fields \"" + first + "\" and \"" + second + "\", which differ only by the blanks that pad an ID";
+            return "fields \"" + first + "\" and \"" + second + "\", one ID once the blanks that pad IDs are dropped";
         return "field \"" + second + "\", named as the " + helper + " of field \"" + first + "\"";
     }
 };
