@@ -9,9 +9,27 @@
 #include "page_text.h"
 #include "page_words.h"
 
+#include <baslo/baslo.h>
+#include <korvat/field_names.h>
+
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace {
+
+// A page is written only when every field on it has a name of its own: the
+// browser would check, fill and send the fields of one name as one. The
+// console names the two fields. `helpers` are the names the style gives
+// elements that serve a field.
+bool FieldsHaveNamesOfTheirOwn(KorvatHandle form, const char* path,
+                               const std::vector<korvat::FieldHelper>& helpers = {})
+{
+    const std::optional<korvat::FieldNameClash> clash = korvat::FindFieldNameClash(form, helpers);
+    if (clash)
+        basloConsole("HTML %s: the form holds %s; not written", path ? path : "", clash->Text().c_str());
+    return !clash;
+}
 
 bool HasVisibleAtom(KorvatHandle form)
 {
@@ -36,6 +54,8 @@ void AbsolutePage(KorvatHandle form, std::string& page)
 
 extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
 {
+    if (!FieldsHaveNamesOfTheirOwn(form, path))
+        return false;
     const hessar::PageTarget target = hessar::TargetOf(path);
     std::string& page = hessar::PageBuffer();
     AbsolutePage(form, page);
@@ -47,6 +67,8 @@ extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
 
 extern "C" bool HESSAR_SaveAsHTML_Plain(KorvatHandle form, const char* path)
 {
+    if (!FieldsHaveNamesOfTheirOwn(form, path))
+        return false;
     const hessar::PageTarget target = hessar::TargetOf(path);
     std::string& page = hessar::PageBuffer();
     hessar::TablePage(form, page);
@@ -62,7 +84,7 @@ extern "C" bool HESSAR_SaveAsHTML_Simple(KorvatHandle form, const char* path)
 {
     try {
         const hessar::PageTarget target = hessar::TargetOf(path);
-        if (!target.ok)
+        if (!target.ok || !FieldsHaveNamesOfTheirOwn(form, path, {{"::title", "caption"}}))
             return false;
         std::string& page = hessar::PageBuffer();
         hessar::FlowPage(form, page);

@@ -2,6 +2,7 @@
 
 #include <baslo/baslo.h>
 #include <korvat/atom_records.h>
+#include <korvat/field_names.h>
 
 #include <cstring>
 
@@ -41,9 +42,7 @@ std::string FixedText(const char* field, std::size_t size)
 
 std::string AtomId(const tagKorvatAtom& atom)
 {
-    std::string id = FixedText(atom.id, sizeof atom.id);
-    id.erase(id.find_last_not_of(' ') + 1);
-    return id;
+    return std::string(korvat::IdName(atom.id));
 }
 
 std::string AreaContent(const std::string& value)

@@ -246,11 +246,27 @@ inline std::string ScriptString(const std::string& text)
     return out + "\"";
 }
 
+// The probe's script, run once its frames have loaded: `checks` calls
+// expect(ok, what); "probed" is then written, after a line for each failed
+// expectation, into the probe's body, which --dump-dom prints.
+inline std::string ProbeRun(const std::string& checks)
+{
+    return R"(  var out = [];
+  function expect(ok, what) { if (!ok) out.push("BAD " + what); }
+  try {
+)" + checks +
+           R"(
+    out.push("probed");
+  } catch (e) {
+    out.push("BAD error " + e);
+  }
+  document.getElementById("result").textContent = out.join("\n");
+)";
+}
+
 // The probe page: it loads page.htm beside it in a frame and runs `checks`
-// there, a script that sees the frame's window w and document d and calls
-// expect(ok, what); `data` comes before it. It then writes "probed", after a
-// line for each failed expectation, into its own body, which --dump-dom
-// prints.
+// there (ProbeRun), a script that sees the frame's window w and document d;
+// `data` comes before it.
 inline std::string ProbePage(const std::string& data, const std::string& checks)
 {
     return R"(<html><body><iframe id="page" src="page.htm" width="1000" height="1400"></iframe>
@@ -258,17 +274,22 @@ inline std::string ProbePage(const std::string& data, const std::string& checks)
 <script>
 )" + data + R"(
 document.getElementById("page").onload = function () {
-  var out = [];
-  function expect(ok, what) { if (!ok) out.push("BAD " + what); }
-  try {
-    var w = this.contentWindow, d = this.contentDocument;
-)" + checks + R"(
-    out.push("probed");
-  } catch (e) {
-    out.push("BAD error " + e);
-  }
-  document.getElementById("result").textContent = out.join("\n");
-};
+)" + ProbeRun("    var w = this.contentWindow, d = this.contentDocument;\n" + checks) +
+           R"(};
+</script></body></html>
+)";
+}
+
+// A probe page of several frames (`frames`, iframe elements), which runs
+// `checks` (ProbeRun) once all of them have loaded; `data` comes before it.
+inline std::string FramesProbePage(const std::string& frames, const std::string& data, const std::string& checks)
+{
+    return "<html><body>" + frames + R"(<pre id="result">not loaded</pre>
+<script>
+)" + data + R"(
+window.onload = function () {
+)" + ProbeRun(checks) +
+           R"(};
 </script></body></html>
 )";
 }

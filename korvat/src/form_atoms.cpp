@@ -7,6 +7,7 @@
 
 #include <hh/assertion.h>
 #include <hh/rect16.h>
+#include <korvat/field_names.h>
 
 #include "atom_id.h"
 #include "form_container.h"
@@ -152,10 +153,9 @@ tagKorvatAtom* FormContainer::GetNextAtom()
     return CursorAtom();
 }
 
-tagKorvatAtom* FormContainer::FindAtom(const char* id)
+template <typename Matches>
+tagKorvatAtom* FormContainer::FindAtomWhere(Matches matches)
 {
-    if (!HH_CHECK(id != nullptr))
-        return nullptr;
     // One dispatch per kind; the section is then walked as its own records.
     for (uint32_t kind : kAtomKinds) {
         tagKorvatAtom* found =
@@ -163,7 +163,7 @@ tagKorvatAtom* FormContainer::FindAtom(const char* id)
                 XStack<Record>& section = Section<Record>();
                 Record* records = section.GetData();
                 for (int i = 0, n = section.GetCurCnt(); i < n; ++i) {
-                    if (SameId(records[i].head.id, id))
+                    if (matches(records[i].head))
                         return &records[i].head;
                 }
                 return nullptr;
@@ -172,6 +172,23 @@ tagKorvatAtom* FormContainer::FindAtom(const char* id)
             return found;
     }
     return nullptr;
+}
+
+tagKorvatAtom* FormContainer::FindAtom(const char* id)
+{
+    if (!HH_CHECK(id != nullptr))
+        return nullptr;
+    return FindAtomWhere([id](const tagKorvatAtom& atom) { return SameId(atom.id, id); });
+}
+
+tagKorvatAtom* FormContainer::FindAtomNamed(std::string_view name)
+{
+    return FindAtomWhere([name](const tagKorvatAtom& atom) { return IdName(atom.id) == name; });
+}
+
+bool FormContainer::IsFreeId(std::string_view id)
+{
+    return !id.empty() && !FindAtomNamed(IdName(id));
 }
 
 tagKorvatAtom* FormContainer::GetLastAtom()
@@ -183,8 +200,7 @@ tagKorvatAtom* FormContainer::AddAtom(const tagKorvatAtom* record)
 {
     if (!HH_CHECK(record != nullptr))
         return nullptr;
-    const IdText id(record->id);
-    if (id.text[0] == '\0' || FindAtom(id.text))
+    if (!IsFreeId(FixedText(record->id)))
         return nullptr;
     const uint32_t kind = record->tp;
     if (!HH_CHECK(IsAtomKind(kind)))
@@ -257,7 +273,7 @@ void FormContainer::NewAtomID(uint32_t kind, char* buffer)
     do {
         ++n;
         std::snprintf(buffer, kNewAtomIdSize, "%s%u", word, n);
-    } while (FindAtom(buffer));
+    } while (!IsFreeId(std::string_view(buffer, strnlen(buffer, KORVAT_ID_LEN))));
 }
 
 } // namespace korvat

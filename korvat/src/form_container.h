@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <source_location>
+#include <string_view>
 #include <tuple>
 
 #include <hh/assertion.h>
@@ -90,6 +91,13 @@ public:
     tagKorvatAtom* GetNextAtom();
     // The first atom, in section order, whose ID equals `id` on 16 characters.
     tagKorvatAtom* FindAtom(const char* id);
+    // The first atom, in section order, whose ID is `name` once the blanks
+    // that pad it are dropped (IdName): "Field3 " is found as "Field3".
+    tagKorvatAtom* FindAtomNamed(std::string_view name);
+    // Whether an atom may be given the ID `id` (its text within 16
+    // characters): not empty, and no atom's, deleted ones included, once
+    // the blanks that pad IDs are dropped.
+    bool IsFreeId(std::string_view id);
     // The atom last added by AddAtom, by its kind and position; NULL if none.
     tagKorvatAtom* GetLastAtom();
     // The record at `index` of a kind's section; NULL when there is none.
@@ -97,7 +105,7 @@ public:
     const tagKorvatAtom* AtomAt(uint32_t kind, int index) const;
 
     // Appends a copy of a record of its kind's full size. NULL when the ID is
-    // empty or taken, the kind is not an atom kind, the section is full or
+    // not free (IsFreeId), the kind is not an atom kind, the section is full or
     // memory runs out. Inverted edges are put in order, a line gets its
     // orientation bits, and the totals, the form's rectangle, the last added
     // atom and the modified flag follow.
@@ -237,6 +245,9 @@ private:
     // The atom under the cursor; a walk of all kinds moves on over the ends
     // of sections.
     tagKorvatAtom* CursorAtom();
+    // The first atom, in section order, whose head `matches` holds for.
+    template <typename Matches>
+    tagKorvatAtom* FindAtomWhere(Matches matches);
     template <typename Record>
     int CopyPicked(uint32_t kind);
     std::optional<uint32_t> DuplicateStr(uint32_t stored);

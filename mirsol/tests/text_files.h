@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <baslo/baslo.h>
+#include <engine_testing/console_lines.h>
 #include <engine_testing/scratch_dir.h>
 
 namespace mirsol_testing {
@@ -27,18 +28,7 @@ inline void WriteSparse(const std::string& path, off_t size)
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
 }
 
-class ConsoleLines {
-public:
-    ConsoleLines() { basloSetConsoleHandler(&OnLine, this, BASLO_CONSOLE_HANDLER_ONLY); }
-    ~ConsoleLines() { basloSetConsoleHandler(nullptr, nullptr, 0); }
-    ConsoleLines(const ConsoleLines&) = delete;
-    ConsoleLines& operator=(const ConsoleLines&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    static void OnLine(const char* line, void* self) { static_cast<ConsoleLines*>(self)->lines.push_back(line); }
-};
+using engine_testing::ConsoleLines;
 
 // BASLO_HOME and the current folder for one test, both put back afterwards.
 class HomeAndCurrentFolder {

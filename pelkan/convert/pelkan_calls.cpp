@@ -1,6 +1,7 @@
 #include "pelkan/pelkan.h"
 
 #include <baslo/baslo.h>
+#include <korvat/field_names.h>
 #include <korvat/fixed_text.h>
 
 #include <optional>
@@ -33,16 +34,64 @@ bool scriptsTellPagesApart(const std::vector<std::string>& pageIds, int mode, co
     return false;
 }
 
+// The widgets a field has besides its own, named after it. They are
+// reserved in every mode, so that a form converts or not whatever the mode.
+const std::vector<korvat::FieldHelper> kWidgetHelpers = {
+    {"__g_", "background widget"}, {"__h_", "read-only shadow widget"}, {"__l_", "error lamp"}};
+
+// The console line of a document not written for a `fault` of page `page`
+// (from 1).
+void refusePage(const char* path, int page, const std::string& fault)
+{
+    basloConsole("PDF %s: page %d %s; not written", path, page, fault.c_str());
+}
+
+// A document is written only when every widget of a page has a name of its
+// own: a viewer takes the widgets of one name for one field, and its value,
+// its checks and what Submit sends go astray. The console names the two
+// fields.
+bool fieldsHaveNamesOfTheirOwn(KorvatHandle form, int page, const char* path)
+{
+    const std::optional<korvat::FieldNameClash> clash = korvat::FindFieldNameClash(form, kWidgetHelpers);
+    if (clash)
+        refusePage(path, page, "holds " + clash->Text());
+    return !clash;
+}
+
+// Whether each of the forms of a document is an open form with a page ID,
+// whose IDs then go to `pageIds`; the console names the first that is not.
+bool pagesAreForms(const KorvatHandle* forms, int count, const char* path, std::vector<std::string>& pageIds)
+{
+    for (int i = 0; i < count; ++i) {
+        tagKorvatInfo info{};
+        if (!isOpenForm(forms[i], info)) {
+            refusePage(path, i + 1, "is not an open form");
+            return false;
+        }
+        if (korvat::FixedText(info.pageId).empty()) {
+            refusePage(path, i + 1, "has an empty page ID");
+            return false;
+        }
+        pageIds.emplace_back(korvat::FixedText(info.pageId));
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned char PELKAN_ConvertKorvatH2Pdf(KorvatHandle form, const char* path)
 {
     tagKorvatInfo info{};
-    if (!path || !isOpenForm(form, info))
+    if (!path)
         return 0;
+    if (!isOpenForm(form, info)) {
+        refusePage(path, 1, "is not an open form");
+        return 0;
+    }
     try {
         constexpr int kMode = 1;
-        if (!scriptsTellPagesApart({std::string(korvat::FixedText(info.pageId))}, kMode, path))
+        if (!scriptsTellPagesApart({std::string(korvat::FixedText(info.pageId))}, kMode, path) ||
+            !fieldsHaveNamesOfTheirOwn(form, 1, path))
             return 0;
         CPdfDocumentWriter writer(form, path, kMode);
         return writer.Run() ? 1 : 0;
@@ -57,14 +106,11 @@ unsigned char PELKAN_ConvertKorvatsH2Pdf(const KorvatHandle* forms, int count, c
         return 0;
     try {
         std::vector<std::string> pageIds;
-        for (int i = 0; i < count; ++i) {
-            tagKorvatInfo info{};
-            if (!isOpenForm(forms[i], info) || korvat::FixedText(info.pageId).empty())
-                return 0;
-            pageIds.emplace_back(korvat::FixedText(info.pageId));
-        }
-        if (!scriptsTellPagesApart(pageIds, mode, path))
+        if (!pagesAreForms(forms, count, path, pageIds) || !scriptsTellPagesApart(pageIds, mode, path))
             return 0;
+        for (int i = 0; i < count; ++i)
+            if (!fieldsHaveNamesOfTheirOwn(forms[i], i + 1, path))
+                return 0;
         CPdfDocumentWriter writer(forms[0], path, mode);
         // Every step runs whatever the earlier ones gave.
         bool written = writer.Open();

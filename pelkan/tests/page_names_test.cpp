@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <baslo/baslo.h>
 #include <pelkan/pelkan.h>
 
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "conversion_testing.h"
 #include "cp1251_text.h"
+#include "engine_testing/console_lines.h"
 #include "engine_testing/scratch_dir.h"
 #include "rule_testing.h"
 
@@ -199,21 +199,7 @@ TEST(PageIds, AnEmptyOneNamesThePageUnderscoreInTheScriptsToo)
     }
 }
 
-// Console lines, kept while the object lives.
-class ConsoleLines {
-public:
-    ConsoleLines()
-    {
-        basloSetConsoleHandler(
-            [](const char* line, void* lines) { static_cast<std::vector<std::string>*>(lines)->push_back(line); },
-            &lines, BASLO_CONSOLE_HANDLER_ONLY);
-    }
-    ~ConsoleLines() { basloSetConsoleHandler(nullptr, nullptr, 0); }
-    ConsoleLines(const ConsoleLines&) = delete;
-    ConsoleLines& operator=(const ConsoleLines&) = delete;
-
-    std::vector<std::string> lines;
-};
+using engine_testing::ConsoleLines;
 
 // A page ID that holds "." would be cut at it where the scripts read it back
 // from the fields' names; one that equals the name the scripts give a later

@@ -72,4 +72,41 @@ TEST(KorvatForms, RegisterPrintAndUnregisterARealForm)
     KorvatGetError();  // the refused open leaves its code for the caller
 }
 
+// A file written before the form model refused IDs that differ only by the
+// blanks that pad them ("Field3" and "Field3 ") opens, and each field prints
+// the value of its own caption.
+TEST(KorvatForms, AFormStoredWithIdsThatDifferOnlyByBlanksPrintsEachField)
+{
+    engine_testing::ScratchDir dir;
+    KorvatHandle form = KorvatNew();
+    ASSERT_NE(form, 0u);
+    for (const char* caption : {"First", "Second"}) {
+        tagKorvatText field{};
+        field.head.tp = FT_TEXT;
+        std::strcpy(field.head.id, caption);
+        field.head.rect = {100, static_cast<int16_t>(caption[0] == 'F' ? 200 : 400), 900,
+                           static_cast<int16_t>(caption[0] == 'F' ? 260 : 460)};
+        field.subtype = 1;
+        std::strcpy(field.field.caption, caption);
+        tagKorvatAtom* added = KorvatAddAtom(form, &field.head);
+        ASSERT_NE(added, nullptr);
+        std::memcpy(added->id, caption[0] == 'F' ? "Field3\0" : "Field3 \0", 8);
+    }
+    const std::string path = dir.file("pair.korvat");
+    ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+    KorvatClose(&form);
+
+    const int type = Sevrin_RegisterFormType(path.c_str());
+    ASSERT_GE(type, 0);
+    const char* names[] = {"First", "Second"};
+    const char* values[] = {"one", "two"};
+    ASSERT_EQ(Sevrin_SetFormRecvs(type, names, 2, values, 2), 1);
+    gdi::CallLog log;
+    auto dc = gdi::CreateRecordingDC(log, {.dpiX = 300, .dpiY = 300, .logQueries = false});
+    ASSERT_EQ(Sevrin_PrintForm(dc.get(), type, 0x0F000000), 1);
+    EXPECT_THAT(log.lines("DrawText"), Contains(HasSubstr("\"one\" 100 200 900 260")));
+    EXPECT_THAT(log.lines("DrawText"), Contains(HasSubstr("\"two\" 100 400 900 460")));
+    EXPECT_EQ(Sevrin_UnRegisterFormType(type), 1);
+}
+
 } // namespace

@@ -6,6 +6,12 @@
 
 extern "C" {
 
+// A form whose fields a page could not tell apart is refused with a console
+// line naming two of them, and nothing is written: two field IDs that
+// differ only by the blanks that pad them (both would be named "Field3"),
+// or, on the page without scripts (HESSAR_SaveAsHTML_Simple), a field named
+// as another's caption element, that is its name followed by "::title".
+
 // Writes the form as a page whose fields, labels and pictures sit at their
 // form positions, with the marker and form pictures beside it. 0 when the
 // page cannot be written (nothing of it is left then), else 1, also for a

@@ -178,19 +178,24 @@ KORVAT_EXPORT tagKorvatAtom* KorvatGetAtom(KorvatHandle form, const char* id);
 KORVAT_EXPORT tagKorvatAtom* KorvatGetLastAtom(KorvatHandle form);
 // Appends a copy of a record of its kind and returns it; NULL when the ID is
 // empty or taken, the kind is not an atom kind or the section cannot grow.
+// IDs are blank-padded: "Field3 " is taken when "Field3" is
+// (korvat/field_names.h).
 // Inverted edges are put in order and a line gets its orientation bits. The
 // copy starts without a value or image of its own: the caller's record keeps
 // whatever its run-time slot names.
 KORVAT_EXPORT tagKorvatAtom* KorvatAddAtom(KorvatHandle form, tagKorvatAtom* record);
 // Copies `record`, of kind `kind`, over the atom with that ID; the atom keeps
-// its own value or image. 0 when no atom has the ID, or when `kind` or the
-// record's kind is not the atom's own (nothing is copied then).
+// its own value or image. 0 when no atom has the ID, when `kind` or the
+// record's kind is not the atom's own, or when the record renames the atom
+// to an ID that is empty or taken as KorvatAddAtom sees it (nothing is
+// copied then).
 KORVAT_EXPORT int KorvatSetAtom(KorvatHandle form, const char* id, const void* record, int kind);
 // Marks an atom deleted; it stays until KorvatStripDeleted.
 KORVAT_EXPORT int KorvatDeleteAtom(KorvatHandle form, tagKorvatAtom* atom);
 KORVAT_EXPORT int KorvatIsAtomDeleted(KorvatHandle form, const tagKorvatAtom* atom);
-// The first free ID of the kind's word and a number ("Line", "Label",
-// "Field", "Mark", "Picture", else "Atom"); `buffer` holds 20 bytes. An empty
+// The first free ID, as KorvatAddAtom sees it, of the kind's word and a
+// number ("Line", "Label", "Field", "Mark", "Picture", else "Atom");
+// `buffer` holds 20 bytes. An empty
 // text for a form that fails the check.
 KORVAT_EXPORT void KorvatNewAtomID(KorvatHandle form, int kind, char* buffer);
 // Sorts a kind's section, deleted atoms included; handles are stale after.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <hh/assertion.h>
+#include <korvat/field_names.h>
 #include <korvat/korvat.h>
 
 #include "form_check.h"
@@ -79,6 +80,11 @@ int KorvatSetAtom(KorvatHandle handle, const char* id, const void* record, int k
     // past the target or leave it half one kind, half the other.
     const uint32_t recordKind = static_cast<const tagKorvatAtom*>(record)->tp;
     if (!HH_CHECK(static_cast<uint32_t>(kind) == target->tp) || !HH_CHECK(recordKind == target->tp))
+        return 0;
+    // A record may rename its atom, but not to another atom's ID: the form
+    // would hold one ID twice.
+    const std::string_view newId = FixedText(static_cast<const tagKorvatAtom*>(record)->id);
+    if (IdName(newId) != IdName(target->id) && !form->IsFreeId(newId))
         return 0;
     return WithAtomType(target->tp, 0, [&]<typename Record>(Record*) {
         OverwriteKeepingSlot(*reinterpret_cast<Record*>(target), record);

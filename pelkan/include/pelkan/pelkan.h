@@ -11,6 +11,12 @@
 
 extern "C" {
 
+// A form whose fields a document could not tell apart is refused with a
+// console line naming two of them, and nothing is written: two field IDs
+// that differ only by the blanks that pad them (both would be named
+// "Field3"), or a field named as a widget of another field, that is its
+// name followed by "__g_", "__h_" or "__l_" (whatever the mode).
+
 // One form (a handle from KorvatOpen) to the file at `path`, in mode 1 (see
 // below). 1 when the file was written; 0 when it was not, or when the handle
 // names no open form.
@@ -19,8 +25,8 @@ PELKAN_EXPORT unsigned char PELKAN_ConvertKorvatH2Pdf(KorvatHandle form, const c
 // `count` forms, one page each in the order given. `mode`: bit value 1 the
 // page white-out pass, 2 the error lamps, either of them the scripts; 0
 // none. 0 without writing anything when the count is below 1 or a form is
-// not open or has an empty page ID; 0 when the file could not be written;
-// else 1.
+// not open or has an empty page ID (with a console line naming the page);
+// 0 when the file could not be written; else 1.
 PELKAN_EXPORT unsigned char PELKAN_ConvertKorvatsH2Pdf(const KorvatHandle* forms, int count, const char* path,
                                                        int mode);
 

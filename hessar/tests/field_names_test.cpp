@@ -1,0 +1,174 @@
+// Field and page names a page could not tell apart, in stored forms: two
+// field IDs that differ only by the blanks that pad them, a field named as
+// another's caption element on the plain page, the PDF widgets' names, the
+// markers' prefixes, a page without an ID. Each style refuses the form with
+// a console line naming what clashes and writes nothing, or writes every
+// field under a name of its own, as headless Chromium finds them.
+
+#include "hessar/hessar.h"
+
+#include <engine_testing/console_lines.h>
+
+#include "page_support.h"
+
+namespace {
+
+using namespace hessar_testing;
+
+using engine_testing::ConsoleLines;
+
+enum class Kind { Text, CheckBox, Label, DeletedText };
+
+struct Field {
+    Kind kind;
+    const char* id; // as stored, blanks and all
+};
+
+struct Case {
+    const char* pageId;
+    std::vector<Field> fields;
+    const char* refused[3]; // by style (absolute, table, flow): what the console line names; nullptr: written
+};
+
+const char* const kPair = R"(fields "Field3" and "Field3 ", one ID once the blanks that pad IDs are dropped)";
+const char* const kSixteen =
+    R"(fields "Field3          " and "Field3   ", one ID once the blanks that pad IDs are dropped)";
+const char* const kTitle = R"(field "Field4::title", named as the caption of field "Field4")";
+
+const Case kCases[] = {
+    {"ZP21", {{Kind::Text, "Field3"}, {Kind::Text, "Field3 "}}, {kPair, kPair, kPair}},
+    {"ZP21", {{Kind::CheckBox, "Field3   "}, {Kind::Text, "Field3          "}}, {kSixteen, kSixteen, kSixteen}},
+    {"ZP21", {{Kind::Text, "Field4"}, {Kind::Text, "Field4::title"}}, {nullptr, nullptr, kTitle}},
+    {"ZP21",
+     {{Kind::CheckBox, "Field4::title "}, {Kind::Text, "Field4"}},
+     {nullptr, nullptr, R"(field "Field4::title ", named as the caption of field "Field4")"}},
+    {"",
+     {{Kind::Text, "Field4"},
+      {Kind::Text, "Field4__g_"},
+      {Kind::Text, "Field4__h_"},
+      {Kind::Text, "Field4__l_"},
+      {Kind::Text, "err_Field4"},
+      {Kind::CheckBox, "wrn_Field4"},
+      {Kind::Text, " Field4"},
+      {Kind::Text, "Field4::titl"},
+      {Kind::Text, "Field3 "}},
+     {nullptr, nullptr, nullptr}},
+    {"ZP21",
+     {{Kind::Text, "Field3"},
+      {Kind::DeletedText, "Field3 "},
+      {Kind::Label, "Field3  "},
+      {Kind::Label, "Field3::title"}},
+     {nullptr, nullptr, nullptr}},
+};
+
+using Save = bool (*)(KorvatHandle, const char*);
+const Save kStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
+
+// A form of `c`'s fields, stored as a file written before the form model
+// refused such pairs may hold them; each text field holds "v" and its index.
+void FillForm(PageForm& f, const Case& c)
+{
+    f.SetInfoTexts("Names", c.pageId, "", "forms.example", nullptr);
+    int16_t top = 100;
+    for (std::size_t i = 0; i < c.fields.size(); ++i, top = static_cast<int16_t>(top + 80)) {
+        const Field& field = c.fields[i];
+        const std::string placeholder = "atom" + std::to_string(i);
+        const tagRect16 rect{300, top, 900, static_cast<int16_t>(top + 60)};
+        const std::string value = "v" + std::to_string(i);
+        tagKorvatAtom* atom = field.kind == Kind::Label      ? f.AddLabel(placeholder, rect, "label")
+                              : field.kind == Kind::CheckBox ? f.AddMark(placeholder, rect, nullptr)
+                                                             : &f.AddText(placeholder, rect, value.c_str())->head;
+        if (field.kind == Kind::DeletedText)
+            KorvatDeleteAtom(f.form, atom);
+        korvat::SetFixedText(atom->id, field.id);
+    }
+}
+
+// The probe's record of a written page: its frame, style and fields, each
+// [name, "text" or "mark", value].
+std::string PageRecord(const std::string& frame, int style, const Case& c)
+{
+    std::string fields;
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        const Field& field = c.fields[i];
+        if (field.kind == Kind::Label || field.kind == Kind::DeletedText)
+            continue;
+        std::string name = field.id;
+        name.erase(name.find_last_not_of(' ') + 1);
+        fields += std::string(fields.empty() ? "" : ", ") + "[" + ScriptString(name) + ", \"" +
+                  (field.kind == Kind::Text ? "text" : "mark") + "\", \"v" + std::to_string(i) + "\"]";
+    }
+    return "{frame: \"" + frame + "\", style: " + std::to_string(style) + ", fields: [" + fields + "]}";
+}
+
+// Each field is the one element of its name (absolute and table styles: a
+// control of the form Query holding its value, a hidden copy in QueryHttp,
+// an error marker) or of its ID (flow style: the control or, for a mark,
+// its span, and the caption span of a text field).
+constexpr char kChecks[] = R"(
+  function named(d, selector, name, attribute) {
+    var all = d.querySelectorAll(selector), found = [];
+    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
+    return found;
+  }
+  for (var p = 0; p < pages.length; p++) {
+    var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
+    expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
+    for (var i = 0; i < page.fields.length; i++) {
+      var name = page.fields[i][0], kind = page.fields[i][1], value = page.fields[i][2], at = page.frame + " " + name;
+      if (page.style == 2) {
+        expect(named(d, "[id]", name, "id").length == 1, at + ": one element of the ID");
+        if (kind == "text")
+          expect(named(d, "span[id]", name + "::title", "id").length == 1, at + ": one caption");
+        continue;
+      }
+      var controls = named(d, "form[name=Query] :is(input, select, textarea)[name]", name, "name");
+      expect(controls.length == 1, at + ": " + controls.length + " controls");
+      expect(kind != "text" || (controls.length == 1 && controls[0].value === value), at + ": its own value");
+      expect(w.caField(name) === controls[0], at + ": the run time's field");
+      expect(named(d, "form[name=QueryHttp] input[name]", name, "name").length == 1, at + ": one copy sent");
+      expect(named(d, "img[name]", "err_" + name, "name").length == 1, at + ": one marker");
+    }
+  }
+)";
+
+TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnName)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path out = home.dir.path() / "out";
+    std::string frames, records;
+    for (std::size_t k = 0; k < std::size(kCases); ++k) {
+        const Case& c = kCases[k];
+        PageForm f;
+        FillForm(f, c);
+        for (int style = 0; style < 3; ++style) {
+            const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
+            const fs::path folder = out / frame, page = folder / "page.htm";
+            fs::create_directories(folder);
+            const std::string what = frame + " (\"" + c.fields[0].id + "\" ...)";
+            ConsoleLines console;
+            const bool saved = kStyles[style](f.form, page.c_str());
+            if (const char* refused = c.refused[style]) {
+                EXPECT_FALSE(saved) << what;
+                EXPECT_TRUE(fs::is_empty(folder)) << what;
+                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
+                                                                  refused + "; not written"})
+                    << what;
+                continue;
+            }
+            EXPECT_TRUE(saved) << what;
+            EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
+            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
+            records += std::string(records.empty() ? "" : ",\n") + PageRecord(frame, style, c);
+        }
+    }
+    ASSERT_FALSE(records.empty());
+    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kChecks);
+    std::ofstream(out / "probe.htm", std::ios::binary) << probe;
+    std::string log;
+    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+}
+
+} // namespace
