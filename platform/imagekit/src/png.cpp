@@ -284,7 +284,7 @@ void convertRow(Road road, const uint8_t* src, int32_t width, int bitsPerPixel, 
     }
 }
 
-Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> pngHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     if (auto chunks = checkChunkLengths(data); !chunks)
         return chunks.error();
@@ -297,7 +297,7 @@ Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
     return reader.page();
 }
 
-Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> pngDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     if (auto chunks = checkChunkLengths(data); !chunks)
         return chunks.error();

@@ -140,7 +140,7 @@ PageHeader headerOf(const TgaLayout& l)
     return page;
 }
 
-Result<PageHeader> tgaHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> tgaHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -175,7 +175,7 @@ Status unpackRuns(Bytes data, const TgaLayout& l, std::size_t pixelBytes, std::v
     return {};
 }
 
-Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> tgaDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
