@@ -199,7 +199,7 @@ void BM_AnchorGif(benchmark::State& state)
 
 // ---- the roads ----
 
-void loadEveryPage(benchmark::State& state, const char* kind)
+void BM_Kit(benchmark::State& state, const char* kind)
 {
     const std::string& path = files().path(kind, static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -221,7 +221,7 @@ int32_t takeLines(void*, int32_t length)
 }
 void closeLines() {}
 
-void nimbetEveryPage(benchmark::State& state, const char* kind)
+void BM_Nimbet(benchmark::State& state, const char* kind)
 {
     const std::string& path = files().path(kind, static_cast<int>(state.range(0)));
     tagImgImport consumer{takeOwnSamples, takeLines, nullptr, closeLines};
@@ -238,7 +238,7 @@ void nimbetEveryPage(benchmark::State& state, const char* kind)
     perPage(state);
 }
 
-void udrakEveryPage(benchmark::State& state, const char* kind)
+void BM_Udrak(benchmark::State& state, const char* kind)
 {
     const std::string& path = files().path(kind, static_cast<int>(state.range(0)));
     UDRAK* image = UdrakNew();
@@ -250,55 +250,23 @@ void udrakEveryPage(benchmark::State& state, const char* kind)
     perPage(state);
 }
 
-void BM_KitTiff(benchmark::State& state)
+// Each at 200, 400 and 800 pages, timed by the processor time of the process.
+void counts(benchmark::internal::Benchmark* run)
 {
-    loadEveryPage(state, "tiff");
-}
-void BM_KitGif(benchmark::State& state)
-{
-    loadEveryPage(state, "gif");
-}
-void BM_KitDcx(benchmark::State& state)
-{
-    loadEveryPage(state, "dcx");
-}
-void BM_NimbetTiff(benchmark::State& state)
-{
-    nimbetEveryPage(state, "tiff");
-}
-void BM_NimbetGif(benchmark::State& state)
-{
-    nimbetEveryPage(state, "gif");
-}
-void BM_NimbetDcx(benchmark::State& state)
-{
-    nimbetEveryPage(state, "dcx");
-}
-void BM_UdrakTiff(benchmark::State& state)
-{
-    udrakEveryPage(state, "tiff");
-}
-void BM_UdrakGif(benchmark::State& state)
-{
-    udrakEveryPage(state, "gif");
-}
-void BM_UdrakDcx(benchmark::State& state)
-{
-    udrakEveryPage(state, "dcx");
+    run->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
-#define PAGES(bm) BENCHMARK(bm)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
-PAGES(BM_AnchorTiff);
-PAGES(BM_KitTiff);
-PAGES(BM_NimbetTiff);
-PAGES(BM_UdrakTiff);
-PAGES(BM_AnchorGif);
-PAGES(BM_KitGif);
-PAGES(BM_NimbetGif);
-PAGES(BM_UdrakGif);
-PAGES(BM_KitDcx);
-PAGES(BM_NimbetDcx);
-PAGES(BM_UdrakDcx);
+BENCHMARK(BM_AnchorTiff)->Apply(counts);
+BENCHMARK_CAPTURE(BM_Kit, Tiff, "tiff")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Nimbet, Tiff, "tiff")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Udrak, Tiff, "tiff")->Apply(counts);
+BENCHMARK(BM_AnchorGif)->Apply(counts);
+BENCHMARK_CAPTURE(BM_Kit, Gif, "gif")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Nimbet, Gif, "gif")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Udrak, Gif, "gif")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Kit, Dcx, "dcx")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Nimbet, Dcx, "dcx")->Apply(counts);
+BENCHMARK_CAPTURE(BM_Udrak, Dcx, "dcx")->Apply(counts);
 
 // Reports as usual, and keeps each run's processor time per page for the table.
 class PageReporter : public benchmark::ConsoleReporter {
@@ -323,12 +291,11 @@ public:
         for (const auto& [name, times] : perPage_) {
             if (times.size() != 3)
                 continue;
-            std::printf("  %-16s %8.2f %8.2f %8.2f   growth %5.2f", name.c_str(), 1000 * times.at(200),
+            std::printf("  %-22s %8.2f %8.2f %8.2f   growth %5.2f", name.c_str(), 1000 * times.at(200),
                         1000 * times.at(400), 1000 * times.at(800), times.at(800) / times.at(200));
             for (const std::string kind : {"Tiff", "Gif"}) {
                 const auto anchor = perPage_.find("BM_Anchor" + kind);
-                if (name.ends_with(kind) && !name.starts_with("BM_Anchor") && anchor != perPage_.end() &&
-                    anchor->second.count(800))
+                if (name.ends_with("/" + kind) && anchor != perPage_.end() && anchor->second.count(800))
                     std::printf("   anchor x %6.2f", times.at(800) / anchor->second.at(800));
             }
             std::printf("\n");
