@@ -44,7 +44,7 @@ Result<PageHeader> checkedHeader(const DibLayout& layout, FormatNumber plainForm
     return page;
 }
 
-Result<PageHeader> bmpHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> bmpHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     auto layout = bmpLayout(data);
     if (!layout)
@@ -52,7 +52,7 @@ Result<PageHeader> bmpHeader(Bytes data, int, const Limits& limits)
     return checkedHeader(layout.value(), format::Bmp, limits, kBmp);
 }
 
-Result<Image> bmpDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> bmpDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     auto layout = bmpLayout(data);
     if (!layout)
@@ -95,7 +95,7 @@ bool dibMatches(Bytes data)
            (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
-Result<PageHeader> dibHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> dibHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)
@@ -103,7 +103,7 @@ Result<PageHeader> dibHeader(Bytes data, int, const Limits& limits)
     return checkedHeader(layout.value(), format::Dib, limits, kDib);
 }
 
-Result<Image> dibDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> dibDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     auto layout = parseDib(data, std::nullopt, kDib);
     if (!layout)

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kModule = "gif";
 // A page number is a 16-bit count for the image library above; a file of
 // thousands of tiny frames is not a document.
-constexpr int kMaxPages = 4096;
+constexpr std::size_t kMaxPages = 4096;
 // LZW: a code of w bits names a string shorter than the 2^w entries it can
 // reach, and giflib goes on decoding with a full table, so 12-bit codes give
 // the most: 4096 pixels each.
@@ -107,14 +107,6 @@ void forgetSavedImage(GifFileType* gif)
     --gif->ImageCount;
 }
 
-// Where a walk over the blocks ended: at the image descriptor of the page
-// asked for, or at the trailer with the frames counted.
-struct Walk {
-    int frames = 0;
-    std::size_t descriptor = 0; // where the page's image descriptor begins
-    uint64_t codedBytes = 0;    // its LZW data: the code size and the sub-blocks' contents
-};
-
 std::size_t colourTableBytes(uint8_t flags) { return (flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0; }
 
 // Past the chain of sub-blocks at `at` and its terminator, adding up their
@@ -133,11 +125,22 @@ std::size_t skipSubBlocks(const uint8_t* bytes, std::size_t size, std::size_t at
     return 0;
 }
 
-// Steps from block to block, by their lengths alone, to the image
-// descriptor of `page`, or with page -1 to the trailer counting the frames:
-// a page costs one light pass over the file's blocks (plain indexes, as it
-// runs once a page), where giflib would read every record before it.
-Result<Walk> walkFrames(Bytes data, int page)
+// Past the image at `descriptor` (its descriptor, colour table and LZW
+// data), adding up its coded bytes: the code size and the sub-blocks'
+// contents; 0 when the data ends first.
+std::size_t skipImage(Bytes data, std::size_t descriptor, uint64_t& coded)
+{
+    const uint8_t* bytes = data.data();
+    const std::size_t size = data.size();
+    coded = 1; // the code size
+    std::size_t at = size - descriptor > 11 ? descriptor + 11 + colourTableBytes(bytes[descriptor + 9]) : size;
+    return at < size ? skipSubBlocks(bytes, size, at, coded) : 0;
+}
+
+// Steps from block to block, by their lengths alone, to the trailer: where
+// each frame's image descriptor begins, found in one light pass over the
+// file's blocks, where giflib would read every record.
+Result<std::vector<uint64_t>> gifPages(Bytes data, const Limits&)
 {
     auto cut = [](const std::string& what) { return makeError(ErrorCode::Truncated, kModule, what + " cut off"); };
     const uint8_t* bytes = data.data();
@@ -145,7 +148,7 @@ Result<Walk> walkFrames(Bytes data, int page)
     std::size_t at = size < 13 ? 0 : 13 + colourTableBytes(bytes[10]);
     if (at == 0 || at > size)
         return cut("screen descriptor");
-    Walk walk;
+    std::vector<uint64_t> frames;
     for (;;) {
         if (at >= size)
             return cut("record");
@@ -162,32 +165,16 @@ Result<Walk> walkFrames(Bytes data, int page)
         if (type != ',')
             return makeError(ErrorCode::Corrupt, kModule, "unknown record");
         const std::size_t descriptor = at;
-        coded = 1; // the code size
-        at = size - at > 11 ? at + 11 + colourTableBytes(bytes[at + 9]) : size;
-        at = at < size ? skipSubBlocks(bytes, size, at, coded) : 0;
+        at = skipImage(data, descriptor, coded);
         if (at == 0)
-            return cut("image " + std::to_string(walk.frames));
-        if (walk.frames == page) {
-            walk.descriptor = descriptor;
-            walk.codedBytes = coded;
-            return walk;
-        }
-        if (++walk.frames > kMaxPages)
+            return cut("image " + std::to_string(frames.size()));
+        if (frames.size() == kMaxPages)
             return makeError(ErrorCode::TooLarge, kModule, "more than " + std::to_string(kMaxPages) + " frames");
+        frames.push_back(descriptor);
     }
-    if (page >= 0)
-        return makeError(ErrorCode::NoSuchPage, kModule, "page " + std::to_string(page));
-    if (walk.frames == 0)
+    if (frames.empty())
         return makeError(ErrorCode::Corrupt, kModule, "no image");
-    return walk;
-}
-
-Result<int> gifPageCount(Bytes data, const Limits&)
-{
-    auto walk = walkFrames(data, -1);
-    if (!walk)
-        return walk.error();
-    return walk->frames;
+    return frames;
 }
 
 // giflib at the image descriptor of `page`, read with its colour map.
@@ -197,19 +184,18 @@ struct FrameReader {
     uint64_t codedBytes = 0;
 };
 
-Result<std::unique_ptr<FrameReader>> openFrame(Bytes data, int page)
+Result<std::unique_ptr<FrameReader>> openFrame(Bytes data, const PagePlace& page)
 {
-    auto walk = walkFrames(data, page);
-    if (!walk)
-        return walk.error();
     auto reader = std::make_unique<FrameReader>();
+    const std::size_t descriptor = static_cast<std::size_t>(page.start);
+    if (descriptor >= data.size() || data[descriptor] != ',' || skipImage(data, descriptor, reader->codedBytes) == 0)
+        return makeError(ErrorCode::Corrupt, kModule, "no image " + std::to_string(page.number));
     reader->stream.input = data;
     auto gif = open(reader->stream);
     if (!gif)
         return gif.error();
     reader->gif = std::move(gif.value());
-    reader->stream.position = walk->descriptor;
-    reader->codedBytes = walk->codedBytes;
+    reader->stream.position = descriptor;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(reader->gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
         DGifGetImageDesc(reader->gif.get()) == GIF_ERROR)
@@ -278,7 +264,7 @@ PageHeader headerOf(const Frame& f)
     return page;
 }
 
-Result<PageHeader> gifHeader(Bytes data, int page, const Limits& limits)
+Result<PageHeader> gifHeader(Bytes data, const PagePlace& page, const Limits& limits)
 {
     auto reader = openFrame(data, page);
     if (!reader)
@@ -302,7 +288,7 @@ void putIndexes(std::span<const GifPixelType> line, int32_t left, int depth, std
         setPixel(row, left + static_cast<int32_t>(x), depth, line[x] & mask);
 }
 
-Result<Image> gifDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
+Result<Image> gifDecode(Bytes data, const PagePlace& page, const Limits& limits, PixelStore* store)
 {
     auto reader = openFrame(data, page);
     if (!reader)
@@ -427,6 +413,6 @@ constexpr std::array<uint16_t, 1> kSubtypes{0};
 
 } // namespace
 
-const Codec gifCodec{format::Gif, kModule, gifMatches, gifPageCount, gifHeader, gifDecode, gifEncode, kSubtypes};
+const Codec gifCodec{format::Gif, kModule, gifMatches, gifPages, gifHeader, gifDecode, gifEncode, kSubtypes};
 
 } // namespace imagekit::detail

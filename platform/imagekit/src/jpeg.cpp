@@ -205,13 +205,13 @@ Result<PageHeader> headerOf(Decoder& decoder, const Limits& limits)
     return page;
 }
 
-Result<PageHeader> jpegHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> jpegHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     Decoder decoder(data, limits);
     return headerOf(decoder, limits);
 }
 
-Result<Image> jpegDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> jpegDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     Decoder decoder(data, limits);
     auto page = headerOf(decoder, limits);

@@ -233,7 +233,7 @@ Result<Image> decodePcx(Bytes data, const Limits& limits, FormatNumber encoding,
     return made;
 }
 
-Result<PageHeader> pcxHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> pcxHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -241,7 +241,7 @@ Result<PageHeader> pcxHeader(Bytes data, int, const Limits& limits)
     return headerOf(data, *layout, format::Pcx);
 }
 
-Result<Image> pcxDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> pcxDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     return decodePcx(data, limits, format::Pcx, store);
 }
@@ -337,10 +337,10 @@ bool dcxMatches(Bytes data)
 }
 
 // The page offsets, each checked to lie inside the file after the table.
-Result<std::vector<uint32_t>> dcxOffsets(Bytes data)
+Result<std::vector<uint64_t>> dcxPages(Bytes data, const Limits&)
 {
     ByteReader in(data, 4);
-    std::vector<uint32_t> offsets;
+    std::vector<uint64_t> offsets;
     for (std::size_t i = 0; i < kDcxTableEntries - 1; ++i) {
         uint32_t offset = 0;
         if (!in.le32(offset))
@@ -356,42 +356,26 @@ Result<std::vector<uint32_t>> dcxOffsets(Bytes data)
     return offsets;
 }
 
-Result<Bytes> dcxPage(Bytes data, int page)
+// A page runs to the next page's start; pages out of order run to the end.
+Bytes dcxPage(Bytes data, const PagePlace& page)
 {
-    auto offsets = dcxOffsets(data);
-    if (!offsets)
-        return offsets.error();
-    const std::size_t begin = (*offsets)[page];
-    const std::size_t next = static_cast<std::size_t>(page) + 1 < offsets->size() ? (*offsets)[page + 1] : data.size();
-    const std::size_t end = next > begin ? next : data.size(); // pages out of order: read to the end
+    const std::size_t begin = page.start;
+    const std::size_t end = page.next > begin ? page.next : data.size();
     return data.subspan(begin, end - begin);
 }
 
-Result<int> dcxPageCount(Bytes data, const Limits&)
+Result<PageHeader> dcxHeader(Bytes data, const PagePlace& page, const Limits& limits)
 {
-    auto offsets = dcxOffsets(data);
-    if (!offsets)
-        return offsets.error();
-    return static_cast<int>(offsets->size());
-}
-
-Result<PageHeader> dcxHeader(Bytes data, int page, const Limits& limits)
-{
-    auto bytes = dcxPage(data, page);
-    if (!bytes)
-        return bytes.error();
-    auto layout = layoutOf(*bytes, limits);
+    const Bytes bytes = dcxPage(data, page);
+    auto layout = layoutOf(bytes, limits);
     if (!layout)
         return layout.error();
-    return headerOf(*bytes, *layout, format::Dcx);
+    return headerOf(bytes, *layout, format::Dcx);
 }
 
-Result<Image> dcxDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
+Result<Image> dcxDecode(Bytes data, const PagePlace& page, const Limits& limits, PixelStore* store)
 {
-    auto bytes = dcxPage(data, page);
-    if (!bytes)
-        return bytes.error();
-    return decodePcx(*bytes, limits, format::Dcx, store);
+    return decodePcx(dcxPage(data, page), limits, format::Dcx, store);
 }
 
 Result<std::vector<uint8_t>> dcxEncode(const Image& image, uint16_t)
@@ -412,6 +396,6 @@ constexpr std::array<uint16_t, 1> kSubtypes{0};
 } // namespace
 
 const Codec pcxCodec{format::Pcx, kPcx, pcxMatches, nullptr, pcxHeader, pcxDecode, pcxEncode, kSubtypes};
-const Codec dcxCodec{format::Dcx, kDcx, dcxMatches, dcxPageCount, dcxHeader, dcxDecode, dcxEncode, kSubtypes};
+const Codec dcxCodec{format::Dcx, kDcx, dcxMatches, dcxPages, dcxHeader, dcxDecode, dcxEncode, kSubtypes};
 
 } // namespace imagekit::detail

@@ -90,10 +90,15 @@ void fillPixels(Image& image, uint8_t index)
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row)
 {
     const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
-    const std::size_t used = (bits + 7) / 8;
-    std::copy_n(source, used, row.begin());
+    std::copy_n(source, (bits + 7) / 8, row.begin());
+    clearPaddingBits(row, width, bitsPerPixel);
+}
+
+void clearPaddingBits(std::span<uint8_t> row, int32_t width, int bitsPerPixel)
+{
+    const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
     if (const int tail = static_cast<int>(bits % 8); tail)
-        row[used - 1] &= static_cast<uint8_t>(0xFF00 >> tail);
+        row[(bits + 7) / 8 - 1] &= static_cast<uint8_t>(0xFF00 >> tail);
 }
 
 void widenTwoBitRow(const uint8_t* source, int32_t width, std::span<uint8_t> row)

@@ -86,6 +86,8 @@ void fillPixels(Image& image, uint8_t index);
 // A row of 1, 4 or 8 bits as stored in a file into an Image row; bits past
 // the last pixel are not part of the image and are left zero.
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row);
+// Zeroes the bits of the row's last pixel byte that lie past its last pixel.
+void clearPaddingBits(std::span<uint8_t> row, int32_t width, int bitsPerPixel);
 // A row of 2-bit pixels into a 4-bit Image row.
 void widenTwoBitRow(const uint8_t* source, int32_t width, std::span<uint8_t> row);
 

@@ -284,7 +284,7 @@ void convertRow(Road road, const uint8_t* src, int32_t width, int bitsPerPixel, 
     }
 }
 
-Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> pngHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     if (auto chunks = checkChunkLengths(data); !chunks)
         return chunks.error();
@@ -297,7 +297,7 @@ Result<PageHeader> pngHeader(Bytes data, int, const Limits& limits)
     return reader.page();
 }
 
-Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+Result<Image> pngDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     if (auto chunks = checkChunkLengths(data); !chunks)
         return chunks.error();
@@ -313,7 +313,14 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store
     // The pixel bytes a page needs must be reachable from the compressed bytes its IDAT chunks hold.
     if (auto stored = checkCoded(inflated, idatBytes(data) + 1, kDeflateMostPerByte, kModule); !stored)
         return stored.error();
-    const std::size_t bufferRows = reader.interlaced() ? static_cast<std::size_t>(h.height) : 1;
+    // An interlaced page's passes come back to every row, so libpng needs
+    // all of them at once: where its rows are laid out as the page's
+    // (indexes and grey levels of 1, 4 or 8 bits, colour without alpha)
+    // they are the page's own rows, else rows of their own beside the page.
+    const Road road = reader.road();
+    const bool interlaced = reader.interlaced();
+    const bool intoPage = interlaced && (road == Road::Packed || road == Road::Grey || road == Road::Rgb);
+    const std::size_t bufferRows = intoPage ? 0 : interlaced ? static_cast<std::size_t>(h.height) : 1;
     if (auto size = checkBytes(reader.rowBytes() * bufferRows + h.stride() * static_cast<uint64_t>(h.height), limits,
                                kModule);
         !size)
@@ -321,13 +328,16 @@ Result<Image> pngDecode(Bytes data, int, const Limits& limits, PixelStore* store
     auto made = Image::create(h, limits, store);
     if (!made)
         return made;
-    std::vector<uint8_t> buffer(reader.rowBytes() * bufferRows);
-    std::vector<png_bytep> rows(bufferRows);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = buffer.data() + y * reader.rowBytes();
     Image& image = made.value();
+    std::vector<uint8_t> buffer(reader.rowBytes() * bufferRows);
+    std::vector<png_bytep> rows(intoPage ? static_cast<std::size_t>(h.height) : bufferRows);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = intoPage ? image.row(static_cast<int32_t>(y)).data() : buffer.data() + y * reader.rowBytes();
     const auto take = [&](int32_t y, const uint8_t* row) {
-        convertRow(reader.road(), row, h.width, h.bitsPerPixel, image.row(y));
+        if (!intoPage)
+            convertRow(road, row, h.width, h.bitsPerPixel, image.row(y));
+        else if (road == Road::Packed)
+            clearPaddingBits(image.row(y), h.width, h.bitsPerPixel);
     };
     if (!reader.readRows(rows, take))
         return makeError(ErrorCode::Corrupt, kModule, reader.message());

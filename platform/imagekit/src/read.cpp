@@ -1,4 +1,5 @@
 #include "codec.h"
+#include "document.h"
 #include "file_io.h"
 #include "kit_error.h"
 
@@ -14,80 +15,47 @@ namespace {
 
 constexpr const char* kModule = "read";
 
-Result<const Codec*> findCodec(Bytes data)
+Result<FileInfo> infoOf(const Document& document, const Limits& limits)
 {
-    if (const Codec* codec = codecForContent(data))
-        return codec;
-    return makeError(ErrorCode::UnknownFormat, kModule, {});
-}
-
-Result<int> pageCountOf(const Codec& codec, Bytes data, const Limits& limits)
-{
-    return codec.pageCount ? codec.pageCount(data, limits) : Result<int>(1);
-}
-
-Status checkPage(const Codec& codec, Bytes data, int page, const Limits& limits)
-{
-    if (page < 0)
-        return makeError(ErrorCode::InvalidArgument, kModule, "page " + std::to_string(page));
-    auto count = pageCountOf(codec, data, limits);
-    if (!count)
-        return count.error();
-    if (page >= count.value())
-        return makeError(ErrorCode::NoSuchPage, codec.module,
-                         "page " + std::to_string(page) + " of " + std::to_string(count.value()));
-    return {};
-}
-
-Result<FileInfo> infoOf(Bytes data, const Limits& limits)
-{
-    auto codec = findCodec(data);
-    if (!codec)
-        return codec.error();
-    auto count = pageCountOf(*codec.value(), data, limits);
-    if (!count)
-        return count.error();
-    if (count.value() < 1)
-        return makeError(ErrorCode::Corrupt, codec.value()->module, "no pages");
-    auto header = codec.value()->header(data, 0, limits);
+    auto first = document.place(0);
+    if (!first)
+        return first.error();
+    auto header = document.codec().header(document.data(), *first, limits);
     if (!header)
         return header.error();
     FileInfo info;
-    info.format = codec.value()->format;
+    info.format = document.codec().format;
     info.encoding = header->encoding != format::None ? header->encoding : info.format;
-    info.pageCount = count.value();
+    info.pageCount = document.pageCount();
     info.firstPage = std::move(header->image);
     return info;
 }
 
-Result<Image> decodePage(Bytes data, int page, const Limits& limits)
+Result<Image> decodePage(const Document& document, int page, const Limits& limits)
 {
-    auto codec = findCodec(data);
-    if (!codec)
-        return codec.error();
-    if (auto ok = checkPage(*codec.value(), data, page, limits); !ok)
-        return ok.error();
-    return codec.value()->decode(data, page, limits, nullptr);
+    auto place = document.place(page);
+    if (!place)
+        return place.error();
+    return document.codec().decode(document.data(), *place, limits, nullptr);
 }
 
-Status streamPage(Bytes data, int page, RowOrder order, RowSink& sink, const Limits& limits)
+Status streamPage(const Document& document, int page, RowOrder order, RowSink& sink, const Limits& limits)
 {
-    auto codec = findCodec(data);
-    if (!codec)
-        return codec.error();
-    if (auto ok = checkPage(*codec.value(), data, page, limits); !ok)
-        return ok;
+    auto place = document.place(page);
+    if (!place)
+        return place.error();
+    const Codec& codec = document.codec();
     // The header is cheap for most formats: a sink that refuses it costs no decoding.
-    auto header = codec.value()->header(data, page, limits);
+    auto header = codec.header(document.data(), *place, limits);
     if (!header)
         return header.error();
     if (!sink.header(header->image))
         return makeError(ErrorCode::Stopped, kModule, "the sink refused the header");
-    auto image = codec.value()->decode(data, page, limits, nullptr);
+    auto image = codec.decode(document.data(), *place, limits, nullptr);
     if (!image)
         return image.error();
     if (image->header() != header->image)
-        return makeError(ErrorCode::Corrupt, codec.value()->module, "page differs from its header");
+        return makeError(ErrorCode::Corrupt, codec.module, "page differs from its header");
     const int32_t height = image->height();
     for (int32_t i = 0; i < height; ++i) {
         const int32_t y = order == RowOrder::TopFirst ? i : height - 1 - i;
@@ -99,15 +67,15 @@ Status streamPage(Bytes data, int page, RowOrder order, RowSink& sink, const Lim
 
 // The page decoded into the store: a codec that made the page elsewhere
 // (none does today) has its rows copied over.
-Result<FileInfo> decodeInto(Bytes data, int page, PixelStore& store, const Limits& limits)
+Result<FileInfo> decodeInto(const Document& document, int page, PixelStore& store, const Limits& limits)
 {
-    auto info = infoOf(data, limits);
+    auto info = infoOf(document, limits);
     if (!info)
         return info;
-    const Codec* codec = codecForContent(data);
-    if (auto ok = checkPage(*codec, data, page, limits); !ok)
-        return ok.error();
-    auto image = codec->decode(data, page, limits, &store);
+    auto place = document.place(page);
+    if (!place)
+        return place.error();
+    auto image = document.codec().decode(document.data(), *place, limits, &store);
     if (!image)
         return image.error();
     if (!image->inStore()) {
@@ -120,14 +88,32 @@ Result<FileInfo> decodeInto(Bytes data, int page, PixelStore& store, const Limit
     return info;
 }
 
+// Runs `use` on the document of the file at `path`, recording a failure.
+template <class R, class Use>
+R withFile(const std::string& path, const Limits& limits, Use use)
+{
+    auto document = Document::ofFile(path, limits);
+    if (!document)
+        return recorded(R(document.error()));
+    return recorded(R(use(**document)));
+}
+
+template <class R, class Use>
+R withMemory(std::span<const uint8_t> data, const Limits& limits, Use use)
+{
+    auto document = Document::of(data, limits);
+    if (!document)
+        return recorded(R(document.error()));
+    return recorded(R(use(*document)));
+}
+
 } // namespace
 
 Result<FormatNumber> identifyMemory(std::span<const uint8_t> data)
 {
-    auto codec = findCodec(data);
-    if (!codec)
-        return recorded(Result<FormatNumber>(codec.error()));
-    return codec.value()->format;
+    if (const Codec* codec = codecForContent(data))
+        return codec->format;
+    return recorded(Result<FormatNumber>(makeError(ErrorCode::UnknownFormat, kModule, {})));
 }
 
 Result<FormatNumber> identifyFile(const std::string& path, const Limits& limits)
@@ -140,44 +126,33 @@ Result<FormatNumber> identifyFile(const std::string& path, const Limits& limits)
 
 Result<FileInfo> readInfoFromMemory(std::span<const uint8_t> data, const Limits& limits)
 {
-    return recorded(infoOf(data, limits));
+    return withMemory<Result<FileInfo>>(data, limits, [&](const Document& d) { return infoOf(d, limits); });
 }
 
 Result<FileInfo> readFileInfo(const std::string& path, const Limits& limits)
 {
-    auto bytes = readWholeFile(path, limits.maxFileBytes);
-    if (!bytes)
-        return recorded(Result<FileInfo>(bytes.error()));
-    return recorded(infoOf(bytes.value(), limits));
+    return withFile<Result<FileInfo>>(path, limits, [&](const Document& d) { return infoOf(d, limits); });
 }
 
 Result<Image> loadImageFromMemory(std::span<const uint8_t> data, int page, const Limits& limits)
 {
-    return recorded(decodePage(data, page, limits));
+    return withMemory<Result<Image>>(data, limits, [&](const Document& d) { return decodePage(d, page, limits); });
 }
 
 Result<Image> loadImage(const std::string& path, int page, const Limits& limits)
 {
-    auto bytes = readWholeFile(path, limits.maxFileBytes);
-    if (!bytes)
-        return recorded(Result<Image>(bytes.error()));
-    return recorded(decodePage(bytes.value(), page, limits));
+    return withFile<Result<Image>>(path, limits, [&](const Document& d) { return decodePage(d, page, limits); });
 }
 
 Status readPage(const std::string& path, int page, RowOrder order, RowSink& sink, const Limits& limits)
 {
-    auto bytes = readWholeFile(path, limits.maxFileBytes);
-    if (!bytes)
-        return recorded(Status(bytes.error()));
-    return recorded(streamPage(bytes.value(), page, order, sink, limits));
+    return withFile<Status>(path, limits, [&](const Document& d) { return streamPage(d, page, order, sink, limits); });
 }
 
 Result<FileInfo> loadPageInto(const std::string& path, int page, PixelStore& store, const Limits& limits)
 {
-    auto bytes = readWholeFile(path, limits.maxFileBytes);
-    if (!bytes)
-        return recorded(Result<FileInfo>(bytes.error()));
-    return recorded(decodeInto(bytes.value(), page, store, limits));
+    return withFile<Result<FileInfo>>(path, limits,
+                                      [&](const Document& d) { return decodeInto(d, page, store, limits); });
 }
 
 } // namespace imagekit

@@ -140,7 +140,7 @@ PageHeader headerOf(const TgaLayout& l)
     return page;
 }
 
-Result<PageHeader> tgaHeader(Bytes data, int, const Limits& limits)
+Result<PageHeader> tgaHeader(Bytes data, const PagePlace&, const Limits& limits)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -148,34 +148,59 @@ Result<PageHeader> tgaHeader(Bytes data, int, const Limits& limits)
     return headerOf(*layout);
 }
 
-// All pixels of a run-length coded page, in file order, packets undone.
-Status unpackRuns(Bytes data, const TgaLayout& l, std::size_t pixelBytes, std::vector<uint8_t>& out)
-{
-    ByteReader in(data, l.pixelOffset);
-    std::size_t filled = 0;
-    while (filled < out.size()) {
+// The pixels of a run-length coded page in file order, packets undone a
+// row at a time; a packet may run on from one row into the next, and what
+// is left of it after the last row is dropped.
+class Runs {
+public:
+    Runs(Bytes data, std::size_t offset, std::size_t pixelBytes) : in_(data, offset), pixelBytes_(pixelBytes) {}
+
+    Status next(std::span<uint8_t> out)
+    {
+        for (std::size_t filled = 0; filled < out.size();) {
+            if (left_ == 0) {
+                if (auto started = start(); !started)
+                    return started;
+            }
+            const std::size_t bytes = std::min(left_, out.size() - filled);
+            if (repeat_) {
+                for (std::size_t i = 0; i < bytes; ++i)
+                    out[filled + i] = source_[(done_ + i) % pixelBytes_];
+            } else {
+                std::copy_n(source_.begin() + static_cast<std::ptrdiff_t>(done_), bytes,
+                            out.begin() + static_cast<std::ptrdiff_t>(filled));
+            }
+            filled += bytes;
+            done_ += bytes;
+            left_ -= bytes;
+        }
+        return {};
+    }
+
+private:
+    Status start()
+    {
         uint8_t packet = 0;
-        if (!in.u8(packet))
+        if (!in_.u8(packet))
             return makeError(ErrorCode::Truncated, kModule, "packets cut off");
         const std::size_t count = (packet & 0x7Fu) + 1;
-        const std::size_t bytes = std::min(count * pixelBytes, out.size() - filled);
-        Bytes source;
-        if (packet & 0x80) { // one pixel, repeated
-            if (!in.take(pixelBytes, source))
-                return makeError(ErrorCode::Truncated, kModule, "packet cut off");
-            for (std::size_t i = 0; i < bytes; ++i)
-                out[filled + i] = source[i % pixelBytes];
-        } else {
-            if (!in.take(count * pixelBytes, source))
-                return makeError(ErrorCode::Truncated, kModule, "packet cut off");
-            std::copy_n(source.begin(), bytes, out.begin() + static_cast<std::ptrdiff_t>(filled));
-        }
-        filled += bytes;
+        repeat_ = packet & 0x80;
+        if (!in_.take(repeat_ ? pixelBytes_ : count * pixelBytes_, source_))
+            return makeError(ErrorCode::Truncated, kModule, "packet cut off");
+        left_ = count * pixelBytes_;
+        done_ = 0;
+        return {};
     }
-    return {};
-}
 
-Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store)
+    ByteReader in_;
+    std::size_t pixelBytes_;
+    Bytes source_; // the packet's one pixel, or its pixels
+    bool repeat_ = false;
+    std::size_t left_ = 0; // bytes of the packet not yet given out
+    std::size_t done_ = 0; // bytes of it given out
+};
+
+Result<Image> tgaDecode(Bytes data, const PagePlace&, const Limits& limits, PixelStore* store)
 {
     auto layout = layoutOf(data, limits);
     if (!layout)
@@ -183,30 +208,28 @@ Result<Image> tgaDecode(Bytes data, int, const Limits& limits, PixelStore* store
     const TgaLayout& l = *layout;
     const TgaHeader& h = l.header;
     const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
-    const uint64_t total = uint64_t{h.width} * h.height * pixelBytes;
+    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
+    const uint64_t total = uint64_t{rowBytes} * h.height;
     const bool runLength = h.imageType & kRle;
     const uint64_t available = l.pixelOffset < data.size() ? data.size() - l.pixelOffset : 0;
     if (auto coded = checkCoded(total, available, runLength ? kRunsMostPerByte : 1, kModule); !coded)
         return coded.error();
-    // Plain pixels are read where they lie; packets are undone into a copy,
-    // which is checked with the page.
-    const ImageHeader page = headerOf(l).image;
-    if (auto size = checkBytes((runLength ? total : 0) + page.stride() * uint64_t{h.height}, limits, kModule); !size)
-        return size.error();
-    std::vector<uint8_t> unpacked(runLength ? static_cast<std::size_t>(total) : 0);
-    if (runLength) {
-        if (auto ok = unpackRuns(data, l, pixelBytes, unpacked); !ok)
-            return ok.error();
-    }
-    const uint8_t* stored = runLength ? unpacked.data() : data.data() + l.pixelOffset;
-    auto made = Image::create(page, limits, store);
+    // Plain pixels are read where they lie; packets are undone a row at a
+    // time into a row of their own.
+    auto made = Image::create(headerOf(l).image, limits, store);
     if (!made)
         return made;
+    Runs runs(data, l.pixelOffset, pixelBytes);
+    std::vector<uint8_t> unpacked(runLength ? rowBytes : 0);
     const bool topFirst = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
     const int type = h.imageType & ~kRle;
     for (int32_t r = 0; r < h.height; ++r) {
+        if (runLength) {
+            if (auto ok = runs.next(unpacked); !ok)
+                return ok.error();
+        }
+        const uint8_t* src = runLength ? unpacked.data() : data.data() + l.pixelOffset + r * rowBytes;
         auto row = made->row(topFirst ? r : h.height - 1 - r);
-        const uint8_t* src = stored + static_cast<std::size_t>(r) * h.width * pixelBytes;
         for (int32_t i = 0; i < h.width; ++i) {
             const int32_t x = rightToLeft ? h.width - 1 - i : i;
             const uint8_t* p = src + static_cast<std::size_t>(i) * pixelBytes;

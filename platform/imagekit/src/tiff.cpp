@@ -1,171 +1,25 @@
-// TIFF through libtiff, from and to memory. libtiff's messages are caught by
-// per-handle handlers: errors become the failure's text, warnings go to the
-// kit's error list; nothing reaches stderr.
+// TIFF through libtiff, from and to memory (tiff_handle.h).
 
 #include "codec.h"
 #include "kit_error.h"
 #include "pixels.h"
+#include "tiff_handle.h"
+#include "tiff_rgba.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace imagekit::detail {
 
 namespace {
 
-constexpr const char* kModule = "tiff";
-
-// The bytes libtiff reads from or writes to, and what it said meanwhile.
-struct Stream {
-    Bytes input;
-    std::vector<uint8_t>* output = nullptr;
-    uint64_t position = 0;
-    std::string firstError;
-    std::vector<std::string> warnings;
-    bool shortRead = false; // libtiff wanted bytes past the end: the file is cut
-
-    uint64_t size() const { return output ? output->size() : input.size(); }
-};
-
-Stream& streamOf(thandle_t handle) { return *static_cast<Stream*>(handle); }
-
-tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t size)
-{
-    Stream& s = streamOf(handle);
-    if (s.output || size < 0)
-        return 0;
-    const uint64_t available = s.position < s.input.size() ? s.input.size() - s.position : 0;
-    const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(size), available);
-    if (n < static_cast<uint64_t>(size))
-        s.shortRead = true;
-    if (n == 0)
-        return 0;
-    std::memcpy(buffer, s.input.data() + s.position, n);
-    s.position += n;
-    return static_cast<tmsize_t>(n);
-}
-
-tmsize_t writeProc(thandle_t handle, void* buffer, tmsize_t size)
-{
-    Stream& s = streamOf(handle);
-    if (!s.output || size < 0)
-        return -1;
-    const uint64_t end = s.position + static_cast<uint64_t>(size);
-    if (end > s.output->size())
-        s.output->resize(end);
-    std::memcpy(s.output->data() + s.position, buffer, static_cast<std::size_t>(size));
-    s.position = end;
-    return size;
-}
-
-toff_t seekProc(thandle_t handle, toff_t offset, int whence)
-{
-    Stream& s = streamOf(handle);
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = static_cast<int64_t>(s.position);
-    else if (whence == SEEK_END)
-        base = static_cast<int64_t>(s.size());
-    const int64_t target = base + static_cast<int64_t>(offset);
-    if (target < 0)
-        return static_cast<toff_t>(-1);
-    s.position = static_cast<uint64_t>(target);
-    return s.position;
-}
-
-int closeProc(thandle_t) { return 0; }
-toff_t sizeProc(thandle_t handle) { return streamOf(handle).size(); }
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
-void unmapProc(thandle_t, void*, toff_t) {}
-
-std::string formatMessage(const char* module, const char* fmt, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, args);
-    return module && *module ? std::string(module) + ": " + text : std::string(text);
-}
-
-int errorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list args)
-{
-    Stream& s = *static_cast<Stream*>(user);
-    if (s.firstError.empty())
-        s.firstError = formatMessage(module, fmt, args);
-    return 1; // handled: libtiff's global handler (stderr) stays silent
-}
-
-int warningHandler(TIFF*, void* user, const char* module, const char* fmt, va_list args)
-{
-    Stream& s = *static_cast<Stream*>(user);
-    if (s.warnings.size() < 16)
-        s.warnings.push_back(formatMessage(module, fmt, args));
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
-// One open TIFF over a Stream; the warnings it gathered reach the error list when it ends.
-class Tiff {
-public:
-    Tiff(Bytes input, std::vector<uint8_t>* output, const Limits& limits)
-    {
-        stream_.input = input;
-        stream_.output = output;
-        std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
-                                                                                  &TIFFOpenOptionsFree);
-        if (!options)
-            return;
-        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), errorHandler, &stream_);
-        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warningHandler, &stream_);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(),
-                                            static_cast<tmsize_t>(std::min<uint64_t>(limits.maxImageBytes,
-                                                                                     INT64_MAX)));
-        // "m": the bytes are in memory already, libtiff must not try to map them.
-        tif_.reset(TIFFClientOpenExt("memory", output ? "wm" : "rm", &stream_, readProc, writeProc, seekProc,
-                                     closeProc, sizeProc, mapProc, unmapProc, options.get()));
-    }
-    ~Tiff()
-    {
-        tif_.reset();
-        for (auto& w : stream_.warnings)
-            recordWarning(kModule, std::move(w));
-    }
-    Tiff(const Tiff&) = delete;
-    Tiff& operator=(const Tiff&) = delete;
-
-    TIFF* get() const { return tif_.get(); }
-    uint64_t size() const { return stream_.size(); }
-    // libtiff carries on past some cut structures (a lost colour map turns a
-    // palette page grey); a short read anywhere fails the call instead.
-    bool cut() const { return stream_.shortRead; }
-    explicit operator bool() const { return tif_ != nullptr; }
-    // Flushes a TIFF being written; false when libtiff reported an error.
-    bool finish()
-    {
-        tif_.reset();
-        return stream_.firstError.empty();
-    }
-
-    Error failure(ErrorCode code, const std::string& what,
-                  int line = __builtin_LINE()) const
-    {
-        const std::string detail = stream_.firstError.empty() ? what : what + ": " + stream_.firstError;
-        return makeError(code, kModule, detail, line);
-    }
-
-private:
-    Stream stream_;
-    TiffHandle tif_;
-};
+constexpr const char* kModule = kTiffModule;
 
 bool tiffMatches(Bytes data)
 {
@@ -189,6 +43,75 @@ Result<int> tiffPageCount(Bytes data, const Limits& limits)
     if (tiff.cut())
         return tiff.failure(ErrorCode::Truncated, "file cut off");
     return static_cast<int>(std::min<tdir_t>(count, INT32_MAX));
+}
+
+// An unsigned integer of `bytes` bytes at `at` in the file's byte order.
+bool readUnsigned(Bytes data, uint64_t at, std::size_t bytes, bool bigEndian, uint64_t& value)
+{
+    if (at > data.size() || data.size() - at < bytes)
+        return false;
+    value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::size_t shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        value |= uint64_t{data[at + i]} << shift;
+    }
+    return true;
+}
+
+// Where the directories lie, in the order of their chain, by the entry
+// counts and links alone (libtiff's own walk counts them the same way but
+// keeps no offsets); it stops at the first link it cannot follow or that
+// comes back to a directory already seen.
+std::vector<uint64_t> directoryOffsets(Bytes data, std::size_t most)
+{
+    std::vector<uint64_t> offsets;
+    if (data.size() < 8)
+        return offsets;
+    const bool bigEndian = data[0] == 'M';
+    const bool big = (bigEndian ? data[3] : data[2]) == 43;
+    const std::size_t countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, linkBytes = big ? 8 : 4;
+    uint64_t next = 0;
+    if (!readUnsigned(data, big ? 8 : 4, linkBytes, bigEndian, next))
+        return offsets;
+    std::unordered_set<uint64_t> seen;
+    while (next != 0 && offsets.size() < most && seen.insert(next).second) {
+        uint64_t entries = 0, link = 0;
+        if (!readUnsigned(data, next, countBytes, bigEndian, entries) || entries > data.size() / entryBytes ||
+            !readUnsigned(data, next + countBytes + entries * entryBytes, linkBytes, bigEndian, link))
+            break;
+        offsets.push_back(next);
+        next = link;
+    }
+    return offsets;
+}
+
+// Where each page's directory starts; a page past the walk's end (libtiff
+// may count one it cannot place) is found by its number.
+Result<std::vector<uint64_t>> tiffPages(Bytes data, const Limits& limits)
+{
+    auto count = tiffPageCount(data, limits);
+    if (!count)
+        return count.error();
+    auto pages = directoryOffsets(data, static_cast<std::size_t>(count.value()));
+    pages.resize(static_cast<std::size_t>(count.value()), 0);
+    return pages;
+}
+
+// libtiff at the page's directory.
+Result<std::unique_ptr<Tiff>> openPage(Bytes data, const PagePlace& page, const Limits& limits)
+{
+    if (page.start != 0) {
+        auto tiff = Tiff::atPage(data, page.start, limits);
+        if (!*tiff)
+            return tiff->failure(ErrorCode::Corrupt, "page " + std::to_string(page.number) + " unreadable");
+        return tiff;
+    }
+    auto tiff = std::make_unique<Tiff>(data, nullptr, limits);
+    if (!*tiff)
+        return tiff->failure(ErrorCode::Corrupt, "not a readable TIFF");
+    if (!TIFFSetDirectory(tiff->get(), static_cast<tdir_t>(page.number)))
+        return tiff->failure(ErrorCode::Corrupt, "page " + std::to_string(page.number) + " unreadable");
+    return tiff;
 }
 
 // How a directory's pixels reach an Image.
@@ -332,41 +255,10 @@ Status checkCodedPage(Tiff& tiff, const Directory& d)
     return checkCoded(needed, presentBytes(tiff), mostPerCodedByte(tiff.get(), d), kModule);
 }
 
-// Rows the RGBA reader gives at a time: a strip's or a row of tiles' worth
-// when the page is stored top row first, else the whole page.
-uint32_t rgbaBandRows(TIFF* tif, const Directory& d)
-{
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    uint32_t rows = d.tileLength;
-    if (rows == 0)
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
-    return orientation == ORIENTATION_TOPLEFT ? std::clamp<uint32_t>(rows, 1, d.height) : d.height;
-}
-
-// What a road keeps beside the page (a row of tiles and a tile, or a band
-// of RGBA raster), checked with the page before either is allocated.
-Status checkWorkingBytes(Tiff& tiff, const Directory& d, const Limits& limits)
+// The current directory: what its pixels are and how they reach an Image.
+Result<Directory> readDirectory(Tiff& tiff, const Limits& limits)
 {
     TIFF* tif = tiff.get();
-    uint64_t working = 0;
-    if (d.road == Road::Rgba) {
-        char reason[1024] = {};
-        if (!TIFFRGBAImageOK(tif, reason))
-            return makeError(ErrorCode::UnsupportedImage, kModule, reason);
-        working = uint64_t{d.width} * rgbaBandRows(tif, d) * 4;
-    } else if (d.tileWidth != 0) {
-        const uint64_t across = (uint64_t{d.width} + d.tileWidth - 1) / d.tileWidth;
-        working = across * TIFFTileRowSize64(tif) * std::min(d.tileLength, d.height) + TIFFTileSize64(tif);
-    }
-    return checkBytes(working + d.page.image.stride() * uint64_t{d.height}, limits, kModule);
-}
-
-Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
-{
-    TIFF* tif = tiff.get();
-    if (!TIFFSetDirectory(tif, static_cast<tdir_t>(page)))
-        return tiff.failure(ErrorCode::Corrupt, "page " + std::to_string(page) + " unreadable");
     Directory d;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &d.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &d.height))
         return tiff.failure(ErrorCode::Corrupt, "no image size");
@@ -383,8 +275,8 @@ Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
                              !TIFFGetField(tif, TIFFTAG_TILELENGTH, &d.tileLength) || d.tileWidth == 0 ||
                              d.tileLength == 0))
         return tiff.failure(ErrorCode::Corrupt, "no tile size");
-    // Tiles are put side by side into whole rows, which needs each tile's
-    // row to end on a byte (as the 16-pixel multiples of the format do).
+    // Tiles are put side by side into the page's rows, which needs each
+    // tile's row to end on a byte (as the 16-pixel multiples of the format do).
     const bool tilesJoin = (uint64_t{d.tileWidth} * d.bits * d.samples) % 8 == 0;
     const bool plain = tilesJoin && d.sampleFormat == SAMPLEFORMAT_UINT && d.compression != COMPRESSION_OJPEG;
     const bool grey = d.photometric == PHOTOMETRIC_MINISBLACK || d.photometric == PHOTOMETRIC_MINISWHITE;
@@ -431,143 +323,123 @@ Result<Directory> readDirectory(Tiff& tiff, int page, const Limits& limits)
     return d;
 }
 
-Result<PageHeader> tiffHeader(Bytes data, int page, const Limits& limits)
+// What a road keeps beside the page (a scanline, one tile, or what the
+// RGBA road keeps), checked with the page before either is allocated.
+Status checkWorkingBytes(Tiff& tiff, const Directory& d, const Limits& limits)
 {
-    Tiff tiff(data, nullptr, limits);
+    if (d.road == Road::Rgba) {
+        if (auto renders = checkRgba(tiff); !renders)
+            return renders;
+    }
+    const uint64_t working = d.road == Road::Rgba ? rgbaWorkingBytes(tiff)
+                             : d.tileWidth != 0  ? TIFFTileSize64(tiff.get())
+                                                 : TIFFScanlineSize64(tiff.get());
+    return checkBytes(working + d.page.image.stride() * uint64_t{d.height}, limits, kModule);
+}
+
+Result<PageHeader> tiffHeader(Bytes data, const PagePlace& page, const Limits& limits)
+{
+    auto tiff = openPage(data, page, limits);
     if (!tiff)
-        return tiff.failure(ErrorCode::Corrupt, "not a readable TIFF");
-    auto directory = readDirectory(tiff, page, limits);
+        return tiff.error();
+    auto directory = readDirectory(**tiff, limits);
     if (!directory)
         return directory.error();
-    if (tiff.cut())
-        return tiff.failure(ErrorCode::Truncated, "file cut off");
+    if ((*tiff)->cut())
+        return (*tiff)->failure(ErrorCode::Truncated, "file cut off");
     return directory->page;
 }
 
-void convertScanline(const Directory& d, std::span<const uint8_t> line, std::span<uint8_t> row)
+// `count` pixels of a stored row, the first of them pixel `first` of the
+// page's row, into that row.
+void convertPixels(const Directory& d, const uint8_t* stored, uint32_t first, uint32_t count, std::span<uint8_t> row)
 {
-    const int32_t w = static_cast<int32_t>(d.width);
+    const auto w = static_cast<int32_t>(count);
     switch (d.road) {
-    case Road::Indexed:
+    case Road::Indexed: {
+        // A tile's first pixel starts a byte of the page's row (readDirectory saw to that).
+        const int depth = d.bits == 2 ? 4 : d.bits;
+        const auto target = row.subspan(static_cast<std::size_t>(first) * depth / 8);
         if (d.bits == 2)
-            widenTwoBitRow(line.data(), w, row);
+            widenTwoBitRow(stored, w, target);
         else
-            copyPackedRow(line.data(), w, d.bits, row);
+            copyPackedRow(stored, w, d.bits, target);
         break;
+    }
     case Road::Grey16:
         for (int32_t x = 0; x < w; ++x) {
             uint16_t v = 0;
-            std::memcpy(&v, line.data() + 2 * x, 2); // libtiff has put it in host order
-            row[x] = static_cast<uint8_t>(v >> 8);
+            std::memcpy(&v, stored + 2 * x, 2); // libtiff has put it in host order
+            row[first + x] = static_cast<uint8_t>(v >> 8);
         }
         break;
     case Road::Rgb8:
         for (int32_t x = 0; x < w; ++x) {
             const std::size_t s = static_cast<std::size_t>(x) * d.samples;
-            row[3 * x] = line[s + 2];
-            row[3 * x + 1] = line[s + 1];
-            row[3 * x + 2] = line[s];
+            const std::size_t at = 3 * (static_cast<std::size_t>(first) + x);
+            row[at] = stored[s + 2];
+            row[at + 1] = stored[s + 1];
+            row[at + 2] = stored[s];
         }
         break;
     case Road::Rgba: break;
     }
 }
 
-// Bytes of a stored row that convertScanline reads.
-uint64_t convertedBytes(const Directory& d)
+// Bytes of `count` stored pixels that convertPixels reads.
+uint64_t convertedBytes(const Directory& d, uint32_t count)
 {
-    return d.road == Road::Rgb8     ? uint64_t{d.width} * d.samples
-           : d.road == Road::Grey16 ? uint64_t{d.width} * 2
-                                    : (uint64_t{d.width} * d.bits + 7) / 8;
+    return d.road == Road::Rgb8     ? uint64_t{count} * d.samples
+           : d.road == Road::Grey16 ? uint64_t{count} * 2
+                                    : (uint64_t{count} * d.bits + 7) / 8;
 }
 
 Status readScanlines(Tiff& tiff, const Directory& d, Image& image)
 {
     const tmsize_t lineSize = TIFFScanlineSize(tiff.get());
-    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < convertedBytes(d))
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < convertedBytes(d, d.width))
         return tiff.failure(ErrorCode::Corrupt, "scanline size");
     std::vector<uint8_t> line(static_cast<std::size_t>(lineSize));
     for (uint32_t y = 0; y < d.height; ++y) {
         if (TIFFReadScanline(tiff.get(), line.data(), y, 0) < 0)
             return tiff.failure(ErrorCode::Corrupt, "row " + std::to_string(y) + " unreadable");
-        convertScanline(d, line, image.row(static_cast<int32_t>(y)));
+        convertPixels(d, line.data(), 0, d.width, image.row(static_cast<int32_t>(y)));
     }
     return {};
 }
 
-// Each row of tiles is gathered into whole rows, which then go the way of
-// scanlines.
+// A tile at a time, each row of it put where it lies in the page's row.
 Status readTiles(Tiff& tiff, const Directory& d, Image& image)
 {
     TIFF* tif = tiff.get();
     const tmsize_t tileSize = TIFFTileSize(tif);
     const tmsize_t tileRow = TIFFTileRowSize(tif);
-    const uint32_t across = static_cast<uint32_t>((uint64_t{d.width} + d.tileWidth - 1) / d.tileWidth);
-    const uint64_t lineBytes = uint64_t{across} * static_cast<uint64_t>(tileRow);
     if (tileSize <= 0 || tileRow <= 0 || uint64_t(tileRow) * d.tileLength > uint64_t(tileSize) ||
-        lineBytes < convertedBytes(d))
+        uint64_t(tileRow) < convertedBytes(d, d.tileWidth))
         return tiff.failure(ErrorCode::Corrupt, "tile size");
-    const uint64_t rows = std::min(d.tileLength, d.height);
     std::vector<uint8_t> tile(static_cast<std::size_t>(tileSize));
-    std::vector<uint8_t> band(static_cast<std::size_t>(lineBytes * rows));
     for (uint32_t top = 0; top < d.height; top += d.tileLength) {
-        const uint32_t bandRows = std::min(d.tileLength, d.height - top);
-        for (uint32_t t = 0; t < across; ++t) {
-            if (TIFFReadTile(tif, tile.data(), t * d.tileWidth, top, 0, 0) < 0)
-                return tiff.failure(ErrorCode::Corrupt, "tile at row " + std::to_string(top) + " unreadable");
-            for (uint32_t r = 0; r < bandRows; ++r)
-                std::memcpy(band.data() + r * lineBytes + t * static_cast<uint64_t>(tileRow),
-                            tile.data() + r * static_cast<uint64_t>(tileRow), static_cast<std::size_t>(tileRow));
+        const uint32_t rows = std::min(d.tileLength, d.height - top);
+        for (uint32_t left = 0; left < d.width; left += d.tileWidth) {
+            if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0)
+                return tiff.failure(ErrorCode::Corrupt, "tile at " + std::to_string(left) + ", " +
+                                                             std::to_string(top) + " unreadable");
+            const uint32_t count = std::min(d.tileWidth, d.width - left);
+            for (uint32_t r = 0; r < rows; ++r)
+                convertPixels(d, tile.data() + r * static_cast<std::size_t>(tileRow), left, count,
+                              image.row(static_cast<int32_t>(top + r)));
         }
-        for (uint32_t r = 0; r < bandRows; ++r)
-            convertScanline(d, std::span<const uint8_t>(band).subspan(r * lineBytes, lineBytes),
-                            image.row(static_cast<int32_t>(top + r)));
     }
     return {};
 }
 
-// RGBA rows from libtiff a band at a time, each the rows of a strip or of a
-// row of tiles, so that the raster beside the page stays a band of it; a
-// page stored in another orientation is turned, and read, as a whole. A
-// strip that fails ends the read.
-Status readRgba(Tiff& tiff, const Directory& d, Image& image)
+Result<Image> tiffDecode(Bytes data, const PagePlace& page, const Limits& limits, PixelStore* store)
 {
-    TIFF* tif = tiff.get();
-    char reason[1024] = {};
-    TIFFRGBAImage rgba{};
-    if (!TIFFRGBAImageBegin(&rgba, tif, 1, reason))
-        return makeError(ErrorCode::UnsupportedImage, kModule, reason);
-    rgba.req_orientation = ORIENTATION_TOPLEFT;
-    const uint32_t band = rgbaBandRows(tif, d);
-    std::vector<uint32_t> raster(static_cast<std::size_t>(d.width) * band);
-    bool ok = true;
-    for (uint32_t top = 0; ok && top < d.height; top += band) {
-        const uint32_t rows = std::min(band, d.height - top);
-        rgba.row_offset = static_cast<int>(top);
-        rgba.col_offset = 0;
-        ok = TIFFRGBAImageGet(&rgba, raster.data(), d.width, rows) != 0;
-        for (uint32_t r = 0; ok && r < rows; ++r) {
-            auto row = image.row(static_cast<int32_t>(top + r));
-            const uint32_t* src = raster.data() + static_cast<std::size_t>(r) * d.width;
-            for (uint32_t x = 0; x < d.width; ++x) {
-                row[3 * x] = static_cast<uint8_t>(TIFFGetB(src[x]));
-                row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(src[x]));
-                row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(src[x]));
-            }
-        }
-    }
-    TIFFRGBAImageEnd(&rgba);
-    if (!ok)
-        return tiff.failure(ErrorCode::Corrupt, "pixels unreadable");
-    return {};
-}
-
-Result<Image> tiffDecode(Bytes data, int page, const Limits& limits, PixelStore* store)
-{
-    Tiff tiff(data, nullptr, limits);
-    if (!tiff)
-        return tiff.failure(ErrorCode::Corrupt, "not a readable TIFF");
-    auto directory = readDirectory(tiff, page, limits);
+    auto opened = openPage(data, page, limits);
+    if (!opened)
+        return opened.error();
+    Tiff& tiff = **opened;
+    auto directory = readDirectory(tiff, limits);
     if (!directory)
         return directory.error();
     if (auto coded = checkCodedPage(tiff, *directory); !coded)
@@ -577,7 +449,15 @@ Result<Image> tiffDecode(Bytes data, int page, const Limits& limits, PixelStore*
     auto made = Image::create(directory->page.image, limits, store);
     if (!made)
         return made;
-    const Status read = directory->road == Road::Rgba ? readRgba(tiff, *directory, *made)
+    const TiffOpener again = [&]() -> Result<std::unique_ptr<Tiff>> {
+        auto another = openPage(data, page, limits);
+        if (!another)
+            return another.error();
+        if (auto same = readDirectory(**another, limits); !same)
+            return same.error();
+        return std::move(another.value());
+    };
+    const Status read = directory->road == Road::Rgba ? readRgba(tiff, again, *made)
                         : directory->tileWidth != 0 ? readTiles(tiff, *directory, *made)
                                                     : readScanlines(tiff, *directory, *made);
     if (!read)
@@ -706,7 +586,7 @@ constexpr std::array<uint16_t, 7> kSubtypes{0, 1, 2, 3, 4, 6, 8};
 
 } // namespace
 
-const Codec tiffCodec{format::Tiff, kModule, tiffMatches, tiffPageCount, tiffHeader, tiffDecode, tiffEncode,
+const Codec tiffCodec{format::Tiff, kModule, tiffMatches, tiffPages, tiffHeader, tiffDecode, tiffEncode,
                       kSubtypes};
 
 } // namespace imagekit::detail

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace imagekit_test {
 namespace {
@@ -273,6 +277,66 @@ TEST(ImagekitApi, SavingReplacesThroughATemporaryFileAndKeepsTheOldOneOnFailure)
     EXPECT_EQ(saveImage(dir.file("no-such-folder/x.bmp"), patternImage(3, 3, 24), format::Bmp).code(),
               ErrorCode::WriteFailed);
     EXPECT_EQ(saveImage("", patternImage(3, 3, 24), format::Bmp).code(), ErrorCode::InvalidArgument);
+}
+
+} // namespace
+} // namespace imagekit_test
+
+namespace imagekit_test {
+namespace {
+
+// Three one-level pages of 8-bit grey (uncompressed, so that every such file
+// has the same size), joined into one TIFF by tiffcp.
+std::vector<uint8_t> threePages(const ScratchDir& dir, const std::string& name, const std::array<uint8_t, 3>& levels)
+{
+    std::string command = "tiffcp";
+    for (int p = 0; p < 3; ++p) {
+        auto page = Image::create(16, 8, 8).value();
+        std::fill(page.pixels().begin(), page.pixels().end(), levels[p]);
+        const std::string single = dir.file(name + std::to_string(p) + ".tif");
+        EXPECT_TRUE(saveImage(single, page, format::Tiff).ok());
+        command += " " + quoted(single);
+    }
+    EXPECT_TRUE(runTool(command + " " + quoted(dir.file(name + ".tif"))));
+    return engine_testing::readBytes(dir.file(name + ".tif"));
+}
+
+void writeOver(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc); // the same file, written in place
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint8_t levelOf(const std::string& path, int page)
+{
+    auto image = loadImage(path, page);
+    EXPECT_TRUE(image.ok()) << image.error().message;
+    return image.ok() ? image->row(0)[0] : 0;
+}
+
+// The last file of several pages is kept between calls while it is found
+// unchanged: written over in place with as many bytes, within the same tick
+// of the clock as the write before it and the read between them, or once
+// it was kept, it is read anew.
+TEST(ImagekitApi, AFileOfPagesWrittenOverInPlaceIsReadAnew)
+{
+    ScratchDir dir;
+    const auto first = threePages(dir, "first", {10, 20, 30});
+    const auto second = threePages(dir, "second", {40, 50, 60});
+    ASSERT_EQ(first.size(), second.size());
+    const std::string path = dir.file("pages.tif");
+    for (int round = 0; round < 40; ++round) {
+        writeOver(path, round % 2 ? second : first);
+        ASSERT_EQ(levelOf(path, 1), round % 2 ? 50 : 20) << "round " << round;
+    }
+    for (int round = 0; round < 2; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // its change well behind the reads
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(levelOf(path, page), (round ? 10 : 40) + 10 * page);
+        writeOver(path, round ? second : first);
+        EXPECT_EQ(levelOf(path, 2), round ? 60 : 30);
+    }
+    clearErrors();
 }
 
 } // namespace

@@ -108,6 +108,21 @@ TEST(ImagekitFormats, GreyFixturesCarryTheGreyRamp)
     }
 }
 
+// Interlaced pages come in seven passes over the rows: whether libpng fills
+// the page's own rows or rows of its own beside it, each reads as its plain
+// twin does.
+TEST(ImagekitFormats, InterlacedPngPagesReadAsTheirPlainTwins)
+{
+    MoreFixtures f;
+    for (const char* kind : {"palette4", "palette2-trns", "grey1", "grey8", "grey16", "grey-alpha", "rgb", "rgba"}) {
+        SCOPED_TRACE(kind);
+        auto plain = loadImage(f.path(std::string(kind) + ".png"));
+        auto interlaced = loadImage(f.path(std::string(kind) + "-interlaced.png"));
+        ASSERT_TRUE(plain.ok() && interlaced.ok());
+        expectSameImage(*interlaced, *plain);
+    }
+}
+
 TEST(ImagekitFormats, DcxPagesAreThePcxPagesInTheTable)
 {
     MoreFixtures f;

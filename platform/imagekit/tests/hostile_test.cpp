@@ -56,9 +56,10 @@ TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
     clearErrors();
 }
 
-// Each call walks the frames once and keeps none of those it passes, so
-// the memory a call needs does not grow with the frames before its page.
-TEST(ImagekitHostile, ManyTinyFramesCostMemoryIndependentOfTheirNumber)
+// Each call walks the frames once and keeps of those it passes only where
+// they lie (8 bytes a frame, twice that while the list grows), no record of
+// giflib's for every frame.
+TEST(ImagekitHostile, ManyTinyFramesCostOnlyTheirPlaceInTheFile)
 {
     ScratchDir dir;
     ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_hostile.py")) + " " + quoted(dir.path().string())));
@@ -75,7 +76,7 @@ TEST(ImagekitHostile, ManyTinyFramesCostMemoryIndependentOfTheirNumber)
     }
     EXPECT_EQ(loadImageFromMemory(bytes, 2500).code(), ErrorCode::NoSuchPage);
     if (heap.measured()) {
-        EXPECT_LT(heap.bytes(), std::size_t{32} << 10) << "a record kept for every frame passed";
+        EXPECT_LT(heap.bytes(), (std::size_t{32} << 10) + 2500 * 16) << "a record kept for every frame passed";
     }
     clearErrors();
 }

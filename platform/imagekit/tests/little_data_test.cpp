@@ -1,8 +1,9 @@
 // Files under 100 KB that declare pages their data cannot fill, or whose
 // pages cost work out of proportion to their bytes: each is read or refused
-// within a second of processor time and 256 MB. Each is measured in a child
-// process, so that a reader that runs away costs the test its case and not
-// the run, and the memory is the child's own.
+// within a second of processor time and 256 MB; a page that only libtiff's
+// RGBA converters render costs its pixels and 16 MB beside them at most.
+// Each is measured in a child process, so that a reader that runs away
+// costs the test its case and not the run, and the memory is the child's own.
 
 #include "test_support.h"
 
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -28,6 +30,7 @@ struct Outcome {
     int read = 0;
     int refused = 0;
     ErrorCode refusal = ErrorCode::None; // the first page's refusal
+    uint64_t pageBytes = 0;              // the largest page read, as returned
 };
 
 struct Cost {
@@ -124,6 +127,7 @@ Outcome readPages(const std::string& path, bool allPages)
         auto image = loadImage(path, page);
         if (image) {
             ++outcome.read;
+            outcome.pageBytes = std::max<uint64_t>(outcome.pageBytes, image->stride() * uint64_t(image->height()));
         } else {
             if (outcome.refused++ == 0 && page == 0)
                 outcome.refusal = image.code();
@@ -222,6 +226,39 @@ void expectEachWithinBudget(std::span<const Case> cases, bool allPages)
         EXPECT_EQ(cost.outcome.read, c.read);
         EXPECT_LT(cost.seconds, kSecondsBudget);
         EXPECT_LT(cost.bytes, cost.outcome.read == 0 ? kRefusalBytes : kBytesBudget);
+    }
+}
+
+// Written by fixtures/make_colour_pages.py: YCbCr 4:2:0 and CMYK pages as
+// large as 100 KB of LZW or deflate can code, and siblings of a dozen
+// megapixels in other layouts.
+const char* const kColourPages[] = {
+    "ycbcr420_lzw_largest.tif",   "ycbcr420_deflate_largest.tif", "cmyk_lzw_largest.tif",
+    "cmyk_deflate_largest.tif",   "ycbcr420_lzw_odd_sides.tif",   "ycbcr422_deflate.tif",
+    "ycbcr420_lzw_bottom_left.tif", "cmyk_lzw_planes.tif",        "cmyk_deflate_tiles.tif",
+    "rgb16_deflate.tif",
+};
+// Beside the page: a few rows of samples and of their colours, libtiff's
+// coded bytes read ahead, one tile, the file itself.
+constexpr uint64_t kBesideThePage = uint64_t{16} << 20;
+
+TEST(ImagekitLittleData, EachColourPageCostsItsPixelsAndSixteenMegabytesAtMost)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_colour_pages.py")) + " " +
+                        quoted(dir.path().string()) + " largest"));
+    for (const char* file : kColourPages) {
+        SCOPED_TRACE(file);
+        const std::string path = dir.file(file);
+        const Cost cost = measured([&] { return readPages(path, false); });
+        std::printf("[ cost     ] %-44s page %8.1f MB %8.3f s %9.1f MB\n", file,
+                    static_cast<double>(cost.outcome.pageBytes) / (1 << 20), cost.seconds,
+                    static_cast<double>(cost.bytes) / (1 << 20));
+        ASSERT_TRUE(cost.finished) << "killed: out of processor time or memory";
+        EXPECT_EQ(cost.outcome.refusal, ErrorCode::None);
+        ASSERT_EQ(cost.outcome.read, 1);
+        EXPECT_LT(cost.seconds, kSecondsBudget);
+        EXPECT_LE(cost.bytes, cost.outcome.pageBytes + kBesideThePage);
     }
 }
 

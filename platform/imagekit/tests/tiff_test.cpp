@@ -260,25 +260,39 @@ TEST(ImagekitTiffRead, TiledPagesReadAtTheirOwnDepthPixelForPixel)
     }
 }
 
-// Pages that go through libtiff's RGBA reader are read a strip or a row of
-// tiles at a time, or whole when stored in another orientation: each must
-// come out as libtiff's own whole-page conversion (tiff2rgba) gives it.
+// Pages that go through libtiff's RGBA converters are read a few rows (a
+// row of sampling blocks) or a tile at a time, and turned as they are
+// stored: each must come out as libtiff's own whole-page conversion
+// (tiff2rgba) gives it. YCbCr at every subsampling on sides that end in
+// part of a block, CMYK in one plane, in planes and in tiles, 16-bit RGB.
 TEST(ImagekitTiffRead, RgbaPagesReadInBandsAsLibtiffConvertsThemWhole)
 {
     TiffFixtures f;
     ASSERT_TRUE(saveImage(f.path("colour.tif"), tilingPattern(24), format::Tiff).ok());
+    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_colour_pages.py")) + " " +
+                        quoted(f.dir.path().string()) + " patterns"));
     const std::string planar = f.tiffcp("-p separate -r 3", {"colour.tif"}, "planar.tif");
     const std::string turned = f.tiffcp("-p separate -r 3", {"colour.tif"}, "turned.tif");
     ASSERT_TRUE(runTool("tiffset -s 274 3 " + quoted(turned))); // bottom right first
-    const std::vector<std::string> files = {planar, turned,
-                                            f.tiffcp("-c lzw -p separate -t -w 16 -l 16", {"colour.tif"}, "tiles.tif"),
-                                            f.tiffcp("-c jpeg -r 16", {"colour.tif"}, "ycbcr.tif")};
+    std::vector<std::string> files = {planar, turned,
+                                      f.tiffcp("-c lzw -p separate -t -w 16 -l 16", {"colour.tif"}, "tiles.tif"),
+                                      f.tiffcp("-c jpeg -r 16", {"colour.tif"}, "ycbcr.tif"),
+                                      f.tiffcp("-c lzw -p separate", {"cmyk_37x23.tif"}, "cmyk_lzw_planes.tif"),
+                                      f.tiffcp("-c lzw -t -w 16 -l 16", {"cmyk_37x23.tif"}, "cmyk_lzw_tiles.tif")};
+    for (const char* sampling : {"11", "21", "22", "42", "44"})
+        for (const char* sides : {"37x23", "40x24", "13x5"})
+            files.push_back(f.path(std::string("ycbcr") + sampling + "_" + sides + ".tif"));
+    for (const char* name : {"ycbcr22_turned.tif", "ycbcr22_rows_of_4.tif", "ycbcr22_tiles_37x23.tif",
+                             "cmyk_37x23.tif", "cmyk_planes_37x23.tif", "cmyk_tiles_37x23.tif", "rgb16_29x11.tif",
+                             "rgb16_turned.tif"})
+        files.push_back(f.path(name));
     for (const auto& file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(runTool("tiff2rgba -c none -n " + quoted(file) + " " + quoted(f.path("whole.tif"))));
         auto banded = loadImage(file);
         auto whole = loadImage(f.path("whole.tif"));
-        ASSERT_TRUE(banded.ok() && whole.ok());
+        ASSERT_TRUE(banded.ok()) << banded.error().message;
+        ASSERT_TRUE(whole.ok());
         EXPECT_EQ(banded->header(), whole->header());
         EXPECT_TRUE(std::ranges::equal(banded->pixels(), whole->pixels()));
     }

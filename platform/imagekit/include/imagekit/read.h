@@ -8,6 +8,20 @@
 // for it: a page its data cannot make fails with Truncated, whatever its
 // header declares.
 //
+// The last file of several pages that was read stays in memory, with where
+// each of its pages lies, for as long as it is found unchanged (the same
+// file, size, modification and change times, its last change made before
+// it was read): reading its pages one call at a time reads and walks it
+// once, so that every page of a file costs in proportion to its pages.
+//
+// Beside the page it returns, a read keeps about a row of the file's
+// samples (a row of sampling blocks for subsampled YCbCr), or one tile of a
+// tiled TIFF. What stays larger: a JPEG coded in several scans (progressive,
+// or one scan a component) keeps every coefficient of the page, two bytes a
+// sample, until its last scan; an interlaced PNG with alpha or of 2-bit
+// pixels keeps all its rows as libpng lays them out; a YCbCr TIFF of 4 x 4
+// blocks on an odd number of blocks across keeps one strip.
+//
 // What each format gives (see image.h for the pixel layout):
 // - BMP (format::Bmp) and packed DIBs (format::Dib): 1, 4, 8 bits with their
 //   colour table; 2 bits as 4; 16, 24, 32 bits (masks honoured) as 24;
