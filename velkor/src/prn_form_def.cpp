@@ -136,6 +136,11 @@ void CPrnFormDef::MarkDatesNotEntered()
         if (refused != m_refusedDates.end())
             picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле было «%1», такой даты нет.")
                                        .arg(refused->stored));
+        else if (member->isValid() && picker->IsNotEntered())
+            // The field did not take the file's date, which lies outside its
+            // range; a date is read only from its stored form, so that form
+            // is the file's text.
+            m_refusedDates.push_back({member, StoredDateText(*member)});
         else if (member->isNull() && !picker->CanSwitchOff())
             // Such a field shows a date whatever it holds; today's is none the
             // file gave.
