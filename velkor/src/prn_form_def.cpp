@@ -160,9 +160,6 @@ QString CPrnFormDef::EnteredState()
     if (m_pFieldNode)
         for (const pugi::xml_node field : m_pFieldNode.parent().children())
             state += QString::fromUtf8(field.name()) + u'=' + QString::fromUtf8(field.child_value()) + u'\n';
-    for (std::size_t i = 0; i < m_dateExchanges.size(); ++i)
-        if (const DatePicker* picker = m_dateExchanges[i].control; picker->IsTyping())
-            state += QStringLiteral("date %1 typed=%2\n").arg(i).arg(picker->PendingText());
     m_pXmlDoc = keptDocument;
     m_pFieldNode = keptNode;
     return state;

@@ -101,8 +101,9 @@ public:
     // Takes down every overflow mark of the page's edits.
     void ClearMarks();
 
-    // What the operator has entered on the page, as a save would write it,
-    // with every date text typed and not taken: equal texts, nothing changed.
+    // What the operator has entered on the page, as a save would write it:
+    // equal texts, nothing changed. A date text typed and not taken is not
+    // in it: no save holds it (UntakenDates).
     QString EnteredState();
 
     // The date fields marked as not entered, by question: «2. Дата рождения».
