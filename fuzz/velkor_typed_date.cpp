@@ -3,18 +3,43 @@
 // as a date is a date of the field's range that exists and reads back the
 // same from its stored form; a text not refused has no refused beginning, so
 // the field never refuses a keystroke on the way to a date it would take,
-// and a text refused stays refused whatever is typed after it.
+// and a text refused stays refused whatever is typed after it. Digits alone
+// are taken only when they fit one date of the range: every way of cutting
+// them into a day and a month of one or two digits and a year of four is
+// tried.
 
 #include "stored_values.h"
 #include "typed_date.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+// The dates of `range` that `digits` fit, cut into day, month and year.
+int datesFitting(const QString& digits, const velkor::DateRange& range)
+{
+    int fitting = 0;
+    for (int dayLength = 1; dayLength <= 2; ++dayLength) {
+        const qsizetype monthLength = digits.size() - 4 - dayLength;
+        if (monthLength < 1 || monthLength > 2)
+            continue;
+        const QDate date(digits.right(4).toInt(), digits.mid(dayLength, monthLength).toInt(),
+                         digits.left(dayLength).toInt());
+        if (date.isValid() && range.Refusal(date).isEmpty())
+            ++fitting;
+    }
+    return fitting;
+}
+
+bool onlyDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 void check(const QString& text, const velkor::DateRange& range)
 {
@@ -30,6 +55,8 @@ void check(const QString& text, const velkor::DateRange& range)
     if (typed.state != velkor::TypedDate::State::Acceptable)
         return;
     if (!typed.date.isValid() || typed.date < range.first || typed.date > range.last)
+        std::abort();
+    if (const QString digits = text.trimmed(); onlyDigits(digits) && datesFitting(digits, range) != 1)
         std::abort();
     const velkor::TypedDate stored = velkor::ReadTypedDate(velkor::StoredDateText(typed.date), range);
     if (stored.state != velkor::TypedDate::State::Acceptable || stored.date != typed.date)

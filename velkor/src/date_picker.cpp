@@ -5,13 +5,17 @@
 #include "typed_date.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <array>
@@ -37,7 +41,7 @@ DateRange DatePicker::RangeFor(Holds holds)
     return {kFirstPlausible, holds == Holds::PastEvent ? today : today.addYears(1)};
 }
 
-DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(parent)
+DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(parent), range_(RangeFor(holds))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,8 +55,10 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
     edit_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     edit_->setDisplayFormat(QString::fromUtf8(kDisplayFormats[0]));
     edit_->setCalendarPopup(true);
-    // Wide enough that no stored date is silently moved into range.
-    edit_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    // The calendar, the step keys and the wheel stop at the range's ends;
+    // setDate keeps the date edit from moving a date from outside to its
+    // nearest end.
+    edit_->setDateRange(range_.first, range_.last);
     // The page gives the picker its width; the date edit takes what is left
     // beside the check box rather than stand out of the picker.
     edit_->setMinimumWidth(1);
@@ -69,7 +75,7 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
 
     // Made after the date edit, so Tab goes from it to the page's next control.
     typingEdit_ = new DateTypingEdit(this);
-    typingEdit_->SetRange(RangeFor(holds));
+    typingEdit_->SetRange(range_);
     connect(typingEdit_, &DateTypingEdit::confirmed, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::left, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::abandoned, this, &DatePicker::EndTyping);
@@ -94,17 +100,66 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event)
         typingEdit_->setFocus(Qt::OtherFocusReason);
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            TypeIn(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            return true;
+        }
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (!command && key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
-            if (!typing_)
-                StartTyping();
-            typingEdit_->setFocus(Qt::OtherFocusReason);
-            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(typingEdit_, &typed);
+            TypeIn(key->text());
             return true;
         }
     }
+    if (watched == edit_ && event->type() == QEvent::InputMethod) {
+        // The date edit takes the event without its text, which ends what
+        // the input method showed in it.
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const QString committed = input->commitString();
+        input->setCommitString(QString());
+        TypeIn(committed);
+    }
+    // The date edit's own line edit pastes the selection on a middle click
+    // and makes the context menu; it takes no drops.
+    if (auto* line = qobject_cast<QLineEdit*>(watched); line && line->parent() == edit_) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+            if (QGuiApplication::clipboard()->supportsSelection())
+                TypeIn(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        // Polished as it is about to show, with all its entries.
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+                TakeOverPaste(*menu, *line);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void DatePicker::TypeIn(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!typing_)
+        StartTyping();
+    typingEdit_->setFocus(Qt::OtherFocusReason);
+    // A line copied with its line break, or with blanks around it, is the
+    // date it shows.
+    typingEdit_->insert(text.trimmed());
+}
+
+void DatePicker::TakeOverPaste(QMenu& menu, QLineEdit& line)
+{
+    // The line edit's entry names the keys that paste, in any language.
+    const QString keys = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu.actions()) {
+        if (!action->text().endsWith(keys))
+            continue;
+        // However the line edit made the connection, nothing of the entry
+        // reaches it now.
+        disconnect(action, nullptr, &line, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { TypeIn(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
 }
 
 void DatePicker::PlaceTypingEdit()
@@ -230,11 +285,15 @@ void DatePicker::setDate(const QDate& date)
 {
     EndTyping();
     Unmark();
-    if (!date.isValid()) {
+    const QString refusal = date.isValid() ? range_.Refusal(date) : QString();
+    if (!date.isValid() || !refusal.isEmpty()) {
         // Greyed or not, the field shows no date that went before.
         edit_->setDate(QDate::currentDate());
         if (noneBox_)
             noneBox_->setChecked(false);
+        if (!refusal.isEmpty())
+            MarkNotEntered(QStringLiteral("Дата не введена: в этом поле не может быть даты %1. %2")
+                               .arg(date.toString(QStringLiteral("dd.MM.yyyy")), refusal));
         return;
     }
     edit_->setDate(date);

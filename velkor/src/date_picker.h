@@ -7,16 +7,21 @@
 // for the widest such date drops the "г.", then shows the month as a number,
 // so a date is cut only in a picker too narrow even for "28.09.2008".
 //
-// The arrows step the part of the date under the cursor and the button opens
-// a calendar. A digit or a letter typed into the field starts a date typed
-// whole (typed_date.h), shown as typed until it is taken: by Enter, by Tab or
-// by leaving the field. A text that is no date, or not yet a whole one, is
-// never taken: it stays in sight, marked with the reason, until the operator
-// corrects it or presses Esc, and meanwhile the field keeps the date it had.
+// Every date of the field keeps to its range (DateRange), whatever road it
+// comes by. Up, Down, PageUp, PageDown and the wheel step the part of the
+// date under the cursor, and the button opens a calendar, all within the
+// range. Text goes to the field only as a date typed whole (typed_date.h):
+// a digit or a letter typed, a paste by the keys, by the context menu or by
+// the middle button, and an input method's text each start it, shown as
+// typed until it is taken: by Enter, by Tab or by leaving the field. A text
+// that is no date of the range, or not yet a whole one, is never taken: it
+// stays in sight, marked with the reason, until the operator corrects it or
+// presses Esc, and meanwhile the field keeps the date it had.
 //
 // A field given no date it could take (a restored file with a date that does
-// not exist) is marked as not entered until the operator gives it one; its
-// date is then null, so nothing prints or is saved in its place.
+// not exist or lies outside the range) is marked as not entered until the
+// operator gives it one; its date is then null, so nothing prints or is
+// saved in its place.
 
 #include "typed_date.h"
 
@@ -26,6 +31,8 @@
 class QCheckBox;
 class QDateEdit;
 class QKeyEvent;
+class QLineEdit;
+class QMenu;
 
 namespace velkor {
 
@@ -53,8 +60,10 @@ public:
     // Ends any typing and takes down the not-entered mark. A null date
     // switches the picker off; the date it then shows greyed is today's,
     // which a picker without the check box takes, since it cannot be without
-    // a date.
+    // a date. A date outside the range is not taken: the picker is switched
+    // off as for a null date and marked as not entered, with the reason.
     void setDate(const QDate& date);
+    const DateRange& Range() const { return range_; }
 
     // Takes the date being typed when it is a whole one, and ends a typing
     // of nothing; any other text stays as it is. Quiet: for the page that
@@ -85,6 +94,12 @@ protected:
 
 private:
     void FitDisplayFormat();
+    // Text the operator puts into the field by a road other than its keys:
+    // read as if typed, in place of the date.
+    void TypeIn(const QString& text);
+    // Sends the paste of the date edit's context menu where TypeIn sends a
+    // paste by the keys.
+    void TakeOverPaste(QMenu& menu, QLineEdit& line);
     void StartTyping();
     void EndTyping();
     void Unmark();
@@ -94,6 +109,7 @@ private:
     QCheckBox* noneBox_ = nullptr;
     QDateEdit* edit_ = nullptr;
     DateTypingEdit* typingEdit_ = nullptr;
+    DateRange range_;
     bool typing_ = false;
     QString notEntered_;
 };

@@ -14,16 +14,13 @@ namespace {
 const QString kUnfinished =
     QStringLiteral("Дата не дописана: нужны день, месяц и год из четырёх цифр. Esc оставляет прежнюю дату.");
 
-// Longer than any date written out in words; what is typed past it says
-// nothing new.
-constexpr int kLongestText = 40;
-
 } // namespace
 
 DateTypingEdit::DateTypingEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
-    setMaxLength(kLongestText);
+    // No length of its own: a pasted text cut short could read as a date the
+    // whole does not; the reader refuses a text longer than any date.
     // Reached only by typing into the date field, never by Tab.
     setFocusPolicy(Qt::ClickFocus);
     connect(this, &QLineEdit::textChanged, this, &DateTypingEdit::Judge);

@@ -136,6 +136,11 @@ void CPrnFormDef::MarkDatesNotEntered()
         if (refused != m_refusedDates.end())
             picker->MarkNotEntered(QStringLiteral("Дата не введена: в восстановленном файле было «%1», такой даты нет.")
                                        .arg(refused->stored));
+        else if (member->isValid() && picker->IsNotEntered())
+            // The field did not take the file's date, which lies outside its
+            // range; a date is read only from its stored form, so that form
+            // is the file's text.
+            m_refusedDates.push_back({member, StoredDateText(*member)});
         else if (member->isNull() && !picker->CanSwitchOff())
             // Such a field shows a date whatever it holds; today's is none the
             // file gave.
@@ -155,9 +160,6 @@ QString CPrnFormDef::EnteredState()
     if (m_pFieldNode)
         for (const pugi::xml_node field : m_pFieldNode.parent().children())
             state += QString::fromUtf8(field.name()) + u'=' + QString::fromUtf8(field.child_value()) + u'\n';
-    for (std::size_t i = 0; i < m_dateExchanges.size(); ++i)
-        if (const DatePicker* picker = m_dateExchanges[i].control; picker->IsTyping())
-            state += QStringLiteral("date %1 typed=%2\n").arg(i).arg(picker->PendingText());
     m_pXmlDoc = keptDocument;
     m_pFieldNode = keptNode;
     return state;

@@ -101,8 +101,9 @@ public:
     // Takes down every overflow mark of the page's edits.
     void ClearMarks();
 
-    // What the operator has entered on the page, as a save would write it,
-    // with every date text typed and not taken: equal texts, nothing changed.
+    // What the operator has entered on the page, as a save would write it:
+    // equal texts, nothing changed. A date text typed and not taken is not
+    // in it: no save holds it (UntakenDates).
     QString EnteredState();
 
     // The date fields marked as not entered, by question: «2. Дата рождения».
@@ -177,14 +178,16 @@ private:
     // show the members.
     void AddShortfall(RestoreShortfall& shortfall) const;
     // A restored date the file gave as no date, or left out where the field
-    // cannot be without one, leaves its field marked as not entered.
+    // cannot be without one, leaves its field marked as not entered; so did
+    // a date outside the field's range, and it is named with the others.
     void MarkDatesNotEntered();
 
     std::vector<Exchange> m_exchanges;
     std::vector<Pair<CMarkedEdit, QString>> m_textExchanges;
     std::vector<Pair<DatePicker, QDate>> m_dateExchanges;
     std::vector<Pair<QComboBox, QString>> m_listExchanges;
-    // The dates of the restore in progress whose stored text is no date.
+    // The dates of the restore in progress that their fields did not take,
+    // with the stored text.
     struct RefusedDate {
         const QDate* member;
         QString stored;

@@ -136,7 +136,33 @@ QString dayMonthYear(const QDate& date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// Longer than any date written out in words, with room for spaces; a text
+// past it is no date, however it begins.
+constexpr qsizetype kLongestText = 40;
+
+// The other reading of a two-digit day run together with a one-digit month:
+// the day's first digit alone, its second beginning the month ("21" "2" is
+// also "2" "12"). Null when that is no date.
+QDate otherReading(const QString& dayDigits, int month, int year)
+{
+    const int otherMonth = (dayDigits.at(1).unicode() - u'0') * 10 + month;
+    if (otherMonth < 1 || otherMonth > 12)
+        return {};
+    return QDate(year, otherMonth, dayDigits.at(0).unicode() - u'0');
+}
+
 } // namespace
+
+QString DateRange::Refusal(const QDate& date) const
+{
+    if (!date.isValid())
+        return QStringLiteral("Такой даты нет.");
+    if (date > last)
+        return QStringLiteral("Дата не может быть позже %1.").arg(dayMonthYear(last));
+    if (date < first)
+        return QStringLiteral("Дата не может быть раньше %1.").arg(dayMonthYear(first));
+    return {};
+}
 
 TypedDate ReadTypedDate(const QString& text, const DateRange& range)
 {
@@ -146,6 +172,8 @@ TypedDate ReadTypedDate(const QString& text, const DateRange& range)
     const QString yearRangeProblem =
         QStringLiteral("Год пишут числом от %1 до %2.").arg(range.first.year()).arg(range.last.year());
 
+    if (text.size() > kLongestText)
+        return invalid(QStringLiteral("Дата не бывает длиннее %1 знаков.").arg(kLongestText));
     Reader in(text);
     in.SkipSpaces();
     if (in.AtEnd())
@@ -165,9 +193,12 @@ TypedDate ReadTypedDate(const QString& text, const DateRange& range)
         return unfinished();
 
     int month = 0;
+    // A day and a month of digits with no separator between them.
+    bool runTogether = false;
+    QString monthDigits;
     if (in.AtDigit()) {
-        const bool runTogether = in.Pos() == afterDay;
-        const QString monthDigits = in.Number(2, u'1');
+        runTogether = in.Pos() == afterDay;
+        monthDigits = in.Number(2, u'1');
         if (!wholeNumber(in, monthDigits, 2, u'1'))
             return unfinished();
         // "41." is the day 41 typed with its separator, not 4 January: two
@@ -212,10 +243,14 @@ TypedDate ReadTypedDate(const QString& text, const DateRange& range)
     const QDate date(year, month, day);
     if (!date.isValid())
         return invalid(QStringLiteral("Такой даты нет: %1 %2 %3 г.").arg(day).arg(genitive(month)).arg(year));
-    if (date > range.last)
-        return invalid(QStringLiteral("Дата не может быть позже %1.").arg(dayMonthYear(range.last)));
-    if (date < range.first)
-        return invalid(QStringLiteral("Дата не может быть раньше %1.").arg(dayMonthYear(range.first)));
+    if (const QString refusal = range.Refusal(date); !refusal.isEmpty())
+        return invalid(refusal);
+    if (runTogether && dayDigits.size() == 2 && monthDigits.size() == 1) {
+        const QDate other = otherReading(dayDigits, month, year);
+        if (other.isValid() && range.Refusal(other).isEmpty())
+            return invalid(QStringLiteral("Можно прочитать и как %1, и как %2: отделите день от месяца точкой.")
+                               .arg(dayMonthYear(date), dayMonthYear(other)));
+    }
 
     // After the year only the abbreviation the field itself shows: "г.".
     in.SkipSeparators();

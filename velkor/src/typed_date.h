@@ -12,6 +12,8 @@
 // A field takes the dates it can plausibly hold (a birth date is not in the
 // future, no passport was issued in the year 212): a date outside the
 // field's range is refused with the reason, as early as its year shows it.
+// So is a text that two dates of the range fit: a day and a month run
+// together as "2121985" (21.02 or 2.12).
 
 #include <QDate>
 #include <QString>
@@ -29,10 +31,15 @@ struct TypedDate {
     QString problem; // when Invalid: why, in a sentence for the operator
 };
 
-// The dates a field takes, both ends included.
+// The dates a field takes, both ends included: the one rule of a date
+// field, whether its date is typed, pasted, stepped, picked or restored.
 struct DateRange {
     QDate first{100, 1, 1};
     QDate last{9999, 12, 31};
+
+    // Why the field cannot hold `date`, in a sentence for the operator;
+    // empty when it can.
+    QString Refusal(const QDate& date) const;
 };
 
 TypedDate ReadTypedDate(const QString& text, const DateRange& range = {});

@@ -297,7 +297,7 @@ QStringList CVelkorView::PrintConcerns()
     if (!notEntered.isEmpty())
         concerns.append(QStringLiteral("Не введены даты, в заявлении эти поля останутся пустыми:\n%1.")
                             .arg(notEntered.join(QStringLiteral(",\n"))));
-    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    const QStringList untaken = UntakenDates();
     if (!untaken.isEmpty())
         concerns.append(QStringLiteral("Набранное в этих полях — не дата, в заявлении будет прежняя дата поля:\n%1")
                             .arg(untaken.join(QStringLiteral("\n"))));
@@ -358,7 +358,7 @@ bool CVelkorView::SaveToFile()
         return false;
     }
     TakeCleanState();
-    const QStringList untaken = Joined(m_pPage1->UntakenDates(), m_pPage2->UntakenDates());
+    const QStringList untaken = UntakenDates();
     if (!untaken.isEmpty())
         Report(QStringLiteral("Данные сохранены, но набранное в этих полях — не дата, и в файл записана прежняя "
                               "дата поля:\n%1\n\nИсправьте набранное и сохраните ещё раз.")
@@ -447,7 +447,17 @@ void CVelkorView::TakeCleanState()
 
 bool CVelkorView::HasUnsavedChanges()
 {
-    return EnteredState() != m_cleanState;
+    // The state first: it takes the typed dates that are whole.
+    return EnteredState() != m_cleanState || !UntakenDates().isEmpty();
+}
+
+QStringList CVelkorView::UntakenDates() const
+{
+    QStringList untaken;
+    for (const CPrnFormDef* page : {m_pPage1.get(), m_pPage2.get()})
+        if (page)
+            untaken = Joined(untaken, page->UntakenDates());
+    return untaken;
 }
 
 bool CVelkorView::SaveChangesOrLeave()
@@ -459,7 +469,10 @@ bool CVelkorView::SaveChangesOrLeave()
                              .arg(FormDescription(m_nCurForm));
     switch (m_dialogs->AskSaveChanges(this, text)) {
     case ViewDialogs::SaveChanges::Save:
-        return SaveToFile();
+        // A save that kept a field's date in place of the text typed into
+        // it has not saved what the operator sees: the operator stays to
+        // correct the text, as the save's message asks.
+        return SaveToFile() && UntakenDates().isEmpty();
     case ViewDialogs::SaveChanges::Discard:
         return true;
     case ViewDialogs::SaveChanges::Cancel:

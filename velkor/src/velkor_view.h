@@ -51,12 +51,12 @@ public:
     void OnDestroy();
 
     // Whether the pages hold what was not saved since the form was loaded,
-    // saved or restored.
+    // saved or restored; a date text typed and not taken is never saved.
     bool HasUnsavedChanges();
     // Before the form's data is left behind (another form, exit, a restore
     // over it): with unsaved changes asks "Сохранить изменения?" and saves
-    // on Да. False when the operator stays with the form: Отмена, or a save
-    // cancelled or failed.
+    // on Да. False when the operator stays with the form: Отмена, a save
+    // cancelled or failed, or one that could not take a date text typed.
     bool SaveChangesOrLeave();
 
     CPrnFormDef* Page1() const { return m_pPage1.get(); }
@@ -94,6 +94,8 @@ private:
     // The pages' entered state: the one the unsaved changes are measured from.
     QString EnteredState();
     void TakeCleanState();
+    // The date texts typed and not taken on the pages (UntakenDates).
+    QStringList UntakenDates() const;
     // The texts of both pages' lists, each once.
     static QStringList Joined(const QStringList& front, const QStringList& reverse);
     // Ends the print job whatever happened and reports the first failure.

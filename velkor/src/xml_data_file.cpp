@@ -2,6 +2,7 @@
 
 #include "file_refusal.h"
 #include "stored_values.h"
+#include "xml_characters.h"
 #include "xml_text_encoding.h"
 
 #include <common/regular_file.h>
@@ -194,6 +195,10 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
                         .arg(lineAt(text.utf8, result.offset)));
     if (!parsed.document_element())
         return fail(statusText(pugi::status_no_document_element));
+    if (const std::optional<ForbiddenCharacter> forbidden = FindForbiddenCharacter(text.utf8))
+        return fail(QStringLiteral("в строке %1 символ U+%2, которого в документе XML быть не может")
+                        .arg(lineAt(text.utf8, forbidden->offset))
+                        .arg(QString::number(forbidden->character, 16).toUpper().rightJustified(4, u'0')));
 
     for (pugi::xml_node node : parsed.children()) {
         if (node.type() != pugi::node_declaration)

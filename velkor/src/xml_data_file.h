@@ -30,9 +30,10 @@ public:
     XmlDataFile();
 
     // Reads `path`. Missing: the document stays as it was. Failed: the file
-    // exists but cannot be read, has bytes its encoding does not allow, or
-    // is not well-formed XML; `error` then holds a sentence for the operator
-    // and the document stays as it was.
+    // exists but cannot be read, has bytes its encoding does not allow, is
+    // not well-formed XML, or holds a character XML does not allow, written
+    // as it is or by reference (xml_characters.h); `error` then holds a
+    // sentence for the operator and the document stays as it was.
     LoadResult Load(const QString& path, QString& error);
 
     // The field element under the page element, each found or appended.

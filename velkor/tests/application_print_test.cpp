@@ -205,6 +205,56 @@ TEST_F(ApplicationPrint, EachApplicationPrintsTwoSheetsWhoseSymbolsCarryTheirVal
     EXPECT_TRUE(dialogs->questions.empty()) << "every sample answer fits its field";
 }
 
+// The ZP12 reverse sheet's symbol takes its values in the order of their
+// field names as text: the employment rows print into Field1 to Field39 in
+// fives, so row 2 (Field6 to Field9) comes after the check entry (Field41 to
+// Field43, Field53, Field54), the passport held (Field44 to Field49) and the
+// date of the application (Field50 to Field52), and rows 3 to 8 before them.
+// With two rows the symbol carries the closing entries and cuts the second
+// row; with all eight it carries none of them.
+TEST_F(ApplicationPrint, TheZp12ReverseSymbolCarriesTheClosingEntriesOnlyForAShortEmploymentRecord)
+{
+    view().FormsMenu()->actions()[0]->trigger(); // ZP12
+    ASSERT_TRUE(FillSamplePage(*view().Page1()));
+    velkor::CPrnFormDef& page = *view().Page2();
+    Type(page, kJobRows[0].entry, "09.2015");
+    Type(page, kJobRows[0].leaving, "03.2019");
+    Type(page, kJobRows[0].position, "инженер-технолог\r\nООО «Северсталь»");
+    Type(page, kJobRows[0].address, "г. Череповец, ул. Мира, д. 30");
+    Type(page, kJobRows[1].entry, "04.2019");
+    Type(page, kJobRows[1].position, "главный инженер\r\nАО «Тверьэнерго»");
+    Type(page, kJobRows[1].address, "г. Тверь, ул. Советская, д. 7");
+    FillZp12ClosingEntries(page);
+    const char* closingEntries[] = {
+        "|20|мая|2024|",                          // checked
+        "|70|1234567|ФМС 77001|01|августа|2019|", // the passport held
+        "|21|мая|2024|",                          // the date of the application
+        "|инспектор Петров|подпись|",             // the rest of the check entry
+    };
+
+    std::vector<QImage> sheets = print(velkor::ID_PRINT_APPLICATION, "ZP12-two-rows");
+    ASSERT_EQ(sheets.size(), 2u);
+    std::optional<std::string> symbol = engine_testing::ReadPdf417(sheets[1]);
+    ASSERT_TRUE(symbol.has_value());
+    std::string decoded = common::cp1251ToUtf8(*symbol);
+    EXPECT_NE(decoded.find("|инженер-технолог\r\nООО «Северсталь»|"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("|09.2015|"), std::string::npos) << decoded;
+    for (const char* entry : closingEntries)
+        EXPECT_NE(decoded.find(entry), std::string::npos) << entry << " in " << decoded;
+    EXPECT_NE(decoded.find("|главный инженер\r\nАО «Тверьэнерго»|г. Т|"), std::string::npos)
+        << "the second row's position and the beginning of its address: " << decoded;
+    EXPECT_EQ(decoded.find("04.2019"), std::string::npos) << decoded;
+
+    ASSERT_TRUE(FillSamplePage(page)); // eight rows
+    sheets = print(velkor::ID_PRINT_APPLICATION, "ZP12-eight-rows");
+    ASSERT_EQ(sheets.size(), 2u);
+    symbol = engine_testing::ReadPdf417(sheets[1]);
+    ASSERT_TRUE(symbol.has_value());
+    decoded = common::cp1251ToUtf8(*symbol);
+    for (const char* entry : {"мая", "1234567", "ФМС 77001", "инспектор Петров"})
+        EXPECT_EQ(decoded.find(entry), std::string::npos) << entry << " in " << decoded;
+}
+
 TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)
 {
     const std::vector<QImage> sheets = print(velkor::ID_PRINT_SIGNATURE, "signature");

@@ -7,16 +7,21 @@
 #include "keyboard_support.h"
 #include "marked_edit.h"
 #include "modal_support.h"
+#include "paste_support.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -307,6 +312,161 @@ TEST_F(TypedDate, ANotEnteredFieldHasNoDateUntilOneIsGiven)
         EXPECT_FALSE(picker->IsNotEntered());
         EXPECT_TRUE(picker->date().isValid());
         EXPECT_NE(picker->DateEdit()->palette().color(QPalette::Base), velkor::CMarkedEdit::kMarkedColor);
+    }
+}
+
+// Text pasted into the date, by the keys or by the context menu, or given by
+// an input method, is read as though it were typed: in sight, taken when it
+// is a date of the field and otherwise refused with the reason, never turned
+// into another date (31 February into the 28th, a birth in 2999 into today).
+TEST_F(TypedDate, TextPastedByEachRoadIsReadAsTyped)
+{
+    std::vector<velkor_test::PasteRoad> roads(velkor_test::kPasteRoads.begin(), velkor_test::kPasteRoads.end());
+    roads.push_back({"an input method", [](QWidget& control) {
+                         QInputMethodEvent input;
+                         input.setCommitString(QApplication::clipboard()->text());
+                         QApplication::sendEvent(&control, &input);
+                     }});
+    const struct {
+        const char* pasted;
+        QDate taken;        // null: refused
+        const char* reason; // the beginning of the refusal
+    } texts[] = {
+        {"12 марта 1985 г.", {1985, 3, 12}, ""},
+        {" 05.11.2008\n", {2008, 11, 5}, ""},
+        {"31 февраля 1985 г.", {}, "Такой даты нет: 31 февраля."},
+        {"31 апреля 1985 г.", {}, "Такой даты нет: 31 апреля."},
+        {"12 марта 2999 г.", {}, "Год пишут числом от 1900 до "},
+        {"5 апреля 0212 г.", {}, "Год пишут числом от 1900 до "},
+        {"2121985", {}, "Можно прочитать и как 21.02.1985, и как 02.12.1985"},
+        // A date, blanks up to the 40th character, and more: the whole is no date.
+        {"12.03.1985                              г.", {}, "Дата не бывает длиннее 40 знаков."},
+    };
+    for (const velkor_test::PasteRoad& road : roads) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(road.name) + ": " + text.pasted);
+            const velkor_test::ClipboardText clipboard(QString::fromUtf8(text.pasted));
+            picker->setDate(kBefore);
+            picker->setFocus(Qt::TabFocusReason);
+            // As a paste into the date edit itself would replace it all.
+            picker->DateEdit()->selectAll();
+            road.paste(*picker->DateEdit());
+            EXPECT_TRUE(picker->IsTyping());
+            EXPECT_EQ(picker->TypingEdit()->text(), QString::fromUtf8(text.pasted).trimmed()) << "in sight as pasted";
+            EXPECT_EQ(picker->DateEdit()->date(), kBefore) << "the date edit takes none of it";
+            EXPECT_EQ(Refused(), text.taken.isNull());
+            const QString& problem = picker->TypingEdit()->Problem();
+            EXPECT_TRUE(text.taken.isNull() ? problem.startsWith(QString::fromUtf8(text.reason)) : problem.isEmpty())
+                << problem.toStdString();
+            Press(Qt::Key_Return);
+            EXPECT_EQ(picker->date(), text.taken.isNull() ? kBefore : text.taken);
+            EXPECT_EQ(picker->IsTyping(), text.taken.isNull()) << "a refused text stays until given up";
+            Press(Qt::Key_Escape);
+        }
+    }
+}
+
+// A middle click pastes the selection where the platform keeps one (X11),
+// and then as typed; it never puts text into the date edit itself. The date
+// edit takes no drops.
+TEST_F(TypedDate, AMiddleClickPastesTheSelectionAsTypedAndTheDateTakesNoDrop)
+{
+    const bool selection = QApplication::clipboard()->supportsSelection();
+    const velkor_test::ClipboardText clipboard(QStringLiteral("31 февраля 1985 г."), QClipboard::Selection);
+    auto* line = picker->DateEdit()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line, Qt::MiddleButton, {}, QPoint(5, 5));
+    EXPECT_EQ(picker->DateEdit()->date(), kBefore);
+    EXPECT_EQ(line->text(), QStringLiteral("28 сентября 2008 г."));
+    EXPECT_EQ(picker->IsTyping(), selection);
+    if (selection) {
+        EXPECT_EQ(picker->TypingEdit()->text(), QStringLiteral("31 февраля 1985 г."));
+        EXPECT_TRUE(Refused());
+    }
+    for (const QWidget* widget = line; widget; widget = widget->parentWidget())
+        EXPECT_FALSE(widget->acceptDrops()) << widget->metaObject()->className();
+}
+
+// The calendar, the step keys and the wheel stop at the ends of the field's
+// range, in every part of the date: a birth is never stepped past today nor
+// before 1900, a filing date never more than a year ahead.
+TEST(VelkorDatePicker, StepsAndTheCalendarKeepToTheFieldsRange)
+{
+    const auto wheel = [](int notches) {
+        return [notches](QDateEdit& edit) { velkor_test::TurnWheel(edit, notches); };
+    };
+    const auto keys = [](Qt::Key key) { return [key](QDateEdit& edit) { QTest::keyClick(&edit, key); }; };
+    const struct {
+        const char* road;
+        std::function<void(QDateEdit&)> up;
+        std::function<void(QDateEdit&)> down;
+    } roads[] = {
+        {"Up and Down", keys(Qt::Key_Up), keys(Qt::Key_Down)},
+        {"PageUp and PageDown", keys(Qt::Key_PageUp), keys(Qt::Key_PageDown)},
+        {"the wheel", wheel(3), wheel(-3)},
+    };
+    for (const DatePicker::Holds holds : {DatePicker::Holds::PastEvent, DatePicker::Holds::Filing}) {
+        DatePicker picker(DatePicker::NoneBox::With, nullptr, holds);
+        Show(picker, 300);
+        const velkor::DateRange range = DatePicker::RangeFor(holds);
+        QCalendarWidget* calendar = picker.DateEdit()->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->minimumDate(), range.first) << "the calendar offers only the field's dates";
+        EXPECT_EQ(calendar->maximumDate(), range.last);
+        for (const auto& road : roads) {
+            for (const QDateTimeEdit::Section section :
+                 {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
+                SCOPED_TRACE(std::string(road.road) + " in section " + std::to_string(section));
+                picker.setDate(range.last);
+                picker.DateEdit()->setCurrentSection(section);
+                road.up(*picker.DateEdit());
+                EXPECT_EQ(picker.date(), range.last);
+                picker.setDate(range.first);
+                picker.DateEdit()->setCurrentSection(section);
+                road.down(*picker.DateEdit());
+                EXPECT_EQ(picker.date(), range.first);
+            }
+        }
+        // A pick in the calendar past its last date is none.
+        picker.setDate(range.last);
+        calendar->setSelectedDate(range.last.addDays(1));
+        emit calendar->clicked(range.last.addDays(1));
+        EXPECT_EQ(picker.date(), range.last);
+    }
+}
+
+// A date given to a field that cannot hold it (a restored file's) is not
+// moved to the nearest date the field takes: the field holds no date and is
+// marked as not entered, saying why.
+TEST(VelkorDatePicker, ADateOutsideTheFieldsRangeIsNotTakenButMarked)
+{
+    using Holds = DatePicker::Holds;
+    const QDate today = QDate::currentDate();
+    const struct {
+        Holds holds;
+        QDate given;
+        const char* reason;
+    } cases[] = {
+        {Holds::PastEvent, {2999, 8, 7}, "Дата не может быть позже "},
+        {Holds::PastEvent, today.addDays(1), "Дата не может быть позже "},
+        {Holds::PastEvent, {212, 4, 5}, "Дата не может быть раньше 01.01.1900."},
+        {Holds::PastEvent, {1, 1, 1}, "Дата не может быть раньше 01.01.1900."},
+        {Holds::Filing, today.addYears(1).addDays(1), "Дата не может быть позже "},
+        {Holds::Filing, {1899, 12, 31}, "Дата не может быть раньше 01.01.1900."},
+    };
+    for (const DatePicker::NoneBox noneBox : {DatePicker::NoneBox::With, DatePicker::NoneBox::Without}) {
+        for (const auto& c : cases) {
+            const QString given = c.given.toString(QStringLiteral("dd.MM.yyyy"));
+            SCOPED_TRACE(given.toStdString());
+            DatePicker picker(noneBox, nullptr, c.holds);
+            picker.setDate(c.given);
+            EXPECT_EQ(picker.date(), QDate());
+            EXPECT_TRUE(picker.IsNotEntered());
+            EXPECT_TRUE(picker.NotEnteredReason().contains(given)) << picker.NotEnteredReason().toStdString();
+            EXPECT_TRUE(picker.NotEnteredReason().contains(QString::fromUtf8(c.reason)))
+                << picker.NotEnteredReason().toStdString();
+            EXPECT_EQ(picker.DateEdit()->palette().color(QPalette::Base), velkor::CMarkedEdit::kMarkedColor);
+        }
     }
 }
 

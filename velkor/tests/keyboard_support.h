@@ -1,10 +1,12 @@
 #pragma once
 // Keys as the operator types them: each goes to whichever control has the
-// focus at that moment, Cyrillic letters included.
+// focus at that moment, Cyrillic letters included. The wheel turned over a
+// control.
 
 #include <QApplication>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace velkor_test {
 
@@ -18,6 +20,14 @@ inline void TypeIntoFocus(const QString& text)
 inline void PressInFocus(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Notches away from the operator when positive.
+inline void TurnWheel(QWidget& control, int notches)
+{
+    QWheelEvent event(QPointF(5, 5), control.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&control, &event);
 }
 
 } // namespace velkor_test

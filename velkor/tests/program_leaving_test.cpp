@@ -5,6 +5,10 @@
 
 #include "program_fixture.h"
 
+#include "date_typing_edit.h"
+#include "keyboard_support.h"
+
+#include <QTest>
 
 #include <functional>
 
@@ -36,6 +40,29 @@ protected:
         const std::vector<unsigned char> bytes = engine_testing::readBytes(path);
         return {bytes.begin(), bytes.end()};
     }
+
+    // A way of leaving the form, and whether it went. A restore reads
+    // `other`, which holds Петров for the front page; the caller gives the
+    // file dialog its answers.
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    };
+    std::vector<Way> waysOfLeaving()
+    {
+        return {
+            {"another form", [this] { chooseForm(3); }, [this] { return view().CurrentForm() == 3; }},
+            {"the same form again", [this] { chooseForm(1); }, [this] { return page1()->name.text().isEmpty(); }},
+            {"exit", [this] { action(ID_APP_EXIT)->trigger(); }, [this] { return !frame().isVisible(); }},
+            {"closing the window", [this] { frame().close(); }, [this] { return !frame().isVisible(); }},
+            {"a restore over it", [this] { action(ID_RESTORE_FROM_FILE)->trigger(); },
+             [this] { return page1()->name.text() == QStringLiteral("Петров"); }},
+        };
+    }
+
+    const std::string saved = dir.file("saved.xml");
+    const std::string other = dir.file("other.xml");
 };
 
 // Every way of leaving, with each answer to "Сохранить изменения?": Отмена
@@ -43,28 +70,7 @@ protected:
 // asked, Да saves and then goes on.
 TEST_F(VelkorLeaving, EachWayOfLeavingChangesAsksFirstAndEachAnswerDoesWhatItSays)
 {
-    const std::string saved = dir.file("saved.xml");
-    const std::string other = dir.file("other.xml");
-    struct Way {
-        const char* name;
-        std::function<void()> leave;
-        std::function<bool()> left;
-    };
-    const Way ways[] = {
-        {"another form", [&] { chooseForm(3); }, [&] { return view().CurrentForm() == 3; }},
-        {"the same form again", [&] { chooseForm(1); }, [&] { return page1()->name.text().isEmpty(); }},
-        {"exit", [&] { action(ID_APP_EXIT)->trigger(); }, [&] { return !frame().isVisible(); }},
-        {"a restore over it",
-         [&] {
-             // The file to save into is asked for first, when the answer is Да.
-             dialogs->nextPaths = {QString::fromStdString(other)};
-             if (dialogs->saveChanges == SaveChanges::Save)
-                 dialogs->nextPaths.insert(dialogs->nextPaths.begin(), QString::fromStdString(saved));
-             action(ID_RESTORE_FROM_FILE)->trigger();
-         },
-         [&] { return page1()->name.text() == QStringLiteral("Петров"); }},
-    };
-    for (const Way& way : ways) {
+    for (const Way& way : waysOfLeaving()) {
         for (const SaveChanges answer : {SaveChanges::Cancel, SaveChanges::Discard, SaveChanges::Save}) {
             SCOPED_TRACE(std::string(way.name) + " " + std::to_string(static_cast<int>(answer)));
             fs::remove(saved);
@@ -74,7 +80,11 @@ TEST_F(VelkorLeaving, EachWayOfLeavingChangesAsksFirstAndEachAnswerDoesWhatItSay
             dialogs->saveQuestions.clear();
             dialogs->saveChanges = answer;
             dialogs->path = QString::fromStdString(saved);
-            dialogs->nextPaths.clear();
+            // The file to save into is asked for first, when the answer is Да;
+            // a restore then asks for the file to read.
+            dialogs->nextPaths = {QString::fromStdString(other)};
+            if (answer == SaveChanges::Save)
+                dialogs->nextPaths.insert(dialogs->nextPaths.begin(), QString::fromStdString(saved));
 
             way.leave();
             ASSERT_EQ(dialogs->saveQuestions.size(), 1u);
@@ -92,6 +102,57 @@ TEST_F(VelkorLeaving, EachWayOfLeavingChangesAsksFirstAndEachAnswerDoesWhatItSay
                 EXPECT_NE(fileText(saved).find("<m_text1>Иванов</m_text1>"), std::string::npos) << fileText(saved);
             }
             EXPECT_TRUE(dialogs->errors.empty());
+            app.reset();
+        }
+    }
+}
+
+// A date text typed and not taken (unfinished, or no date) cannot be saved:
+// a Да saves the field's date, says so, and leaves the operator in the form
+// with the text in sight, whichever way they were leaving. Leaving again
+// asks again; once the text is given up with Esc, nothing is left unsaved.
+TEST_F(VelkorLeaving, ADateTextNotTakenKeepsTheOperatorInTheFormAfterDa)
+{
+    for (const Way& way : waysOfLeaving()) {
+        for (const char* typed : {"32.03.1985", "1203"}) {
+            SCOPED_TRACE(std::string(way.name) + " " + typed);
+            writeFile(other, "<root><ZP21-1><m_text1>Петров</m_text1></ZP21-1></root>");
+            ASSERT_TRUE(startApp());
+            frame().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+            page1()->name.setText(QStringLiteral("Иванов"));
+            const QDate before = page1()->born.date();
+            page1()->born.setFocus(Qt::TabFocusReason);
+            velkor_test::TypeIntoFocus(QString::fromUtf8(typed));
+            dialogs->errors.clear();
+            dialogs->saveQuestions.clear();
+            dialogs->saveChanges = SaveChanges::Save;
+            dialogs->nextPaths = {QString::fromStdString(saved), QString::fromStdString(other)};
+
+            way.leave();
+            ASSERT_EQ(dialogs->saveQuestions.size(), 1u);
+            ASSERT_FALSE(way.left()) << "the operator stays";
+            EXPECT_TRUE(page1()->born.IsTyping());
+            EXPECT_TRUE(page1()->born.TypingEdit()->isVisible());
+            EXPECT_EQ(page1()->born.TypingEdit()->text(), QString::fromUtf8(typed)) << "in sight as typed";
+            EXPECT_EQ(page1()->born.date(), before);
+            ASSERT_EQ(dialogs->errors.size(), 1u);
+            EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("Исправьте набранное и сохраните ещё раз")));
+            EXPECT_NE(fileText(saved).find("<m_text1>Иванов</m_text1>"), std::string::npos) << fileText(saved);
+            EXPECT_NE(fileText(saved).find("<m_date1>" + before.toString(QStringLiteral("dd.MM.yyyy")).toStdString()),
+                      std::string::npos)
+                << fileText(saved);
+
+            dialogs->saveChanges = SaveChanges::Cancel;
+            way.leave();
+            EXPECT_EQ(dialogs->saveQuestions.size(), 2u) << "the text is still not saved";
+            EXPECT_FALSE(way.left());
+
+            page1()->born.setFocus(Qt::TabFocusReason);
+            velkor_test::PressInFocus(Qt::Key_Escape);
+            way.leave();
+            EXPECT_EQ(dialogs->saveQuestions.size(), 2u) << "what the form holds is saved";
+            EXPECT_TRUE(way.left());
             app.reset();
         }
     }

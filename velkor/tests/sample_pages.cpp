@@ -111,6 +111,11 @@ void FillZp12Reverse(velkor::CPrnForm2& page)
         Type(page, kJobRows[row].position, ("должность " + n + "\r\nместо " + n).c_str());
         Type(page, kJobRows[row].address, ("адрес " + n).c_str());
     }
+    FillZp12ClosingEntries(page);
+}
+
+void FillZp12ClosingEntries(velkor::CPrnFormDef& page)
+{
     PickDate(page, 1041, QDate(2024, 5, 20));
     Type(page, 1006, "инспектор Петров");
     Type(page, 1009, "подпись");

@@ -83,6 +83,11 @@ std::string Zp21RowValue(int row, int column);
 
 void FillZp12Front(velkor::CPrnForm1& page);
 void FillZp12Reverse(velkor::CPrnForm2& page);
+// The ZP12 reverse page below the employment record: the check entry
+// (checked 20 May 2024 by "инспектор Петров"), the passport held (70
+// 1234567, issued 1 August 2019 by "ФМС 77001") and the date of the
+// application, 21 May 2024.
+void FillZp12ClosingEntries(velkor::CPrnFormDef& page);
 void FillZp21Front(velkor::CPrnViewZP12& page);
 void FillZp21Reverse(velkor::CPrnViewZP12ob& page);
 void FillDet06Front(velkor::CPrnViewDET06& page);

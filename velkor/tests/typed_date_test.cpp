@@ -92,6 +92,55 @@ TEST(VelkorTypedDate, WhatCannotBecomeADateIsRefusedWithAReason)
     }
 }
 
+// Seven digits fit two dates when the day's second digit can begin the
+// month: "2121985" is 21.02.1985 and 2.12.1985. Such a text is refused with
+// both readings; one the field's range keeps to a single date is taken, and
+// so is a text with the day and the month apart.
+TEST(VelkorTypedDate, ADayAndAMonthRunTogetherThatReadTwoWaysAreRefused)
+{
+    const velkor::DateRange any;
+    const velkor::DateRange spring{QDate(1985, 1, 1), QDate(1985, 11, 30)};
+    const struct {
+        const char* typed;
+        const velkor::DateRange& range;
+        QDate taken;        // null: refused
+        const char* reason; // when refused
+    } cases[] = {
+        {"2121985", any, {}, "Можно прочитать и как 21.02.1985, и как 02.12.1985: отделите день от месяца точкой."},
+        {"1121985", any, {}, "Можно прочитать и как 11.02.1985, и как 01.12.1985: отделите день от месяца точкой."},
+        {"1022000", any, {}, "Можно прочитать и как 10.02.2000, и как 01.02.2000: отделите день от месяца точкой."},
+        {"3091985", any, {}, "Можно прочитать и как 30.09.1985, и как 03.09.1985: отделите день от месяца точкой."},
+        {"212.1985", any, {}, "Можно прочитать и как 21.02.1985, и как 02.12.1985: отделите день от месяца точкой."},
+        {"2121985 г.", any, {}, "Можно прочитать и как 21.02.1985, и как 02.12.1985: отделите день от месяца точкой."},
+        {"3121985", any, {}, "Такой даты нет: 31 февраля."},
+        {"2121985", spring, {1985, 2, 21}, ""},
+        {"21.2.1985", any, {1985, 2, 21}, ""},
+        {"2.12.1985", any, {1985, 12, 2}, ""},
+        {"2921996", any, {1996, 2, 29}, ""},
+        {"4121985", any, {1985, 12, 4}, ""},
+    };
+    for (const auto& c : cases) {
+        const velkor::TypedDate typed = ReadTypedDate(QString::fromUtf8(c.typed), c.range);
+        EXPECT_EQ(typed.state, c.taken.isNull() ? State::Invalid : State::Acceptable) << c.typed;
+        EXPECT_EQ(typed.date, c.taken) << c.typed;
+        EXPECT_EQ(typed.problem.toStdString(), c.reason) << c.typed;
+    }
+    // Not while the year is still being typed.
+    for (const char* begun : {"212", "2121", "212198"})
+        EXPECT_EQ(ReadTypedDate(QString::fromUtf8(begun)).state, State::Intermediate) << begun;
+}
+
+// A date with blanks fills at most 40 characters; a longer text, such as one
+// pasted with more after the date, is no date however it begins.
+TEST(VelkorTypedDate, ATextLongerThanAnyDateIsRefused)
+{
+    const QString date = QStringLiteral("12.03.1985");
+    EXPECT_EQ(ReadTypedDate(date.leftJustified(40)).state, State::Acceptable);
+    const velkor::TypedDate longer = ReadTypedDate(date.leftJustified(40) + QStringLiteral("г."));
+    EXPECT_EQ(longer.state, State::Invalid);
+    EXPECT_EQ(longer.problem, QStringLiteral("Дата не бывает длиннее 40 знаков."));
+}
+
 // A field's range refuses a year as soon as its first digits leave it, and a
 // date past its ends once it is whole.
 TEST(VelkorTypedDate, AFieldsRangeBoundsItsDates)

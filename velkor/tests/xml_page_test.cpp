@@ -51,6 +51,26 @@ protected:
         page->why.setText(QStringLiteral("  работал  "));
     }
 
+    // A file of `bytes` restored: its name field shows `restored`; or, when
+    // that is null, the restore and a save over it are refused with an error
+    // holding `message`, and neither the page nor the file changes.
+    void expectRestoredOrRefused(const std::string& bytes, const char* restored, const char* message)
+    {
+        writeText(path.toStdString(), bytes);
+        page->name.setText(QStringLiteral("на экране"));
+        QString error;
+        if (restored) {
+            ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
+            EXPECT_EQ(page->name.text(), QString::fromUtf8(restored));
+            return;
+        }
+        EXPECT_FALSE(page->LoadFromXml(path, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(message))) << error.toStdString();
+        EXPECT_EQ(page->name.text(), QStringLiteral("на экране"));
+        EXPECT_FALSE(page->SaveToXml(path, error));
+        EXPECT_EQ(fileText(path.toStdString()), bytes);
+    }
+
     QWidget view;
     std::unique_ptr<TestPage> page;
     ScratchDir dir;
@@ -306,19 +326,41 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeText(path.toStdString(), c.bytes);
-        page->name.setText(QStringLiteral("на экране"));
-        QString error;
-        if (c.restored) {
-            ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
-            EXPECT_EQ(page->name.text(), QString::fromUtf8(c.restored));
-            continue;
-        }
-        EXPECT_FALSE(page->LoadFromXml(path, error));
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
-        EXPECT_EQ(page->name.text(), QStringLiteral("на экране"));
-        EXPECT_FALSE(page->SaveToXml(path, error));
-        EXPECT_EQ(fileText(path.toStdString()), c.bytes);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message);
+    }
+}
+
+// XML allows no control character but tab and line breaks, no surrogate,
+// no U+FFFE or U+FFFF. Written as they are or by reference, such characters
+// would reach the fields as something else (a reference to U+0000 ends the
+// text, one to a surrogate reads as replacement characters): the file is
+// refused, naming the character and its line, as bytes its encoding lacks
+// are, and neither the page nor the file changes.
+TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReference)
+{
+    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
+    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
+    const struct {
+        std::string bytes;
+        const char* restored; // nullptr: refused with `message`
+        const char* message;
+    } cases[] = {
+        {wrap(text1("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
+         "в строке 3 символ U+0001, которого в документе XML быть не может"},
+        {wrap(text1("Иванова &#xD800;Мария")), nullptr, "в строке 3 символ U+D800,"},
+        {wrap(text1("Ива&#0;нова")), nullptr, "в строке 3 символ U+0000,"},
+        {wrap(text1("Иванова&#65535;")), nullptr, "в строке 3 символ U+FFFF,"},
+        {wrap(text1("Иванова\xEF\xBF\xBE")), nullptr, "в строке 3 символ U+FFFE,"},
+        {wrap(text1("&#x110000;")), nullptr, "в строке 3 символ U+110000,"},
+        {wrap("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
+        {wrap(text1("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
+        // What XML allows is restored as the file holds it.
+        {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr},
+        {wrap(text1("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message);
     }
 }
 
