@@ -69,6 +69,15 @@ inline constexpr int16_t BAR_ERR_SEVERAL_TEXTS = -15;
 // or a crash, in a process of its own): the field is not read, and the
 // caller's process goes on.
 inline constexpr int16_t BAR_ERR_READER_STOPPED = -17;
+// The field's skew was left to the line extractor (BAR_SKEW_UNKNOWN), which
+// found no bars on the page to measure it by, and the field read upright
+// gave nothing: a turned symbol may be there.
+inline constexpr int16_t BAR_ERR_SKEW_UNKNOWN = -18;
+
+// The skew a caller gives a field when it leaves it to the line extractor:
+// BAR_RecogField takes the skew the extractor measures over the bars of the
+// page the caller ran it on, and writes it into the field.
+inline constexpr int32_t BAR_SKEW_UNKNOWN = 2147483647;
 
 #pragma pack(push, 1)
 
@@ -105,7 +114,7 @@ static_assert(offsetof(tagQuillanReadParm, options) == 4 && offsetof(tagQuillanR
 // writes the members below; the bytes after them are the caller's.
 struct tagBarField {
     int32_t flags;             // bit 0 is read by the PDF417 locator
-    int32_t skew;              // of the zone, in 1/1024 radian; the linear driver may change it
+    int32_t skew;              // of the zone, in 1/1024 radian, or BAR_SKEW_UNKNOWN; the library may change it
     tagRect16 zone;            // the zone to search, in page pixels
     int16_t code;              // symbology code, set from name by BAR_RecogField
     char name[64];             // symbology name, NUL-terminated
@@ -229,7 +238,11 @@ TRELBIS_EXPORT void BAR_PageFinish(void);
 // copies the first piece of text and the rectangle of the last symbol read
 // into *result. 1 when the call ran through, also when nothing was found
 // (the result is then left as it was); 0 on failure, with the last error
-// set. `access` reads the page for the built-in road.
+// set. `access` reads the page for the built-in road, which reads the line
+// extractor's fragments of the page: the caller runs the extractor over the
+// page first (TelvarPageStart, TelvarExtractLines), and a skew of
+// BAR_SKEW_UNKNOWN is measured there (BAR_ERR_SKEW_UNKNOWN when it cannot be
+// and nothing is read upright).
 TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* result);
 
 // Hooks the library's debug nodes, the root "Детали баркодов" with its child
