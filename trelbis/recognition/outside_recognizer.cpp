@@ -2,6 +2,8 @@
 
 #include "support/bar_library.h"
 
+#include <common/keep_mapped.h>
+
 #include <climits>
 
 namespace {
@@ -110,6 +112,13 @@ int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list)
 
 void BarOutsideRegisterTree(SkarboTreeNode* parent, SkarboServices* services)
 {
-    if (gModule)
-        gEntries.registerTree(parent, services);
+    if (!gModule)
+        return;
+    // The recognizer may link nodes of its own into the caller's tree, and
+    // may have handed them to the caller's services: unmapped by a later
+    // BAR_Done, it would leave the tree pointing into nothing, and unlinking
+    // them then might write into a tree the caller has freed.
+    if (parent || services)
+        common::keepModuleMapped(reinterpret_cast<const void*>(gEntries.registerTree));
+    gEntries.registerTree(parent, services);
 }

@@ -21,5 +21,8 @@ bool BarOutsideLoaded();
 // is closed whatever the read gave.
 int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list);
 
-// Passes the caller's debug tree on to the recognizer.
+// Passes the caller's debug tree on to the recognizer. Handed a tree or
+// services, it stays mapped after BarOutsideUnload from then on: ended, its
+// handle dropped, but its nodes still good where the caller's tree holds
+// them.
 void BarOutsideRegisterTree(SkarboTreeNode* parent, SkarboServices* services);

@@ -17,6 +17,7 @@
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>
+#include <common/keep_mapped.h>
 #include <telvar/telvar.h>
 
 #include <memory>
@@ -273,6 +274,10 @@ int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* res
 
 void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
 {
+    // The nodes are this library's statics: a client that loaded it by name
+    // and unloads it must not leave its tree pointing into nothing.
+    if (parent || services)
+        common::keepModuleMapped(&gRoot);
     gServices = services;
     BarTreeAddNode(&gRoot, kRootTitle.c_str(), parent);
     BarTreeAddNode(&gHistogram, kHistogramTitle, &gRoot);

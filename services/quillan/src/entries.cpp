@@ -61,7 +61,15 @@ QUILLAN_ENTRY int32_t QuillanDestroy(void)
     return 0;
 }
 
-QUILLAN_ENTRY void QuillanDone(void) { QuillanDestroy(); }
+// The library keeps this module mapped once it has the caller's tree, so a
+// later start finds its statics as they were: the caller's services, which
+// it may free after ending the library, are forgotten here. Its node stays
+// where it is in the caller's tree, which only the caller may touch now.
+QUILLAN_ENTRY void QuillanDone(void)
+{
+    QuillanDestroy();
+    gServices = nullptr;
+}
 
 QUILLAN_ENTRY int32_t QuillanImageOpen(const char* path, void** handle, int32_t /*flags*/)
 {

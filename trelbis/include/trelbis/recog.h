@@ -223,7 +223,8 @@ extern "C" {
 // or BAR_ERR_START (it failed to start); the recognizer is unloaded then.
 TRELBIS_EXPORT int BAR_Init(void);
 
-// Ends and unloads the outside recognizer. Always 0.
+// Ends and unloads the outside recognizer. Always 0. One that was handed
+// the caller's debug tree stays mapped (see BAR_RegisterSkarboTree).
 TRELBIS_EXPORT int BAR_Done(void);
 
 // Keeps a copy of the page and sets the resolution factor (dpi / 300) by
@@ -250,7 +251,10 @@ TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, ta
 // both on to the outside recognizer when it is loaded. Called again, it
 // keeps the nodes where they are under the same parent and moves them under
 // another one without touching the tree they were in, which the caller may
-// have freed by then.
+// have freed by then. The nodes stay in the caller's tree after BAR_Done,
+// and neither this library nor the outside recognizer is unmapped from then
+// on, whoever unloads them: the caller may walk its tree, or free it, at any
+// time.
 TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
 
 }

@@ -789,18 +789,32 @@ TEST(RecogOutside, TheOutsideRoadStepByStep)
         EXPECT_EQ(BAR_GetErrorCode(), -22);
         EXPECT_EQ(StateOf(FAKE_QUILLAN_FULL_FOLDER).closes, 2); // closed after the failed read
         EXPECT_TRUE(IsUntouched(result));
-
-        SkarboTreeNode parent{};
-        SkarboServices services = RecordingServices();
-        BAR_RegisterSkarboTree(&parent, &services);
-        state = StateOf(FAKE_QUILLAN_FULL_FOLDER);
-        EXPECT_EQ(state.treeParent, &parent);
-        EXPECT_EQ(state.treeServices, &services);
-        BAR_RegisterSkarboTree(nullptr, nullptr);
     }
     // BAR_Done ended and unloaded it.
     EXPECT_FALSE(Loaded(FAKE_QUILLAN_FULL_FOLDER));
     EXPECT_FALSE(BarOutsideLoaded());
+}
+
+// Handed the caller's debug tree, where it may have linked nodes of its own,
+// the recognizer is ended by BAR_Done but stays mapped, as the library that
+// never touches the tree again leaves the nodes there.
+TEST(RecogOutside, ARecognizerHandedTheTreeIsEndedButStaysMapped)
+{
+    SkarboTreeNode parent{};
+    SkarboServices services = RecordingServices();
+    int dones = 0;
+    {
+        const Started started(FAKE_QUILLAN_TREE_FOLDER);
+        ASSERT_EQ(started.result, 1);
+        dones = StateOf(FAKE_QUILLAN_TREE_FOLDER).dones;
+        BAR_RegisterSkarboTree(&parent, &services);
+        const FakeQuillanState state = StateOf(FAKE_QUILLAN_TREE_FOLDER);
+        EXPECT_EQ(state.treeParent, &parent);
+        EXPECT_EQ(state.treeServices, &services);
+    }
+    EXPECT_FALSE(BarOutsideLoaded());
+    ASSERT_TRUE(Loaded(FAKE_QUILLAN_TREE_FOLDER));
+    EXPECT_EQ(StateOf(FAKE_QUILLAN_TREE_FOLDER).dones, dones + 1);
 }
 
 } // namespace

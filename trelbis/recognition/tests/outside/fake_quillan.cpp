@@ -1,5 +1,5 @@
 // Stand-ins for the outside recognizer, built three times:
-// - FAKE_QUILLAN_FULL: all nine entries. The image path chooses what goes
+// - FAKE_QUILLAN_FULL (and FAKE_QUILLAN_TREE, the same): all nine entries. The image path chooses what goes
 //   wrong: "open-fails" fails the open with -21, "read-fails" the read with
 //   -22; any other path reads one symbol "Fake|second". What the library
 //   asked of it is kept in FakeQuillanState().
