@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,25 @@ TEST(TrelbisBesideOutside, TheViewersTreeStaysWholeThroughDoneAndAnotherStart)
     library.registerTree(nullptr, nullptr);
     EXPECT_EQ(library.done(), 0);
     dlclose(other);
+}
+
+// A viewer closed before the library is ended: neither BAR_Done nor the
+// next registration, under another viewer, touches the freed tree.
+TEST(TrelbisBesideOutside, ATreeFreedBeforeDoneIsLeftAlone)
+{
+    Library library;
+    auto closed = std::make_unique<Viewer>();
+    ASSERT_EQ(library.init(), 1);
+    library.registerTree(&closed->node, &closed->services);
+    closed.reset();
+    EXPECT_EQ(library.done(), 0);
+
+    Viewer next;
+    ASSERT_EQ(library.init(), 1);
+    library.registerTree(&next.node, &next.services);
+    EXPECT_EQ(TopTitles(next.node), kTop);
+    library.registerTree(nullptr, nullptr);
+    EXPECT_EQ(library.done(), 0);
 }
 
 // A client that unloads the library itself, its nodes still in its tree.
