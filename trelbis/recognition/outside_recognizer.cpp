@@ -1,10 +1,9 @@
 #include "recognition/outside_recognizer.h"
 
+#include "recognition/time_limit.h"
 #include "support/bar_library.h"
 
 #include <common/keep_mapped.h>
-
-#include <climits>
 
 namespace {
 
@@ -55,13 +54,14 @@ void Forget()
     gEntries = Entries{};
 }
 
-// The read parameters start from {7, 0, 2147483647} and zeros.
-tagQuillanReadParm ReadParameters(int16_t code)
+// The read parameters start from {7, 0, 2147483647} and zeros; the third
+// word is the time the read may take, 2147483647 for no limit.
+tagQuillanReadParm ReadParameters(int16_t code, int32_t limitMs)
 {
     tagQuillanReadParm parm{};
     parm.code = code;
     parm.options = kReadOption;
-    parm.limit = INT_MAX;
+    parm.limit = limitMs;
     return parm;
 }
 
@@ -100,12 +100,14 @@ bool BarOutsideLoaded() { return gModule != nullptr; }
 
 int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list)
 {
-    tagQuillanReadParm parm = ReadParameters(field.code);
     void* handle = nullptr;
     const int32_t opened = gEntries.imageOpen(field.imagePath, &handle, 0);
     if (opened < 0)
         return opened;
-    const int32_t read = gEntries.read(handle, &parm, list);
+    // The time left is taken once the image is open: opening took its share.
+    const int32_t left = BarTimeLeftMs();
+    tagQuillanReadParm parm = ReadParameters(field.code, left);
+    const int32_t read = left > 0 ? gEntries.read(handle, &parm, list) : BAR_ERR_TIME_LIMIT;
     gEntries.imageClose(handle);
     return read < 0 ? read : 0;
 }

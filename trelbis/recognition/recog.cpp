@@ -195,13 +195,14 @@ int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
         BarReportCode(kModule, __LINE__, BAR_ERR_MEMORY);
         return 0;
     }
+    const FieldClock clock;
     if (BarOutsideLoaded()) {
-        if (const int32_t read = BarOutsideRead(field, list.get()); read < 0) {
+        const int32_t read = BarTimeLimitReached() ? BAR_ERR_TIME_LIMIT : BarOutsideRead(field, list.get());
+        if (read < 0) {
             BarSetErrorCode(read);
             return 0;
         }
     } else {
-        const FieldClock clock;
         const Road road = BarTimeLimitReached() ? Road::Failed : BuiltInRoad(access, field, list.get());
         if (BarFieldOutOfTime()) {
             BarSetErrorCode(BAR_ERR_TIME_LIMIT);

@@ -50,7 +50,7 @@ inline constexpr int16_t BAR_ERR_ENTRY = -1;        // the outside recognizer la
 inline constexpr int16_t BAR_ERR_START = -2;        // the outside recognizer failed to start
 inline constexpr int16_t BAR_ERR_MEMORY = -3;       // out of memory
 inline constexpr int16_t BAR_ERR_PARAMETERS = -6;   // the parameter file struct.ini is malformed
-inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out
+inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out, on either road
 inline constexpr int16_t BAR_ERR_NO_RECOGNIZER = -11; // no outside recognizer and no built-in stage for the field
 // A symbol was read whose text holds a character that the engine's text
 // (Windows-1251) cannot carry; it is not returned.
@@ -94,11 +94,12 @@ struct tagBarResult {
 };
 
 // The outside recognizer's read parameters, 196 bytes: {code, 2, 2147483647}
-// and zeros.
+// and zeros, the third word lowered to the page's time left when the page
+// has a time limit.
 struct tagQuillanReadParm {
     int32_t code;              // symbology code of the field
     int32_t options;           // option bits; the library sets bit 1 (value 2)
-    int32_t limit;             // 2147483647
+    int32_t limit;             // milliseconds the read may take; 2147483647: no limit
     uint8_t zero[184];
 };
 

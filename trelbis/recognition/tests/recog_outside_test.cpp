@@ -25,6 +25,8 @@
 
 #include "image/dib_reader.h"
 #include "recognition/outside_recognizer.h"
+#include "recognition/recog_params.h"
+#include "recognition/recog_state.h"
 #include "recognition/tests/outside/fake_quillan_state.h"
 #include "support/bar_error_report.h"
 #include "support/bar_library.h"
@@ -793,6 +795,76 @@ TEST(RecogOutside, TheOutsideRoadStepByStep)
     // BAR_Done ended and unloaded it.
     EXPECT_FALSE(Loaded(FAKE_QUILLAN_FULL_FOLDER));
     EXPECT_FALSE(BarOutsideLoaded());
+}
+
+// The parameters, the page's clock and its resolution, as a test found them.
+struct PageClockRestore {
+    float factor = BarResolutionFactor();
+    ~PageClockRestore()
+    {
+        init_par(TRELBIS_STRUCT_INI, 0);
+        BAR_PageStart(nullptr);
+        BarSetResolutionFactor(factor);
+    }
+};
+
+// The page's time limit, which the built-in road keeps, holds on the outside
+// road too: the recognizer is given the time left for its read, and once the
+// page's time is spent a field fails before the recognizer is asked.
+TEST(RecogOutside, TheRecognizerIsGivenThePagesTimeLeft)
+{
+    ScratchDir dir;
+    const std::string parameters = dir.file("struct.ini");
+    std::vector<std::string> lines = DefaultParameterLines();
+    lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = 300"});
+    WriteText(parameters, CrLf(lines));
+    const PageClockRestore restore;
+
+    const Started started(FAKE_QUILLAN_FULL_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    ASSERT_EQ(init_par(parameters.c_str(), 0), 1);
+    tagBarPage page{};
+    page.dpi = 300;
+    for (int pages = 0; pages < 2; ++pages) {
+        BAR_PageStart(&page);
+        tagBarField quick = Field("Code39", "c:\\scans\\page.tif");
+        tagBarResult result = Untouched();
+        ASSERT_EQ(BAR_RecogField(nullptr, &quick, &result), 1);
+        const int32_t limit = StateOf(FAKE_QUILLAN_FULL_FOLDER).parm.limit;
+        EXPECT_GT(limit, 0);
+        EXPECT_LE(limit, 300);
+
+        tagBarField slow = Field("Code39", "slow");
+        EXPECT_EQ(BAR_RecogField(nullptr, &slow, &result), 1); // the fake keeps no limit
+        const int opens = StateOf(FAKE_QUILLAN_FULL_FOLDER).opens;
+        result = Untouched();
+        EXPECT_EQ(BAR_RecogField(nullptr, &quick, &result), 0);
+        EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_TIME_LIMIT);
+        EXPECT_TRUE(IsUntouched(result));
+        EXPECT_EQ(StateOf(FAKE_QUILLAN_FULL_FOLDER).opens, opens);
+    }
+}
+
+// libQuillan.so reads within the time it is given.
+TEST(RecogOutside, APageWithATimeLimitReadsWithinIt)
+{
+    ScratchDir dir;
+    const std::string image = SaveBmp(dir, "page.bmp", DrawSymbols({{BARCODE_CODE128, "Timed"}}));
+    const std::string parameters = dir.file("struct.ini");
+    std::vector<std::string> lines = DefaultParameterLines();
+    lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = 60000"});
+    WriteText(parameters, CrLf(lines));
+    const PageClockRestore restore;
+    const Started started(QUILLAN_FOLDER);
+    ASSERT_EQ(started.result, 1);
+    ASSERT_EQ(init_par(parameters.c_str(), 0), 1);
+    tagBarPage page{};
+    page.dpi = 300;
+    BAR_PageStart(&page);
+    tagBarField field = Field("CODE128", image.c_str());
+    tagBarResult result = Untouched();
+    ASSERT_EQ(BAR_RecogField(nullptr, &field, &result), 1) << BAR_GetErrorCode();
+    EXPECT_STREQ(result.text, "Timed");
 }
 
 // Handed the caller's debug tree, where it may have linked nodes of its own,
