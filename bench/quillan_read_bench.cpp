@@ -13,6 +13,8 @@
 // benchmark is timed by the wall clock; run with repetitions, the medians
 // stand. The ratios to the anchor are printed after the runs.
 
+#include "bench_times.h"
+
 #include "apart.h"
 #include "grey_page.h"
 #include "symbols.h"
@@ -162,34 +164,6 @@ void BM_Zxing(benchmark::State& state, const std::string& name)
             state.SkipWithError("zxing-cpp did not read the page");
 }
 
-// Reports as usual, and keeps each benchmark's median for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nwall-clock time over zxing-cpp's ReadBarcodes on the same page\n");
-        for (const auto& [name, page] : Pages())
-            for (const char* ours : {"BM_OutsideField", "BM_ReadApart", "BM_ReadInProcess"}) {
-                const auto a = times_.find(std::string(ours) + "/" + name);
-                const auto b = times_.find("BM_Zxing/" + name);
-                if (a != times_.end() && b != times_.end() && b->second > 0)
-                    std::printf("  %-8s %-18s %6.2f\n", name.c_str(), ours, a->second / b->second);
-            }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,9 +176,13 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string(bench) + "/" + name).c_str(), fn, name)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchTimesReporter reporter(BenchTimesReporter::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [name, page] : Pages())
+        for (const char* ours : {"BM_OutsideField/", "BM_ReadApart/", "BM_ReadInProcess/"})
+            pairs.emplace_back(ours + name, "BM_Zxing/" + name);
+    reporter.PrintRatios("wall-clock time over zxing-cpp's ReadBarcodes on the same page", pairs);
     benchmark::Shutdown();
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "quillan_read_bench");
     return 0;

@@ -56,13 +56,12 @@ bool ReadAll(int fd, const std::optional<Clock::time_point>& deadline, std::stri
     for (;;) {
         pollfd ready{fd, POLLIN, 0};
         const int polled = poll(&ready, 1, WaitMs(deadline));
-        if (polled < 0 && errno == EINTR)
-            continue;
         if (polled == 0)
             return false;
         const ssize_t got = polled < 0 ? -1 : read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        // The end, or a pipe that fails: what came is all there is.
         if (got <= 0)
             return true;
         bytes->append(buffer, static_cast<size_t>(got));

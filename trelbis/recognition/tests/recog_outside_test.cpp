@@ -797,15 +797,40 @@ TEST(RecogOutside, TheOutsideRoadStepByStep)
     EXPECT_FALSE(BarOutsideLoaded());
 }
 
-// The parameters, the page's clock and its resolution, as a test found them.
-struct PageClockRestore {
-    float factor = BarResolutionFactor();
-    ~PageClockRestore()
+// The library started on a folder with a time limit for its pages, and a
+// page started; the parameters, the page's clock and its resolution go back
+// as they were found after.
+class StartedWithLimit {
+public:
+    StartedWithLimit(const char* folder, const ScratchDir& dir, int limitMs) : started_(folder)
+    {
+        std::vector<std::string> lines = DefaultParameterLines();
+        lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = " + std::to_string(limitMs)});
+        const std::string parameters = dir.file("struct.ini");
+        WriteText(parameters, CrLf(lines));
+        result = started_.result == 1 ? init_par(parameters.c_str(), 0) : started_.result;
+        StartPage();
+    }
+    ~StartedWithLimit()
     {
         init_par(TRELBIS_STRUCT_INI, 0);
         BAR_PageStart(nullptr);
-        BarSetResolutionFactor(factor);
+        BarSetResolutionFactor(factor_);
     }
+    StartedWithLimit(const StartedWithLimit&) = delete;
+    StartedWithLimit& operator=(const StartedWithLimit&) = delete;
+
+    static void StartPage()
+    {
+        tagBarPage page{};
+        page.dpi = 300;
+        BAR_PageStart(&page);
+    }
+    int result = 0;
+
+private:
+    const float factor_ = BarResolutionFactor();
+    const Started started_;
 };
 
 // The page's time limit, which the built-in road keeps, holds on the outside
@@ -814,19 +839,9 @@ struct PageClockRestore {
 TEST(RecogOutside, TheRecognizerIsGivenThePagesTimeLeft)
 {
     ScratchDir dir;
-    const std::string parameters = dir.file("struct.ini");
-    std::vector<std::string> lines = DefaultParameterLines();
-    lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = 300"});
-    WriteText(parameters, CrLf(lines));
-    const PageClockRestore restore;
-
-    const Started started(FAKE_QUILLAN_FULL_FOLDER);
+    const StartedWithLimit started(FAKE_QUILLAN_FULL_FOLDER, dir, 300);
     ASSERT_EQ(started.result, 1);
-    ASSERT_EQ(init_par(parameters.c_str(), 0), 1);
-    tagBarPage page{};
-    page.dpi = 300;
     for (int pages = 0; pages < 2; ++pages) {
-        BAR_PageStart(&page);
         tagBarField quick = Field("Code39", "c:\\scans\\page.tif");
         tagBarResult result = Untouched();
         ASSERT_EQ(BAR_RecogField(nullptr, &quick, &result), 1);
@@ -842,6 +857,7 @@ TEST(RecogOutside, TheRecognizerIsGivenThePagesTimeLeft)
         EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_TIME_LIMIT);
         EXPECT_TRUE(IsUntouched(result));
         EXPECT_EQ(StateOf(FAKE_QUILLAN_FULL_FOLDER).opens, opens);
+        StartedWithLimit::StartPage(); // the next page has its time again
     }
 }
 
@@ -850,17 +866,8 @@ TEST(RecogOutside, APageWithATimeLimitReadsWithinIt)
 {
     ScratchDir dir;
     const std::string image = SaveBmp(dir, "page.bmp", DrawSymbols({{BARCODE_CODE128, "Timed"}}));
-    const std::string parameters = dir.file("struct.ini");
-    std::vector<std::string> lines = DefaultParameterLines();
-    lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = 60000"});
-    WriteText(parameters, CrLf(lines));
-    const PageClockRestore restore;
-    const Started started(QUILLAN_FOLDER);
+    const StartedWithLimit started(QUILLAN_FOLDER, dir, 60000);
     ASSERT_EQ(started.result, 1);
-    ASSERT_EQ(init_par(parameters.c_str(), 0), 1);
-    tagBarPage page{};
-    page.dpi = 300;
-    BAR_PageStart(&page);
     tagBarField field = Field("CODE128", image.c_str());
     tagBarResult result = Untouched();
     ASSERT_EQ(BAR_RecogField(nullptr, &field, &result), 1) << BAR_GetErrorCode();
