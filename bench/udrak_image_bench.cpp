@@ -5,6 +5,7 @@
 // image target against QPainter::drawImage of the same pixels. The ratios
 // are printed after the runs.
 
+#include "bench_times.h"
 #include "gdi/targets.h"
 #include "imagekit/imagekit.h"
 #include "udrak/udrak.h"
@@ -241,41 +242,6 @@ BENCHMARK(BM_UdrakDrawJpegColour)->Unit(benchmark::kMillisecond)->MeasureProcess
 // Painting may spread over Qt's worker threads: it is timed by the processor
 // time of the whole process, which a busy machine does not stretch.
 
-// Reports as usual, and keeps each benchmark's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the benchmark.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_UdrakLoadG4", "BM_BareG4"},
-            {"BM_UdrakLoadLzwGrey", "BM_BareLzwGrey"},
-            {"BM_UdrakLoadJpegColour", "BM_BareJpegColour"},
-            {"BM_UdrakDrawG4", "BM_QtDrawG4"},
-            {"BM_UdrakDrawLzwGrey", "BM_QtDrawLzwGrey"},
-            {"BM_UdrakDrawJpegColour", "BM_QtDrawJpegColour"},
-        };
-        std::printf("\nratio (goal: at most 1.5)\n");
-        for (const auto& [ours, anchor] : pairs) {
-            const auto a = times.find(ours), b = times.find(anchor);
-            if (a != times.end() && b != times.end() && b->second > 0)
-                std::printf("  %-24s / %-20s %6.2f\n", ours, anchor, a->second / b->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,9 +250,16 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     files(); // the pages are made before anything is timed
-    RatioReporter reporter;
+    BenchTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.PrintRatios("ratio (goal: at most 1.5)", {
+                                                          {"BM_UdrakLoadG4", "BM_BareG4"},
+                                                          {"BM_UdrakLoadLzwGrey", "BM_BareLzwGrey"},
+                                                          {"BM_UdrakLoadJpegColour", "BM_BareJpegColour"},
+                                                          {"BM_UdrakDrawG4", "BM_QtDrawG4"},
+                                                          {"BM_UdrakDrawLzwGrey", "BM_QtDrawLzwGrey"},
+                                                          {"BM_UdrakDrawJpegColour", "BM_QtDrawJpegColour"},
+                                                      });
     benchmark::Shutdown();
     return 0;
 }

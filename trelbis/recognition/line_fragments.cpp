@@ -241,27 +241,38 @@ int WithFieldLines(tagBarField* field, const std::function<int()>& read)
     if (!FlipDibRows(field->bwImage))
         return -1000;
     TelvarPageStart(reader);
-    const int min0 = dpiX > 0 ? dpiX * 70 / 300 : 70, min1 = dpiY > 0 ? dpiY * 50 / 300 : 50;
+    const FieldLineLengths lengths{MinLineLength(dpiX, kMinBarLength), MinLineLength(dpiY, kMinLyingLength)};
     int count0 = 0, count1 = 0;
-    TelvarExtractLines(min0, min1, &count0, &count1);
-    if (field->skew == kSkewUnknown) {
-        field->skew = 0;
-        UploadLines lines0, lines1;
-        if (!lines0.Make(count0) || !lines1.Make(count1)) {
-            TelvarPageFinish();
-            return -2000;
-        }
-        tagTelvarUpload upload{};
-        upload.lines0 = lines0.lines;
-        upload.count0 = count0;
-        upload.lines1 = lines1.lines;
-        upload.count1 = count1;
-        if (TelvarUpload(&upload, min0, min1) != 0 && count0 + count1 > 1)
-            field->skew = upload.skew;
+    TelvarExtractLines(lengths.bars, lengths.lying, &count0, &count1);
+    if (field->skew == kSkewUnknown && ResolveUnknownSkew(field, lengths, count0, count1) == SkewMeasure::NoMemory) {
+        TelvarPageFinish();
+        return -2000;
     }
     const int result = read();
     TelvarPageFinish();
     return result;
+}
+
+int MinLineLength(int dpi, int at300)
+{
+    return dpi > 0 ? dpi * at300 / 300 : at300;
+}
+
+SkewMeasure ResolveUnknownSkew(tagBarField* field, FieldLineLengths lengths, int count0, int count1)
+{
+    field->skew = 0;
+    UploadLines lines0, lines1;
+    if (!lines0.Make(count0) || !lines1.Make(count1))
+        return SkewMeasure::NoMemory;
+    tagTelvarUpload upload{};
+    upload.lines0 = lines0.lines;
+    upload.count0 = count0;
+    upload.lines1 = lines1.lines;
+    upload.count1 = count1;
+    if (TelvarUpload(&upload, lengths.bars, lengths.lying) == 0 || count0 + count1 <= 1)
+        return SkewMeasure::NoneMeasured;
+    field->skew = upload.skew;
+    return SkewMeasure::Measured;
 }
 
 int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count)

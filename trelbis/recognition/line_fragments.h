@@ -42,11 +42,33 @@ struct tagTelvarFragment;
 bool FilterFieldFragments(const tagBarField* field, const tagTelvarFragment* source, int32_t available, int kind,
                           BarFragment** fragments, int32_t* count);
 
+// The skew a caller gives when it leaves it to the line extractor.
+inline constexpr int32_t kSkewUnknown = BAR_SKEW_UNKNOWN;
+
+// The shortest lines the extractor is asked for: bars of 70 pixels and
+// lying lines of 50 at 300 dpi, scaled with the resolution (at300 when the
+// resolution is not known).
+inline constexpr int kMinBarLength = 70;
+inline constexpr int kMinLyingLength = 50;
+int MinLineLength(int dpi, int at300);
+
+struct FieldLineLengths {
+    int bars;
+    int lying;
+};
+
+// Gives a field whose skew is kSkewUnknown the skew the extractor measures
+// over the bars of its current page (those of at least lengths.bars
+// pixels): Measured. Otherwise the skew is 0: NoneMeasured when the page
+// has no such bar or fewer than two lines (count0 and count1 are the lines
+// it found of each kind), NoMemory when memory for the measuring runs out.
+enum class SkewMeasure { Measured, NoneMeasured, NoMemory };
+SkewMeasure ResolveUnknownSkew(tagBarField* field, FieldLineLengths lengths, int count0, int count1);
+
 // Runs the extractor over the field's black-and-white page image and keeps
 // its bars: GetFieldFragments' result, -1000 when the image cannot be
 // turned top-down, -2000 when memory for the upload runs out. A field skew
-// of kSkewUnknown is taken from the extractor.
-inline constexpr int32_t kSkewUnknown = 2147483647;
+// of kSkewUnknown is taken from the extractor (ResolveUnknownSkew).
 int ExtractFieldFragments(tagBarField* field, BarFragment** fragments, int32_t* count);
 
 // The same run of the extractor, with `read` called while the page's lines

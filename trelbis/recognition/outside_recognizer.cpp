@@ -1,8 +1,9 @@
 #include "recognition/outside_recognizer.h"
 
+#include "recognition/time_limit.h"
 #include "support/bar_library.h"
 
-#include <climits>
+#include <common/keep_mapped.h>
 
 namespace {
 
@@ -53,13 +54,14 @@ void Forget()
     gEntries = Entries{};
 }
 
-// The read parameters start from {7, 0, 2147483647} and zeros.
-tagQuillanReadParm ReadParameters(int16_t code)
+// The read parameters start from {7, 0, 2147483647} and zeros; the third
+// word is the time the read may take, 2147483647 for no limit.
+tagQuillanReadParm ReadParameters(int16_t code, int32_t limitMs)
 {
     tagQuillanReadParm parm{};
     parm.code = code;
     parm.options = kReadOption;
-    parm.limit = INT_MAX;
+    parm.limit = limitMs;
     return parm;
 }
 
@@ -98,18 +100,27 @@ bool BarOutsideLoaded() { return gModule != nullptr; }
 
 int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list)
 {
-    tagQuillanReadParm parm = ReadParameters(field.code);
     void* handle = nullptr;
     const int32_t opened = gEntries.imageOpen(field.imagePath, &handle, 0);
     if (opened < 0)
         return opened;
-    const int32_t read = gEntries.read(handle, &parm, list);
+    // The time left is taken once the image is open: opening took its share.
+    const int32_t left = BarTimeLeftMs();
+    tagQuillanReadParm parm = ReadParameters(field.code, left);
+    const int32_t read = left > 0 ? gEntries.read(handle, &parm, list) : BAR_ERR_TIME_LIMIT;
     gEntries.imageClose(handle);
     return read < 0 ? read : 0;
 }
 
 void BarOutsideRegisterTree(SkarboTreeNode* parent, SkarboServices* services)
 {
-    if (gModule)
-        gEntries.registerTree(parent, services);
+    if (!gModule)
+        return;
+    // The recognizer may link nodes of its own into the caller's tree, and
+    // may have handed them to the caller's services: unmapped by a later
+    // BAR_Done, it would leave the tree pointing into nothing, and unlinking
+    // them then might write into a tree the caller has freed.
+    if (parent || services)
+        common::keepModuleMapped(reinterpret_cast<const void*>(gEntries.registerTree));
+    gEntries.registerTree(parent, services);
 }

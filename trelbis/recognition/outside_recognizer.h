@@ -18,8 +18,13 @@ bool BarOutsideLoaded();
 
 // Reads the field's image through the recognizer into list: 0, or the
 // recognizer's negative result of opening or reading the image. The image
-// is closed whatever the read gave.
+// is closed whatever the read gave. The read is given the page's time left
+// (BarTimeLeftMs); none left once the image is open, it is not made and the
+// result is BAR_ERR_TIME_LIMIT.
 int32_t BarOutsideRead(const tagBarField& field, tagBarResultList* list);
 
-// Passes the caller's debug tree on to the recognizer.
+// Passes the caller's debug tree on to the recognizer. Handed a tree or
+// services, it stays mapped after BarOutsideUnload from then on: ended, its
+// handle dropped, but its nodes still good where the caller's tree holds
+// them.
 void BarOutsideRegisterTree(SkarboTreeNode* parent, SkarboServices* services);

@@ -3,6 +3,7 @@
 
 #include <trelbis/recog.h>
 
+#include "recognition/line_fragments.h"
 #include "recognition/outside_recognizer.h"
 #include "recognition/recog_params.h"
 #include "recognition/recog_state.h"
@@ -16,6 +17,8 @@
 
 #include <baslo/baslo.h>
 #include <common/cp1251_literal.h>
+#include <common/keep_mapped.h>
+#include <telvar/telvar.h>
 
 #include <memory>
 #include <new>
@@ -104,7 +107,32 @@ Road AztecRoad(const BarRecogStages& stages, tagImageAccess* access, tagBarField
     return read == 0 ? Road::NothingToRead : Road::Read;
 }
 
-Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* list)
+// A skew left to the line extractor is measured over the bars of the page
+// the caller ran it on, before any stage turns a fragment by it: turned by
+// the unknown value itself, no fragment would lie where it is. A skew given
+// counts as measured.
+SkewMeasure ResolveFieldSkew(tagBarField& field)
+{
+    if (field.skew != kSkewUnknown)
+        return SkewMeasure::Measured;
+    const int dpi = gCopy.page.dpi;
+    const FieldLineLengths lengths{MinLineLength(dpi, kMinBarLength), MinLineLength(dpi, kMinLyingLength)};
+    const SkewMeasure measure = ResolveUnknownSkew(&field, lengths, TelvarGetFragCount(0), TelvarGetFragCount(1));
+    if (measure == SkewMeasure::NoMemory)
+        BarReportCode(kModule, __LINE__, BAR_ERR_MEMORY);
+    gCopy.field.skew = field.skew;
+    return measure;
+}
+
+bool AnySymbolRead(const tagBarResultList& list)
+{
+    for (int32_t i = 0; i < list.count && i < BAR_MAX_RESULTS; ++i)
+        if (list.entries[i].pieceCount > 0)
+            return true;
+    return false;
+}
+
+Road StagesRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* list)
 {
     const BarRecogStages& stages = BarActiveStages();
     if (field.code == BAR_AZTEC)
@@ -140,6 +168,24 @@ Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* l
     return Road::Read;
 }
 
+// A field whose skew the extractor could not measure is read upright; when
+// that reads nothing, the symbol may be there turned, and the field fails
+// rather than report an empty zone.
+Road BuiltInRoad(tagImageAccess* access, tagBarField& field, tagBarResultList* list)
+{
+    const SkewMeasure skew = ResolveFieldSkew(field);
+    if (skew == SkewMeasure::NoMemory)
+        return Road::Failed;
+    const Road road = StagesRoad(access, field, list);
+    if (skew == SkewMeasure::NoneMeasured && road != Road::Failed && !AnySymbolRead(*list)) {
+        BarReportError(kModule, __LINE__, BAR_ERR_SKEW_UNKNOWN, "BAR_RecogField",
+                       "the line extractor measured no skew and nothing was read upright",
+                       gServices ? gServices->log : nullptr);
+        return Road::Failed;
+    }
+    return road;
+}
+
 int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
 {
     field.code = BarSymbologyCode(field.name, sizeof field.name);
@@ -149,13 +195,14 @@ int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
         BarReportCode(kModule, __LINE__, BAR_ERR_MEMORY);
         return 0;
     }
+    const FieldClock clock;
     if (BarOutsideLoaded()) {
-        if (const int32_t read = BarOutsideRead(field, list.get()); read < 0) {
+        const int32_t read = BarTimeLimitReached() ? BAR_ERR_TIME_LIMIT : BarOutsideRead(field, list.get());
+        if (read < 0) {
             BarSetErrorCode(read);
             return 0;
         }
     } else {
-        const FieldClock clock;
         const Road road = BarTimeLimitReached() ? Road::Failed : BuiltInRoad(access, field, list.get());
         if (BarFieldOutOfTime()) {
             BarSetErrorCode(BAR_ERR_TIME_LIMIT);
@@ -228,6 +275,10 @@ int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* res
 
 void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
 {
+    // The nodes are this library's statics: a client that loaded it by name
+    // and unloads it must not leave its tree pointing into nothing.
+    if (parent || services)
+        common::keepModuleMapped(&gRoot);
     gServices = services;
     BarTreeAddNode(&gRoot, kRootTitle.c_str(), parent);
     BarTreeAddNode(&gHistogram, kHistogramTitle, &gRoot);

@@ -1,5 +1,6 @@
 #include "recognition/time_limit.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -50,3 +51,14 @@ bool BarTimeLimitReached()
 }
 
 bool BarFieldOutOfTime() { return gClock.outOfTime; }
+
+int32_t BarTimeLeftMs()
+{
+    if (gClock.limit.count() <= 0)
+        return kBarNoTimeLimit;
+    if (BarTimeLimitReached())
+        return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(gClock.limit - Spent()).count();
+    // A part of a millisecond left is a millisecond: 0 means the time is up.
+    return static_cast<int32_t>(std::clamp<long long>(left, 1, kBarNoTimeLimit - 1));
+}

@@ -7,7 +7,8 @@
 //
 // Every built-in stage asks BarTimeLimitReached at the head of its loops and,
 // when it is reached, frees what it holds and returns; the field then fails
-// with BAR_ERR_TIME_LIMIT, whatever the stage returned.
+// with BAR_ERR_TIME_LIMIT, whatever the stage returned. The outside
+// recognizer is given the time left (BarTimeLeftMs) and keeps it itself.
 
 #include <cstdint>
 
@@ -26,3 +27,9 @@ bool BarTimeLimitReached();
 
 // Whether the current field ran out of time.
 bool BarFieldOutOfTime();
+
+// The milliseconds left of the page's time, this field's so far spent:
+// kBarNoTimeLimit when the page has no limit, 0 once it is reached. For a
+// recognizer that keeps the time itself, as the outside one does.
+inline constexpr int32_t kBarNoTimeLimit = 2147483647;
+int32_t BarTimeLeftMs();

@@ -1,5 +1,7 @@
 #include "skarbo/skarbo.h"
 
+#include <common/keep_mapped.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
@@ -32,8 +34,12 @@ SkarboHandler* SkarboSetHandler(SkarboHandler* handler)
 void SkarboClearOnHandlerChange(SkarboTreeNode** slot)
 {
     std::vector<SkarboTreeNode**>& slots = NodeSlots();
-    if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end())
-        slots.push_back(slot);
+    if (!slot || std::find(slots.begin(), slots.end(), slot) != slots.end())
+        return;
+    // The layer writes through the slot for as long as the process runs:
+    // the library that holds it stays mapped though its loader unload it.
+    common::keepModuleMapped(slot);
+    slots.push_back(slot);
 }
 
 SkarboTreeNode* SkarboAddNode(const char* name, SkarboTreeNode* parent)

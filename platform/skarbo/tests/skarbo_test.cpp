@@ -4,6 +4,8 @@
 #include "skarbo/recording_handler.h"
 #include "skarbo/skarbo.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,30 @@ TEST(Skarbo, ANodeKeptByALibraryIsForgottenWhenTheHandlerChanges)
         ASSERT_NE(kept, nullptr);
     }
     EXPECT_EQ(kept, nullptr); // no handler at all
+}
+
+// A library that gave its slot and was unloaded by whoever loaded it stays
+// mapped: the layer writes through the slot at the next change of handler.
+TEST(Skarbo, ALibraryThatGaveASlotOutlivesItsUnloading)
+{
+    RecordingSkarbo viewer;
+    void* library = dlopen(SLOT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Register = SkarboTreeNode** (*)(SkarboTreeNode*);
+    const auto slotLibraryRegister = reinterpret_cast<Register>(dlsym(library, "SlotLibraryRegister"));
+    ASSERT_NE(slotLibraryRegister, nullptr);
+    SkarboTreeNode** slot = slotLibraryRegister(nullptr);
+    EXPECT_EQ(*slot, &viewer.nodes.back());
+    dlclose(library);
+
+    {
+        RecordingSkarbo next;
+    }
+    EXPECT_EQ(*slot, nullptr);
+    void* still = dlopen(SLOT_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr);
+    if (still)
+        dlclose(still);
 }
 
 } // namespace

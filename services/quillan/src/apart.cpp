@@ -3,11 +3,16 @@
 #include "symbol_wire.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -31,28 +36,45 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Everything until the writer closes its end (or ends).
-std::string ReadAll(int fd)
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds to wait for the next bytes: -1 for ever without a deadline,
+// 0 once it has passed.
+int WaitMs(const std::optional<Clock::time_point>& deadline)
 {
-    std::string bytes;
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// Everything until the writer closes its end (or ends): true, or false when
+// the deadline passes first.
+bool ReadAll(int fd, const std::optional<Clock::time_point>& deadline, std::string* bytes)
+{
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, WaitMs(deadline));
+        if (polled == 0)
+            return false;
+        const ssize_t got = polled < 0 ? -1 : read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        // The end, or a pipe that fails: what came is all there is.
         if (got <= 0)
-            return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
+            return true;
+        bytes->append(buffer, static_cast<size_t>(got));
     }
 }
 
 // The child: reads, answers and ends at once, by _exit, so that nothing of
 // the caller's (its exit handlers, its unwritten output) runs twice.
-[[noreturn]] void ReadInChild(int out, const GreyPage& page, int32_t code)
+[[noreturn]] void ReadInChild(int out, const GreyPage& page, int32_t code, SymbolReader reader)
 {
     std::string message;
     try {
-        message = SymbolsMessage(FindSymbols(page, code));
+        message = SymbolsMessage(reader(page, code));
     } catch (const std::exception& error) {
         message = FailureMessage(error.what());
     }
@@ -85,8 +107,11 @@ Found Failure(int32_t code, std::string why)
 
 } // namespace
 
-Found FindSymbolsApart(const GreyPage& page, int32_t code)
+Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, SymbolReader reader)
 {
+    std::optional<Clock::time_point> deadline;
+    if (limitMs != kNoTimeLimit)
+        deadline = Clock::now() + std::chrono::milliseconds(std::max(limitMs, 0));
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return Failure(kReaderFailed, std::string("no pipe for the reading process: ") + std::strerror(errno));
@@ -99,11 +124,18 @@ Found FindSymbolsApart(const GreyPage& page, int32_t code)
     }
     if (child == 0) {
         close(ends[0]);
-        ReadInChild(ends[1], page, code);
+        ReadInChild(ends[1], page, code, reader);
     }
     close(ends[1]);
-    const std::string message = ReadAll(ends[0]);
+    std::string message;
+    const bool answered = ReadAll(ends[0], deadline, &message);
     close(ends[0]);
+    if (!answered) {
+        kill(child, SIGKILL);
+        Ending(child);
+        return Failure(kReaderOutOfTime,
+                       "zxing-cpp had not read the page within the field's " + std::to_string(limitMs) + " ms");
+    }
     const std::string ending = Ending(child);
     std::optional<Answer> answer = ReadMessage(message);
     if (!answer)

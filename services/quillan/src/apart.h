@@ -1,6 +1,7 @@
 #pragma once
 // zxing-cpp run in a child process, so that a failed assertion or a crash
-// inside it ends that process and not the caller's.
+// inside it ends that process and not the caller's, and a read that never
+// ends is ended at the field's time limit.
 //
 // Debian builds zxing-cpp 1.4 with its assertions (over fifty checks) and
 // they abort. The one known to fail on real pages is avoided where the
@@ -20,8 +21,9 @@ namespace quillan {
 
 struct Found {
     // 0, or the reason nothing was found: kReaderStopped (the child ended
-    // without its answer: a failed assertion, a crash) or kReaderFailed
-    // (no child could be started, or the reading threw), told in why.
+    // without its answer: a failed assertion, a crash), kReaderOutOfTime (it
+    // had not answered within the limit and was ended) or kReaderFailed (no
+    // child could be started, or the reading threw), told in why.
     int32_t failure = 0;
     std::string why;
     std::vector<Symbol> symbols;
@@ -29,8 +31,16 @@ struct Found {
 
 inline constexpr int32_t kReaderFailed = -3;
 inline constexpr int32_t kReaderStopped = BAR_ERR_READER_STOPPED;
+inline constexpr int32_t kReaderOutOfTime = BAR_ERR_TIME_LIMIT;
 
-// FindSymbols(page, code) in a child process.
-Found FindSymbolsApart(const GreyPage& page, int32_t code);
+// The field's time when nothing limits it.
+inline constexpr int32_t kNoTimeLimit = 2147483647;
+
+// What the child runs; FindSymbols, unless a test puts another in.
+using SymbolReader = std::vector<Symbol> (*)(const GreyPage& page, int32_t code);
+
+// reader(page, code) in a child process that is given limitMs milliseconds
+// (kNoTimeLimit: as long as it takes) to answer; past them it is killed.
+Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, SymbolReader reader = FindSymbols);
 
 } // namespace quillan

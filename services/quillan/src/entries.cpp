@@ -61,7 +61,15 @@ QUILLAN_ENTRY int32_t QuillanDestroy(void)
     return 0;
 }
 
-QUILLAN_ENTRY void QuillanDone(void) { QuillanDestroy(); }
+// The library keeps this module mapped once it has the caller's tree, so a
+// later start finds its statics as they were: the caller's services, which
+// it may free after ending the library, are forgotten here. Its node stays
+// where it is in the caller's tree, which only the caller may touch now.
+QUILLAN_ENTRY void QuillanDone(void)
+{
+    QuillanDestroy();
+    gServices = nullptr;
+}
 
 QUILLAN_ENTRY int32_t QuillanImageOpen(const char* path, void** handle, int32_t /*flags*/)
 {
@@ -91,10 +99,11 @@ QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
     return 0;
 }
 
-// The option bits and the limit of the parameters change nothing here. A
-// field whose only symbols were refused fails with the first one's reason,
-// as the library's own readers fail it. zxing-cpp reads in a process of its
-// own, which may end on a page without ending the caller's.
+// The option bits of the parameters change nothing here; their limit is the
+// milliseconds zxing-cpp is given. A field whose only symbols were refused
+// fails with the first one's reason, as the library's own readers fail it.
+// zxing-cpp reads in a process of its own, which may end on a page without
+// ending the caller's, and is ended when it runs past the limit.
 QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
 {
     auto* page = static_cast<quillan::GreyPage*>(handle);
@@ -103,7 +112,7 @@ QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBar
     list->count = 0;
     try {
         const bool logging = !BarTreeSkip(gServices, &gNode) && gServices->log;
-        const quillan::Found found = quillan::FindSymbolsApart(*page, parm->code);
+        const quillan::Found found = quillan::FindSymbolsApart(*page, parm->code, parm->limit);
         if (found.failure != 0) {
             if (logging)
                 gServices->log("Quillan: %s\n", found.why.c_str());

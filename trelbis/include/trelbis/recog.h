@@ -50,7 +50,7 @@ inline constexpr int16_t BAR_ERR_ENTRY = -1;        // the outside recognizer la
 inline constexpr int16_t BAR_ERR_START = -2;        // the outside recognizer failed to start
 inline constexpr int16_t BAR_ERR_MEMORY = -3;       // out of memory
 inline constexpr int16_t BAR_ERR_PARAMETERS = -6;   // the parameter file struct.ini is malformed
-inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out
+inline constexpr int16_t BAR_ERR_TIME_LIMIT = -9;   // the page's recognition time ran out, on either road
 inline constexpr int16_t BAR_ERR_NO_RECOGNIZER = -11; // no outside recognizer and no built-in stage for the field
 // A symbol was read whose text holds a character that the engine's text
 // (Windows-1251) cannot carry; it is not returned.
@@ -69,6 +69,15 @@ inline constexpr int16_t BAR_ERR_SEVERAL_TEXTS = -15;
 // or a crash, in a process of its own): the field is not read, and the
 // caller's process goes on.
 inline constexpr int16_t BAR_ERR_READER_STOPPED = -17;
+// The field's skew was left to the line extractor (BAR_SKEW_UNKNOWN), which
+// found no bars on the page to measure it by, and the field read upright
+// gave nothing: a turned symbol may be there.
+inline constexpr int16_t BAR_ERR_SKEW_UNKNOWN = -18;
+
+// The skew a caller gives a field when it leaves it to the line extractor:
+// BAR_RecogField takes the skew the extractor measures over the bars of the
+// page the caller ran it on, and writes it into the field.
+inline constexpr int32_t BAR_SKEW_UNKNOWN = 2147483647;
 
 #pragma pack(push, 1)
 
@@ -85,11 +94,12 @@ struct tagBarResult {
 };
 
 // The outside recognizer's read parameters, 196 bytes: {code, 2, 2147483647}
-// and zeros.
+// and zeros, the third word lowered to the page's time left when the page
+// has a time limit.
 struct tagQuillanReadParm {
     int32_t code;              // symbology code of the field
     int32_t options;           // option bits; the library sets bit 1 (value 2)
-    int32_t limit;             // 2147483647
+    int32_t limit;             // milliseconds the read may take; 2147483647: no limit
     uint8_t zero[184];
 };
 
@@ -105,7 +115,7 @@ static_assert(offsetof(tagQuillanReadParm, options) == 4 && offsetof(tagQuillanR
 // writes the members below; the bytes after them are the caller's.
 struct tagBarField {
     int32_t flags;             // bit 0 is read by the PDF417 locator
-    int32_t skew;              // of the zone, in 1/1024 radian; the linear driver may change it
+    int32_t skew;              // of the zone, in 1/1024 radian, or BAR_SKEW_UNKNOWN; the library may change it
     tagRect16 zone;            // the zone to search, in page pixels
     int16_t code;              // symbology code, set from name by BAR_RecogField
     char name[64];             // symbology name, NUL-terminated
@@ -214,7 +224,8 @@ extern "C" {
 // or BAR_ERR_START (it failed to start); the recognizer is unloaded then.
 TRELBIS_EXPORT int BAR_Init(void);
 
-// Ends and unloads the outside recognizer. Always 0.
+// Ends and unloads the outside recognizer. Always 0. One that was handed
+// the caller's debug tree stays mapped (see BAR_RegisterSkarboTree).
 TRELBIS_EXPORT int BAR_Done(void);
 
 // Keeps a copy of the page and sets the resolution factor (dpi / 300) by
@@ -229,7 +240,11 @@ TRELBIS_EXPORT void BAR_PageFinish(void);
 // copies the first piece of text and the rectangle of the last symbol read
 // into *result. 1 when the call ran through, also when nothing was found
 // (the result is then left as it was); 0 on failure, with the last error
-// set. `access` reads the page for the built-in road.
+// set. `access` reads the page for the built-in road, which reads the line
+// extractor's fragments of the page: the caller runs the extractor over the
+// page first (TelvarPageStart, TelvarExtractLines), and a skew of
+// BAR_SKEW_UNKNOWN is measured there (BAR_ERR_SKEW_UNKNOWN when it cannot be
+// and nothing is read upright).
 TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, tagBarResult* result);
 
 // Hooks the library's debug nodes, the root "Детали баркодов" with its child
@@ -237,7 +252,10 @@ TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, ta
 // both on to the outside recognizer when it is loaded. Called again, it
 // keeps the nodes where they are under the same parent and moves them under
 // another one without touching the tree they were in, which the caller may
-// have freed by then.
+// have freed by then. The nodes stay in the caller's tree after BAR_Done,
+// and neither this library nor the outside recognizer is unmapped from then
+// on, whoever unloads them: the caller may walk its tree, or free it, at any
+// time.
 TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
 
 }

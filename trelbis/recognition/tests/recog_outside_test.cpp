@@ -25,6 +25,8 @@
 
 #include "image/dib_reader.h"
 #include "recognition/outside_recognizer.h"
+#include "recognition/recog_params.h"
+#include "recognition/recog_state.h"
 #include "recognition/tests/outside/fake_quillan_state.h"
 #include "support/bar_error_report.h"
 #include "support/bar_library.h"
@@ -789,18 +791,109 @@ TEST(RecogOutside, TheOutsideRoadStepByStep)
         EXPECT_EQ(BAR_GetErrorCode(), -22);
         EXPECT_EQ(StateOf(FAKE_QUILLAN_FULL_FOLDER).closes, 2); // closed after the failed read
         EXPECT_TRUE(IsUntouched(result));
-
-        SkarboTreeNode parent{};
-        SkarboServices services = RecordingServices();
-        BAR_RegisterSkarboTree(&parent, &services);
-        state = StateOf(FAKE_QUILLAN_FULL_FOLDER);
-        EXPECT_EQ(state.treeParent, &parent);
-        EXPECT_EQ(state.treeServices, &services);
-        BAR_RegisterSkarboTree(nullptr, nullptr);
     }
     // BAR_Done ended and unloaded it.
     EXPECT_FALSE(Loaded(FAKE_QUILLAN_FULL_FOLDER));
     EXPECT_FALSE(BarOutsideLoaded());
+}
+
+// The library started on a folder with a time limit for its pages, and a
+// page started; the parameters, the page's clock and its resolution go back
+// as they were found after.
+class StartedWithLimit {
+public:
+    StartedWithLimit(const char* folder, const ScratchDir& dir, int limitMs) : started_(folder)
+    {
+        std::vector<std::string> lines = DefaultParameterLines();
+        lines.insert(lines.end(), {"[LIMITS]", "PageTimeLimitMs = " + std::to_string(limitMs)});
+        const std::string parameters = dir.file("struct.ini");
+        WriteText(parameters, CrLf(lines));
+        result = started_.result == 1 ? init_par(parameters.c_str(), 0) : started_.result;
+        StartPage();
+    }
+    ~StartedWithLimit()
+    {
+        init_par(TRELBIS_STRUCT_INI, 0);
+        BAR_PageStart(nullptr);
+        BarSetResolutionFactor(factor_);
+    }
+    StartedWithLimit(const StartedWithLimit&) = delete;
+    StartedWithLimit& operator=(const StartedWithLimit&) = delete;
+
+    static void StartPage()
+    {
+        tagBarPage page{};
+        page.dpi = 300;
+        BAR_PageStart(&page);
+    }
+    int result = 0;
+
+private:
+    const float factor_ = BarResolutionFactor();
+    const Started started_;
+};
+
+// The page's time limit, which the built-in road keeps, holds on the outside
+// road too: the recognizer is given the time left for its read, and once the
+// page's time is spent a field fails before the recognizer is asked.
+TEST(RecogOutside, TheRecognizerIsGivenThePagesTimeLeft)
+{
+    ScratchDir dir;
+    const StartedWithLimit started(FAKE_QUILLAN_FULL_FOLDER, dir, 300);
+    ASSERT_EQ(started.result, 1);
+    for (int pages = 0; pages < 2; ++pages) {
+        tagBarField quick = Field("Code39", "c:\\scans\\page.tif");
+        tagBarResult result = Untouched();
+        ASSERT_EQ(BAR_RecogField(nullptr, &quick, &result), 1);
+        const int32_t limit = StateOf(FAKE_QUILLAN_FULL_FOLDER).parm.limit;
+        EXPECT_GT(limit, 0);
+        EXPECT_LE(limit, 300);
+
+        tagBarField slow = Field("Code39", "slow");
+        EXPECT_EQ(BAR_RecogField(nullptr, &slow, &result), 1); // the fake keeps no limit
+        const int opens = StateOf(FAKE_QUILLAN_FULL_FOLDER).opens;
+        result = Untouched();
+        EXPECT_EQ(BAR_RecogField(nullptr, &quick, &result), 0);
+        EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_TIME_LIMIT);
+        EXPECT_TRUE(IsUntouched(result));
+        EXPECT_EQ(StateOf(FAKE_QUILLAN_FULL_FOLDER).opens, opens);
+        StartedWithLimit::StartPage(); // the next page has its time again
+    }
+}
+
+// libQuillan.so reads within the time it is given.
+TEST(RecogOutside, APageWithATimeLimitReadsWithinIt)
+{
+    ScratchDir dir;
+    const std::string image = SaveBmp(dir, "page.bmp", DrawSymbols({{BARCODE_CODE128, "Timed"}}));
+    const StartedWithLimit started(QUILLAN_FOLDER, dir, 60000);
+    ASSERT_EQ(started.result, 1);
+    tagBarField field = Field("CODE128", image.c_str());
+    tagBarResult result = Untouched();
+    ASSERT_EQ(BAR_RecogField(nullptr, &field, &result), 1) << BAR_GetErrorCode();
+    EXPECT_STREQ(result.text, "Timed");
+}
+
+// Handed the caller's debug tree, where it may have linked nodes of its own,
+// the recognizer is ended by BAR_Done but stays mapped, as the library that
+// never touches the tree again leaves the nodes there.
+TEST(RecogOutside, ARecognizerHandedTheTreeIsEndedButStaysMapped)
+{
+    SkarboTreeNode parent{};
+    SkarboServices services = RecordingServices();
+    int dones = 0;
+    {
+        const Started started(FAKE_QUILLAN_TREE_FOLDER);
+        ASSERT_EQ(started.result, 1);
+        dones = StateOf(FAKE_QUILLAN_TREE_FOLDER).dones;
+        BAR_RegisterSkarboTree(&parent, &services);
+        const FakeQuillanState state = StateOf(FAKE_QUILLAN_TREE_FOLDER);
+        EXPECT_EQ(state.treeParent, &parent);
+        EXPECT_EQ(state.treeServices, &services);
+    }
+    EXPECT_FALSE(BarOutsideLoaded());
+    ASSERT_TRUE(Loaded(FAKE_QUILLAN_TREE_FOLDER));
+    EXPECT_EQ(StateOf(FAKE_QUILLAN_TREE_FOLDER).dones, dones + 1);
 }
 
 } // namespace

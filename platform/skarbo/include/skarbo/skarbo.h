@@ -70,7 +70,9 @@ SKARBO_EXPORT SkarboHandler* SkarboSetHandler(SkarboHandler* handler);
 // For a library that keeps nodes the handler made: the layer sets *slot to
 // null whenever another handler is installed (or none), since the handler
 // that owned the node may be gone by then. A slot given twice is kept once.
-// The slot must live as long as the process, as a library's static does.
+// The slot must live as long as the process, as a library's static does:
+// the library that holds it is kept mapped from then on, even when the one
+// that loaded it unloads it.
 SKARBO_EXPORT void SkarboClearOnHandlerChange(SkarboTreeNode** slot);
 
 // A new node named `name` (Windows-1251) under `parent` (null: a root), or

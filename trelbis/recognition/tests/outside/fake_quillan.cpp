@@ -1,15 +1,18 @@
 // Stand-ins for the outside recognizer, built three times:
-// - FAKE_QUILLAN_FULL: all nine entries. The image path chooses what goes
+// - FAKE_QUILLAN_FULL (and FAKE_QUILLAN_TREE, the same): all nine entries. The image path chooses what goes
 //   wrong: "open-fails" fails the open with -21, "read-fails" the read with
-//   -22; any other path reads one symbol "Fake|second". What the library
-//   asked of it is kept in FakeQuillanState().
+//   -22, "slow" reads after 400 ms; any other path reads one symbol
+//   "Fake|second". What the library asked of it is kept in
+//   FakeQuillanState().
 // - FAKE_QUILLAN_NO_ENTRY: lacks QuillanSetResolutionFactor, an entry the
 //   library resolves but never calls.
 // - FAKE_QUILLAN_INIT_FAILS: QuillanInit gives -5.
 
 #include <trelbis/recog.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "recognition/tests/outside/fake_quillan_state.h"
 
@@ -64,6 +67,8 @@ FAKE_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarRes
     gState.parm = *parm;
     if (std::strcmp(gState.path, "read-fails") == 0)
         return -22;
+    if (std::strcmp(gState.path, "slow") == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     tagBarResultEntry& entry = list->entries[0];
     std::memcpy(entry.text, "Fake\0second", 12);
     entry.pieces[0] = entry.text;
