@@ -352,24 +352,6 @@ TEST(DamagedPack, FileOfATwinPackIsRefused)
     ExpectOpens(cases);
 }
 
-// Stops the process just before its n-th step of writing from now.
-class KillAt final : public zandor::WriteSeam {
-public:
-    explicit KillAt(uint64_t n) : n(n) {}
-    int Allow(uint64_t, int length) override
-    {
-        if (++steps == n)
-            ::raise(SIGKILL);
-        return length;
-    }
-    void Torn(uint64_t) override {}
-    void After(uint64_t) override {}
-
-private:
-    uint64_t n;
-    uint64_t steps = 0;
-};
-
 using Call = std::function<void(ZandorPack*)>;
 
 // Calls of each kind of commit: a new value and a value's text replaced in
@@ -423,7 +405,7 @@ TEST(DamagedPack, JournalOfAKilledCommitPutBackIsRefused)
         ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
         if (!pack)
             ::_exit(2);
-        KillAt killer(n);
+        StepKiller killer(StepKiller::Way::kBefore, n);
         zandor::SetWriteSeam(&killer);
         KilledCall(kind, false)(pack);
         ::_exit(0);

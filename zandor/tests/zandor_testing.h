@@ -2,6 +2,8 @@
 // What the pack storage's tests share: catching reports, reading a folder
 // whole, and packs written by the independent fixture writer.
 
+#include <signal.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -275,6 +277,37 @@ private:
     uint64_t n;
     uint64_t seen = 0;
     bool tore = false;
+};
+
+// Kills the process at its n-th step of writing from now (a write, a cut of
+// a file's length or a deletion): before the step, after it, or in the
+// middle of a write, half of whose bytes land first.
+class StepKiller final : public zandor::WriteSeam {
+public:
+    enum class Way { kBefore, kAfter, kTorn };
+    static constexpr Way kWays[] = {Way::kBefore, Way::kAfter, Way::kTorn};
+
+    StepKiller(Way way, uint64_t n) : way(way), n(n) {}
+    int Allow(uint64_t, int length) override
+    {
+        if (++steps != n || way == Way::kAfter)
+            return length;
+        if (way == Way::kTorn && length > 1)
+            return length / 2;
+        ::raise(SIGKILL);
+        return length;
+    }
+    void Torn(uint64_t) override { ::raise(SIGKILL); }
+    void After(uint64_t) override
+    {
+        if (steps == n && way == Way::kAfter)
+            ::raise(SIGKILL);
+    }
+
+private:
+    Way way;
+    uint64_t n;
+    uint64_t steps = 0;
 };
 
 } // namespace zandor_testing
