@@ -396,13 +396,13 @@ void BuildEverything(ZandorPack* pack, Values& values)
     values.Set(1, 3, "Mr", g2.data());
     values.Set(2, 5, "Tverskaya 1");
     values.Set(2, 6, "");
-    values.Set(5, 1, "Petrov");
+    values.Set(6, 1, "Petrov");
     values.Set(1, 1, "Ivanov-Sidorov");
     values.Set(1, 1, "Iv", g2.data());
     values.Set(1, 2, nullptr);
     values.Set(2, 5, nullptr);
     values.Set(3, 7, nullptr); // nothing to remove
-    values.Set(5, 2, "Petr");
+    values.Set(6, 2, "Petr");
     values.Set(1, 2, "Ivan again");
     values.Set(6, 4, nullptr);
     values.Set(1, 3, nullptr);
