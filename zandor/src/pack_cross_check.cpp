@@ -63,11 +63,20 @@ struct PageLinks {
     uint32_t firstValue;
     uint32_t lastValue;
     uint32_t image;
+    uint32_t list; // text of the suppressed-rules list
+};
+// A link that is not removed: its page and image, and its record.
+struct LivePair {
+    uint64_t pair;
+    uint32_t link;
+    bool operator<(const LivePair& other) const { return pair != other.pair ? pair < other.pair : link < other.link; }
 };
 struct ValueLinks {
     uint32_t page;
     uint32_t next;
     uint32_t prev;
+    int32_t field;
+    uint32_t text;
 };
 
 class CrossCheck {
@@ -222,10 +231,10 @@ private:
                     At<uint32_t>(r, offsetof(tagZandorPage, hPrev)),
                     At<uint32_t>(r, offsetof(tagZandorPage, hFirstValue)),
                     At<uint32_t>(r, offsetof(tagZandorPage, hLastValue)),
-                    At<uint32_t>(r, offsetof(tagZandorPage, hImage))};
-            const uint32_t list = At<uint32_t>(r, offsetof(tagZandorPage, hSuppressed));
-            return Names(5, page.doc, from) && Names(1, page.type, from) && Names(8, page.image, from)
-                && (list == kEmptyText || Names(9, list, from));
+                    At<uint32_t>(r, offsetof(tagZandorPage, hImage)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hSuppressed))};
+            return Names(5, page.doc, from) && Names(1, page.type, from) && Names(8, page.image, from) &&
+                   (page.list == kEmptyText || Names(9, page.list, from));
         });
     }
 
@@ -234,12 +243,12 @@ private:
         const int from = RecordFileId(7);
         Size(values, Count(7));
         return Scan(7, [&](uint32_t v, const uint8_t* r) {
-            values[v] = {At<uint32_t>(r, offsetof(tagZandorValue, hPage)),
-                         At<uint32_t>(r, offsetof(tagZandorValue, hNext)),
-                         At<uint32_t>(r, offsetof(tagZandorValue, hPrev))};
-            const uint32_t text = At<uint32_t>(r, offsetof(tagZandorValue, hText));
-            return Names(6, values[v].page, from) && (text == kEmptyText || Names(9, text, from))
-                && Names(4, At<int16_t>(r, offsetof(tagZandorValue, field)), from);
+            ValueLinks& value = values[v];
+            value = {At<uint32_t>(r, offsetof(tagZandorValue, hPage)), At<uint32_t>(r, offsetof(tagZandorValue, hNext)),
+                     At<uint32_t>(r, offsetof(tagZandorValue, hPrev)), At<int16_t>(r, offsetof(tagZandorValue, field)),
+                     At<uint32_t>(r, offsetof(tagZandorValue, hText))};
+            return Names(6, value.page, from) && (value.text == kEmptyText || Names(9, value.text, from)) &&
+                   Names(4, value.field, from);
         });
     }
 
@@ -319,8 +328,8 @@ private:
     {
         const int main = kMainFileId;
         const int pageFile = RecordFileId(6);
-        std::vector<uint8_t> inPack(pages.size());
-        const int64_t chain = Walk(6, pages, &PageLinks::next, &PageLinks::prev, inPack, header.hFirstPage,
+        livePages.assign(pages.size(), 0);
+        const int64_t chain = Walk(6, pages, &PageLinks::next, &PageLinks::prev, livePages, header.hFirstPage,
                                    header.hLastPage, main, 0, [](const PageLinks&) { return true; });
         if (chain < 0)
             return false;
@@ -328,6 +337,8 @@ private:
             return CounterDiffers(main, 0, pageFile);
         seenValues.assign(values.size(), 0);
         pagesOfType.assign(pageTypes.size(), 0);
+        valuedOn.assign(fields.size(), 0);
+        textHeld.assign(static_cast<size_t>(Count(9)) + 1, 0);
         int64_t withoutDoc = 0;
         for (uint32_t g = header.hFirstPage; g != 0; g = pages[g].next) {
             const PageLinks& page = pages[g];
@@ -339,8 +350,8 @@ private:
                 return Disagrees(pageFile, g, RecordFileId(5));
             withoutDoc += alone ? 1 : 0;
             if (Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, page.firstValue, page.lastValue,
-                     pageFile, g, [g](const ValueLinks& v) { return v.page == g; })
-                < 0)
+                     pageFile, g, [g](const ValueLinks& v) { return v.page == g; }) < 0 ||
+                !LiveValues(g) || !HoldText(pageFile, g, page.list))
                 return false;
         }
         // Every page of a document's chain is in the pack's chain too.
@@ -348,6 +359,53 @@ private:
             return Disagrees(main, 0, pageFile);
         if (withoutDoc != header.nPagesNoDoc)
             return CounterDiffers(main, 0, pageFile);
+        return true;
+    }
+
+    // The values in page g's chain V: each holds a text and a field that
+    // the page's type holds, no field twice; every value the store makes
+    // does, and readers pass over a value that does not, or read another
+    // field's.
+    bool LiveValues(uint32_t g)
+    {
+        const int valueFile = RecordFileId(7);
+        const int pageFile = RecordFileId(6);
+        const PageLinks& page = pages[g];
+        for (uint32_t v = page.firstValue; v != 0; v = values[v].next) {
+            const ValueLinks& value = values[v];
+            if (value.field < 1 || value.text == 0) {
+                Say(messages::kMarkedFree.c_str(), Name(valueFile).c_str(), v, Name(pageFile).c_str());
+                return false;
+            }
+            const auto field = static_cast<size_t>(value.field);
+            if (int64_t{fields[field].type} != page.type) {
+                Say(messages::kFieldNotOfPageType.c_str(), Name(valueFile).c_str(), v, value.field,
+                    Name(RecordFileId(4)).c_str(), g, Name(pageFile).c_str());
+                return false;
+            }
+            if (valuedOn[field] == g) {
+                Say(messages::kFieldValuedTwice.c_str(), Name(valueFile).c_str(), g, Name(pageFile).c_str(),
+                    value.field);
+                return false;
+            }
+            valuedOn[field] = g;
+            if (!HoldText(valueFile, v, value.text))
+                return false;
+        }
+        return true;
+    }
+
+    // Record `record` of file `id` holds text `text`: each text the store
+    // makes for a value or a page's list belongs to that record alone.
+    bool HoldText(int id, uint32_t record, uint32_t text)
+    {
+        if (text == 0 || text == kEmptyText)
+            return true;
+        if (textHeld[text]) {
+            Say(messages::kTextNamedTwice.c_str(), Name(id).c_str(), record, text, Name(RecordFileId(9)).c_str());
+            return false;
+        }
+        textHeld[text] = 1;
         return true;
     }
 
@@ -396,24 +454,36 @@ private:
         return true;
     }
 
-    // Every link names a page and an image; every one-to-one page image was
-    // made through a link, which stays, removed or not.
+    // Every link names a page and an image, and one that is not removed
+    // joins a page of the pack's chain and an image, as linking requires, and
+    // no pair twice, since linking a linked pair adds nothing; every
+    // one-to-one page image was made through a link, which stays, removed or
+    // not.
     bool Links()
     {
         const int linkFile = RecordFileId(11);
         if (!shapes.present[linkFile])
             return true;
         std::vector<uint8_t> linked(pages.size());
-        const bool named = Scan(11, [&](uint32_t, const uint8_t* r) {
+        std::vector<LivePair> live;
+        const bool named = Scan(11, [&](uint32_t n, const uint8_t* r) {
             const uint32_t image = At<uint32_t>(r, offsetof(tagZandorLink, hImage));
             const uint32_t page = At<uint32_t>(r, offsetof(tagZandorLink, hPage));
             if (!Names(8, image, linkFile) || !Names(6, page, linkFile))
                 return false;
             if (page != 0 && image != 0 && pages[page].image == image)
                 linked[page] = 1;
+            if ((At<uint8_t>(r, offsetof(tagZandorLink, flags)) & kLinkRemoved) != 0)
+                return true;
+            if (page == 0 || !livePages[page] || image == 0) {
+                Say(messages::kEndsNotLive.c_str(), Name(linkFile).c_str(), n, Name(RecordFileId(6)).c_str(),
+                    Name(RecordFileId(8)).c_str());
+                return false;
+            }
+            live.push_back({uint64_t{page} << 32 | image, n});
             return true;
         });
-        if (!named)
+        if (!named || !EachPairOnce(live))
             return false;
         for (uint32_t g = 1; g < pages.size(); ++g) {
             if (pages[g].image != 0 && !linked[g]) {
@@ -425,13 +495,42 @@ private:
         return true;
     }
 
-    // Every frame names an image and a field.
+    // No two live links join the same page and image.
+    bool EachPairOnce(std::vector<LivePair>& live)
+    {
+        std::sort(live.begin(), live.end());
+        for (size_t k = 1; k < live.size(); ++k) {
+            if (live[k].pair == live[k - 1].pair) {
+                Say(messages::kLinkTwice.c_str(), Name(RecordFileId(11)).c_str(), live[k].link,
+                    static_cast<uint32_t>(live[k].pair >> 32), static_cast<uint32_t>(live[k].pair));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Every frame names an image and a field, and carries the mark of a
+    // written frame; one that is not deleted names an image and a field
+    // that exist, as adding and setting a frame require.
     bool Frames()
     {
         const int frameFile = RecordFileId(12);
-        return Scan(12, [&](uint32_t, const uint8_t* r) {
-            return Names(8, At<uint32_t>(r, offsetof(tagZandorFrame, data.hImage)), frameFile)
-                && Names(4, At<uint32_t>(r, offsetof(tagZandorFrame, field)), frameFile);
+        return Scan(12, [&](uint32_t n, const uint8_t* r) {
+            const uint32_t image = At<uint32_t>(r, offsetof(tagZandorFrame, data.hImage));
+            const uint32_t field = At<uint32_t>(r, offsetof(tagZandorFrame, field));
+            if (!Names(8, image, frameFile) || !Names(4, field, frameFile))
+                return false;
+            const uint8_t flags = At<uint8_t>(r, offsetof(tagZandorFrame, flags));
+            if ((flags & kFrameValid) == 0) {
+                Say(messages::kNoWriteMakes.c_str(), Name(frameFile).c_str(), n);
+                return false;
+            }
+            if ((flags & kFrameDeleted) == 0 && (image == 0 || field == 0)) {
+                Say(messages::kEndsNotLive.c_str(), Name(frameFile).c_str(), n, Name(RecordFileId(8)).c_str(),
+                    Name(RecordFileId(4)).c_str());
+                return false;
+            }
+            return true;
         });
     }
 
@@ -452,7 +551,10 @@ private:
 
     std::vector<uint8_t> inDocs;     // pages met in chains G
     int64_t pagesInDocs = 0;
+    std::vector<uint8_t> livePages;  // pages met in chain P
     std::vector<uint8_t> seenValues; // values met in chains V and F
+    std::vector<uint32_t> valuedOn;  // by field: the last page met with a value of it
+    std::vector<uint8_t> textHeld;   // texts a live value or page holds
     std::vector<uint32_t> pagesOfType;
 };
 
