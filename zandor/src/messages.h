@@ -41,8 +41,6 @@ inline constexpr auto kTextNamedTwice =
     "%s: запись %u ссылается на текст %u из %s, на который ссылается и другая запись"_cp1251;
 // Format: the file, a record number, the two files of the records it joins.
 inline constexpr auto kEndsNotLive = "%s: запись %u указывает не на действующие записи %s и %s"_cp1251;
-// Format: the link file, a record number, its page, its image.
-inline constexpr auto kLinkTwice = "%s: запись %u повторяет связь страницы %u с изображением %u"_cp1251;
 // Format: the link file, a page, its image, the page file.
 inline constexpr auto kPageLinkMissing = "%s: нет связи страницы %u с её изображением %u из %s"_cp1251;
 inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая версия формата"_cp1251;

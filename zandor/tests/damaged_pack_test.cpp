@@ -409,21 +409,17 @@ TEST(DamagedPack, RecordsThatContradictEachOtherAreRefused)
             released.push_back(n);
     }
     ASSERT_FALSE(released.empty()) << "the pack holds a released text";
-    // A live link beside the one-to-one page images (whose loss the links'
-    // check of those images would show anyway), and one of those.
-    const Bytes& linkFile = pack.at("pack.$11");
+    // A live link beside the one-to-one page images, whose loss the links'
+    // check of those images would show anyway.
+    const Bytes& links = pack.at("pack.$11");
     uint32_t extra = 0;
-    uint32_t oneToOne = 0;
     for (const uint32_t n : RecordsWithout(pack, 11, 0, 1)) {
-        const uint32_t page = Le32(linkFile, RecordAt(11, n) + 5);
-        if (Le32(pages, RecordAt(6, page) + 36) == Le32(linkFile, RecordAt(11, n) + 1))
-            oneToOne = n;
-        else
+        const uint32_t page = Le32(links, RecordAt(11, n) + 5);
+        if (Le32(pages, RecordAt(6, page) + 36) != Le32(links, RecordAt(11, n) + 1))
             extra = n;
     }
     const std::vector<uint32_t> frames = RecordsWithout(pack, 12, 0, 1);
     ASSERT_NE(extra, 0u);
-    ASSERT_NE(oneToOne, 0u);
     ASSERT_FALSE(frames.empty());
 
     struct Change {
@@ -465,10 +461,6 @@ TEST(DamagedPack, RecordsThatContradictEachOtherAreRefused)
              file.resize(file.size() + 128, 0);
              Put16(file, file.size() - 128 + 8, 1);
              Put32(at(f, 11), RecordAt(11, extra) + 5, static_cast<uint32_t>((file.size() - 16) / 128));
-         }},
-        {"a link made twice", "pack.$11",
-         [&](Files& f) {
-             std::memcpy(at(f, 11).data() + RecordAt(11, extra) + 1, linkFile.data() + RecordAt(11, oneToOne) + 1, 8);
          }},
         {"a frame's flags 0", "pack.$12", [&](Files& f) { at(f, 12)[RecordAt(12, frames[0])] = 0; }},
         {"a frame's image 0", "pack.$12", [&](Files& f) { Put32(at(f, 12), RecordAt(12, frames[0]) + 1, 0); }},
