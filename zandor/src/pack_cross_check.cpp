@@ -309,8 +309,9 @@ private:
         for (uint32_t d = header.hFirstDoc; d != 0; d = docs[d].next) {
             if (docs[d].type > 0)
                 ++docsOfType[static_cast<size_t>(docs[d].type)];
-            const int64_t length = Walk(6, pages, &PageLinks::docNext, &PageLinks::docPrev, inDocs, docs[d].first,
-                                        docs[d].last, docFile, d, [d](const PageLinks& p, uint32_t) { return p.doc == d; });
+            const int64_t length =
+                Walk(6, pages, &PageLinks::docNext, &PageLinks::docPrev, inDocs, docs[d].first, docs[d].last, docFile,
+                     d, [d](const PageLinks& p, uint32_t) { return p.doc == d; });
             if (length < 0)
                 return false;
             if (length != docs[d].pages)
@@ -387,15 +388,15 @@ private:
     // field's or another value's. false.
     bool LiveValueDefect(uint32_t g, uint32_t v, const ValueLinks& value)
     {
-        const std::string values = Name(RecordFileId(7));
+        const std::string valueFile = Name(RecordFileId(7));
         const std::string pageFile = Name(RecordFileId(6));
         if (value.field < 1 || value.text == 0)
-            Say(messages::kMarkedFree.c_str(), values.c_str(), v, pageFile.c_str());
+            Say(messages::kMarkedFree.c_str(), valueFile.c_str(), v, pageFile.c_str());
         else if (static_cast<int64_t>(fields[static_cast<size_t>(value.field)].type) != pages[g].type)
-            Say(messages::kFieldNotOfPageType.c_str(), values.c_str(), v, value.field, Name(RecordFileId(4)).c_str(),
+            Say(messages::kFieldNotOfPageType.c_str(), valueFile.c_str(), v, value.field, Name(RecordFileId(4)).c_str(),
                 g, pageFile.c_str());
         else if (valuedOn[static_cast<size_t>(value.field)] == g)
-            Say(messages::kFieldValuedTwice.c_str(), values.c_str(), g, pageFile.c_str(), value.field);
+            Say(messages::kFieldValuedTwice.c_str(), valueFile.c_str(), g, pageFile.c_str(), value.field);
         else
             TextHeldTwice(RecordFileId(7), v, value.text);
         return false;
@@ -427,8 +428,9 @@ private:
             const PageTypeLinks& type = pageTypes[t];
             if (type.pages != pagesOfType[t])
                 return CounterDiffers(typeFile, t, RecordFileId(6));
-            const int64_t length = Walk(4, fields, &FieldLinks::next, &FieldLinks::prev, seenFields, type.first,
-                                        type.last, typeFile, t, [t](const FieldLinks& f, uint32_t) { return f.type == t; });
+            const int64_t length =
+                Walk(4, fields, &FieldLinks::next, &FieldLinks::prev, seenFields, type.first, type.last, typeFile, t,
+                     [t](const FieldLinks& f, uint32_t) { return f.type == t; });
             if (length < 0)
                 return false;
             if (length != type.fields)
@@ -441,8 +443,8 @@ private:
     bool FreeValues()
     {
         return Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, header.hFirstFreeValue,
-                    header.hLastFreeValue, kMainFileId, 0, [](const ValueLinks& v, uint32_t) { return v.page == 0; })
-            >= 0;
+                    header.hLastFreeValue, kMainFileId, 0,
+                    [](const ValueLinks& v, uint32_t) { return v.page == 0; }) >= 0;
     }
 
     // The one-to-one page images, named from both sides.
