@@ -467,12 +467,21 @@ TEST(DamagedPack, RecordsThatContradictEachOtherAreRefused)
         {"a frame's field 0", "pack.$12", [&](Files& f) { Put32(at(f, 12), RecordAt(12, frames[0]) + 17, 0); }},
     };
     std::vector<Case> cases;
+    ScratchDir dir;
+    std::vector<std::string> paths;
     for (const Change& c : changes) {
         Files files = pack;
         c.change(files);
         ASSERT_NE(files, pack) << c.name;
+        paths.push_back(PackPath(dir.path() / std::to_string(cases.size())));
+        WriteFolder(std::filesystem::path(paths.back()).parent_path(), files);
         cases.push_back({c.name, files, c.file, Outcome::kRefused});
     }
+    // The fixture script's reader finds the same contradictions.
+    const std::vector<std::string> verdicts = VerdictsOfScript(paths);
+    ASSERT_EQ(verdicts.size(), cases.size());
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(verdicts[k].rfind("violation: ", 0), 0u) << cases[k].name << ": " << verdicts[k];
     ExpectOpens(cases);
 }
 

@@ -159,10 +159,12 @@ struct ReadBack {
     std::vector<std::string> lines;
 };
 
-inline ReadBack ReadWithScript(const std::string& path)
+// The fixture script run with `arguments`: its lines, and whether it ended
+// well.
+inline ReadBack RunScript(const std::string& arguments)
 {
     const std::string command =
-        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' read '" + path + "' 2>&1";
+        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot run " + command);
@@ -178,6 +180,21 @@ inline ReadBack ReadWithScript(const std::string& path)
         at = end == std::string::npos ? output.size() : end + 1;
     }
     return result;
+}
+
+inline ReadBack ReadWithScript(const std::string& path)
+{
+    return RunScript("read '" + path + "'");
+}
+
+// What the fixture script's reader makes of each closed pack of `paths`, in
+// one run: "sound", or the violation it finds first.
+inline std::vector<std::string> VerdictsOfScript(const std::vector<std::string>& paths)
+{
+    std::string arguments = "check";
+    for (const std::string& path : paths)
+        arguments += " '" + path + "'";
+    return RunScript(arguments).lines;
 }
 
 // Writes `value` (struct format `format`, "I" or "h") at `offset` of record
