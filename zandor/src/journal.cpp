@@ -185,20 +185,32 @@ private:
     int fds[kPackFileCount];
 };
 
+// The records of a journal, or parts of them, by the file they belong to,
+// each file's sorted by offset and none overlapping.
+using RecordsByFile = std::vector<JournalRecord>[kPackFileCount];
+
+void SortByOffset(RecordsByFile& byFile)
+{
+    for (auto& records : byFile) {
+        std::sort(records.begin(), records.end(),
+                  [](const JournalRecord& a, const JournalRecord& b) { return a.head.offset < b.head.offset; });
+    }
+}
+
 // `image` (the bytes of [offset, offset + size) of a file) with the parts
-// that `records` (of that file, sorted by offset, none overlapping) hold.
-void Overlay(std::vector<uint8_t>& image, uint32_t offset, const std::vector<const JournalRecord*>& records)
+// that `records` (of that file) hold.
+void Overlay(std::vector<uint8_t>& image, uint32_t offset, const std::vector<JournalRecord>& records)
 {
     const int64_t end = int64_t{offset} + static_cast<int64_t>(image.size());
     auto record = std::upper_bound(records.begin(), records.end(), offset,
-                                   [](uint32_t at, const JournalRecord* r) { return at < r->head.offset; });
+                                   [](uint32_t at, const JournalRecord& r) { return at < r.head.offset; });
     if (record != records.begin())
         --record;
-    for (; record != records.end() && (*record)->head.offset < end; ++record) {
-        const int64_t from = std::max<int64_t>(offset, (*record)->head.offset);
-        const int64_t to = std::min<int64_t>(end, int64_t{(*record)->head.offset} + (*record)->head.length);
+    for (; record != records.end() && record->head.offset < end; ++record) {
+        const int64_t from = std::max<int64_t>(offset, record->head.offset);
+        const int64_t to = std::min<int64_t>(end, int64_t{record->head.offset} + record->head.length);
         if (from < to)
-            std::memcpy(image.data() + (from - offset), (*record)->bytes + (from - (*record)->head.offset),
+            std::memcpy(image.data() + (from - offset), record->bytes + (from - record->head.offset),
                         static_cast<size_t>(to - from));
     }
 }
@@ -218,7 +230,8 @@ bool WrittenBefore(const std::vector<JournalWrite>& writes, size_t k)
 
 // Whether `present` is `written` torn by a kill: a start of it, then the
 // rest of what lay there before (`before`).
-bool TornFrom(const std::vector<uint8_t>& present, const uint8_t* written, const std::vector<uint8_t>& before)
+bool TornFrom(const std::vector<uint8_t>& present, const std::vector<uint8_t>& written,
+              const std::vector<uint8_t>& before)
 {
     const size_t n = present.size();
     size_t head = 0;
@@ -228,6 +241,30 @@ bool TornFrom(const std::vector<uint8_t>& present, const uint8_t* written, const
     while (tail < n - head && present[n - 1 - tail] == before[n - 1 - tail])
         ++tail;
     return head + tail == n;
+}
+
+// What a rollback killed part way has put back of the old bytes, by file.
+// It writes the entries back latest first, each whole or, killed in the
+// middle of one, a start of it: so the files hold the latest entries, a
+// start of the one before them, and nothing of the earlier ones. Where the
+// commit left the old bytes as they were, this may claim more than the
+// rollback wrote, which changes no byte. false when a file cannot be read.
+bool PutBack(const std::vector<JournalRecord>& entries, PresentFiles& files, RecordsByFile& restored)
+{
+    std::vector<uint8_t> present;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const int file = static_cast<int>(entry->head.file);
+        if (files.Read(file, entry->head.offset, entry->head.length, present) < 0)
+            return false;
+        const auto same =
+            static_cast<uint32_t>(std::mismatch(present.begin(), present.end(), entry->bytes).first - present.begin());
+        if (same > 0)
+            restored[file].push_back({{entry->head.file, entry->head.offset, same}, entry->bytes});
+        if (same < entry->head.length)
+            break;
+    }
+    SortByOffset(restored);
+    return true;
 }
 
 } // namespace
@@ -333,10 +370,12 @@ bool Journal::Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount])
 
 // Whether the writes that the journal notes are those that made the files:
 // no file is longer than its old length and the writes made it, and each
-// write (but those that later ones cover) is found as written, or as the
-// rollback of the commit put back (an open killed inside it leaves some of
-// both); the last write may also not have landed, or only a start of it.
-// Files that later commits changed fail this: the journal is not theirs.
+// write (but those that later ones cover) is found as written, with the old
+// bytes that a rollback killed part way put back over it (all of them, once
+// the rollback is through); the last write may also not have landed, or
+// only a start of it. Putting the old bytes back again is safe, so the
+// next open finishes what a killed one began. Files that later commits
+// changed fail this: the journal is not theirs.
 bool Journal::WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount])
 {
     const std::vector<JournalWrite>& writes = left.writes;
@@ -350,19 +389,20 @@ bool Journal::WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackF
         if (sizes[id] > reach)
             return false;
     }
-    std::vector<const JournalRecord*> old[kPackFileCount];
-    for (const JournalRecord& entry : left.entries)
-        old[entry.head.file].push_back(&entry);
-    for (auto& records : old) {
-        std::sort(records.begin(), records.end(),
-                  [](const JournalRecord* a, const JournalRecord* b) { return a->head.offset < b->head.offset; });
-    }
     for (int id = 0; id < kPackFileCount; ++id)
         NativeFile(id);
     PresentFiles files(nativeFiles, sizes);
+    RecordsByFile old;
+    for (const JournalRecord& entry : left.entries)
+        old[entry.head.file].push_back(entry);
+    SortByOffset(old);
+    RecordsByFile restored;
+    if (!PutBack(left.entries, files, restored))
+        return false;
     RangeSet coveredLater[kPackFileCount];
     std::vector<uint8_t> present;
-    std::vector<uint8_t> image;
+    std::vector<uint8_t> written;
+    std::vector<uint8_t> before;
     for (size_t k = writes.size(); k-- > 0;) {
         const JournalWrite& write = writes[k];
         const int64_t end = int64_t{write.offset} + write.length;
@@ -384,29 +424,30 @@ bool Journal::WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackF
                 continue;
             return false;
         }
-        if (there == write.length && std::memcmp(present.data(), write.bytes, write.length) == 0)
-            continue;
-        // What the rollback puts back, where the commit found bytes.
+        // Where the commit found bytes, and past them what the rollback has
+        // not cut yet.
         const uint32_t length = left.header.lengths[write.file];
-        const size_t within = static_cast<size_t>(std::min<int64_t>(there, int64_t{length} - write.offset));
-        image.assign(present.begin(), present.begin() + static_cast<std::ptrdiff_t>(within));
-        Overlay(image, write.offset, old[write.file]);
-        if (std::equal(image.begin(), image.end(), present.begin()))
+        const int64_t within = std::min<int64_t>(there, int64_t{length} - write.offset);
+        written.assign(write.bytes, write.bytes + there);
+        Overlay(written, write.offset, restored[write.file]);
+        if ((there == write.length || there == within) && written == present)
             continue;
         if (!last || there != write.length)
             return false;
         // What lay there before the last write: the old bytes with the
-        // commit's earlier writes over them.
-        image.insert(image.end(), present.begin() + static_cast<std::ptrdiff_t>(within), present.end());
+        // commit's earlier writes over them, and what is put back of them.
+        before.assign(present.begin(), present.end());
+        Overlay(before, write.offset, old[write.file]);
         for (size_t j = 0; j < k; ++j) {
             const JournalWrite& earlier = writes[j];
             const int64_t from = std::max<int64_t>(write.offset, earlier.offset);
             const int64_t to = std::min<int64_t>(end, int64_t{earlier.offset} + earlier.length);
             if (earlier.file == write.file && earlier.bytes && from < to)
-                std::memcpy(image.data() + (from - write.offset), earlier.bytes + (from - earlier.offset),
+                std::memcpy(before.data() + (from - write.offset), earlier.bytes + (from - earlier.offset),
                             static_cast<size_t>(to - from));
         }
-        if (!TornFrom(present, write.bytes, image))
+        Overlay(before, write.offset, restored[write.file]);
+        if (!TornFrom(present, written, before))
             return false;
     }
     return true;

@@ -13,11 +13,13 @@
 // to 0 bytes.
 //
 // An open that finds a valid header checks that the lengths can belong to
-// the files, that each noted write is found in them, as written or as the
-// rollback put back (all but the last, which may not have landed whole), and
-// that no file is longer than the commit made it; then the files as the
-// rollback will leave them (pack_check.h); only then it writes the entries
-// back and cuts the files to their lengths. A journal put back beside its
+// the files, that each noted write is found in them, as written, with what
+// a rollback killed part way put back over it (the latest entries, and a
+// start of the one before), or as the rollback put back (all but the last,
+// which may not have landed whole), and that no file is longer than the
+// commit made it; then the files as the rollback will leave them
+// (pack_check.h); only then it writes the entries back, again where a
+// killed open began, and cuts the files to their lengths. A journal put back beside its
 // pack after later commits fails the first checks, or the files it would
 // leave fail the second: it is refused and kept, the files left as they are.
 // Nothing here waits for the disk: the kernel keeps what a killed process

@@ -26,6 +26,21 @@ inline constexpr auto kCounterDisagrees = "%s: счётчик записи %u н
 // Format: the main file, the file it disagrees with.
 inline constexpr auto kHeaderDisagrees = "%s: заголовок не согласуется с %s"_cp1251;
 inline constexpr auto kHeaderCounterDisagrees = "%s: счётчик заголовка не совпадает с %s"_cp1251;
+// Format: the file, a record number.
+inline constexpr auto kNoWriteMakes = "%s: запись %u не могла быть записана пакетом"_cp1251;
+// Format: the file, a record number, the file that names the record.
+inline constexpr auto kMarkedFree = "%s: запись %u помечена как свободная, хотя на неё ссылается %s"_cp1251;
+// Format: the value file, a record number, its field number, the field file,
+// its page, the page file.
+inline constexpr auto kFieldNotOfPageType =
+    "%s: в записи %u значение поля %d из %s, которого нет в типе страницы %u из %s"_cp1251;
+// Format: the value file, a page, the page file, a field number.
+inline constexpr auto kFieldValuedTwice = "%s: у страницы %u из %s два значения поля %d"_cp1251;
+// Format: the file, a record number, a text handle, the text index file.
+inline constexpr auto kTextNamedTwice =
+    "%s: запись %u ссылается на текст %u из %s, на который ссылается и другая запись"_cp1251;
+// Format: the file, a record number, the two files of the records it joins.
+inline constexpr auto kEndsNotLive = "%s: запись %u указывает не на действующие записи %s и %s"_cp1251;
 // Format: the link file, a page, its image, the page file.
 inline constexpr auto kPageLinkMissing = "%s: нет связи страницы %u с её изображением %u из %s"_cp1251;
 inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая версия формата"_cp1251;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kFrameDeleted = 1;
-constexpr uint8_t kFrameValid = 2;
 constexpr uint32_t kFramesKind = 2;
 constexpr uint32_t kByPage = 1;
 constexpr uint32_t kByImage = 2;

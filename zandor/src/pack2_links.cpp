@@ -11,7 +11,6 @@ using zandor::HandleMultimap;
 
 namespace {
 
-constexpr uint8_t kLinkRemoved = 1;
 constexpr uint32_t kSkipDeleted = 1;
 constexpr uint32_t kPageDeleted = 1;
 constexpr int32_t kLinkMode = 10;

@@ -67,6 +67,14 @@ private:
         defect = paths.Name(id) + ": " + what;
         return false;
     }
+    // A line of `format`, which names a file and then a text's handle.
+    bool Defect(const char* format, const std::string& file, int64_t text)
+    {
+        char line[512];
+        std::snprintf(line, sizeof line, format, file.c_str(), static_cast<unsigned>(text));
+        defect = line;
+        return false;
+    }
 
     bool MainFile()
     {
@@ -117,13 +125,12 @@ private:
             if (!view.Read(index, offset, entries.data(), entries.size() * sizeof(XTxtHeap::Entry)))
                 return Defect(index, messages::kCannotOpen.c_str());
             for (size_t i = 0; i < entries.size(); ++i) {
-                if (!entries[i].FitsIn(data)) {
-                    char line[512];
-                    std::snprintf(line, sizeof line, messages::kTextPastData.c_str(),
-                                  paths.Name(kTextDataId).c_str(), static_cast<int>(first + static_cast<int64_t>(i)));
-                    defect = line;
-                    return false;
-                }
+                const int64_t n = first + static_cast<int64_t>(i);
+                // A text is 1 to 4095 bytes: no write makes an entry of none.
+                if (entries[i].GetLen() == 0)
+                    return Defect(messages::kNoWriteMakes.c_str(), paths.Name(index), n);
+                if (!entries[i].FitsIn(data))
+                    return Defect(messages::kTextPastData.c_str(), paths.Name(kTextDataId), n);
             }
         }
         return true;

@@ -63,11 +63,14 @@ struct PageLinks {
     uint32_t firstValue;
     uint32_t lastValue;
     uint32_t image;
+    uint32_t list; // text of the suppressed-rules list
 };
 struct ValueLinks {
     uint32_t page;
     uint32_t next;
     uint32_t prev;
+    int32_t field;
+    uint32_t text;
 };
 
 class CrossCheck {
@@ -222,10 +225,10 @@ private:
                     At<uint32_t>(r, offsetof(tagZandorPage, hPrev)),
                     At<uint32_t>(r, offsetof(tagZandorPage, hFirstValue)),
                     At<uint32_t>(r, offsetof(tagZandorPage, hLastValue)),
-                    At<uint32_t>(r, offsetof(tagZandorPage, hImage))};
-            const uint32_t list = At<uint32_t>(r, offsetof(tagZandorPage, hSuppressed));
-            return Names(5, page.doc, from) && Names(1, page.type, from) && Names(8, page.image, from)
-                && (list == kEmptyText || Names(9, list, from));
+                    At<uint32_t>(r, offsetof(tagZandorPage, hImage)),
+                    At<uint32_t>(r, offsetof(tagZandorPage, hSuppressed))};
+            return Names(5, page.doc, from) && Names(1, page.type, from) && Names(8, page.image, from) &&
+                   (page.list == kEmptyText || Names(9, page.list, from));
         });
     }
 
@@ -234,12 +237,12 @@ private:
         const int from = RecordFileId(7);
         Size(values, Count(7));
         return Scan(7, [&](uint32_t v, const uint8_t* r) {
-            values[v] = {At<uint32_t>(r, offsetof(tagZandorValue, hPage)),
-                         At<uint32_t>(r, offsetof(tagZandorValue, hNext)),
-                         At<uint32_t>(r, offsetof(tagZandorValue, hPrev))};
-            const uint32_t text = At<uint32_t>(r, offsetof(tagZandorValue, hText));
-            return Names(6, values[v].page, from) && (text == kEmptyText || Names(9, text, from))
-                && Names(4, At<int16_t>(r, offsetof(tagZandorValue, field)), from);
+            ValueLinks& value = values[v];
+            value = {At<uint32_t>(r, offsetof(tagZandorValue, hPage)), At<uint32_t>(r, offsetof(tagZandorValue, hNext)),
+                     At<uint32_t>(r, offsetof(tagZandorValue, hPrev)), At<int16_t>(r, offsetof(tagZandorValue, field)),
+                     At<uint32_t>(r, offsetof(tagZandorValue, hText))};
+            return Names(6, value.page, from) && (value.text == kEmptyText || Names(9, value.text, from)) &&
+                   Names(4, value.field, from);
         });
     }
 
@@ -255,22 +258,30 @@ private:
     // Walks a chain of records of $nn (`links`, their `next` and `prev`
     // members) from `first` to `last`, which record `ownerRecord` of file
     // `owner` holds (0: the main header). Each member must point back at the
-    // one before, satisfy `belongs` and be met once in all chains of its
-    // kind (`seen`). The chain's length, or -1.
+    // one before, satisfy `belongs` (given the member and its number; it may
+    // say what is wrong itself) and be met once in all chains of its kind
+    // (`seen`). The chain's length, or -1.
     template <typename Links, typename Belongs>
     int64_t Walk(int nn, const std::vector<Links>& links, uint32_t Links::*next, uint32_t Links::*prev,
                  std::vector<uint8_t>& seen, uint32_t first, uint32_t last, int owner, uint32_t ownerRecord,
                  Belongs belongs)
     {
         const int id = RecordFileId(nn);
+        // In locals: the stores into `seen`, of bytes, would otherwise make
+        // the compiler read the vectors' places again at every member.
+        const Links* link = links.data();
+        uint8_t* met = seen.data();
+        const int64_t count = Count(nn);
         uint32_t before = 0;
         int64_t length = 0;
-        for (uint32_t h = first; h != 0; h = links[h].*next) {
-            if (!Exists(nn, h))
+        for (uint32_t h = first; h != 0; h = link[h].*next) {
+            if (h > count)
                 return (Missing(nn, h, before != 0 ? id : owner), -1);
-            if (seen[h] || links[h].*prev != before || !belongs(links[h]))
+            if (met[h] || link[h].*prev != before)
                 return (Disagrees(id, h, owner), -1);
-            seen[h] = 1;
+            if (!belongs(link[h], h))
+                return (defect.empty() ? Disagrees(id, h, owner) : false, -1);
+            met[h] = 1;
             ++length;
             before = h;
         }
@@ -288,7 +299,7 @@ private:
         const int pageFile = RecordFileId(6);
         std::vector<uint8_t> seenDocs(docs.size());
         const int64_t chain = Walk(5, docs, &DocLinks::next, &DocLinks::prev, seenDocs, header.hFirstDoc,
-                                   header.hLastDoc, main, 0, [](const DocLinks&) { return true; });
+                                   header.hLastDoc, main, 0, [](const DocLinks&, uint32_t) { return true; });
         if (chain < 0)
             return false;
         if (chain != header.nDocs)
@@ -298,8 +309,9 @@ private:
         for (uint32_t d = header.hFirstDoc; d != 0; d = docs[d].next) {
             if (docs[d].type > 0)
                 ++docsOfType[static_cast<size_t>(docs[d].type)];
-            const int64_t length = Walk(6, pages, &PageLinks::docNext, &PageLinks::docPrev, inDocs, docs[d].first,
-                                        docs[d].last, docFile, d, [d](const PageLinks& p) { return p.doc == d; });
+            const int64_t length =
+                Walk(6, pages, &PageLinks::docNext, &PageLinks::docPrev, inDocs, docs[d].first, docs[d].last, docFile,
+                     d, [d](const PageLinks& p, uint32_t) { return p.doc == d; });
             if (length < 0)
                 return false;
             if (length != docs[d].pages)
@@ -319,15 +331,22 @@ private:
     {
         const int main = kMainFileId;
         const int pageFile = RecordFileId(6);
-        std::vector<uint8_t> inPack(pages.size());
-        const int64_t chain = Walk(6, pages, &PageLinks::next, &PageLinks::prev, inPack, header.hFirstPage,
-                                   header.hLastPage, main, 0, [](const PageLinks&) { return true; });
+        livePages.assign(pages.size(), 0);
+        const int64_t chain = Walk(6, pages, &PageLinks::next, &PageLinks::prev, livePages, header.hFirstPage,
+                                   header.hLastPage, main, 0, [](const PageLinks&, uint32_t) { return true; });
         if (chain < 0)
             return false;
         if (chain != header.nPages)
             return CounterDiffers(main, 0, pageFile);
         seenValues.assign(values.size(), 0);
         pagesOfType.assign(pageTypes.size(), 0);
+        valuedOn.assign(fields.size(), 0);
+        textHeld.assign(static_cast<size_t>(Count(9)) + 1, 0);
+        // What every value in a page's chain V must be (LiveValueDefect
+        // says why one is not), against tables held in locals for the walk.
+        const FieldLinks* fieldOf = fields.data();
+        uint32_t* valued = valuedOn.data();
+        uint8_t* held = textHeld.data();
         int64_t withoutDoc = 0;
         for (uint32_t g = header.hFirstPage; g != 0; g = pages[g].next) {
             const PageLinks& page = pages[g];
@@ -338,9 +357,20 @@ private:
             if (alone ? page.docNext != 0 || page.docPrev != 0 : !inDocs[g])
                 return Disagrees(pageFile, g, RecordFileId(5));
             withoutDoc += alone ? 1 : 0;
+            const int64_t type = page.type;
+            auto live = [&, g](const ValueLinks& v, uint32_t h) {
+                const bool sound = v.page == g && v.field >= 1 && v.text != 0 && fieldOf[v.field].type == type &&
+                                   valued[v.field] != g && (v.text == kEmptyText || held[v.text] == 0);
+                if (!sound)
+                    return v.page == g && LiveValueDefect(g, h, v);
+                valued[v.field] = g;
+                if (v.text != kEmptyText)
+                    held[v.text] = 1;
+                return true;
+            };
             if (Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, page.firstValue, page.lastValue,
-                     pageFile, g, [g](const ValueLinks& v) { return v.page == g; })
-                < 0)
+                     pageFile, g, live) < 0 ||
+                !HoldList(g, page.list))
                 return false;
         }
         // Every page of a document's chain is in the pack's chain too.
@@ -349,6 +379,44 @@ private:
         if (withoutDoc != header.nPagesNoDoc)
             return CounterDiffers(main, 0, pageFile);
         return true;
+    }
+
+    // Says why value v in the chain V of page g is not one the store makes:
+    // every value it makes holds a text and a field that the page's type
+    // holds, one the page has no other value of, and the text is the
+    // value's alone. Readers would pass over such a value, or read another
+    // field's or another value's. false.
+    bool LiveValueDefect(uint32_t g, uint32_t v, const ValueLinks& value)
+    {
+        const std::string valueFile = Name(RecordFileId(7));
+        const std::string pageFile = Name(RecordFileId(6));
+        if (value.field < 1 || value.text == 0)
+            Say(messages::kMarkedFree.c_str(), valueFile.c_str(), v, pageFile.c_str());
+        else if (static_cast<int64_t>(fields[static_cast<size_t>(value.field)].type) != pages[g].type)
+            Say(messages::kFieldNotOfPageType.c_str(), valueFile.c_str(), v, value.field, Name(RecordFileId(4)).c_str(),
+                g, pageFile.c_str());
+        else if (valuedOn[static_cast<size_t>(value.field)] == g)
+            Say(messages::kFieldValuedTwice.c_str(), valueFile.c_str(), g, pageFile.c_str(), value.field);
+        else
+            TextHeldTwice(RecordFileId(7), v, value.text);
+        return false;
+    }
+
+    // Page g's suppressed-rules list, whose text is the page's alone.
+    bool HoldList(uint32_t g, uint32_t list)
+    {
+        if (list == 0 || list == kEmptyText)
+            return true;
+        if (textHeld[list])
+            return TextHeldTwice(RecordFileId(6), g, list);
+        textHeld[list] = 1;
+        return true;
+    }
+
+    bool TextHeldTwice(int id, uint32_t record, uint32_t text)
+    {
+        Say(messages::kTextNamedTwice.c_str(), Name(id).c_str(), record, text, Name(RecordFileId(9)).c_str());
+        return false;
     }
 
     // The fields of each page type (chain T) and the counters of page types.
@@ -360,8 +428,9 @@ private:
             const PageTypeLinks& type = pageTypes[t];
             if (type.pages != pagesOfType[t])
                 return CounterDiffers(typeFile, t, RecordFileId(6));
-            const int64_t length = Walk(4, fields, &FieldLinks::next, &FieldLinks::prev, seenFields, type.first,
-                                        type.last, typeFile, t, [t](const FieldLinks& f) { return f.type == t; });
+            const int64_t length =
+                Walk(4, fields, &FieldLinks::next, &FieldLinks::prev, seenFields, type.first, type.last, typeFile, t,
+                     [t](const FieldLinks& f, uint32_t) { return f.type == t; });
             if (length < 0)
                 return false;
             if (length != type.fields)
@@ -374,8 +443,8 @@ private:
     bool FreeValues()
     {
         return Walk(7, values, &ValueLinks::next, &ValueLinks::prev, seenValues, header.hFirstFreeValue,
-                    header.hLastFreeValue, kMainFileId, 0, [](const ValueLinks& v) { return v.page == 0; })
-            >= 0;
+                    header.hLastFreeValue, kMainFileId, 0,
+                    [](const ValueLinks& v, uint32_t) { return v.page == 0; }) >= 0;
     }
 
     // The one-to-one page images, named from both sides.
@@ -396,21 +465,30 @@ private:
         return true;
     }
 
-    // Every link names a page and an image; every one-to-one page image was
-    // made through a link, which stays, removed or not.
+    // Every link names a page and an image, and one that is not removed
+    // joins a page of the pack's chain and an image, as linking requires;
+    // every one-to-one page image was made through a link, which stays,
+    // removed or not.
     bool Links()
     {
         const int linkFile = RecordFileId(11);
         if (!shapes.present[linkFile])
             return true;
         std::vector<uint8_t> linked(pages.size());
-        const bool named = Scan(11, [&](uint32_t, const uint8_t* r) {
+        const bool named = Scan(11, [&](uint32_t n, const uint8_t* r) {
             const uint32_t image = At<uint32_t>(r, offsetof(tagZandorLink, hImage));
             const uint32_t page = At<uint32_t>(r, offsetof(tagZandorLink, hPage));
             if (!Names(8, image, linkFile) || !Names(6, page, linkFile))
                 return false;
             if (page != 0 && image != 0 && pages[page].image == image)
                 linked[page] = 1;
+            if ((At<uint8_t>(r, offsetof(tagZandorLink, flags)) & kLinkRemoved) != 0)
+                return true;
+            if (page == 0 || !livePages[page] || image == 0) {
+                Say(messages::kEndsNotLive.c_str(), Name(linkFile).c_str(), n, Name(RecordFileId(6)).c_str(),
+                    Name(RecordFileId(8)).c_str());
+                return false;
+            }
             return true;
         });
         if (!named)
@@ -425,13 +503,33 @@ private:
         return true;
     }
 
-    // Every frame names an image and a field.
+    // Every frame names an image and a field, and carries the mark of a
+    // written frame; one that is not deleted names an image and a field
+    // that exist, as adding and setting a frame require.
     bool Frames()
     {
         const int frameFile = RecordFileId(12);
-        return Scan(12, [&](uint32_t, const uint8_t* r) {
-            return Names(8, At<uint32_t>(r, offsetof(tagZandorFrame, data.hImage)), frameFile)
-                && Names(4, At<uint32_t>(r, offsetof(tagZandorFrame, field)), frameFile);
+        const uint32_t images = static_cast<uint32_t>(Count(8));
+        const uint32_t fieldCount = static_cast<uint32_t>(Count(4));
+        return Scan(12, [&](uint32_t n, const uint8_t* r) {
+            const uint32_t image = At<uint32_t>(r, offsetof(tagZandorFrame, data.hImage));
+            const uint32_t field = At<uint32_t>(r, offsetof(tagZandorFrame, field));
+            const uint8_t flags = At<uint8_t>(r, offsetof(tagZandorFrame, flags));
+            // A live frame's image and field are both 1 to their count.
+            if ((flags & (kFrameValid | kFrameDeleted)) == kFrameValid && image - 1 < images && field - 1 < fieldCount)
+                return true;
+            if (!Names(8, image, frameFile) || !Names(4, field, frameFile))
+                return false;
+            if ((flags & kFrameValid) == 0) {
+                Say(messages::kNoWriteMakes.c_str(), Name(frameFile).c_str(), n);
+                return false;
+            }
+            if ((flags & kFrameDeleted) == 0) {
+                Say(messages::kEndsNotLive.c_str(), Name(frameFile).c_str(), n, Name(RecordFileId(8)).c_str(),
+                    Name(RecordFileId(4)).c_str());
+                return false;
+            }
+            return true;
         });
     }
 
@@ -452,7 +550,10 @@ private:
 
     std::vector<uint8_t> inDocs;     // pages met in chains G
     int64_t pagesInDocs = 0;
+    std::vector<uint8_t> livePages;  // pages met in chain P
     std::vector<uint8_t> seenValues; // values met in chains V and F
+    std::vector<uint32_t> valuedOn;  // by field: the last page met with a value of it
+    std::vector<uint8_t> textHeld;   // texts a live value or page holds
     std::vector<uint32_t> pagesOfType;
 };
 

@@ -152,8 +152,9 @@ struct tagZandorImage {
 };
 
 // $11
+constexpr uint8_t kLinkRemoved = 1;
 struct tagZandorLink {
-    uint8_t flags;        // bit 0: link removed
+    uint8_t flags;        // kLinkRemoved
     uint32_t hImage;
     uint32_t hPage;
     uint8_t reserved[23];
@@ -165,8 +166,10 @@ struct tagZandorFrameData {
 };
 
 // $12
+constexpr uint8_t kFrameDeleted = 1;
+constexpr uint8_t kFrameValid = 2; // set when the frame is written
 struct tagZandorFrame {
-    uint8_t flags;        // bit 1: valid, set when written; bit 0: deleted
+    uint8_t flags;        // kFrameValid, kFrameDeleted
     tagZandorFrameData data;
     uint32_t field;
     uint8_t reserved[43];

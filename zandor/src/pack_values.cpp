@@ -90,6 +90,10 @@ int ZandorPack::SetFieldValueEx(int32_t page, int32_t field, const char* text, c
     // Value records number fields in 16 signed bits.
     if (!ZANDOR_CHECK(field <= kMaxShortHandle))
         return 0;
+    // A page holds values of the fields of its type alone: an open refuses
+    // a pack whose page holds another's.
+    if (text && !ZANDOR_CHECK(int64_t{fieldRecord.hPageType} == owner.pageType))
+        return 0;
     const int32_t v = LookupValue(page, field);
     if (v < 0) {
         ZANDOR_FAIL();

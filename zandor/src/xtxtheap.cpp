@@ -43,31 +43,14 @@ int XTxtHeap::Open(const char* indexPath, const char* dataPath)
         return 0;
     }
     dataLength = data.FileLength();
-    if (dataLength < 0 || !CheckEntries(dataPath)) {
+    if (dataLength < 0) {
+        ZANDOR_FAIL();
         data.Close();
         index.Close();
         return 0;
     }
     bReady = 1;
     return 1;
-}
-
-// Every entry's text must lie inside the data file, or reads would run off
-// its end (a heap written by a program that died half-way, say).
-int XTxtHeap::CheckEntries(const char* dataPath)
-{
-    int past = 0;
-    const int read = index.ForEach<Entry>([&](int n, const Entry& entry) {
-        past = entry.FitsIn(dataLength) ? 0 : n;
-        return past == 0;
-    });
-    if (past != 0) {
-        ZANDOR_DEFECT(messages::kTextPastData.c_str(), dataPath, past);
-        return 0;
-    }
-    if (!read)
-        ZANDOR_FAIL();
-    return read;
 }
 
 int XTxtHeap::Close()

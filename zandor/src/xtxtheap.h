@@ -41,8 +41,9 @@ public:
     // `dataId`. Set before Open.
     void SetGuard(zandor::WriteGuard* g, int indexId, int dataId);
 
-    // Refuses, naming the file, an index whose entry lies past the end of
-    // the data file. 1/0.
+    // 1/0. The entries are not read here: a pack's open checks each of them
+    // against the data file before anything else (pack_check.h), and a read
+    // of a text past its end fails.
     int Open(const char* indexPath, const char* dataPath);
     int Close();
     bool IsReady() const { return bReady != 0; }
@@ -65,7 +66,6 @@ public:
     int32_t DataLength() const { return dataLength; }
 
 private:
-    int CheckEntries(const char* dataPath);
     int ReadEntry(int32_t handle, Entry& entry);
     int WriteEntry(int32_t handle, const Entry& entry);
     int ReadText(const Entry& entry);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kLinkSize = sizeof(tagZandorLink);
 constexpr int kFrameSize = sizeof(tagZandorFrame);
-constexpr uint8_t kFrameValid = 2;
 
 bool FileExists(const std::string& nativePath)
 {

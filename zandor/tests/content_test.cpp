@@ -154,6 +154,30 @@ TEST(PackValues, LookupChecksWhatItRemembers)
     }
 }
 
+// A page holds values of its own type's fields alone, since an open refuses
+// a pack whose page holds another's; with nothing to store, there is nothing
+// to refuse.
+TEST(PackValues, ValueOfAFieldOfAnotherPageTypeIsRefused)
+{
+    ScratchPack p;
+    AddPagesAndFields(p.pack);
+    ZandorAddPageType(p.pack, Block<1024>("back").data());
+    ASSERT_EQ(ZandorAddField(p.pack, 2, Block<256>("ADDRESS").data(), 0), 4u);
+    ASSERT_EQ(ZandorCreatePage(p.pack, 2, 0), 3u);
+    const auto before = FolderFiles(p.dir.path());
+    for (const auto& [page, field] : {std::pair{1, 4}, {3, 1}}) {
+        Reports reports;
+        EXPECT_EQ(p.pack->SetFieldValueEx(page, field, "x", nullptr, nullptr), 0) << page << "/" << field;
+        EXPECT_FALSE(reports.lines.empty());
+        EXPECT_EQ(p.pack->SetFieldValueEx(page, field, nullptr, nullptr, nullptr), 3);
+    }
+    EXPECT_EQ(FolderFiles(p.dir.path()), before) << "nothing written";
+    EXPECT_EQ(ZandorSetFieldValue(p.pack, 3, 4, "Tverskaya 1", nullptr), 1);
+    EXPECT_EQ(ValueOf(p.pack, 3, 4), "Tverskaya 1");
+    p.Reopen();
+    EXPECT_EQ(ValueOf(p.pack, 3, 4), "Tverskaya 1");
+}
+
 TEST(PackImages, NamesAndRoots)
 {
     ScratchPack p;

@@ -7,8 +7,9 @@
 // done ("E"). It dies by SIGKILL: from the test after a random delay, or
 // from the write seam just before or just after its n-th write, or with
 // that write torn. Now and then the first open after a kill is itself
-// killed during its rollback. Between commits the writer now and then
-// closes and opens the pack again.
+// killed during its rollback, once or twice, and now and then, on copies of
+// what the writer left, at each of its steps in each of the three ways.
+// Between commits the writer now and then closes and opens the pack again.
 //
 // After each round the links and frames the open pack answers through its
 // calls must be those its files hold.
@@ -51,14 +52,21 @@ enum class Death : uint32_t {
     kTornWrite,   // with part of it written
     kAfterCut,    // just after the n-th cut of a file's length: a commit done, not yet reported
     kAfterDelay,  // at a random time after the pack opened
-    kRollback,    // an open, just before its n-th write
 };
 constexpr int kWriterDeaths = 5;
+// The ways a recovering open dies: at each of its steps, which are writes,
+// cuts and deletions.
+constexpr Death kOpenDeaths[] = {Death::kBeforeWrite, Death::kAfterWrite, Death::kTornWrite};
+
+// Who dies: the writer, or an open of the pack (whose rollback of a journal
+// left behind makes its steps).
+enum class Role : uint32_t { kWriter, kOpen };
 
 struct Request {
     Death death;
     uint32_t seed;
     uint64_t n;
+    Role role = Role::kWriter;
 };
 
 // Stops the process at its n-th write, or cut, from now.
@@ -71,10 +79,10 @@ public:
         cut = length == 0;
         if (request.death == Death::kAfterCut ? !cut : ++writes != request.n)
             return length;
+        // Torn inside: at least one byte lands, and not all of them.
         if (request.death == Death::kTornWrite && length > 1)
-            return static_cast<int>(rng() % static_cast<uint32_t>(length));
-        if (request.death == Death::kBeforeWrite || request.death == Death::kRollback
-            || request.death == Death::kTornWrite)
+            return 1 + static_cast<int>(rng() % static_cast<uint32_t>(length - 1));
+        if (request.death == Death::kBeforeWrite || request.death == Death::kTornWrite)
             ::raise(SIGKILL);
         return length;
     }
@@ -145,7 +153,7 @@ void Send(int fd, char tag, const std::string& payload = {})
     ::_exit(pack.Close() ? 0 : 5);
 }
 
-// An open of the pack killed at its n-th write, as a rollback may be.
+// An open of the pack killed at its n-th step, as a rollback may be.
 [[noreturn]] void KilledOpen(const std::string& path, const Request& request)
 {
     Killer killer(request);
@@ -183,9 +191,10 @@ Life Parse(const std::string& report)
     return life;
 }
 
-std::string Encoded(const Request& request)
+// The request, and for an open the pack it opens.
+std::string Encoded(const Request& request, const std::string& path = {})
 {
-    return std::string(reinterpret_cast<const char*>(&request), sizeof request);
+    return std::string(reinterpret_cast<const char*>(&request), sizeof request) + path;
 }
 
 uint32_t FromEnvironment(const char* name, uint32_t fallback)
@@ -247,6 +256,73 @@ bool KilledBySigkill(int status)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// Rounds after which the recovering open is killed at each of its steps.
+constexpr int kSweepEvery = 16;
+
+// The files of `from`, in a new folder.
+class Copy {
+public:
+    explicit Copy(const std::map<std::string, Bytes>& from)
+    {
+        for (const auto& [name, bytes] : from)
+            engine_testing::writeBytes(dir.file(name), bytes);
+    }
+    std::string Path() const { return PackPath(dir.path()); }
+    ScratchDir dir;
+};
+
+// The open that recovers what the writer left in `folder`, killed at each
+// of its steps in each way, on a copy each time; every other time a second
+// open is killed on what the first left, at a random step. The open after
+// them must finish the rollback: the pack opens, sound, holding what an open
+// that was not killed gives. Gives the number of kills.
+int SweepRecoveries(ForkServer& server, const std::filesystem::path& folder, uint32_t seed)
+{
+    const auto left = FolderFiles(folder);
+    PackModel recovered;
+    {
+        const Copy copy(left);
+        ZandorPack* pack = ZandorPackOpen(copy.Path().c_str(), nullptr);
+        EXPECT_NE(pack, nullptr);
+        if (!pack)
+            return 0;
+        ZandorPackClose(pack);
+        recovered = CheckPack(copy.Path()).content;
+    }
+    std::mt19937 rng(seed);
+    int killed = 0;
+    for (const Death death : kOpenDeaths) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("recovering open killed at step " + std::to_string(n) + " way " +
+                         std::to_string(static_cast<int>(death)));
+            const Copy copy(left);
+            const std::string path = copy.Path();
+            const auto result = server.Run(Encoded(Request{death, static_cast<uint32_t>(rng()), n, Role::kOpen}, path));
+            if (WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0)
+                break; // past the open's last step
+            EXPECT_TRUE(KilledBySigkill(result.status)) << "the open ended with status " << result.status;
+            ++killed;
+            if (n % 2 == 0) {
+                const Death again = kOpenDeaths[rng() % std::size(kOpenDeaths)];
+                server.Run(Encoded(Request{again, static_cast<uint32_t>(rng()), 1 + rng() % n, Role::kOpen}, path));
+            }
+            Reports reports;
+            ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+            EXPECT_NE(pack, nullptr) << (reports.lines.empty() ? "no line" : reports.lines.front());
+            if (!pack)
+                return killed;
+            ZandorPackClose(pack);
+            EXPECT_EQ(FolderNames(copy.dir.path()).size(), 14u) << "a pack's files and nothing else";
+            const CheckedPack found = CheckPack(path);
+            EXPECT_TRUE(found.violations.empty()) << found.violations.front();
+            EXPECT_TRUE(found.content == recovered) << Difference(found.content, recovered);
+            if (::testing::Test::HasFailure())
+                return killed;
+        }
+    }
+    return killed;
+}
+
 TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
 {
     const uint32_t seed = FromEnvironment("ZANDOR_CRASH_SEED", 20240611);
@@ -264,13 +340,14 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
         basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
         Request request;
         std::memcpy(&request, bytes.data(), sizeof request);
-        if (request.death == Death::kRollback)
-            KilledOpen(path, request);
+        if (request.role == Role::kOpen)
+            KilledOpen(bytes.size() > sizeof request ? bytes.substr(sizeof request) : path, request);
         WriterLife(path, sourcePath, request, out);
     });
 
     std::mt19937 rng(seed);
     PackModel model;
+    int recoveries = 0;
     int kills = 0;
     int undone = 0;
     int kept = 0;
@@ -304,8 +381,16 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
                 Apply(ahead, op);
         }
 
-        if (round % 4 == 1)
-            server.Run(Encoded(Request{Death::kRollback, 0, 1 + rng() % 12}));
+        if (round % kSweepEvery == 1) {
+            recoveries += SweepRecoveries(server, dir.path(), static_cast<uint32_t>(rng()));
+            if (HasFailure())
+                return;
+        }
+        // Once or twice, the open after the kill is killed itself.
+        for (int open = 0; round % 4 == 1 && open < 1 + round % 8 / 4; ++open) {
+            const Death death = kOpenDeaths[rng() % std::size(kOpenDeaths)];
+            server.Run(Encoded(Request{death, static_cast<uint32_t>(rng()), 1 + rng() % 12, Role::kOpen}));
+        }
         ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
         ASSERT_NE(pack, nullptr);
         ASSERT_EQ(ZandorPackClose(pack), 1);
@@ -332,12 +417,13 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
     EXPECT_GT(kills, rounds / 2);
     EXPECT_GT(undone, 0);
     EXPECT_GT(kept, 0);
+    EXPECT_GT(recoveries, 0);
     for (Op::Kind kind : {Op::kLink, Op::kUnlink, Op::kSetFramedValue, Op::kMerge, Op::kSetPageImage})
         EXPECT_GT(kinds[kind], 0) << "operations of kind " << int{kind};
     std::printf("crash test: %d rounds, %d kills, %d commits done, in flight %d undone and %d kept; %d links, %d "
-                "unlinks, %d framed values, %d merges\n",
+                "unlinks, %d framed values, %d merges; %d recovering opens killed on copies\n",
                 rounds, kills, commits, undone, kept, kinds[Op::kLink], kinds[Op::kUnlink], kinds[Op::kSetFramedValue],
-                kinds[Op::kMerge]);
+                kinds[Op::kMerge], recoveries);
 }
 
 struct CreateRequest {

@@ -352,23 +352,138 @@ TEST(DamagedPack, FileOfATwinPackIsRefused)
     ExpectOpens(cases);
 }
 
-// Stops the process just before its n-th step of writing from now.
-class KillAt final : public zandor::WriteSeam {
-public:
-    explicit KillAt(uint64_t n) : n(n) {}
-    int Allow(uint64_t, int length) override
-    {
-        if (++steps == n)
-            ::raise(SIGKILL);
-        return length;
-    }
-    void Torn(uint64_t) override {}
-    void After(uint64_t) override {}
+// Where the records of a pack's files lie, and what they hold.
+size_t RecordAt(int nn, uint32_t n)
+{
+    return 16 + (n - 1) * static_cast<size_t>(kRecordSizes[nn]);
+}
 
-private:
-    uint64_t n;
-    uint64_t steps = 0;
-};
+void Put32(Bytes& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void Put16(Bytes& bytes, size_t at, int16_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+// The records of $nn whose byte at `offset` has none of the bits of `mask`
+// (every record for mask 0).
+std::vector<uint32_t> RecordsWithout(const Files& pack, int nn, size_t offset, uint8_t mask)
+{
+    const Bytes& file = pack.at("pack." + Suffix(nn));
+    std::vector<uint32_t> found;
+    for (uint32_t n = 1; RecordAt(nn, n + 1) <= file.size(); ++n) {
+        if ((file[RecordAt(nn, n) + offset] & mask) == 0)
+            found.push_back(n);
+    }
+    return found;
+}
+
+// Records that contradict what the pack's other records say, as no write
+// of the store leaves them: live records with a free record's marks, text
+// entries of no length, values of a field their page's type does not hold
+// or held twice, texts held by two records, links and frames whose ends are
+// not live records of the kinds they join. Each is refused naming the file
+// it lies in, and the folder stays as it was.
+TEST(DamagedPack, RecordsThatContradictEachOtherAreRefused)
+{
+    const Files& pack = MadePacks().pack;
+    const Bytes& pages = pack.at("pack.$06");
+    const Bytes& values = pack.at("pack.$07");
+    const Bytes& index = pack.at("pack.$09");
+    // Page 1's first and last values, and a value of another page.
+    const uint32_t first = Le32(pages, RecordAt(6, 1) + 28);
+    const uint32_t last = Le32(pages, RecordAt(6, 1) + 32);
+    const uint32_t other = Le32(pages, RecordAt(6, 3) + 28);
+    ASSERT_NE(first, last);
+    ASSERT_NE(other, 0u);
+    const int16_t field = Le16(values, RecordAt(7, first) + 24);
+    const int16_t lastField = Le16(values, RecordAt(7, last) + 24);
+    const uint32_t text = Le32(values, RecordAt(7, first) + 20);
+    const uint32_t neighbourText = Le32(values, RecordAt(7, Le32(values, RecordAt(7, first) + 26)) + 20);
+    std::vector<uint32_t> released;
+    for (uint32_t n = 1; RecordAt(9, n + 1) <= index.size(); ++n) {
+        if ((Le32(index, RecordAt(9, n)) & 0xFFFFF) == 0)
+            released.push_back(n);
+    }
+    ASSERT_FALSE(released.empty()) << "the pack holds a released text";
+    // A live link beside the one-to-one page images, whose loss the links'
+    // check of those images would show anyway.
+    const Bytes& links = pack.at("pack.$11");
+    uint32_t extra = 0;
+    for (const uint32_t n : RecordsWithout(pack, 11, 0, 1)) {
+        const uint32_t page = Le32(links, RecordAt(11, n) + 5);
+        if (Le32(pages, RecordAt(6, page) + 36) != Le32(links, RecordAt(11, n) + 1))
+            extra = n;
+    }
+    const std::vector<uint32_t> frames = RecordsWithout(pack, 12, 0, 1);
+    ASSERT_NE(extra, 0u);
+    ASSERT_FALSE(frames.empty());
+
+    struct Change {
+        std::string name;
+        std::string file; // the file the refusal names
+        std::function<void(Files&)> change;
+    };
+    auto at = [](Files& files, int nn) -> Bytes& { return files["pack." + Suffix(nn)]; };
+    auto valueField = [&](uint32_t v, int16_t to) {
+        return [&, v, to](Files& f) { Put16(at(f, 7), RecordAt(7, v) + 24, to); };
+    };
+    const std::vector<Change> changes = {
+        {"a value's text entry zeroed", "pack.$09",
+         [&](Files& f) { std::memset(at(f, 9).data() + RecordAt(9, text), 0, 8); }},
+        {"a released text's entry zeroed", "pack.$09",
+         [&](Files& f) { std::memset(at(f, 9).data() + RecordAt(9, released.front()), 0, 8); }},
+        {"a text entry's length 0, its lock and offset kept", "pack.$09",
+         [&](Files& f) { Put32(at(f, 9), RecordAt(9, text), Le32(index, RecordAt(9, text)) & 0xFFFFF); }},
+        {"every text entry zeroed (a zeroed sector)", "pack.$09",
+         [&](Files& f) { std::fill(at(f, 9).begin() + 16, at(f, 9).end(), 0); }},
+        {"a value's field 0", "pack.$07", valueField(first, 0)},
+        {"a value's field -1", "pack.$07", valueField(first, -1)},
+        {"a value's field + 1", "pack.$07", valueField(first, static_cast<int16_t>(field + 1))},
+        {"the last value's field + 1", "pack.$07", valueField(last, static_cast<int16_t>(lastField + 1))},
+        {"the last value's field - 1", "pack.$07", valueField(last, static_cast<int16_t>(lastField - 1))},
+        {"a value's field that of the page's other value", "pack.$07", valueField(first, lastField)},
+        {"a value's text handle 0", "pack.$07", [&](Files& f) { Put32(at(f, 7), RecordAt(7, first) + 20, 0); }},
+        {"a value's text that of another page's value", "pack.$07",
+         [&](Files& f) { Put32(at(f, 7), RecordAt(7, other) + 20, text); }},
+        {"a value's text that of the next value of its page", "pack.$07",
+         [&](Files& f) { Put32(at(f, 7), RecordAt(7, first) + 20, neighbourText); }},
+        {"a page's suppressed-rules list a value's text", "pack.$06",
+         [&](Files& f) { Put32(at(f, 6), RecordAt(6, 2) + 104, text); }},
+        {"a link's page 0", "pack.$11", [&](Files& f) { Put32(at(f, 11), RecordAt(11, extra) + 5, 0); }},
+        {"a link's image 0", "pack.$11", [&](Files& f) { Put32(at(f, 11), RecordAt(11, extra) + 1, 0); }},
+        {"a link's page one no chain holds", "pack.$11",
+         [&](Files& f) {
+             Bytes& file = at(f, 6);
+             file.resize(file.size() + 128, 0);
+             Put16(file, file.size() - 128 + 8, 1);
+             Put32(at(f, 11), RecordAt(11, extra) + 5, static_cast<uint32_t>((file.size() - 16) / 128));
+         }},
+        {"a frame's flags 0", "pack.$12", [&](Files& f) { at(f, 12)[RecordAt(12, frames[0])] = 0; }},
+        {"a frame's image 0", "pack.$12", [&](Files& f) { Put32(at(f, 12), RecordAt(12, frames[0]) + 1, 0); }},
+        {"a frame's field 0", "pack.$12", [&](Files& f) { Put32(at(f, 12), RecordAt(12, frames[0]) + 17, 0); }},
+    };
+    std::vector<Case> cases;
+    ScratchDir dir;
+    std::vector<std::string> paths;
+    for (const Change& c : changes) {
+        Files files = pack;
+        c.change(files);
+        ASSERT_NE(files, pack) << c.name;
+        paths.push_back(PackPath(dir.path() / std::to_string(cases.size())));
+        WriteFolder(std::filesystem::path(paths.back()).parent_path(), files);
+        cases.push_back({c.name, files, c.file, Outcome::kRefused});
+    }
+    // The fixture script's reader finds the same contradictions.
+    const std::vector<std::string> verdicts = VerdictsOfScript(paths);
+    ASSERT_EQ(verdicts.size(), cases.size());
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(verdicts[k].rfind("violation: ", 0), 0u) << cases[k].name << ": " << verdicts[k];
+    ExpectOpens(cases);
+}
 
 using Call = std::function<void(ZandorPack*)>;
 
@@ -423,7 +538,7 @@ TEST(DamagedPack, JournalOfAKilledCommitPutBackIsRefused)
         ZandorPack* pack = ZandorPackOpen(PackPath(folder).c_str(), nullptr);
         if (!pack)
             ::_exit(2);
-        KillAt killer(n);
+        StepKiller killer(StepKiller::Way::kBefore, n);
         zandor::SetWriteSeam(&killer);
         KilledCall(kind, false)(pack);
         ::_exit(0);

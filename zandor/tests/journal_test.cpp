@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include <zandor/zandor.h>
 
 #include "crc32.h"
+#include "fork_server.h"
 #include "journal.h"
 #include "zandor_pack2.h"
 #include "zandor_testing.h"
@@ -153,6 +158,82 @@ TEST(LeftJournal, OpenUndoesTheUnfinishedCommit)
         EXPECT_EQ(files.count("pack.$jn"), 0u);
         EXPECT_EQ(files, FolderFiles(folder / "expected"));
     }
+}
+
+// An open that rolls back a commit left half-way is killed at each of its
+// steps, before it, after it and in the middle of a write: the old bytes it
+// writes back may be all, some or none in place, and one range may be half
+// put back. The next open finishes the rollback.
+TEST(LeftJournal, RollbackKilledAtAnyStepIsFinishedByTheNextOpen)
+{
+    ScratchDir dir;
+    const std::string path = PackPath(dir.path());
+    ZandorPack2 pack;
+    ASSERT_EQ(ZandorPackClose(ZandorPackCreate(path.c_str(), 1)), 1);
+    ASSERT_EQ(pack.Open(path.c_str(), 0), 1);
+    ZandorAddDocType(&pack, Block<1024>("d").data());
+    ZandorAddPageType(&pack, Block<1024>("p").data());
+    for (int f = 0; f < 3; ++f)
+        ZandorAddField(&pack, 1, Block<256>("F").data(), 0);
+    ZandorCreateDoc(&pack, 1, 0);
+    for (uint32_t g = 1; g <= 2; ++g) {
+        ASSERT_EQ(ZandorCreatePage(&pack, 1, 0), g);
+        for (uint32_t f = 1; f <= 3; ++f)
+            ASSERT_EQ(ZandorSetFieldValue(&pack, g, f, "a value of some length", nullptr), 1);
+    }
+    Files expected = FolderFiles(dir.path());
+    expected.erase("pack.$jn");
+    Files killed;
+    {
+        // Values written in place and moved, pages moved into a document,
+        // a description: old bytes kept in many ranges of several files.
+        ZandorPack::Commit commit(pack);
+        for (uint32_t g = 1; g <= 2; ++g) {
+            ASSERT_EQ(ZandorSetFieldValue(&pack, g, 1, "shorter", nullptr), 1);
+            ASSERT_EQ(ZandorSetFieldValue(&pack, g, 2, "a value of a greater length", nullptr), 1);
+            ASSERT_EQ(ZandorInsertPage2Doc(&pack, 1, g, 0), 1);
+        }
+        ASSERT_EQ(ZandorSetDocDescr(&pack, 1, Block<64>("changed").data()), 1);
+        killed = FolderFiles(dir.path());
+    }
+    ASSERT_EQ(pack.Close(), 1);
+
+    ScratchDir copy;
+    const std::string copied = PackPath(copy.path());
+    ForkServer server([&copied](const std::string& request, int) {
+        basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+        int way = 0;
+        unsigned long long n = 0;
+        std::sscanf(request.c_str(), "%d %llu", &way, &n);
+        StepKiller killer(StepKiller::kWays[way], n);
+        zandor::SetWriteSeam(&killer);
+        ::_exit(ZandorPackClose(ZandorPackOpen(copied.c_str(), nullptr)) == 1 ? 0 : 1);
+    });
+    int kills = 0;
+    for (int way = 0; way < static_cast<int>(std::size(StepKiller::kWays)); ++way) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("way " + std::to_string(way) + ", step " + std::to_string(n));
+            std::filesystem::remove_all(copy.path());
+            std::filesystem::create_directories(copy.path());
+            for (const auto& [name, bytes] : killed)
+                engine_testing::writeBytes(copy.file(name), bytes);
+            const auto result = server.Run(std::to_string(way) + " " + std::to_string(n));
+            if (WIFEXITED(result.status)) {
+                ASSERT_EQ(WEXITSTATUS(result.status), 0);
+                EXPECT_EQ(FolderFiles(copy.path()), expected);
+                break; // past the open's last step
+            }
+            ASSERT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGKILL);
+            ++kills;
+            Reports reports;
+            ZandorPack* reopened = ZandorPackOpen(copied.c_str(), nullptr);
+            ASSERT_NE(reopened, nullptr) << (reports.lines.empty() ? "no line" : reports.lines.front());
+            ZandorPackClose(reopened);
+            EXPECT_EQ(FolderFiles(copy.path()), expected);
+        }
+    }
+    EXPECT_GT(kills, 30) << "rollbacks of many steps";
+    std::printf("rollback killed %d times, each finished by the next open\n", kills);
 }
 
 } // namespace

@@ -396,13 +396,13 @@ void BuildEverything(ZandorPack* pack, Values& values)
     values.Set(1, 3, "Mr", g2.data());
     values.Set(2, 5, "Tverskaya 1");
     values.Set(2, 6, "");
-    values.Set(5, 1, "Petrov");
+    values.Set(6, 1, "Petrov");
     values.Set(1, 1, "Ivanov-Sidorov");
     values.Set(1, 1, "Iv", g2.data());
     values.Set(1, 2, nullptr);
     values.Set(2, 5, nullptr);
     values.Set(3, 7, nullptr); // nothing to remove
-    values.Set(5, 2, "Petr");
+    values.Set(6, 2, "Petr");
     values.Set(1, 2, "Ivan again");
     values.Set(6, 4, nullptr);
     values.Set(1, 3, nullptr);
@@ -543,23 +543,22 @@ std::string SmallClosedPack(const ScratchDir& dir)
     return path;
 }
 
-TEST(PackCalls, ValueOfAFieldNumberBelowOneIsPassedOver)
+// A field number below 1, a free record's mark, on a value that its page's
+// chain holds: no write makes one, and a reader would pass the value over.
+TEST(PackCalls, ValueOfAFieldNumberBelowOneIsRefused)
 {
-    ScratchDir dir;
-    const std::string path = SmallClosedPack(dir);
     constexpr int kField = 24;
-    PatchWithScript(path, 7, 2, kField, "h", -1);
-    PatchWithScript(path, 7, 3, kField, "h", -32768);
-    PatchWithScript(path, 7, 4, kField, "h", 0);
-    ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
-    ASSERT_NE(pack, nullptr);
-    EXPECT_STREQ(ZandorGetFieldValue(pack, 1, 1, nullptr), "v1");
-    for (int32_t f = 2; f <= 4; ++f)
-        EXPECT_EQ(ZandorGetFieldValue(pack, 1, f, nullptr), nullptr) << f;
-    ASSERT_EQ(ZandorSetFieldValue(pack, 1, 2, "again", nullptr), 1);
-    EXPECT_STREQ(ZandorGetFieldValue(pack, 1, 2, nullptr), "again");
-    EXPECT_STREQ(ZandorGetFieldValue(pack, 1, 1, nullptr), "v1");
-    ZandorPackClose(pack);
+    for (const int field : {-1, -32768, 0}) {
+        SCOPED_TRACE(field);
+        ScratchDir dir;
+        const std::string path = SmallClosedPack(dir);
+        PatchWithScript(path, 7, 2, kField, "h", field);
+        const auto files = FolderFiles(dir.path());
+        Reports reports;
+        EXPECT_EQ(ZandorPackOpen(path.c_str(), 0), nullptr);
+        EXPECT_TRUE(reports.HasLine({"pack.$07", "pack.$06"}));
+        EXPECT_EQ(FolderFiles(dir.path()), files);
+    }
 }
 
 TEST(PackCalls, NamesAreReadWithinTheirBlocks)

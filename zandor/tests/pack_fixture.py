@@ -7,6 +7,7 @@ formats, and its CRC-32 against zlib's.
 
 usage: pack_fixture.py FOLDER VARIANT...
        pack_fixture.py read PACK
+       pack_fixture.py check PACK...
        pack_fixture.py patch PACK NN RECORD OFFSET FORMAT VALUE
 
 Every variant writes FOLDER/VARIANT/pack.zandor with its files. The damaged variants
@@ -16,9 +17,14 @@ must leave them.
 
 read checks what must hold in every closed pack (each chain the same walked both
 ways and ending at its owner's ends, every counter, every record in its chains,
-free values cleared, the one-to-one page images, live texts) and prints what the
-pack holds, one line per item (see dump()), its page-image links and frames
+free values cleared, live values of their page's type's fields, one each, every
+text entry of 1 to 4095 bytes, held live and by one value or list at most, the
+one-to-one page images, live links between pages of chain P and images, frames
+marked written, live ones of an image and a field) and prints what the pack holds, one line per item (see dump()), its page-image links and frames
 among them; a violation goes to stderr and the exit status is 1.
+
+check reads each pack as read does and prints a line for each: "sound", or
+the violation.
 
 patch packs VALUE (struct FORMAT, little-endian; a text for a FORMAT such as
 "40s") at OFFSET of record RECORD of file $NN, or of the main file for NN "main"
@@ -459,17 +465,35 @@ def dump(pack):
         expect("page count of type %d" % t, page_types.u32(t, 1024),
                sum(1 for p in range(1, pages.count + 1) if pages.i16(p, 8) == t))
 
+    for n in range(1, index.count + 1):
+        if struct.unpack_from("<I", index.record(n), 0)[0] >> 20 == 0:
+            raise Violation("text entry %d of no length" % n)
+    held = set()
+
+    def hold(handle, by):
+        if handle not in (0, 0xFFFFFFFF):
+            if handle in held:
+                raise Violation("text %d held again by %s" % (handle, by))
+            held.add(handle)
+
     all_values = []
     for p in range(1, pages.count + 1):
         chain = walk("V of %d" % p, values, pages.u32(p, 28), pages.u32(p, 32), 26, 30)
         found = []
         for v in chain:
             expect("page of value %d" % v, values.u32(v, 16), p)
+            field = values.i16(v, 24)
+            if not 1 <= field <= fields.count or fields.u32(field, 256) != pages.i16(p, 8):
+                raise Violation("value %d of field %d, which page %d's type does not hold" % (v, field, p))
+            if any(f == field for f, _, _ in found):
+                raise Violation("page %d holds field %d twice" % (p, field))
             record = values.record(v)
-            found.append((values.i16(v, 24), text(values.u32(v, 20)), record[:16]))
+            found.append((field, text(values.u32(v, 20)), record[:16]))
+            hold(values.u32(v, 20), "value %d" % v)
         all_values += chain
         head = pages.record(p)[52:68]
         handle = pages.u32(p, 104)
+        hold(handle, "the list of page %d" % p)
         # The inline head stands for the list's first 16 bytes; a stored
         # list shorter than that is not handed out.
         stored = text(handle) if handle else head
@@ -497,11 +521,11 @@ def dump(pack):
         record = images.record(i)
         lines.append("image %d page=%d name=%s descr=%s" % (i, page, cstring(record[40:80]).hex(),
                                                             record[4:36].hex()))
-    lines += dump_links_and_frames(base, pages, images, fields)
+    lines += dump_links_and_frames(base, pages, images, fields, set(chain_p))
     return lines
 
 
-def dump_links_and_frames(base, pages, images, fields):
+def dump_links_and_frames(base, pages, images, fields, live_pages):
     """The page-image links of $11 that are not removed, with the images that
     have none, and the frames of $12 that are valid and not deleted: each
     frame, and the frames of each field on the images linked to each page."""
@@ -511,6 +535,8 @@ def dump_links_and_frames(base, pages, images, fields):
     for n in range(1, links.count + 1):
         flags, image, page = struct.unpack_from("<BII", links.record(n), 0)
         if not flags & 1:
+            if page not in live_pages or not 1 <= image <= images.count:
+                raise Violation("live link %d joins page %d and image %d" % (n, page, image))
             live.append((n, image, page))
     lines = []
     for p in range(1, pages.count + 1):
@@ -524,6 +550,10 @@ def dump_links_and_frames(base, pages, images, fields):
         record = frames.record(n)
         flags, image = struct.unpack_from("<BI", record, 0)
         field = struct.unpack_from("<I", record, 17)[0]
+        if not flags & 2:
+            raise Violation("frame %d is not marked written" % n)
+        if flags & 3 == 2 and not (1 <= image <= images.count and 1 <= field <= fields.count):
+            raise Violation("live frame %d of image %d and field %d" % (n, image, field))
         if flags & 3 == 2:
             kept.append((n, image, field))
             lines.append("frame %d image=%d field=%d data=%s" % (n, image, field, record[1:17].hex()))
@@ -555,6 +585,14 @@ def main():
             sys.stderr.write("violation: %s\n" % violation)
             sys.exit(1)
         sys.stdout.write("\n".join(lines) + "\n")
+        return
+    if len(sys.argv) >= 3 and sys.argv[1] == "check":
+        for pack in sys.argv[2:]:
+            try:
+                dump(pack)
+                print("sound")
+            except Violation as violation:
+                print("violation: %s" % violation)
         return
     if len(sys.argv) == 8 and sys.argv[1] == "patch":
         patch(*sys.argv[2:])

@@ -328,17 +328,26 @@ std::string RandomName(std::mt19937& rng, size_t shortest, size_t longest)
 
 } // namespace
 
+// The fields whose values a page may hold: those of its type.
+const std::vector<uint32_t>& FieldsOfPage(const PackModel& m, uint32_t page)
+{
+    return m.fieldsOfType.at(m.typeOfPage.at(page));
+}
+
 // Links, framed values and merges.
 Op RandomExtendedOp(const PackModel& m, std::mt19937& rng)
 {
     Op op;
     const unsigned roll = rng() % 10;
     std::vector<uint32_t> linkedPages;
+    std::vector<uint32_t> framedPages; // linked, and of a type with fields
     for (uint32_t g = 1; g <= m.pages; ++g) {
         if (!ImagesOfPage(m, g).empty())
             linkedPages.push_back(g);
+        if (!ImagesOfPage(m, g).empty() && !FieldsOfPage(m, g).empty())
+            framedPages.push_back(g);
     }
-    if (roll < 4 || linkedPages.empty() || m.fields == 0) {
+    if (roll < 4 || linkedPages.empty() || (roll >= 6 && roll < 9 && framedPages.empty())) {
         op.kind = Op::kLink;
         op.a = 1 + rng() % m.pages;
         op.b = 1 + rng() % m.images;
@@ -348,8 +357,8 @@ Op RandomExtendedOp(const PackModel& m, std::mt19937& rng)
         op.b = Pick(ImagesOfPage(m, op.a), rng);
     } else if (roll < 9) {
         op.kind = Op::kSetFramedValue;
-        op.a = Pick(linkedPages, rng);
-        op.c = 1 + rng() % m.fields;
+        op.a = Pick(framedPages, rng);
+        op.c = Pick(FieldsOfPage(m, op.a), rng);
         op.b = rng() % 3 == 0 ? 1 : rng(); // now and then the same rectangle again
         op.text = RandomText(rng);
     } else {
@@ -407,9 +416,16 @@ Op RandomOp(const PackModel& m, std::mt19937& rng)
         op.a = 1 + rng() % m.pages;
         op.text = RandomName(rng, 16, 60);
     } else if (roll < 67 || m.liveValues.empty()) {
-        op.kind = Op::kSetValue;
         op.a = 1 + rng() % m.pages;
-        op.c = 1 + rng() % m.fields;
+        const std::vector<uint32_t>& fields = FieldsOfPage(m, op.a);
+        if (fields.empty()) {
+            // A field for the page's type first.
+            op.kind = Op::kAddField;
+            op.a = m.typeOfPage.at(op.a);
+            return op;
+        }
+        op.kind = Op::kSetValue;
+        op.c = Pick(fields, rng);
         op.text = RandomText(rng);
     } else if (roll < 84) {
         op.kind = Op::kRemoveValue;

@@ -2,6 +2,8 @@
 // What the pack storage's tests share: catching reports, reading a folder
 // whole, and packs written by the independent fixture writer.
 
+#include <signal.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -157,10 +159,12 @@ struct ReadBack {
     std::vector<std::string> lines;
 };
 
-inline ReadBack ReadWithScript(const std::string& path)
+// The fixture script run with `arguments`: its lines, and whether it ended
+// well.
+inline ReadBack RunScript(const std::string& arguments)
 {
     const std::string command =
-        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' read '" + path + "' 2>&1";
+        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot run " + command);
@@ -176,6 +180,21 @@ inline ReadBack ReadWithScript(const std::string& path)
         at = end == std::string::npos ? output.size() : end + 1;
     }
     return result;
+}
+
+inline ReadBack ReadWithScript(const std::string& path)
+{
+    return RunScript("read '" + path + "'");
+}
+
+// What the fixture script's reader makes of each closed pack of `paths`, in
+// one run: "sound", or the violation it finds first.
+inline std::vector<std::string> VerdictsOfScript(const std::vector<std::string>& paths)
+{
+    std::string arguments = "check";
+    for (const std::string& path : paths)
+        arguments += " '" + path + "'";
+    return RunScript(arguments).lines;
 }
 
 // Writes `value` (struct format `format`, "I" or "h") at `offset` of record
@@ -275,6 +294,37 @@ private:
     uint64_t n;
     uint64_t seen = 0;
     bool tore = false;
+};
+
+// Kills the process at its n-th step of writing from now (a write, a cut of
+// a file's length or a deletion): before the step, after it, or in the
+// middle of a write, half of whose bytes land first.
+class StepKiller final : public zandor::WriteSeam {
+public:
+    enum class Way { kBefore, kAfter, kTorn };
+    static constexpr Way kWays[] = {Way::kBefore, Way::kAfter, Way::kTorn};
+
+    StepKiller(Way way, uint64_t n) : way(way), n(n) {}
+    int Allow(uint64_t, int length) override
+    {
+        if (++steps != n || way == Way::kAfter)
+            return length;
+        if (way == Way::kTorn && length > 1)
+            return length / 2;
+        ::raise(SIGKILL);
+        return length;
+    }
+    void Torn(uint64_t) override { ::raise(SIGKILL); }
+    void After(uint64_t) override
+    {
+        if (steps == n && way == Way::kAfter)
+            ::raise(SIGKILL);
+    }
+
+private:
+    Way way;
+    uint64_t n;
+    uint64_t steps = 0;
 };
 
 } // namespace zandor_testing
