@@ -504,7 +504,8 @@ OSTREL_EXPORT bool DibHoughGetAngle(double& angle, DibInfo* dib, int ignored, ta
 // DibDeskew turns an 8-bit page by skew x ky / kx (1/1024) about its centre;
 // DibDistort maps a 1- or 8-bit page by x' = a x + b y + c, y' = d x + e y + f;
 // DibDeskewZoomed turns like DibDeskew a page reduced by kx x ky. Null for
-// other depths, factors below 1 or lack of memory.
+// other depths, factors below 1, a coefficient that is not finite (NaN or
+// infinite) or lack of memory.
 OSTREL_EXPORT DibInfo* DibDeskew(DibInfo* dib, int skew, int kx, int ky);
 OSTREL_EXPORT DibInfo* DibDistort(DibInfo* dib, double a, double b, double c, double d, double e, double f);
 OSTREL_EXPORT DibInfo* DibDeskewZoomed(DibInfo* dib, int skew, int kx, int ky);
@@ -518,16 +519,18 @@ OSTREL_EXPORT DibInfo* DibMakeZoomDeskewed(DibInfo* dib, int kx, int ky, int ske
 // null, else at least that large and of the input's depth): each row moves
 // along itself by t x its distance above the zone's centre line, or with
 // `vertical` each column by t x its distance left of the centre column;
-// `fill` where nothing lands.
+// `fill` where nothing lands. False, `out` untouched, for a t that is not
+// finite (NaN or infinite).
 OSTREL_EXPORT bool DibSkew(DibInfo*& out, DibInfo* in, double t, bool vertical, unsigned char* fill,
                            tagRect32* zone);
 // Rotates an 8- or 24-bit zone by three shears into `out` as DibSkew takes
-// it. An angle whose sine is 0 copies the zone.
+// it. An angle whose sine is 0 copies the zone; a NaN or infinite one gives
+// false, `out` untouched.
 OSTREL_EXPORT bool DibRotate3Skew(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, tagRect32* zone);
 // The same rotation, small angles through the series of the shear factor;
-// angle 0 is DibCopyZone. `out` is made of the zone's size and row order
-// when null; one passed in must have the input's depth. `ignored` has no
-// effect.
+// angle 0 is DibCopyZone, a NaN or infinite angle false with `out`
+// untouched. `out` is made of the zone's size and row order when null; one
+// passed in must have the input's depth. `ignored` has no effect.
 OSTREL_EXPORT bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, int ignored,
                                      tagRect32* zone);
 
