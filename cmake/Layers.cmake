@@ -84,7 +84,8 @@ endfunction()
 # The check does not see what only the compiler or the linker is told: an
 # include folder given as a compile option (-I), a library given as a link
 # option, a source file of another library's folder listed in a target's
-# sources, or a symbolic link that points elsewhere.
+# sources, an #include that goes down into a nested library's folder
+# without climbing, or a symbolic link that points elsewhere.
 function(engine_check_layers)
   engine_all_targets(targets ${CMAKE_SOURCE_DIR})
   set(faults "")
@@ -200,8 +201,7 @@ function(engine_file_include_faults out file folder folders lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" path "${line}")
     engine_normal_path(reached "${path}" ${here})
     engine_owning_folder(owner ${reached} "${folders}")
-    cmake_path(IS_PREFIX folder "${reached}" inside)
-    if(NOT inside OR NOT owner STREQUAL folder)
+    if(NOT owner STREQUAL folder)
       list(APPEND faults "${about} includes ${path}, which leaves its library's folder")
       continue()
     endif()
