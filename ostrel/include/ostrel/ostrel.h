@@ -97,8 +97,8 @@ OSTREL_EXPORT DibInfo* DibBinarizeOtsuR(DibInfo* source, int classes, int firstC
 
 // Tiled local statistics over tiles of 4 x 4 pixels: `minDeviation` the
 // least deviation of a window that may hold ink, `factor` how far from its
-// mean a pixel must lie to be ink (both x 100), `radius` the window's in
-// tiles (null when negative). Grey or colour (perChannel then weighs each
+// mean a pixel must lie to be ink (both x 100), `radius` the window's
+// radius in tiles (null when negative). Grey or colour (perChannel then weighs each
 // channel by its own variance). Zones narrower or lower than a tile stay
 // white.
 OSTREL_EXPORT DibInfo* DibBinarizeNiblack(DibInfo* source, int minDeviation, int factor, int radius, bool perChannel,
@@ -147,8 +147,9 @@ enum DibBinarizeMethod : int {
 
 // By method (a DibBinarizeMethod), the zone first clamped to the image (null
 // when empty); `first`, `second`, `third` and `flag` are the method's
-// parameters, as DibBinarizeMethod lists them. Methods 11 and 12 take 8-bit
-// sources only; null for others and for a number that is no method.
+// parameters, as DibBinarizeMethod lists them. Dust removal and the window
+// contrast map take 8-bit sources only; null for others and for a number
+// that is no method.
 OSTREL_EXPORT DibInfo* DibBinarizeCommon(DibInfo* source, int method, int first, int second, int third, bool flag,
                                          tagRect32* zone);
 
