@@ -222,7 +222,7 @@ TEST(Rotation, AngleZeroCopiesTheZone)
 // rather than filling it (or making a page of fill).
 TEST(Rotation, NoAngleLeavesThePage)
 {
-    using Call = bool (*)(DibInfo * &out, DibInfo * in, double angle, unsigned char* fill, tagRect32* zone);
+    using Call = bool (*)(DibInfo*&, DibInfo*, double, unsigned char*, tagRect32*);
     const std::pair<const char*, Call> calls[] = {
         {"DibRotateAccurate", [](DibInfo*& out, DibInfo* in, double angle, unsigned char* fill,
                                  tagRect32* zone) { return DibRotateAccurate(out, in, angle, fill, 0, zone); }},
