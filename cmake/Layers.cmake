@@ -79,7 +79,7 @@ endfunction()
 # nested in it, fails, naming the file and what it includes, and so does
 # one that stays inside but reaches a folder of a higher layer than the
 # including file's. A helper that the tests of several libraries share
-# belongs in testing/.
+# lives in testing/, or is reached through an include folder.
 #
 # The check does not see what only the compiler or the linker is told: an
 # include folder given as a compile option (-I), a library given as a link
