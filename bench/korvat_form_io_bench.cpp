@@ -13,11 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <engine_testing/large_form.h>
 #include <engine_testing/scratch_dir.h>
 #include <hh/xfile.h>
 
 #include "form_container.h"
-#include "../korvat/tests/large_form.h"
 
 namespace {
 

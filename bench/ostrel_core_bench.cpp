@@ -35,7 +35,7 @@ void OstrelNewOutput(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
     DibPtr page = Page(bits);
-    tagRect32 zone(kLeft, kTop, kLeft + kSide - 1, kTop + kSide - 1);
+    tagRect32 zone{kLeft, kTop, kLeft + kSide - 1, kTop + kSide - 1};
     for (auto _ : state) {
         DibInfo* out = nullptr;
         if (!DibCopyZone(out, page.get(), &zone))
@@ -49,7 +49,7 @@ void OstrelExistingOutput(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
     DibPtr page = Page(bits);
-    tagRect32 zone(kLeft, kTop, kLeft + kSide - 1, kTop + kSide - 1);
+    tagRect32 zone{kLeft, kTop, kLeft + kSide - 1, kTop + kSide - 1};
     DibInfo* out = DibCreate(kSide, kSide, 0, 0, bits);
     for (auto _ : state) {
         if (!DibCopyZone(out, page.get(), &zone))

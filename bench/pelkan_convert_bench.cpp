@@ -15,13 +15,13 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <common/cp1251_literal.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/korvat.h>
 #include <pelkan/pelkan.h>
+
+#include "qpdf_round_trip.h"
 
 namespace {
 
@@ -76,19 +76,6 @@ std::unique_ptr<engine_testing::ScratchDir> OutputFolder()
     if (::access("/dev/shm", W_OK) == 0)
         ::setenv("TMPDIR", "/dev/shm", 1);
     return std::make_unique<engine_testing::ScratchDir>();
-}
-
-// qpdf's round trip of one file held in memory; the size it wrote.
-size_t QpdfRoundTrip(const std::string& bytes)
-{
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("page.pdf", bytes.data(), bytes.size());
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
-    return writer.getBufferSharedPointer()->getSize();
 }
 
 void BM_ConvertPrintedPages(benchmark::State& state)

@@ -72,6 +72,20 @@ endfunction()
 # at the same place, whose CMakeLists.txt writes it (the export headers).
 # Folders outside both trees, the system's and the packages', stand outside
 # the layers and are not checked.
+#
+# The sources and headers in the folder of every target are read too: an
+# #include whose path climbs out of that folder (a '..' or an absolute path,
+# counted from the including file), or into the folder of another target
+# nested in it, fails, naming the file and what it includes, and so does
+# one that stays inside but reaches a folder of a higher layer than the
+# including file's. A helper that the tests of several libraries share
+# lives in testing/, or is reached through an include folder.
+#
+# The check does not see what only the compiler or the linker is told: an
+# include folder given as a compile option (-I), a library given as a link
+# option, a source file of another library's folder listed in a target's
+# sources, an #include that goes down into a nested library's folder
+# without climbing, or a symbolic link that points elsewhere.
 function(engine_check_layers)
   engine_all_targets(targets ${CMAKE_SOURCE_DIR})
   set(faults "")
@@ -111,6 +125,8 @@ function(engine_check_layers)
       endif()
     endforeach()
   endforeach()
+  engine_include_faults(include_faults "${targets}")
+  list(APPEND faults ${include_faults})
   if(faults)
     list(JOIN faults "\n  " text)
     string(REPLACE ";" " < " order "${ENGINE_LAYERS}")
@@ -118,6 +134,85 @@ function(engine_check_layers)
       "A library links only libraries, and includes only folders, of its own "
       "layer and of the layers below it (${order}; cmake/Layers.cmake).")
   endif()
+endfunction()
+
+# The faults of the #include lines in the folders of the targets: a path
+# that leaves the folder (for another's nested in it too), or that reaches
+# a folder of a higher layer than the including file's. A folder holding
+# another target's folder leaves that one's files to it; the build tree is
+# not read.
+function(engine_include_faults out targets)
+  set(folders "")
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} SOURCE_DIR)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(faults "")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false
+      ${folder}/*.h ${folder}/*.hh ${folder}/*.hpp ${folder}/*.inc
+      ${folder}/*.c ${folder}/*.cc ${folder}/*.cpp ${folder}/*.cxx)
+    foreach(file IN LISTS files)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${file}" built)
+      if(built)
+        continue()
+      endif()
+      # Only lines that can climb: a '..' or an absolute path.
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](/|[^>\"]*\\.\\.)")
+      if(NOT lines)
+        continue()
+      endif()
+      engine_owning_folder(owner ${file} "${folders}")
+      if(owner STREQUAL folder)
+        engine_file_include_faults(found ${file} ${folder} "${folders}" "${lines}")
+        list(APPEND faults ${found})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${faults}" PARENT_SCOPE)
+endfunction()
+
+# The innermost of the folders that holds the file.
+function(engine_owning_folder out file folders)
+  set(owner "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${owner}" owner_length)
+    cmake_path(IS_PREFIX folder "${file}" inside)
+    if(inside AND length GREATER owner_length)
+      set(owner ${folder})
+    endif()
+  endforeach()
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
+# The faults of one file's #include lines (those that can climb) in
+# `folder`, one of the target folders `folders`.
+function(engine_file_include_faults out file folder folders lines)
+  cmake_path(GET file PARENT_PATH here)
+  engine_folder_layer_of(here_layer ${here})
+  list(FIND ENGINE_LAYERS "${here_layer}" here_rank)
+  file(RELATIVE_PATH shown_file ${CMAKE_SOURCE_DIR} ${file})
+  file(RELATIVE_PATH shown_folder ${CMAKE_SOURCE_DIR} ${folder})
+  set(about "'${shown_file}' (${shown_folder}/, ${here_layer})")
+  set(faults "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" path "${line}")
+    engine_normal_path(reached "${path}" ${here})
+    engine_owning_folder(owner ${reached} "${folders}")
+    if(NOT owner STREQUAL folder)
+      list(APPEND faults "${about} includes ${path}, which leaves its library's folder")
+      continue()
+    endif()
+    cmake_path(GET reached PARENT_PATH there)
+    engine_folder_layer_of(there_layer ${there})
+    list(FIND ENGINE_LAYERS "${there_layer}" there_rank)
+    if(here_rank GREATER -1 AND there_rank GREATER here_rank)
+      list(APPEND faults "${about} includes ${path} (${there_layer}), a higher layer")
+    endif()
+  endforeach()
+  set(${out} "${faults}" PARENT_SCOPE)
 endfunction()
 
 # 'target' (folder/, layer), for the check's messages.

@@ -22,6 +22,9 @@ set(cases
   "upward_conditional|${low} includes high/include ${higher}"
   "upward_generated|${low} includes ${build}/high/include ${higher}"
   "upward_relative|${low} includes high/include ${higher}"
+  "include_leaves_folder|'climb/climb.c' (climb/, lower_engine) includes ../high/high.h, which leaves its library's folder"
+  "include_enters_nested|'outer/src/outer.c' (outer/, lower_engine) includes ../inner/inner.h, which leaves its library's folder"
+  "include_reaches_higher|'nest/low/part.h' (nest/, lower_engine) includes ../top.h (upper_engine), a higher layer"
   "shared_folder|${low} includes high/shared ${higher}"
   "no_layer|${low} includes loose, a folder of no layer")
 
@@ -37,7 +40,7 @@ foreach(entry IN LISTS cases)
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
   # The faults the check lists, whatever it says of them.
-  string(REGEX MATCHALL "'[a-z]+' \\([a-z/]+, [a-z_ ]+\\) (links|includes) " faults "${output}")
+  string(REGEX MATCHALL "'[a-z_./]+' \\([a-z/]+, [a-z_ ]+\\) (links|includes) " faults "${output}")
   list(LENGTH faults count)
   if(expected STREQUAL "")
     if(NOT result EQUAL 0 OR count GREATER 0)

@@ -9,7 +9,7 @@
 
 #include <engine_testing/scratch_dir.h>
 
-#include "../hh/tests/report_recorder.h"
+#include <engine_testing/report_recorder.h>
 #include "form_building.h"
 #include "form_container.h"
 

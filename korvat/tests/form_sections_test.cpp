@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <korvat/fixed_text.h>
 
-#include "../hh/tests/report_recorder.h"
+#include <engine_testing/report_recorder.h>
 #include "form_building.h"
 #include "form_container.h"
 

@@ -11,8 +11,8 @@
 
 #include <engine_testing/scratch_dir.h>
 
-#include "../hh/tests/report_recorder.h"
-#include "../hh/tests/scoped_block_limit.h"
+#include <engine_testing/report_recorder.h>
+#include <engine_testing/scoped_block_limit.h>
 #include "form_building.h"
 #include "form_container.h"
 #include "line_align.h"

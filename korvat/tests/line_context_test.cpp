@@ -9,7 +9,7 @@
 
 #include <korvat/line_context.h>
 
-#include "../hh/tests/report_recorder.h"
+#include <engine_testing/report_recorder.h>
 #include "form_building.h"
 #include "form_container.h"
 

@@ -10,7 +10,7 @@
 
 #include <korvat/restriction/link_mask.h>
 
-#include "../hh/tests/report_recorder.h"
+#include <engine_testing/report_recorder.h>
 #include "form_building.h"
 #include "form_container.h"
 

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <engine_testing/large_form.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/restriction/link_mask.h>
 
-#include "../hh/tests/report_recorder.h"
+#include <engine_testing/report_recorder.h>
 #include "form_building.h"
 #include "form_container.h"
-#include "large_form.h"
 
 namespace {
 

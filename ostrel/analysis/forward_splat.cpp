@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -349,6 +350,9 @@ bool GreyDeskewSplat(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in
 template <typename TIn>
 bool DistortSplat(const Bmp<unsigned char>& out, const Bmp<TIn>& in, const AffineMap& map)
 {
+    for (const double coefficient : {map.a, map.b, map.c, map.d, map.e, map.f})
+        if (!std::isfinite(coefficient))
+            return false;
     const int width = in.Width(), height = in.Height();
     std::vector<int64_t> ax, dx, by, ey;
     FillTable(ax, width, 0, map.a);

@@ -22,7 +22,8 @@ bool GreyDeskewSplat(const Bmp<unsigned char>& out, const Bmp<unsigned char>& in
 
 // The map x' = a x + b y + c, y' = d x + e y + f of a 1-bit (set = 255) or
 // 8-bit source, without offset: the identity copies an 8-bit page exactly.
-// `out` has the source's size. False for lack of memory.
+// `out` has the source's size. False, `out` untouched, for a coefficient
+// that is not finite (it maps no pixel anywhere), and for lack of memory.
 struct AffineMap {
     double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
 };

@@ -184,7 +184,7 @@ template <typename T>
 bool ShearRows(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill)
 {
     const int ws = s.Width(), hs = s.Height(), wd = d.Width(), hd = d.Height();
-    if (wd < ws || hd < hs || ws < 1 || hs < 1)
+    if (wd < ws || hd < hs || ws < 1 || hs < 1 || !std::isfinite(t))
         return false;
     std::unique_ptr<T[]> scratch(new (std::nothrow) T[static_cast<size_t>(ws)]);
     if (!scratch)
@@ -218,7 +218,7 @@ template <typename T>
 bool ShearColumns(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill)
 {
     const int ws = s.Width(), hs = s.Height(), wd = d.Width(), hd = d.Height();
-    if (wd < ws || hd < hs || ws < 1 || hs < 1)
+    if (wd < ws || hd < hs || ws < 1 || hs < 1 || !std::isfinite(t))
         return false;
     const size_t n = static_cast<size_t>(ws);
     std::unique_ptr<T[]> a(new (std::nothrow) T[n]), b(new (std::nothrow) T[n]);

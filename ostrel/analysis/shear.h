@@ -13,6 +13,11 @@
 // walks the columns that read from below top down and the others bottom up,
 // so that every pixel is read before it is overwritten.
 //
+// A factor that is not finite (a NaN or an infinity, as a NaN or infinite
+// angle of rotation gives) places no pixel anywhere: the shear is refused,
+// false with the destination untouched, rather than filling it. So is a
+// destination smaller than the source.
+//
 // Pixel types: unsigned char (grey) and Rgb<unsigned char> (colour, the
 // three channels with the same weights).
 
@@ -31,7 +36,8 @@ bool ShearColumns(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill);
 double RotationShearFactor(double angle);
 
 // Row shear D <- S by h, column shear D <- D by sin(angle), row shear
-// D <- D by h: D is S turned by `angle` about the centre.
+// D <- D by h: D is S turned by `angle` about the centre. A NaN or infinite
+// angle gives a factor that is not finite: false, D untouched.
 template <typename T>
 bool Rotate3Shear(const Bmp<T>& d, const Bmp<T>& s, double angle, const T& fill);
 

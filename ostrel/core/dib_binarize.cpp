@@ -57,8 +57,8 @@ bool ClearRidges(const Bmp<BitPixel>& bw, const Bmp<unsigned char>& grey)
 // The tiled statistics on a grey or colour view of the rectangle; false for
 // a view that does not match the result.
 template <typename T>
-bool NiblackOn(DibInfo* source, const tagRect32& rect, DibInfo* result, int p1, int p2, int p3, bool perChannel,
-               bool wide, bool local)
+bool NiblackOn(DibInfo* source, const tagRect32& rect, DibInfo* result, int minDeviation, int factor, int radius,
+               bool perChannel, bool wide, bool local)
 {
     Bmp<T> in(source);
     in.SetZone(&rect);
@@ -66,9 +66,9 @@ bool NiblackOn(DibInfo* source, const tagRect32& rect, DibInfo* result, int p1, 
         return false;
     const Bmp<BitPixel> out(result);
     if constexpr (std::is_same_v<T, unsigned char>)
-        return GreyNiblackTiles(in, out, p1, p2, p3, kNiblackTileShift, wide, local);
+        return GreyNiblackTiles(in, out, minDeviation, factor, radius, kNiblackTileShift, wide, local);
     else
-        return RgbNiblackTiles(in, out, p1, p2, p3, kNiblackTileShift, perChannel, wide, local);
+        return RgbNiblackTiles(in, out, minDeviation, factor, radius, kNiblackTileShift, perChannel, wide, local);
 }
 
 } // namespace
@@ -100,26 +100,28 @@ DibInfo* DibBinarizeOtsuR(DibInfo* source, int classes, int firstClass, int last
     return BinarizeOtsu(source, classes, firstClass, lastClass, invert, zone, true);
 }
 
-DibInfo* DibBinarizeStat(DibInfo* source, int p1, int p2, int p3, bool clean, bool invert, tagRect32* zone)
+DibInfo* DibBinarizeStat(DibInfo* source, int percent, int minStroke, int maxStroke, bool clean, bool invert,
+                         tagRect32* zone)
 {
     return Binarize(source, zone, true, [&](const Bmp<BitPixel>& bw, const Bmp<unsigned char>& grey) {
         // No level: the page would be thresholded at 255 and come back all
         // black as if it were ink.
-        const int level = GreyStatLevel(grey, p1, p2, p3);
+        const int level = GreyStatLevel(grey, percent, minStroke, maxStroke);
         if (level < 0 || !GreyThresholdToBw(bw, grey, LowByte(level), invert))
             return false;
         return !clean || ClearRidges(bw, grey);
     });
 }
 
-DibInfo* DibBinarizeNiGlob(DibInfo* source, int p1, int p2, int p3, bool clean, bool invert, tagRect32* zone)
+DibInfo* DibBinarizeNiGlob(DibInfo* source, int tenfoldK, int tenfoldGlobalK, int halfWindow, bool clean, bool invert,
+                           tagRect32* zone)
 {
     return Binarize(source, zone, true, [&](const Bmp<BitPixel>& bw, const Bmp<unsigned char>& grey) {
-        return GreyNiGlobBinarize(bw, grey, p1, p2, p3, clean, invert);
+        return GreyNiGlobBinarize(bw, grey, tenfoldK, tenfoldGlobalK, halfWindow, clean, invert);
     });
 }
 
-DibInfo* DibBinarizeNiblack(DibInfo* source, int p1, int p2, int p3, bool perChannel, bool wideWindow,
+DibInfo* DibBinarizeNiblack(DibInfo* source, int minDeviation, int factor, int radius, bool perChannel, bool wideWindow,
                             bool localPolarity, tagRect32* zone)
 {
     return NoThrow<DibInfo*>(nullptr, [&]() -> DibInfo* {
@@ -132,10 +134,10 @@ DibInfo* DibBinarizeNiblack(DibInfo* source, int p1, int p2, int p3, bool perCha
         // The workers only blacken.
         std::memset(result->Bits(), 0xFF, static_cast<size_t>(result->BytesPerLine()) * result->Height());
         const bool done = source->BitsPerPixel() == 8
-                              ? NiblackOn<unsigned char>(source, rect, result, p1, p2, p3, perChannel, wideWindow,
-                                                         localPolarity)
-                              : NiblackOn<Rgb<unsigned char>>(source, rect, result, p1, p2, p3, perChannel,
-                                                              wideWindow, localPolarity);
+                              ? NiblackOn<unsigned char>(source, rect, result, minDeviation, factor, radius, perChannel,
+                                                         wideWindow, localPolarity)
+                              : NiblackOn<Rgb<unsigned char>>(source, rect, result, minDeviation, factor, radius,
+                                                              perChannel, wideWindow, localPolarity);
         if (!done)
             DibFree(result);
         return result;

@@ -43,19 +43,20 @@ DibInfo* WithoutDust(DibInfo& source)
     return a;
 }
 
-DibInfo* DustFreeNiblack(DibInfo& source, int p1, int p2, int p3, bool localPolarity, tagRect32* zone)
+DibInfo* DustFreeNiblack(DibInfo& source, int minDeviation, int factor, int radius, bool localPolarity, tagRect32* zone)
 {
     DibInfo* clean = WithoutDust(source);
     if (!clean)
         return nullptr;
-    DibInfo* result = DibBinarizeNiblack(clean, p1, p2, p3, false, false, localPolarity, zone);
+    DibInfo* result = DibBinarizeNiblack(clean, minDeviation, factor, radius, false, false, localPolarity, zone);
     DibFree(clean);
     return result;
 }
 
-// The window contrast map of the whole source at level 128. A map the
-// worker refuses (window below 1) gives null, not a page of solid ink.
-DibInfo* ContrastAt128(DibInfo& source, int p1, int p2, int p3, bool invert, tagRect32* zone)
+// The window contrast map of the whole source at level 128, the minimum
+// deviation and the gain given x 100. A map the worker refuses (window below
+// 1) gives null, not a page of solid ink.
+DibInfo* ContrastAt128(DibInfo& source, int minDeviation, int gain, int window, bool invert, tagRect32* zone)
 {
     if (source.BitsPerPixel() != 8)
         return nullptr;
@@ -63,44 +64,47 @@ DibInfo* ContrastAt128(DibInfo& source, int p1, int p2, int p3, bool invert, tag
     if (!map)
         return nullptr;
     DibInfo* result = nullptr;
-    if (GreyWindowContrast(Bmp<unsigned char>(map), Bmp<unsigned char>(&source), p3, p3, p1 / 100.0, p2 / 100.0))
+    if (GreyWindowContrast(Bmp<unsigned char>(map), Bmp<unsigned char>(&source), window, window, minDeviation / 100.0,
+                           gain / 100.0))
         result = DibBinarizeSimple(map, 128, invert, zone);
     DibFree(map);
     return result;
 }
 
-DibInfo* ByMethod(DibInfo& source, int method, int p1, int p2, int p3, bool flag, tagRect32* zone)
+DibInfo* ByMethod(DibInfo& source, int method, int first, int second, int third, bool flag, tagRect32* zone)
 {
     switch (method) {
-    case 0:
-        return DibBinarizeSimple(&source, p1, flag, zone);
-    case 1:
-        return DibBinarizeOtsu(&source, p1, p2, p3, flag, zone);
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        return DibBinarizeNiblack(&source, p1, p2, p3, method >= 4, method == 3 || method == 5, flag, zone);
-    case 6:
-        return DibBinarizeOtsuR(&source, p1, p2, p3, flag, zone);
-    case 7:
-    case 8:
-        return DibBinarizeStat(&source, p1, p2, p3, method == 8, flag, zone);
-    case 9:
-    case 10:
-        return DibBinarizeNiGlob(&source, p1, p2, p3, method == 10, flag, zone);
-    case 11:
-        return DustFreeNiblack(source, p1, p2, p3, flag, zone);
-    case 12:
-        return ContrastAt128(source, p1, p2, p3, flag, zone);
+    case DibBinarizeMethodSimple: return DibBinarizeSimple(&source, first, flag, zone);
+    case DibBinarizeMethodOtsu: return DibBinarizeOtsu(&source, first, second, third, flag, zone);
+    case DibBinarizeMethodNiblack:
+    case DibBinarizeMethodNiblackWide:
+    case DibBinarizeMethodNiblackPerChannel:
+    case DibBinarizeMethodNiblackPerChannelWide: {
+        const bool perChannel =
+            method == DibBinarizeMethodNiblackPerChannel || method == DibBinarizeMethodNiblackPerChannelWide;
+        const bool wide = method == DibBinarizeMethodNiblackWide || method == DibBinarizeMethodNiblackPerChannelWide;
+        return DibBinarizeNiblack(&source, first, second, third, perChannel, wide, flag, zone);
+    }
+    case DibBinarizeMethodOtsuR: return DibBinarizeOtsuR(&source, first, second, third, flag, zone);
+    case DibBinarizeMethodStat:
+    case DibBinarizeMethodStatClean:
+        return DibBinarizeStat(&source, first, second, third, method == DibBinarizeMethodStatClean, flag, zone);
+    case DibBinarizeMethodNiGlob:
+    case DibBinarizeMethodNiGlobClean:
+        return DibBinarizeNiGlob(&source, first, second, third, method == DibBinarizeMethodNiGlobClean, flag, zone);
+    case DibBinarizeMethodDustFreeNiblack: return DustFreeNiblack(source, first, second, third, flag, zone);
+    case DibBinarizeMethodWindowContrast: return ContrastAt128(source, first, second, third, flag, zone);
     default:
         return nullptr;
     }
 }
 
-// Methods from 256 up, on an 8-bit view of the source's zone (a colour
-// source turned grey at equal weights) and a 1-bit view of the result.
-int BinarizeInFrame(DibInfo*& result, const DibInfo* source, int method, int p1, int p2, int p3, bool flag,
+// DibBinarizeEx's methods from kFirstFrameMethod up work on an 8-bit view
+// of the source's zone (a colour source turned grey at equal weights) and a
+// 1-bit view of the result.
+constexpr int kFirstFrameMethod = 256;
+
+int BinarizeInFrame(DibInfo*& result, const DibInfo* source, int method, int first, int second, int third, bool flag,
                     int count, const char* const* names, const char* const* values, const tagRect32* zone)
 {
     CDibFlowControl frame;
@@ -111,17 +115,17 @@ int BinarizeInFrame(DibInfo*& result, const DibInfo* source, int method, int p1,
     frame.SetParameters(count, names, values);
     if (frame.GetResult() < 0)
         return frame.GetResult();
-    if (method == 257)
-        return frame.Check(GreyThresholdToBw(*bw, *grey, static_cast<uint8_t>(p1 & 0xFF), flag));
-    if (method == 258)
-        return frame.Check(GreyOtsuBinarize(*bw, *grey, p1, p2, p3, flag, false));
-    if (method == 259) {
+    if (method == DibBinarizeMethodFrameSimple)
+        return frame.Check(GreyThresholdToBw(*bw, *grey, static_cast<uint8_t>(first & 0xFF), flag));
+    if (method == DibBinarizeMethodFrameOtsu)
+        return frame.Check(GreyOtsuBinarize(*bw, *grey, first, second, third, flag, false));
+    if (method == DibBinarizeMethodFrameWindowContrast) {
         Bmp<unsigned char>* map = nullptr;
         DibInfo* mapDib = nullptr;
         frame.AddTemp(map, mapDib, nullptr);
         if (frame.GetResult() < 0)
             return frame.GetResult();
-        return frame.Check(GreyWindowContrast(*map, *grey, p3, p3, p1 / 100.0, p2 / 100.0) &&
+        return frame.Check(GreyWindowContrast(*map, *grey, third, third, first / 100.0, second / 100.0) &&
                            GreyThresholdToBw(*bw, *map, 128, flag));
     }
     return frame.GetResult(); // the result as it stands: a new one is all black
@@ -129,28 +133,29 @@ int BinarizeInFrame(DibInfo*& result, const DibInfo* source, int method, int p1,
 
 } // namespace
 
-DibInfo* DibBinarizeCommon(DibInfo* source, int method, int p1, int p2, int p3, bool flag, tagRect32* zone)
+DibInfo* DibBinarizeCommon(DibInfo* source, int method, int first, int second, int third, bool flag, tagRect32* zone)
 {
     return NoThrow<DibInfo*>(nullptr, [&]() -> DibInfo* {
         if (!DibCheck(source))
             return nullptr;
         std::optional<tagRect32> clamped = ClipZone(*source, zone);
-        return clamped ? ByMethod(*source, method, p1, p2, p3, flag, &*clamped) : nullptr;
+        return clamped ? ByMethod(*source, method, first, second, third, flag, &*clamped) : nullptr;
     });
 }
 
-int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int p1, int p2, int p3, bool flag, int count,
-                  const char* const* names, const char* const* values, const tagRect32* zone)
+int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int first, int second, int third, bool flag,
+                  int count, const char* const* names, const char* const* values, const tagRect32* zone)
 {
     return NoThrow(-2, [&] {
-        if (method >= 256)
-            return BinarizeInFrame(result, source, method, p1, p2, p3, flag, count, names, values, zone);
+        if (method >= kFirstFrameMethod)
+            return BinarizeInFrame(result, source, method, first, second, third, flag, count, names, values, zone);
         // A result that is not a bitmap of ours is left alone.
         if (result && !DibCheck(result))
             return -1;
         DibFree(result);
         tagRect32 copy = zone ? *zone : tagRect32{};
-        result = DibBinarizeCommon(const_cast<DibInfo*>(source), method, p1, p2, p3, flag, zone ? &copy : nullptr);
+        result =
+            DibBinarizeCommon(const_cast<DibInfo*>(source), method, first, second, third, flag, zone ? &copy : nullptr);
         return result ? 0 : -2;
     });
 }

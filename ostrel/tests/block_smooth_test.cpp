@@ -239,7 +239,7 @@ TEST(GreyBlockSmooth, RowPassWritesWhatThePlainTwinWrites)
             const bool topDown = ++round % 2 == 0;
             SCOPED_TRACE(testing::Message() << width << " x " << height << ", mode " << mode);
             DibPtr in = MixedPage(random, width + 3, height + 2, topDown);
-            tagRect32 zone(RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0);
+            tagRect32 zone{RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0};
             zone.right = zone.left + width - 1;
             zone.bottom = zone.top + height - 1;
             Bmp<unsigned char> source(in.get());

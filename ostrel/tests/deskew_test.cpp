@@ -116,7 +116,6 @@ TEST(DibDistort, SplitsSaturatesAndLosesWhatFallsOutside)
         {"one pixel down", 1, 0, 0, 0, 1, 1, {{3, 2, 55}}},
         {"beyond the right edge", 1, 0, 5, 0, 1, 0, {}},
         {"far outside", 1e300, 0, 0, 0, 1e300, 0, {}},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, 1, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +132,21 @@ TEST(DibDistort, SplitsSaturatesAndLosesWhatFallsOutside)
     ASSERT_TRUE(spot);
     EXPECT_EQ(GetPixel(*spot, 5, 7), 0u);
     EXPECT_EQ(GetPixel(*spot, 6, 7), 255u);
+}
+
+// A coefficient that is not a number, or is infinite, maps no pixel
+// anywhere: no page, rather than a white one.
+TEST(DibDistort, RefusesCoefficientsThatAreNotFinite)
+{
+    DibPtr page = White(8, 4);
+    SetPixel(*page, 3, 1, 55);
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()})
+        for (int at = 0; at < 6; ++at) {
+            double m[6] = {1, 0, 0, 0, 1, 0};
+            m[at] = bad;
+            EXPECT_EQ(DibDistort(page.get(), m[0], m[1], m[2], m[3], m[4], m[5]), nullptr) << bad << " at " << at;
+        }
 }
 
 TEST(DibDeskew, DepthsAndFactors)

@@ -117,7 +117,7 @@ TEST(DibCopyZone, RefusesEmptyZonesAndOutputsThatCannotTakeTheZone)
         EXPECT_EQ(out, nullptr);
     }
 
-    tagRect32 fourByTwo(0, 0, 3, 1);
+    tagRect32 fourByTwo{0, 0, 3, 1};
     DibPtr narrow = RandomDib(random, 3, 5, 8, true);
     DibPtr low = RandomDib(random, 9, 1, 8, false);
     DibPtr deeper = RandomDib(random, 9, 9, 24, false);
@@ -134,7 +134,7 @@ TEST(DibCopyZone, RefusesEmptyZonesAndOutputsThatCannotTakeTheZone)
     EXPECT_EQ(out, nullptr);
 
     // Corners far outside, clipped in 64 bits to the whole picture.
-    tagRect32 everything(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    tagRect32 everything{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     ASSERT_TRUE(DibCopyZone(out, in.get(), &everything));
     EXPECT_EQ(out->biWidth, 8);
     EXPECT_EQ(out->biHeight, 6);
@@ -147,7 +147,7 @@ TEST(DibCopyZone, IntoItsOwnBitmap)
     for (const int bits : kDepths) {
         DibPtr dib = RandomDib(random, 97, 9, bits, bits == 8);
         std::string expected = BlockBytes(dib.get());
-        const tagRect32 zone(11, 3, 96, 8);
+        const tagRect32 zone{11, 3, 96, 8};
         CopyPixels(*dib, zone, *reinterpret_cast<DibInfo*>(expected.data()));
         DibInfo* out = dib.get();
         tagRect32 given = zone;

@@ -161,8 +161,8 @@ void GreyCases(int bits)
         const int mode = round / 6 % 4;
         const int width = RandomInt(random, kx, 70 + kx), height = RandomInt(random, ky, 3 * ky + 2);
         DibPtr in = RandomDib(random, width + 3, height + 2, bits, round % 2 == 0);
-        const tagRect32 zone(RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0);
-        const tagRect32 z(zone.left, zone.top, zone.left + width - 1, zone.top + height - 1);
+        const tagRect32 zone{RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0};
+        const tagRect32 z{zone.left, zone.top, zone.left + width - 1, zone.top + height - 1};
         const ZoneBytes bytes = Read(*in, z);
         const int count = width / kx, rows = height / ky;
         DibPtr out = RandomDib(random, count + 2, rows + 1, bits, round % 3 == 0);
@@ -206,7 +206,7 @@ TEST(Downscale, WholeFactorsOnSeededPages)
         for (const auto& pair : pairs) {
             const int kx = pair[0], ky = pair[1];
             DibPtr in = RandomDib(random, 203, 131, bits, kx % 2 == 0);
-            const tagRect32 zone(3, 2, 3 + 197, 2 + 126);
+            const tagRect32 zone{3, 2, 3 + 197, 2 + 126};
             const ZoneBytes bytes = Read(*in, zone);
             const int count = bytes.width / kx, rows = bytes.height / ky;
             for (int mode = 0; mode < 4; ++mode) {
@@ -262,7 +262,7 @@ TEST(Downscale, BitRulesFromTheZoneEdge)
         const int width = RandomInt(random, kx, 90), height = RandomInt(random, ky, 12);
         const int left = RandomInt(random, 0, 9), top = RandomInt(random, 0, 2);
         DibPtr in = RandomDib(random, left + width + 2, top + height, 1, round % 2 == 0);
-        const tagRect32 zone(left, top, left + width - 1, top + height - 1);
+        const tagRect32 zone{left, top, left + width - 1, top + height - 1};
         const ZoneBytes bytes = Read(*in, zone);
         const int count = width / kx, rows = height / ky;
         SCOPED_TRACE(testing::Message() << kx << " x " << ky << ", mode " << mode << ", zone " << width << " x "
@@ -305,7 +305,7 @@ TEST(Downscale, BitPairsOnWholeBytes)
     for (const int width : {2, 127, 128, 129, 300, 520}) {
         for (int mode = 1; mode <= 3; ++mode) {
             DibPtr in = RandomDib(random, width + 16, 7, 1, mode == 2);
-            const tagRect32 zone(8, 1, 8 + width - 1, 6);
+            const tagRect32 zone{8, 1, 8 + width - 1, 6};
             const ZoneBytes bytes = Read(*in, zone);
             const int count = width / 2;
             DibPtr out = RandomDib(random, count + 20, 4, 1, false);

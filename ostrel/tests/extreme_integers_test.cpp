@@ -269,7 +269,7 @@ std::vector<IntCall> Calls()
          [](Bitmaps& b, Ints& p) {
              if (DibHoughPrepare(p.Next(), true, false)) {
                  int first = 0, shift = 0, weight = 0;
-                 tagRect32 zone(0, 0, 7, 7);
+                 tagRect32 zone{0, 0, 7, 7};
                  DibHoughCompute(b.grey.get(), first, shift, weight, &zone);
                  DibHoughDone();
              }

@@ -82,7 +82,7 @@ TEST(DibSmooth, MakesANewBitmapAndRefusesOtherDepths)
 TEST(DibGradientMap, DoubledZoneAndOutputsOfTheWrongSize)
 {
     DibPtr in = MakeDib(30, 20, 8, 11811, 5000);
-    tagRect32 zone(12, 3, 3, 7); // corners in any order: 10 x 5
+    tagRect32 zone{12, 3, 3, 7}; // corners in any order: 10 x 5
     DibInfo* out = nullptr;
     ASSERT_TRUE(DibGradientMap(out, in.get(), true, &zone));
     EXPECT_EQ(out->Width(), 21);
@@ -124,7 +124,7 @@ TEST(DibGetTexture, ZoneIsCutFromTheWholeMap)
     DibPtr map = MakeDib(31, 23, 8), work = MakeDib(31, 23, 8);
     ASSERT_TRUE(GreyTextureMap(Bmp<unsigned char>(map.get()), Bmp<unsigned char>(work.get()),
                                Bmp<unsigned char>(in.get()), 2));
-    tagRect32 zone(5, 4, 20, 12);
+    tagRect32 zone{5, 4, 20, 12};
     DibInfo* out = nullptr;
     ASSERT_TRUE(DibGetTexture(out, in.get(), 2, 0, 0, &zone));
     ASSERT_EQ(out->Width(), 16);
@@ -151,7 +151,7 @@ TEST(DibCalcFlowMap, ChecksTheDepthAndSizeOfAGivenOutput)
         EXPECT_EQ(out, given);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(given->Bits()), 9 * given->BytesPerLine()), before);
     }
-    tagRect32 zone(2, 1, 8, 6);
+    tagRect32 zone{2, 1, 8, 6};
     DibInfo* out = nullptr;
     EXPECT_GT(DibCalcFlowMap(out, in.get(), 0, &zone), 0);
     EXPECT_EQ(out->Width(), 7);
@@ -170,7 +170,7 @@ TEST(DibPreSegmentAndWaterSegment, ZoneAwayFromTheOrigin)
     DibPtr in = RandomDib(random, 40, 30, 8, false);
     DibInfo* flow = nullptr;
     ASSERT_GT(DibCalcFlowMap(flow, in.get(), 0, nullptr), 0);
-    tagRect32 zone(7, 5, 30, 21);
+    tagRect32 zone{7, 5, 30, 21};
     DibInfo* cut = nullptr;
     ASSERT_TRUE(DibCopyZone(cut, flow, &zone));
 
@@ -275,7 +275,7 @@ TEST(DibSegmentLev1Hier, ThreeLevelsOverAZone)
 {
     Random random(15);
     DibPtr noisy = RandomDib(random, 64, 48, 8, false);
-    tagRect32 zone(5, 3, 52, 40);
+    tagRect32 zone{5, 3, 52, 40};
     DibInfo* cut = nullptr;
     ASSERT_TRUE(DibCopyZone(cut, noisy.get(), &zone));
     DibInfo *labels = nullptr, *want = nullptr;

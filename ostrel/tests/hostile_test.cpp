@@ -36,7 +36,7 @@ const std::vector<ExportProbe>& Probes()
          [](DibInfo* dib) {
              const int bits = dib->biBitCount == 1 || dib->biBitCount == 8 || dib->biBitCount == 24 ? dib->biBitCount : 32;
              DibPtr in = MakeDib(3, 2, bits);
-             tagRect32 corner(1, 0, 1, 0);
+             tagRect32 corner{1, 0, 1, 0};
              DibInfo* out = dib;
              return !DibCopyZone(out, in.get(), &corner) && out == dib;
          }},

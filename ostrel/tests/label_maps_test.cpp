@@ -185,7 +185,7 @@ TEST(LabelMapFromBw, ExpandsWholeBytesAndZonesOffTheByteGrid)
     DibPtr bw = RandomDib(random, 29, 5, 1, false);
     for (const int left : {0, 3}) {
         Bmp<BitPixel> in(bw.get());
-        const tagRect32 zone(left, 1, 28, 4);
+        const tagRect32 zone{left, 1, 28, 4};
         in.SetZone(&zone);
         DibPtr out = MakeDib(29, 5, 32);
         ASSERT_TRUE(LabelMapFromBw(Bmp<uint32_t>(out.get()), in, 0xAAu, 0xBBu));

@@ -79,7 +79,7 @@ TEST(BmpPixelOp, GreyAndColourBytes)
                     SetPixel(*expected, x, y, c.want * spread);
                 }
             }
-            const tagRect32 all(0, 0, width - 1, 1);
+            const tagRect32 all{0, 0, width - 1, 1};
             ExpectTwins(*out, *expected, true, [&](DibInfo& o) {
                 return bits == 8 ? Op<unsigned char>(o, all, a.get(), all, *b, all, c.oper)
                                  : Op<Rgb<unsigned char>>(o, all, a.get(), all, *b, all, c.oper);
@@ -104,7 +104,7 @@ TEST(BmpPixelOp, OneBitBytes)
             PixelByte(*db, 8 * k, 0)[0] = b;
             PixelByte(*expected, 8 * k, 0)[0] = want[oper];
         }
-        const tagRect32 all(0, 0, 135, 0);
+        const tagRect32 all{0, 0, 135, 0};
         ExpectTwins(*out, *expected, true,
                     [&](DibInfo& o) { return Op<BitPixel>(o, all, da.get(), all, *db, all, oper); });
     }
@@ -135,8 +135,8 @@ TEST(BmpPixelOp, RefusesAndWritesNothing)
         DibPtr a = RandomDib(random, c.a.x, c.a.y, c.bits, false);
         DibPtr b = RandomDib(random, c.b.x, c.b.y, c.bits, true);
         DibPtr out = RandomDib(random, c.out.x, c.out.y, c.bits, false);
-        const tagRect32 aZone(0, 0, c.a.x - 1, c.a.y - 1), bZone(0, 0, c.b.x - 1, c.b.y - 1);
-        const tagRect32 outZone(0, 0, c.out.x - 1, c.out.y - 1);
+        const tagRect32 aZone{0, 0, c.a.x - 1, c.a.y - 1}, bZone{0, 0, c.b.x - 1, c.b.y - 1};
+        const tagRect32 outZone{0, 0, c.out.x - 1, c.out.y - 1};
         ExpectTwins(*out, *out, false, [&](DibInfo& o) {
             switch (c.bits) {
             case 1:
@@ -213,9 +213,12 @@ TEST(BmpPixelOp, PackedRowsEqualPlainRowsOnRandomZones)
                 const bool inPlace = random() % 3 == 0;
                 SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", oper " << oper
                                                 << (inPlace ? ", in place" : ""));
-                auto [a, aZone] = RandomPlace(random, width, height, bits);
-                auto [b, bZone] = RandomPlace(random, width, height, bits);
-                auto [out, outZone] = RandomPlace(random, width + RandomInt(random, 0, 3), height, bits);
+                // Named variables, not bindings: the lambda below captures them.
+                DibPtr a, b, out;
+                tagRect32 aZone, bZone, outZone;
+                std::tie(a, aZone) = RandomPlace(random, width, height, bits);
+                std::tie(b, bZone) = RandomPlace(random, width, height, bits);
+                std::tie(out, outZone) = RandomPlace(random, width + RandomInt(random, 0, 3), height, bits);
                 if (inPlace)
                     outZone = aZone;
                 const DibInfo& target = inPlace ? *a : *out;

@@ -100,7 +100,7 @@ void RandomCases(int bits, int radius)
         const int imageWidth = width + unit * RandomInt(random, 0, 2), imageHeight = height + RandomInt(random, 0, 3);
         const int left = unit * RandomInt(random, 0, (imageWidth - width) / unit);
         const int top = RandomInt(random, 0, imageHeight - height);
-        const tagRect32 zone(left, top, left + width - 1, top + height - 1);
+        const tagRect32 zone{left, top, left + width - 1, top + height - 1};
         // Radii past the zone, one of them 0 now and then.
         int dx = RandomInt(random, 0, radius), dy = RandomInt(random, 0, radius);
         if (round % 6 == 1)
@@ -155,7 +155,7 @@ TEST(RectMorphology, BitWindowsWiderThan255Pixels)
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 512; ++x)
                     SetPixel(*source, x, y, (op == Op::kErode) == (RandomInt(random, 0, 199) != 0) ? 1 : 0);
-            const tagRect32 zone(0, 0, 511, 2);
+            const tagRect32 zone{0, 0, 511, 2};
             DibPtr target = MakeDib(512, 3, 1);
             DibPtr expected = WithZone(*target, zone, Expected(*source, zone, op, dx, 0));
             ExpectTwins(*target, *expected, true, [&](DibInfo& d) {
@@ -216,7 +216,7 @@ TEST(RectMorphology, RefusalsWriteNothing)
         DibInfo* target;
         std::function<bool(DibInfo&)> work;
     };
-    const tagRect32 wide(0, 0, 99, 3), shifted(1, 0, 96, 3);
+    const tagRect32 wide{0, 0, 99, 3}, shifted{1, 0, 96, 3};
     const Case cases[] = {
         {"radii 0, 0", grey.get(),
          [&](DibInfo& d) { return BmpErode(Bmp<unsigned char>(&d), Bmp<unsigned char>(&d), 0, 0); }},

@@ -83,7 +83,7 @@ TEST(RgbProjectToGrey, FixedAxisCornerRangeAndBoost)
             SetPixel(*in, x, 0, Pixel(c.pixel));
             SetPixel(*expected, x, 0, static_cast<uint32_t>(c.want));
         }
-        const tagRect32 all(0, 0, 16, 0);
+        const tagRect32 all{0, 0, 16, 0};
         ExpectTwins(*out, *expected, true,
                     [&](DibInfo& o) { return Project(o, all, *in, all, c.axis, c.signedAxis, c.gain); });
     }
@@ -94,9 +94,10 @@ TEST(RgbProjectToGrey, RefusesAZeroAxis)
     Random random(4805);
     DibPtr in = RandomDib(random, 20, 3, 24, false);
     DibPtr out = RandomDib(random, 20, 3, 8, true);
-    const tagRect32 all(0, 0, 19, 2);
-    for (const auto& [axis, signedAxis] : {std::pair{Bytes(0, 0, 0), false}, std::pair{Bytes(128, 128, 128), true}})
-        ExpectTwins(*out, *out, false, [&](DibInfo& o) { return Project(o, all, *in, all, axis, signedAxis, 0); });
+    const tagRect32 all{0, 0, 19, 2};
+    for (const auto& axis : {std::pair{Bytes(0, 0, 0), false}, std::pair{Bytes(128, 128, 128), true}})
+        ExpectTwins(*out, *out, false,
+                    [&](DibInfo& o) { return Project(o, all, *in, all, axis.first, axis.second, 0); });
 }
 
 std::array<double, 3> PrincipalAxis(DibInfo& in, const tagRect32& zone)
@@ -112,7 +113,7 @@ TEST(RgbPrincipalAxis, BlackAndSingleColourZones)
 {
     // A black zone: a zero matrix, whose eigenvectors are the unit rows.
     DibPtr black = MakeDib(5, 4, 24);
-    const tagRect32 all(0, 0, 4, 3);
+    const tagRect32 all{0, 0, 4, 3};
     EXPECT_EQ(PrincipalAxis(*black, all), (std::array<double, 3>{0, 0, 1}));
     DibPtr out = MakeDib(5, 4, 8);
     std::memset(PixelByte(*out, 0, 3), 0x5A, LineBytesOf(*out) * 4);
@@ -290,20 +291,20 @@ TEST(RgbProjectToGrey, PackedRowsEqualPlainRowsOnRandomZones)
             const int fullWidth = width + RandomInt(random, 0, 9), fullHeight = height + RandomInt(random, 0, 2);
             DibPtr in = RandomDib(random, fullWidth, fullHeight, 24, topDown);
             const int left = RandomInt(random, 0, fullWidth - width), top = RandomInt(random, 0, fullHeight - height);
-            const tagRect32 zone(left, top, left + width - 1, top + height - 1);
+            const tagRect32 zone{left, top, left + width - 1, top + height - 1};
 
             // The expected bytes: the plain path on a copy of the zone, into
             // a bitmap of the zone's size.
             DibPtr copy = ZoneCopy(*in, zone);
             DibPtr alone = MakeDib(width, height, 8);
-            const tagRect32 whole(0, 0, width - 1, height - 1);
+            const tagRect32 whole{0, 0, width - 1, height - 1};
             bool result = false;
             {
                 const ForcePlainPaths plain;
                 result = Project(*alone, whole, *copy, whole, axis, signedAxis, gain);
             }
             DibPtr out = RandomDib(random, width + 3, height + 2, 8, random() % 2 == 0);
-            const tagRect32 outZone(3, 1, width + 2, height);
+            const tagRect32 outZone{3, 1, width + 2, height};
             DibPtr expected = CloneDib(*out);
             if (result)
                 for (int y = 0; y < height; ++y)

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,8 +133,7 @@ TEST(DibSkew, Refusals)
 TEST(DibSkew, FactorsBeyondAnyOffsetFillEverything)
 {
     unsigned char fill[1] = {kFill};
-    for (const double t : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity()})
+    for (const double t : {1e300, -1e300})
         for (const bool vertical : {false, true}) {
             DibPtr in = Ramp(5, 5); // odd sides: no row or column sits on the centre line
             DibInfo* out = nullptr;
@@ -215,6 +215,45 @@ TEST(Rotation, AngleZeroCopiesTheZone)
         DibFree(rotated);
         DibFree(sheared);
     }
+}
+
+// An angle or a shear factor that is not a number, or is infinite, turns
+// nothing: each call refuses it and leaves the page it was given as it was,
+// rather than filling it (or making a page of fill).
+TEST(Rotation, NoAngleLeavesThePage)
+{
+    using Call = bool (*)(DibInfo*&, DibInfo*, double, unsigned char*, tagRect32*);
+    const std::pair<const char*, Call> calls[] = {
+        {"DibRotateAccurate", [](DibInfo*& out, DibInfo* in, double angle, unsigned char* fill,
+                                 tagRect32* zone) { return DibRotateAccurate(out, in, angle, fill, 0, zone); }},
+        {"DibRotate3Skew", DibRotate3Skew},
+        {"DibSkew across", [](DibInfo*& out, DibInfo* in, double t, unsigned char* fill,
+                              tagRect32* zone) { return DibSkew(out, in, t, false, fill, zone); }},
+        {"DibSkew down", [](DibInfo*& out, DibInfo* in, double t, unsigned char* fill,
+                            tagRect32* zone) { return DibSkew(out, in, t, true, fill, zone); }},
+    };
+    const double none[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    Random random(36);
+    unsigned char fill[3] = {kFill, kFill, kFill};
+    tagRect32 zone{1, 1, 8, 6};
+    for (const auto& [name, call] : calls)
+        for (const int bits : {8, 24})
+            for (const double angle : none)
+                for (tagRect32* z : {static_cast<tagRect32*>(nullptr), &zone}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << name << ", " << bits << " bits, angle " << angle << (z ? ", a zone" : ""));
+                    DibPtr in = RandomDib(random, 10, 8, bits, false);
+                    DibInfo* made = nullptr;
+                    EXPECT_FALSE(call(made, in.get(), angle, fill, z));
+                    EXPECT_EQ(made, nullptr);
+                    DibPtr page = RandomDib(random, 10, 8, bits, false);
+                    const DibPtr before = CloneDib(*page);
+                    DibInfo* given = page.get();
+                    EXPECT_FALSE(call(given, in.get(), angle, fill, z));
+                    EXPECT_EQ(given, page.get());
+                    EXPECT_TRUE(SamePixels(*page, *before));
+                }
 }
 
 TEST(Rotation, OutputsOfTheZoneAndItsRowOrder)

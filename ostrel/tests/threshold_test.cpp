@@ -46,7 +46,7 @@ TEST(GreyThresholdToBw, BlockTailAndLevelZero)
     DibPtr source = MakeDib(33, 1, 8);
     for (int x = 0; x < 33; ++x)
         SetPixel(*source, x, 0, x == 32 || x % 3 == 0 ? 127 : 128); // black at 0, 3, 6, ..., 30 and 32
-    const tagRect32 all(0, 0, 32, 0);
+    const tagRect32 all{0, 0, 32, 0};
     struct Case {
         uint8_t level;
         bool invert;
@@ -102,7 +102,7 @@ TEST(RgbWeightedToGrey, WeightsOffsetAndClamping)
             SetPixel(*source, x, 0, c.pixel);
             SetPixel(*expected, x, 0, c.want);
         }
-        const tagRect32 all(0, 0, 17, 0);
+        const tagRect32 all{0, 0, 17, 0};
         ExpectTwins(*target, *expected, true,
                     [&](DibInfo& t) { return Weighted(t, all, *source, all, c.weights, c.offset); });
     }
@@ -113,13 +113,13 @@ TEST(ThresholdAndWeightedGrey, RefuseASmallerTarget)
     Random random(4802);
     DibPtr grey = RandomDib(random, 40, 6, 8, false);
     DibPtr colour = RandomDib(random, 40, 6, 24, true);
-    const tagRect32 zone(3, 1, 35, 4); // 33 x 4
+    const tagRect32 zone{3, 1, 35, 4}; // 33 x 4
     const int16_t weights[3] = {85, 85, 85};
     for (const tagPoint32 size : {tagPoint32{32, 10}, tagPoint32{40, 3}}) {
         DibPtr bw = RandomDib(random, size.x, size.y, 1, false);
         ExpectTwins(*bw, *bw, false, [&](DibInfo& t) { return Threshold(t, *grey, zone, 128, false); });
         DibPtr target = RandomDib(random, size.x, size.y, 8, false);
-        const tagRect32 all(0, 0, size.x - 1, size.y - 1);
+        const tagRect32 all{0, 0, size.x - 1, size.y - 1};
         ExpectTwins(*target, *target, false,
                     [&](DibInfo& t) { return Weighted(t, all, *colour, zone, weights, 0); });
     }
@@ -138,7 +138,7 @@ TEST(GreyThresholdToBw, PackedRowsEqualPlainRowsOnRandomZones)
             const int fullWidth = width + RandomInt(random, 0, 9), fullHeight = height + RandomInt(random, 0, 2);
             DibPtr source = RandomDib(random, fullWidth, fullHeight, 8, topDown);
             const int left = RandomInt(random, 0, fullWidth - width), top = RandomInt(random, 0, fullHeight - height);
-            const tagRect32 zone(left, top, left + width - 1, top + height - 1);
+            const tagRect32 zone{left, top, left + width - 1, top + height - 1};
             DibPtr target = RandomDib(random, width + RandomInt(random, 0, 40), height + RandomInt(random, 0, 2), 1,
                                       random() % 2 == 0);
             DibPtr expected = CloneDib(*target);
@@ -180,9 +180,9 @@ TEST(RgbWeightedToGrey, PackedRowsEqualPlainRowsOnRandomZones)
             const int fullWidth = width + RandomInt(random, 0, 9), fullHeight = height + RandomInt(random, 0, 2);
             DibPtr source = RandomDib(random, fullWidth, fullHeight, 24, topDown);
             const int left = RandomInt(random, 0, fullWidth - width), top = RandomInt(random, 0, fullHeight - height);
-            const tagRect32 zone(left, top, left + width - 1, top + height - 1);
+            const tagRect32 zone{left, top, left + width - 1, top + height - 1};
             DibPtr target = RandomDib(random, width + 5, height + 3, 8, random() % 2 == 0);
-            const tagRect32 targetZone(2, 1, width + 4, height + 2);
+            const tagRect32 targetZone{2, 1, width + 4, height + 2};
             DibPtr expected = CloneDib(*target);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)

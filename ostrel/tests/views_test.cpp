@@ -97,7 +97,7 @@ TEST(BmpView, OneBitViewAddressesTheByteOfItsFirstColumn)
 {
     DibPtr dib = MakeDib(40, 2, 1);
     Bmp<BitPixel> view(dib.get());
-    const tagRect32 zone(13, 0, 30, 1);
+    const tagRect32 zone{13, 0, 30, 1};
     view.SetZone(&zone);
     EXPECT_EQ(view.Row(0), PixelByte(*dib, 8, 0));
     EXPECT_EQ(view.BitOffset(), 5);

@@ -222,9 +222,9 @@ TEST(ZoneMatch, EveryTierSumsAndFindsTheSame)
         const int we = RandomInt(random, 1, std::min(wt, 70)), he = RandomInt(random, 1, ht);
         DibPtr test = RandomDib(random, wt + 3, ht + 2, 8, trial % 2 == 0);
         DibPtr reference = RandomDib(random, we + 2, he + 1, 8, trial % 3 == 0);
-        const tagRect32 testZone(RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0);
-        const tagRect32 tz(testZone.left, testZone.top, testZone.left + wt - 1, testZone.top + ht - 1);
-        const tagRect32 rz(2, 1, 2 + we - 1, 1 + he - 1);
+        const tagRect32 testZone{RandomInt(random, 0, 3), RandomInt(random, 0, 2), 0, 0};
+        const tagRect32 tz{testZone.left, testZone.top, testZone.left + wt - 1, testZone.top + ht - 1};
+        const tagRect32 rz{2, 1, 2 + we - 1, 1 + he - 1};
         if (trial % 4 == 0) // the reference cut from the test zone: a placement of sum 0
             for (int y = 0; y < he; ++y)
                 for (int x = 0; x < we; ++x)

@@ -28,7 +28,7 @@ TEST(ZoneStats, UnbiasedMomentsMatchOpenCv)
     Random random(4);
     DibPtr a = RandomDib(random, 37, 21, 8, false), b = RandomDib(random, 40, 30, 8, true);
     Bmp<unsigned char> va(a.get()), vb(b.get());
-    const tagRect32 zone(3, 4, 39, 24); // b read at the same positions as a's 37 x 21
+    const tagRect32 zone{3, 4, 39, 24}; // b read at the same positions as a's 37 x 21
     vb.SetZone(&zone);
     const cv::Mat ma = MatOfDib(*a), mb = MatOfDib(*b)(cv::Rect(3, 4, 37, 21));
     const double n = 37.0 * 21;

@@ -94,7 +94,7 @@ void PaintKind(const PaintContext& c, uint32_t kind, Paint paint)
     ForEachAtom<const Record>(c.model, c.form, kind, false, [&](const Record& record) { paint(c, record); });
 }
 
-// -1 when the sheet has no room, else 1.
+// PRN_NO_ROOM when the sheet has no room, else 1.
 int DrawForm(CDC& dc, int type, FormHandle form, unsigned flags)
 {
     FormModel& model = CurrentFormModel();
@@ -114,7 +114,7 @@ int DrawForm(CDC& dc, int type, FormHandle form, unsigned flags)
     const Extent extent = FormExtent(model, form, map);
     if (flags & PRN_CONTINUE_ON_SHEET) {
         if (!PlaceOnSheet(place, extent, pageWidth, pageHeight, MulDiv(20, map.deviceDpiX, 72)))
-            return -1;
+            return PRN_NO_ROOM;
     }
     if (place.x != 0 || place.y != 0)
         DrawCutLines(dc, place, extent, map.deviceDpiX);

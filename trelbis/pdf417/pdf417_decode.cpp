@@ -27,8 +27,77 @@ namespace {
 using namespace common::literals;
 
 constexpr const char* kModule = "pdf417";
-constexpr int kPrime = 929;
 constexpr auto kCorrected = "Алгоритм коррекции исправил %d ошибок"_cp1251;
+
+// Codewords are 0 to 928, the elements of GF(929). Those below 900 are data,
+// digits of base 900 in byte and numeric compaction; the rest are controls.
+constexpr int kPrime = 929;
+constexpr int kLastCodeword = kPrime - 1;
+constexpr int kFirstControl = 900;
+constexpr int kCodewordBase = 900;
+
+// The controls this decoder acts on. Latches to text compaction also pad a
+// symbol's data out to its length.
+enum : int {
+    kLatchText = 900,
+    kLatchByte = 901, // byte compaction of any number of bytes
+    kLatchNumeric = 902,
+    kShiftByte = 913,    // the next codeword is one byte, inside text compaction
+    kLatchByteSix = 924, // byte compaction of a multiple of six bytes
+};
+
+// ECI designators: a user-defined, a general-purpose and a character-set
+// ECI, followed by one, two and one codewords of their number. The numbers
+// of user-defined ECIs start at 810900, those of general-purpose ones run
+// from 900 up to it.
+enum : int { kEciUser = 925, kEciGeneral = 926, kEciCharset = 927 };
+constexpr int kFirstUserEci = 810900;
+
+// The largest data end (index of the last data codeword) a symbol may give.
+constexpr int kLastDataEnd = 926;
+
+// The codes a failure leaves. Each routine numbers its own steps, so one
+// value means different things in different routines; a caller's report
+// follows its callee's, and RecogPDF417's code is the one that stays.
+enum FailCode : int {
+    // AddCharTextBuff
+    kFailValueNotAByte = 333,
+    kFailTextBufferFull = 334,
+    // SetTextSubMode
+    kFailUnknownControl = 70,
+    // ProcessChainCW_Text
+    kFailShiftedNotAByte = 10,
+    kFailControlInText = 20,
+    kFailEciWithoutNumber = 25,
+    kFailUnreadCodeword = 30,
+    kFailFirstValue = 40,
+    kFailSecondValue = 50,
+    kFailTextValue = 60,
+    // ProcessChainCW_Byte and ProcessChainCW_Num
+    kFailGroup = 50,
+    kFailBufferFull = 60,
+    // ProcessChainCW
+    kFailTextChain = 10,
+    kFailByteChain = 20,
+    kFailNumericChain = 30,
+    // ProcessOneCW and ProcessOneFuncCW (with kFailEciWithoutNumber)
+    kFailChain = 10,
+    kFailShiftOutsideText = 20,
+    // CheckRowIndicators and ProcessRowIndicators
+    kFailRowLengths = 10,
+    kFailRowsDisagree = 10,
+    kFailSymbolShape = 20,
+    // PdfReading
+    kFailCorrection = 5,
+    kFailRowIndicators = 10,
+    kFailCodewordCounts = 10,
+    kFailDataEnd = 20,
+    kFailCodewordStream = 20,
+    kFailCodewordRange = 25,
+    // RecogPDF417
+    kFailReading = 90,
+    kFailResultRoom = 444,
+};
 
 bool Fail(int line, int code, const char* routine, const char* reason)
 {
@@ -37,11 +106,13 @@ bool Fail(int line, int code, const char* routine, const char* reason)
 }
 #define FAIL(code, routine, reason) Fail(__LINE__, code, routine, reason)
 
-// GF(929): exponents and logarithms of the generator 3, built once.
+// GF(929): exponents and logarithms of the generator 3, built once. The
+// powers of 3 repeat after kOrder steps.
+constexpr int kOrder = kPrime - 1;
 struct Field {
     bool built = false;
-    int exp[929];
-    int log[929];
+    int exp[kPrime];
+    int log[kPrime];
     int syndromes[1024]; // syndromes[m] = received polynomial at 3^m, m = 1..k
     int k = 0;
 };
@@ -52,13 +123,13 @@ void BuildField()
     if (gField.built)
         return;
     int v = 1;
-    for (int i = 0; i < 929; ++i) {
+    for (int i = 0; i < kPrime; ++i) {
         gField.exp[i] = v;
         v = v * 3 % kPrime;
     }
     gField.log[0] = -1;
-    for (int i = 1; i <= 928; ++i)
-        gField.log[gField.exp[i]] = i; // the log of 1 is 928
+    for (int i = 1; i <= kOrder; ++i)
+        gField.log[gField.exp[i]] = i; // the log of 1 is kOrder
     gField.built = true;
 }
 
@@ -66,25 +137,27 @@ int Mul(int a, int b)
 {
     if (a == 0 || b == 0)
         return 0;
-    return gField.exp[(gField.log[a] + gField.log[b]) % 928];
+    return gField.exp[(gField.log[a] + gField.log[b]) % kOrder];
 }
 
 int Div(int a, int b) // b != 0
 {
     if (a == 0)
         return 0;
-    return gField.exp[(gField.log[a] + 928 - gField.log[b] % 928) % 928];
+    return gField.exp[(gField.log[a] + kOrder - gField.log[b] % kOrder) % kOrder];
 }
 
-int Pow3(int64_t e) { return gField.exp[e % 928]; }
+int Pow3(int64_t e)
+{
+    return gField.exp[e % kOrder];
+}
 
 // ---- text compaction ---------------------------------------------------
 
 enum : int { kLatchAlpha = 950, kLatchMixed, kLatchPunct, kLatchLower, kShiftAlpha, kShiftPunct };
 
-// ECI designators: a user-defined, a general-purpose and a character-set
-// ECI, followed by one, two and one codewords of their number.
-enum : int { kEciUser = 925, kEciGeneral = 926, kEciCharset = 927 };
+// A text codeword holds two values of base 30, one sub-mode table column each.
+constexpr int kTextBase = 30;
 
 bool IsEci(int cw) { return cw >= kEciUser && cw <= kEciCharset; }
 
@@ -100,34 +173,36 @@ int TakeEci(Pdf417Setup& s, int at, int last, int textAt)
     int args[2] = {};
     for (int k = 0; k < arguments; ++k) {
         args[k] = s.sequence[at + 1 + k];
-        if (args[k] < 0 || args[k] >= 900)
+        if (args[k] < 0 || args[k] >= kFirstControl)
             return -1;
     }
-    const int number = cw == kEciCharset ? args[0] : cw == kEciGeneral ? 900 * (args[0] + 1) + args[1]
-                                                                        : 810900 + args[0];
+    const int number = cw == kEciCharset   ? args[0]
+                       : cw == kEciGeneral ? kCodewordBase * (args[0] + 1) + args[1]
+                                           : kFirstUserEci + args[0];
     s.eciMarks[s.eciCount++] = {textAt, number};
     return at + arguments;
 }
 
 // Values below 256 are characters, the rest controls.
-constexpr int kSubModes[4][30] = {
-    {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
+constexpr int kSubModes[4][kTextBase] = {
+    {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',         'N',         'O',
      'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', ' ', kLatchLower, kLatchMixed, kShiftPunct},
-    {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
+    {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm',         'n',         'o',
      'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', ' ', kShiftAlpha, kLatchMixed, kShiftPunct},
-    {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t', ',', ':',
-     '#', '-', '.', '$', '/', '+', '%', '*', '=', '^', kLatchPunct, ' ', kLatchLower, kLatchAlpha, kShiftPunct},
-    {';', '<', '>', '@', '[', '\\', ']', '_', '`', '~', '!', '\r', '\t', ',', ':',
-     '\n', '-', '.', '$', '/', '"', '|', '*', '(', ')', '?', '{', '}', '\'', kLatchAlpha},
+    {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&',         '\r', '\t',        ',',         ':',
+     '#', '-', '.', '$', '/', '+', '%', '*', '=', '^', kLatchPunct, ' ',  kLatchLower, kLatchAlpha, kShiftPunct},
+    {';',  '<', '>', '@', '[', '\\', ']', '_', '`', '~', '!', '\r', '\t', ',',  ':',
+     '\n', '-', '.', '$', '/', '"',  '|', '*', '(', ')', '?', '{',  '}',  '\'', kLatchAlpha},
 };
 
 bool AddCharTextBuff(int value, Pdf417Setup& s, int& pos)
 {
     if (value < 0 || value > 255)
-        return FAIL(333, "AddCharTextBuff", "invalid decoded value in text mode: char < 0 || char > 255");
+        return FAIL(kFailValueNotAByte, "AddCharTextBuff",
+                    "invalid decoded value in text mode: char < 0 || char > 255");
     // One byte stays for the terminator.
     if (pos >= kPdf417TextSize - 1)
-        return FAIL(334, "AddCharTextBuff", "text buffer full");
+        return FAIL(kFailTextBufferFull, "AddCharTextBuff", "text buffer full");
     s.text[pos++] = char(value);
     if (s.shift) {
         s.subMode = s.savedSubMode;
@@ -146,7 +221,7 @@ bool SetTextSubMode(int control, Pdf417Setup& s)
     case kLatchPunct: s.subMode = 3; break;
     case kShiftAlpha: s.subMode = 0; s.shift = true; break;
     case kShiftPunct: s.subMode = 3; s.shift = true; break;
-    default: return FAIL(70, "SetTextSubMode", "unknown control");
+    default: return FAIL(kFailUnknownControl, "SetTextSubMode", "unknown control");
     }
     s.savedSubMode = current;
     return true;
@@ -161,59 +236,60 @@ bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
     for (int i = from; i <= to; ++i) {
         const int cw = s.sequence[i];
         if (cw < 0)
-            return FAIL(30, "ProcessChainCW_Text", "cw < 0");
+            return FAIL(kFailUnreadCodeword, "ProcessChainCW_Text", "cw < 0");
         if (IsEci(cw)) {
             // The sub-mode carries on under the new character set.
             i = TakeEci(s, i, to, pos);
             if (i < 0)
-                return FAIL(25, "ProcessChainCW_Text", "ECI without its number");
+                return FAIL(kFailEciWithoutNumber, "ProcessChainCW_Text", "ECI without its number");
             continue;
         }
-        if (cw >= 900) {
-            if (cw != 913)
-                return FAIL(20, "ProcessChainCW_Text", "invalid func. cw in text mode");
+        if (cw >= kFirstControl) {
+            if (cw != kShiftByte)
+                return FAIL(kFailControlInText, "ProcessChainCW_Text", "invalid func. cw in text mode");
             if (i == to)
                 break;
             const int byte = s.sequence[++i];
             if (byte < 0 || byte > 255)
-                return FAIL(10, "ProcessChainCW_Text", "invalid decoded value in byte mode: cw < 0 || cw > 255");
+                return FAIL(kFailShiftedNotAByte, "ProcessChainCW_Text",
+                            "invalid decoded value in byte mode: cw < 0 || cw > 255");
             if (!AddCharTextBuff(byte, s, pos))
-                return FAIL(40, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                return FAIL(kFailFirstValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
             continue;
         }
         const bool last = i == to;
-        const bool next913 = !last && s.sequence[i + 1] == 913;
-        const int high = kSubModes[s.subMode][cw / 30];
+        const bool nextShiftsByte = !last && s.sequence[i + 1] == kShiftByte;
+        const int high = kSubModes[s.subMode][cw / kTextBase];
         if (high < 256) {
             if (!AddCharTextBuff(high, s, pos))
-                return FAIL(40, "ProcessChainCW_Text", "AddCharTextBuff failed");
-            const int low = kSubModes[s.subMode][cw % 30];
+                return FAIL(kFailFirstValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+            const int low = kSubModes[s.subMode][cw % kTextBase];
             if (low < 256) {
                 if (!AddCharTextBuff(low, s, pos))
-                    return FAIL(50, "ProcessChainCW_Text", "AddCharTextBuff failed");
-            } else if (next913) {
+                    return FAIL(kFailSecondValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+            } else if (nextShiftsByte) {
                 if (low == kLatchAlpha)
                     s.subMode = 0;
                 else if (low != kShiftPunct)
-                    return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+                    return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
             } else if (!SetTextSubMode(low, s)) {
-                return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+                return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
             }
             continue;
         }
         if (!SetTextSubMode(high, s))
-            return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
-        const int low = kSubModes[s.subMode][cw % 30];
+            return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
+        const int low = kSubModes[s.subMode][cw % kTextBase];
         if (low < 256) {
             if (!AddCharTextBuff(low, s, pos))
-                return FAIL(50, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                return FAIL(kFailSecondValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
         } else if (last) {
             // a trailing control only pads the codeword
-        } else if (next913 && low == kShiftPunct) {
-        } else if (next913 && low == kLatchAlpha) {
+        } else if (nextShiftsByte && low == kShiftPunct) {
+        } else if (nextShiftsByte && low == kLatchAlpha) {
             s.subMode = 0;
         } else if (!SetTextSubMode(low, s)) {
-            return FAIL(60, "ProcessChainCW_Text", "invalid decoded value in text mode");
+            return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
         }
     }
     s.textLength = pos;
@@ -223,31 +299,36 @@ bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
 bool PutByte(Pdf417Setup& s, int& pos, int byte)
 {
     if (pos >= kPdf417TextSize - 1)
-        return FAIL(60, "ProcessChainCW_Byte", "text buffer full");
+        return FAIL(kFailBufferFull, "ProcessChainCW_Byte", "text buffer full");
     s.text[pos++] = char(byte);
     return true;
 }
+
+// Byte compaction turns each group of five codewords into six bytes.
+constexpr int kByteGroupCodewords = 5;
+constexpr int kByteGroupBytes = 6;
 
 bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to)
 {
     const int n = to - from + 1;
     if (n <= 0)
         return true;
-    int groups = n / 5, rest = n % 5;
+    int groups = n / kByteGroupCodewords, rest = n % kByteGroupCodewords;
     s.binary = true;
     if (s.Parms.ModePrev == PDF_BYTE && rest == 0) {
         --groups;
-        rest = 5;
+        rest = kByteGroupCodewords;
     }
     if (s.Parms.ModePrev == PDF_BYTE6 && rest != 0)
-        return FAIL(50, "ProcessChainCW_Byte", "ProcessChainCW_Byte failed");
+        return FAIL(kFailGroup, "ProcessChainCW_Byte", "ProcessChainCW_Byte failed");
     int pos = s.textLength;
     for (int g = 0; g < groups; ++g) {
-        int16_t out[6];
+        int16_t out[kByteGroupBytes];
         int count = 0;
-        if (!ConvertBase1ToBase2(&s.sequence[from + 5 * g], 5, 900, out, &count, 256, 6))
-            return FAIL(50, "ProcessChainCW_Byte", "ConvertBase1ToBase2 failed");
-        for (int z = count; z < 6; ++z)
+        if (!ConvertBase1ToBase2(&s.sequence[from + kByteGroupCodewords * g], kByteGroupCodewords, kCodewordBase, out,
+                                 &count, 256, kByteGroupBytes))
+            return FAIL(kFailGroup, "ProcessChainCW_Byte", "ConvertBase1ToBase2 failed");
+        for (int z = count; z < kByteGroupBytes; ++z)
             if (!PutByte(s, pos, 0))
                 return false;
         for (int d = 0; d < count; ++d)
@@ -255,26 +336,33 @@ bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to)
                 return false;
     }
     for (int r = 0; r < rest; ++r)
-        if (!PutByte(s, pos, s.sequence[from + 5 * groups + r] & 0xFF))
+        if (!PutByte(s, pos, s.sequence[from + kByteGroupCodewords * groups + r] & 0xFF))
             return false;
     s.textLength = pos;
     return true;
 }
 
+// Numeric compaction turns each group of up to fifteen codewords into a
+// number of up to 45 decimal digits (44 for a shorter group), a 1 and the
+// digits it carries.
+constexpr int kNumericGroupCodewords = 15;
+constexpr int kNumericGroupDigits = 45;
+
 bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to)
 {
     int pos = s.textLength;
-    for (int g = from; g <= to; g += 15) {
-        const int count = std::min(15, to - g + 1);
-        int16_t digits[64];
+    for (int g = from; g <= to; g += kNumericGroupCodewords) {
+        const int count = std::min(kNumericGroupCodewords, to - g + 1);
+        int16_t digits[kNumericGroupDigits];
         int n = 0;
-        if (!ConvertBase1ToBase2(&s.sequence[g], count, 900, digits, &n, 10, count == 15 ? 45 : 44))
-            return FAIL(50, "ProcessChainCW_Num", "ConvertBase1ToBase2 failed");
+        const int most = count == kNumericGroupCodewords ? kNumericGroupDigits : kNumericGroupDigits - 1;
+        if (!ConvertBase1ToBase2(&s.sequence[g], count, kCodewordBase, digits, &n, 10, most))
+            return FAIL(kFailGroup, "ProcessChainCW_Num", "ConvertBase1ToBase2 failed");
         if (digits[0] != 1)
-            return FAIL(50, "ProcessChainCW_Num", "Group10[0] != 1");
+            return FAIL(kFailGroup, "ProcessChainCW_Num", "Group10[0] != 1");
         for (int d = 1; d < n; ++d) {
             if (pos >= kPdf417TextSize - 1)
-                return FAIL(60, "ProcessChainCW_Num", "text buffer full");
+                return FAIL(kFailBufferFull, "ProcessChainCW_Num", "text buffer full");
             s.text[pos++] = char('0' + digits[d]);
         }
     }
@@ -286,20 +374,21 @@ bool ProcessChainCW(Pdf417Setup& s, int from, int to)
 {
     switch (s.Parms.ModePrev) {
     case PDF_TEXT:
-        return ProcessChainCW_Text(s, from, to) || FAIL(10, "ProcessChainCW", "ProcessChainCW_Text failed");
+        return ProcessChainCW_Text(s, from, to) || FAIL(kFailTextChain, "ProcessChainCW", "ProcessChainCW_Text failed");
     case PDF_BYTE:
     case PDF_BYTE6:
-        return ProcessChainCW_Byte(s, from, to) || FAIL(20, "ProcessChainCW", "ProcessChainCW_Byte failed");
+        return ProcessChainCW_Byte(s, from, to) || FAIL(kFailByteChain, "ProcessChainCW", "ProcessChainCW_Byte failed");
     default:
-        return ProcessChainCW_Num(s, from, to) || FAIL(30, "ProcessChainCW", "ProcessChainCW_Num failed");
+        return ProcessChainCW_Num(s, from, to) ||
+               FAIL(kFailNumericChain, "ProcessChainCW", "ProcessChainCW_Num failed");
     }
 }
 
 bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
 {
-    if (cw == 913) {
+    if (cw == kShiftByte) {
         if (s.Parms.ModePrev != PDF_TEXT)
-            return FAIL(20, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
+            return FAIL(kFailShiftOutsideText, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
         return true;
     }
     // Text takes its ECIs inside its chain; the other modes end a chain at
@@ -307,17 +396,17 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
     if (IsEci(cw) && s.Parms.ModePrev == PDF_TEXT)
         return true;
     if (s.chainStart < s.current && !ProcessChainCW(s, s.chainStart, s.current - 1))
-        return FAIL(10, "ProcessOneFuncCW", "ProcessFucnCW failed");
+        return FAIL(kFailChain, "ProcessOneFuncCW", "ProcessFucnCW failed");
     if (IsEci(cw)) {
         s.current = TakeEci(s, s.current, s.dataEnd, s.textLength);
         if (s.current < 0)
-            return FAIL(25, "ProcessOneFuncCW", "ECI without its number");
+            return FAIL(kFailEciWithoutNumber, "ProcessOneFuncCW", "ECI without its number");
     }
     switch (cw) {
-    case 900: s.Parms.ModePrev = PDF_TEXT; break;
-    case 901: s.Parms.ModePrev = PDF_BYTE; break;
-    case 902: s.Parms.ModePrev = PDF_NUMERIC; break;
-    case 924: s.Parms.ModePrev = PDF_BYTE6; break;
+    case kLatchText: s.Parms.ModePrev = PDF_TEXT; break;
+    case kLatchByte: s.Parms.ModePrev = PDF_BYTE; break;
+    case kLatchNumeric: s.Parms.ModePrev = PDF_NUMERIC; break;
+    case kLatchByteSix: s.Parms.ModePrev = PDF_BYTE6; break;
     default: break; // other function codewords carry nothing we read
     }
     s.chainStart = s.current + 1;
@@ -327,15 +416,15 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
 bool ProcessOneCW(Pdf417Setup& s)
 {
     const int cw = s.sequence[s.current];
-    if (cw >= 900 && !ProcessOneFuncCW(s, cw))
-        return FAIL(10, "ProcessOneCW", "ProcessFucnCW failed");
+    if (cw >= kFirstControl && !ProcessOneFuncCW(s, cw))
+        return FAIL(kFailChain, "ProcessOneCW", "ProcessFucnCW failed");
     ++s.current;
     if (s.current < s.dataEnd)
         return true;
     // The last chain runs to the data end, whose codeword is data whatever
     // its value.
     if (!ProcessChainCW(s, s.chainStart, s.dataEnd))
-        return FAIL(10, "ProcessOneCW", "ProcessFucnCW failed");
+        return FAIL(kFailChain, "ProcessOneCW", "ProcessFucnCW failed");
     s.current = s.dataEnd + 1;
     s.chainStart = s.current;
     s.end = true;
@@ -380,7 +469,7 @@ bool CheckRowIndicators(Pdf417Setup& s, bool strict)
     const int nCode = s.nCodewords[0];
     for (int r = 1; r < s.rowsFound; ++r)
         if (s.nCodewords[r] != nCode)
-            return FAIL(10, "CheckRowIndicators", "nCode != Setup.nCodewords[iLine]");
+            return FAIL(kFailRowLengths, "CheckRowIndicators", "nCode != Setup.nCodewords[iLine]");
     if (s.compact && !strict)
         return true;
     const int groups = s.rowsFound / 3;
@@ -398,7 +487,7 @@ bool CheckRowIndicators(Pdf417Setup& s, bool strict)
 bool ProcessRowIndicators(Pdf417Setup& s)
 {
     if (!CheckRowIndicators(s, false))
-        return FAIL(10, "ProcessRowIndicators", "CheckRowIndicators failed");
+        return FAIL(kFailRowsDisagree, "ProcessRowIndicators", "CheckRowIndicators failed");
     const int nCode = s.nCodewords[0];
     const int a = s.matrix[0][0], b = s.matrix[1][0], c = s.matrix[2][0];
     s.columns = c + 1;
@@ -412,7 +501,7 @@ bool ProcessRowIndicators(Pdf417Setup& s)
     }
     const bool columnsFit = s.columns >= 1 && s.columns == nCode - (s.compact ? 1 : 2);
     if (!columnsFit || s.rows != s.rowsFound || s.level < 0 || s.level > 8 || b < 0)
-        return FAIL(20, "ProcessRowIndicators", "Invalid global PDF parameters");
+        return FAIL(kFailSymbolShape, "ProcessRowIndicators", "Invalid global PDF parameters");
     return true;
 }
 
@@ -450,7 +539,7 @@ int ComputeSyndromes(Pdf417Setup& s)
     for (int j = 0; j < n; ++j) {
         if (s.sequence[j] == -1)
             s.sequence[j] = 0;
-        if (s.sequence[j] < 0 || s.sequence[j] > 928)
+        if (s.sequence[j] < 0 || s.sequence[j] > kLastCodeword)
             return -1;
     }
     bool any = false;
@@ -497,16 +586,16 @@ int CorrectErrors(Pdf417Setup& s)
         }
         C = T;
     }
-    // Chien search: every root v gives the exponent 928 - log(v).
+    // Chien search: every root v gives the exponent kOrder - log(v).
     std::vector<int> exponents;
-    for (int v = 1; v <= 928; ++v) {
+    for (int v = 1; v < kPrime; ++v) {
         int value = 0, power = 1;
         for (size_t i = 0; i < C.size(); ++i) {
             value = (value + Mul(C[i], power)) % kPrime;
             power = Mul(power, v);
         }
         if (value == 0)
-            exponents.push_back((928 - gField.log[v]) % 928);
+            exponents.push_back((kOrder - gField.log[v]) % kOrder);
     }
     const int m = int(exponents.size());
     for (int e : exponents) {
@@ -532,7 +621,7 @@ int CorrectErrors(Pdf417Setup& s)
 bool CheckCodes(const Pdf417Setup& s)
 {
     for (int i = 0; i < s.total; ++i)
-        if (s.sequence[i] < 0 || s.sequence[i] > 928)
+        if (s.sequence[i] < 0 || s.sequence[i] > kLastCodeword)
             return false;
     return true;
 }
@@ -540,10 +629,10 @@ bool CheckCodes(const Pdf417Setup& s)
 bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
 {
     if (!ProcessRowIndicators(s))
-        return FAIL(10, "PdfReading", "ProcessRowIndicators failed");
+        return FAIL(kFailRowIndicators, "PdfReading", "ProcessRowIndicators failed");
     s.total = s.rows * s.columns;
     if (s.total > kPdf417MaxSequence || s.columns > kPdf417MaxCodes - 2)
-        return FAIL(10, "PdfReading", "ProcessRowIndicators failed");
+        return FAIL(kFailRowIndicators, "PdfReading", "ProcessRowIndicators failed");
     CopyDataCodewords(s);
     s.descriptor = s.sequence[0];
     s.checkWords = 2 << s.level;
@@ -560,24 +649,24 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
             decode->ResultRS = BAR_RS_FAILED;
     }
     if (decode->ResultRS == BAR_RS_FAILED)
-        return FAIL(5, "PdfReading", "the check words cannot correct the codewords read");
+        return FAIL(kFailCorrection, "PdfReading", "the check words cannot correct the codewords read");
     s.pads = 0;
-    for (int i = s.descriptor - 1; i > 1 && s.sequence[i] == 900; --i)
+    for (int i = s.descriptor - 1; i > 1 && s.sequence[i] == kLatchText; --i)
         ++s.pads;
     s.dataEnd = s.descriptor - 1 - s.pads;
     if (s.descriptor + s.checkWords != s.total)
-        return FAIL(10, "PdfReading", "improper number of data CW or err CW");
-    if (s.dataEnd < 1 || s.dataEnd > 926)
-        return FAIL(20, "PdfReading", "improper number of CW(Symbol Length Descriptor)");
+        return FAIL(kFailCodewordCounts, "PdfReading", "improper number of data CW or err CW");
+    if (s.dataEnd < 1 || s.dataEnd > kLastDataEnd)
+        return FAIL(kFailDataEnd, "PdfReading", "improper number of CW(Symbol Length Descriptor)");
     if (!CheckCodes(s))
-        return FAIL(25, "PdfReading", "CheckCodes failed");
+        return FAIL(kFailCodewordRange, "PdfReading", "CheckCodes failed");
     s.Parms.ModePrev = PDF_TEXT;
     s.chainStart = s.current = 1;
     s.textLength = 0;
     s.end = s.binary = false;
     while (!s.end)
         if (!ProcessOneCW(s))
-            return FAIL(20, "PdfReading", "ProcessOneCW failed");
+            return FAIL(kFailCodewordStream, "PdfReading", "ProcessOneCW failed");
     s.text[s.textLength] = 0;
     return true;
 }
@@ -683,7 +772,7 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
     decode->corrected = 0;
     if (s.rowsFound < 3 || s.rowsFound > kPdf417MaxRows || s.nCodewords[0] < 3 || s.nCodewords[0] > kPdf417MaxCodes ||
         !PdfReading(s, decode))
-        return FAIL(90, "RecogPDF417", "PdfReading failed");
+        return FAIL(kFailReading, "RecogPDF417", "PdfReading failed");
     if (const int refusal = ToEngineText(s); refusal != 0) {
         decode->refusal = int16_t(refusal);
         return FAIL(refusal, "RecogPDF417",
@@ -699,7 +788,7 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
     if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
-        return FAIL(444, "RecogPDF417", "the decoded data do not fit the decode record's szResult");
+        return FAIL(kFailResultRoom, "RecogPDF417", "the decoded data do not fit the decode record's szResult");
     if (s.binary)
         std::memcpy(decode->szResult, s.text, size_t(s.textLength));
     else

@@ -45,16 +45,12 @@ private:
     QPointer<QPrintDialog> dialog_;
 };
 
-// Sevrin_PrintForm's result when PRN_CONTINUE_ON_SHEET finds no room left
-// on the sheet for the form.
-constexpr int kNoRoomOnSheet = -1;
-
 // What the operator is told of a print that Sevrin_PrintForm answered with
 // `printed`, 0 or less.
 QString PrintFailureText(int printed)
 {
     switch (printed) {
-    case kNoRoomOnSheet:
+    case PRN_NO_ROOM:
         return QStringLiteral("Форма не поместилась на лист.");
     case PRN_PAGE_REFUSED:
         return QStringLiteral("Принтер не принял страницу: лист не напечатан.");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hh/assertion.h"
-#include "report_recorder.h"
+#include <engine_testing/report_recorder.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hh/pathrecord.h"
-#include "report_recorder.h"
+#include <engine_testing/report_recorder.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <engine_testing/scratch_dir.h>
 
 #include "hh/xfile.h"
-#include "report_recorder.h"
+#include <engine_testing/report_recorder.h>
 
 namespace {
 

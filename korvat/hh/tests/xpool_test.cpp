@@ -8,8 +8,8 @@
 
 #include "baslo/baslo.h"
 #include "hh/xpool.h"
-#include "report_recorder.h"
-#include "scoped_block_limit.h"
+#include <engine_testing/report_recorder.h>
+#include <engine_testing/scoped_block_limit.h>
 
 namespace {
 

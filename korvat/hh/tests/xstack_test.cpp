@@ -9,8 +9,8 @@
 #include <engine_testing/scratch_dir.h>
 
 #include "hh/xstack.h"
-#include "report_recorder.h"
-#include "scoped_block_limit.h"
+#include <engine_testing/report_recorder.h>
+#include <engine_testing/scoped_block_limit.h>
 
 namespace {
 

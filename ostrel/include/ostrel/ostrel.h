@@ -95,45 +95,73 @@ OSTREL_EXPORT DibInfo* DibBinarizeOtsu(DibInfo* source, int classes, int firstCl
 OSTREL_EXPORT DibInfo* DibBinarizeOtsuR(DibInfo* source, int classes, int firstClass, int lastClass, bool invert,
                                         tagRect32* zone);
 
-// Tiled local statistics over tiles of 4 x 4 pixels: p1 the minimum
-// deviation, p2 the factor (both x 100), p3 the window radius in tiles
-// (null when negative). Grey or colour (perChannel then weighs each channel
-// by its own variance). Zones narrower or lower than a tile stay white.
-OSTREL_EXPORT DibInfo* DibBinarizeNiblack(DibInfo* source, int p1, int p2, int p3, bool perChannel, bool wideWindow,
-                                          bool localPolarity, tagRect32* zone);
+// Tiled local statistics over tiles of 4 x 4 pixels: `minDeviation` the
+// least deviation of a window that may hold ink, `factor` how far from its
+// mean a pixel must lie to be ink (both x 100), `radius` the window's
+// radius in tiles (null when negative). Grey or colour (perChannel then weighs each
+// channel by its own variance). Zones narrower or lower than a tile stay
+// white.
+OSTREL_EXPORT DibInfo* DibBinarizeNiblack(DibInfo* source, int minDeviation, int factor, int radius, bool perChannel,
+                                          bool wideWindow, bool localPolarity, tagRect32* zone);
 
-// One level from the histogram and the widths of dark runs: p1 the
-// percentage of pixels above the searched levels, p2..p3 the expected
-// stroke widths. Null when the page holds no such level. `clean` clears
-// thin bright ridges afterwards. 8 and 24 bits.
-OSTREL_EXPORT DibInfo* DibBinarizeStat(DibInfo* source, int p1, int p2, int p3, bool clean, bool invert,
-                                       tagRect32* zone);
+// One level from the histogram and the widths of dark runs: `percent` the
+// percentage of pixels above the searched levels, minStroke..maxStroke the
+// expected stroke widths. Null when the page holds no such level. `clean`
+// clears thin bright ridges afterwards. 8 and 24 bits.
+OSTREL_EXPORT DibInfo* DibBinarizeStat(DibInfo* source, int percent, int minStroke, int maxStroke, bool clean,
+                                       bool invert, tagRect32* zone);
 
-// The local deviation rule with k = p1 / 10 over windows of 2 p3 + 1
-// pixels (null for a negative p3), and with p2 > 0 one global level fitted
-// to the rule with k = p2 / 10 where the ink is dense. 8 and 24 bits.
-OSTREL_EXPORT DibInfo* DibBinarizeNiGlob(DibInfo* source, int p1, int p2, int p3, bool clean, bool invert,
-                                         tagRect32* zone);
+// The local deviation rule with k = tenfoldK / 10 over windows of
+// 2 halfWindow + 1 pixels (null for a negative halfWindow), and with
+// tenfoldGlobalK > 0 one global level fitted to the rule with
+// k = tenfoldGlobalK / 10 where the ink is dense. 8 and 24 bits.
+OSTREL_EXPORT DibInfo* DibBinarizeNiGlob(DibInfo* source, int tenfoldK, int tenfoldGlobalK, int halfWindow, bool clean,
+                                         bool invert, tagRect32* zone);
 
-// By method, the zone first clamped to the image (null when empty):
-//   0 Simple (p1 level, flag invert); 1 Otsu; 6 OtsuR (p1 classes, p2..p3
-//   the band, flag invert); 2..5 Niblack (flag local polarity; 3 and 5 wide
-//   window, 4 and 5 per channel); 7, 8 Stat and 9, 10 NiGlob (8 and 10
-//   clean, flag invert); 11 Niblack after dust removal; 12 the window
-//   contrast map (p1 minimum deviation and p2 gain, x 100, p3 window) at
-//   level 128. Methods 11 and 12 take 8-bit sources only; null for others.
-OSTREL_EXPORT DibInfo* DibBinarizeCommon(DibInfo* source, int method, int p1, int p2, int p3, bool flag,
+// The methods of DibBinarizeCommon and DibBinarizeEx. Each takes the three
+// numbers and the flag of those calls as the export it names takes its own,
+// in the same order.
+enum DibBinarizeMethod : int {
+    DibBinarizeMethodSimple = 0,                // level; invert
+    DibBinarizeMethodOtsu = 1,                  // classes, firstClass, lastClass; invert
+    DibBinarizeMethodNiblack = 2,               // minDeviation, factor, radius; localPolarity
+    DibBinarizeMethodNiblackWide = 3,           // the same with a wide window
+    DibBinarizeMethodNiblackPerChannel = 4,     // the same per channel
+    DibBinarizeMethodNiblackPerChannelWide = 5, // per channel, with a wide window
+    DibBinarizeMethodOtsuR = 6,                 // as Otsu
+    DibBinarizeMethodStat = 7,                  // percent, minStroke, maxStroke; invert
+    DibBinarizeMethodStatClean = 8,             // the same, cleaned
+    DibBinarizeMethodNiGlob = 9,                // tenfoldK, tenfoldGlobalK, halfWindow; invert
+    DibBinarizeMethodNiGlobClean = 10,          // the same, cleaned
+    // Niblack (as method 2) after dust removal: a dark speck smaller than
+    // three pixels along both axes goes, a thin stroke along either stays.
+    DibBinarizeMethodDustFreeNiblack = 11,
+    // The window contrast map at level 128: minimum deviation and gain
+    // (both x 100), the window's width and height; invert.
+    DibBinarizeMethodWindowContrast = 12,
+    // DibBinarizeEx only, on the frame's grey view of the zone:
+    DibBinarizeMethodFrameSimple = 257,         // as Simple
+    DibBinarizeMethodFrameOtsu = 258,           // as Otsu
+    DibBinarizeMethodFrameWindowContrast = 259, // as WindowContrast
+};
+
+// By method (a DibBinarizeMethod), the zone first clamped to the image (null
+// when empty); `first`, `second`, `third` and `flag` are the method's
+// parameters, as DibBinarizeMethod lists them. Dust removal and the window
+// contrast map take 8-bit sources only; null for others and for a number
+// that is no method.
+OSTREL_EXPORT DibInfo* DibBinarizeCommon(DibInfo* source, int method, int first, int second, int third, bool flag,
                                          tagRect32* zone);
 
 // Below 256: `result` freed and replaced by DibBinarizeCommon's; 0, or -2
 // with `result` null. From 256 the source's zone is read as grey (colour at
 // equal weights 85/256) into `result`, created with the zone's size when
-// null, else a 1-bit bitmap at least that large: 257 the level p1, 258
-// Otsu (p1 classes, p2..p3 the band), 259 the window contrast at 128, any
-// other an all-black result. 0 on success; -1 a bad argument, -2 a failed
-// worker or lack of memory; a result the call created is then
+// null, else a 1-bit bitmap at least that large, and binarized by the
+// method (257 to 259), any other giving an all-black result. `count` named
+// parameters come in `names` and `values`. 0 on success; -1 a bad argument,
+// -2 a failed worker or lack of memory; a result the call created is then
 // freed and `result` null, one passed in left as it was.
-OSTREL_EXPORT int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int p1, int p2, int p3,
+OSTREL_EXPORT int DibBinarizeEx(DibInfo*& result, const DibInfo* source, int method, int first, int second, int third,
                                 bool flag, int count, const char* const* names, const char* const* values,
                                 const tagRect32* zone);
 // ---- Grey analysis and segmentation ------------------------------------------
@@ -477,7 +505,8 @@ OSTREL_EXPORT bool DibHoughGetAngle(double& angle, DibInfo* dib, int ignored, ta
 // DibDeskew turns an 8-bit page by skew x ky / kx (1/1024) about its centre;
 // DibDistort maps a 1- or 8-bit page by x' = a x + b y + c, y' = d x + e y + f;
 // DibDeskewZoomed turns like DibDeskew a page reduced by kx x ky. Null for
-// other depths, factors below 1 or lack of memory.
+// other depths, factors below 1, a coefficient that is not finite (NaN or
+// infinite) or lack of memory.
 OSTREL_EXPORT DibInfo* DibDeskew(DibInfo* dib, int skew, int kx, int ky);
 OSTREL_EXPORT DibInfo* DibDistort(DibInfo* dib, double a, double b, double c, double d, double e, double f);
 OSTREL_EXPORT DibInfo* DibDeskewZoomed(DibInfo* dib, int skew, int kx, int ky);
@@ -491,16 +520,18 @@ OSTREL_EXPORT DibInfo* DibMakeZoomDeskewed(DibInfo* dib, int kx, int ky, int ske
 // null, else at least that large and of the input's depth): each row moves
 // along itself by t x its distance above the zone's centre line, or with
 // `vertical` each column by t x its distance left of the centre column;
-// `fill` where nothing lands.
+// `fill` where nothing lands. False, `out` untouched, for a t that is not
+// finite (NaN or infinite).
 OSTREL_EXPORT bool DibSkew(DibInfo*& out, DibInfo* in, double t, bool vertical, unsigned char* fill,
                            tagRect32* zone);
 // Rotates an 8- or 24-bit zone by three shears into `out` as DibSkew takes
-// it. An angle whose sine is 0 copies the zone.
+// it. An angle whose sine is 0 copies the zone; a NaN or infinite one gives
+// false, `out` untouched.
 OSTREL_EXPORT bool DibRotate3Skew(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, tagRect32* zone);
 // The same rotation, small angles through the series of the shear factor;
-// angle 0 is DibCopyZone. `out` is made of the zone's size and row order
-// when null; one passed in must have the input's depth. `ignored` has no
-// effect.
+// angle 0 is DibCopyZone, a NaN or infinite angle false with `out`
+// untouched. `out` is made of the zone's size and row order when null; one
+// passed in must have the input's depth. `ignored` has no effect.
 OSTREL_EXPORT bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, int ignored,
                                      tagRect32* zone);
 

@@ -19,6 +19,10 @@ inline constexpr unsigned PRN_START_PAGE = 0x02000000;
 inline constexpr unsigned PRN_END_DOC = 0x04000000;
 inline constexpr unsigned PRN_END_PAGE = 0x08000000;
 
+// Sevrin_PrintForm's result when PRN_CONTINUE_ON_SHEET finds no room left on
+// the sheet for the form.
+inline constexpr int PRN_NO_ROOM = -1;
+
 // Sevrin_PrintForm's result when the device refused a page: the sheet is
 // lost, which a caller must be able to tell from a form that found no room.
 inline constexpr int PRN_PAGE_REFUSED = -2;
@@ -98,12 +102,12 @@ SEVRIN_EXPORT int Sevrin_GetHndPrnFldPrnParams(int type, int32_t* buffer);
 // pictures, scaled from the form's resolution to the device's (a header
 // without one counts as 300 dpi). Documents and pages start and end as the
 // flags say, for an empty slot too. 1; 0 for a NULL context (nothing
-// happens); -1 when PRN_CONTINUE_ON_SHEET finds no room (nothing drawn, the
-// page or document still ended as the flags say); PRN_PAGE_REFUSED when the
-// device refused to start or end a page the flags asked for (everything else
-// done as for 1 or -1); else PRN_BARCODE_MISSING when a barcode field
-// could not be built (everything else drawn). Texts are drawn as they stand:
-// "&" prints as "&".
+// happens); PRN_NO_ROOM when PRN_CONTINUE_ON_SHEET finds no room (nothing
+// drawn, the page or document still ended as the flags say);
+// PRN_PAGE_REFUSED when the device refused to start or end a page the flags
+// asked for (everything else done as for 1 or PRN_NO_ROOM); else
+// PRN_BARCODE_MISSING when a barcode field could not be built (everything
+// else drawn). Texts are drawn as they stand: "&" prints as "&".
 SEVRIN_EXPORT int Sevrin_PrintForm(CDC* dc, int type, unsigned flags);
 // Prints a form the caller opened (a form model handle) once, into the page
 // the caller started, at the current placement; it borrows the lowest free

@@ -1,0 +1,3 @@
+#include "../high/high.h"
+
+int climb(void) { return high(); }

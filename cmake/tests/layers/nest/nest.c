@@ -1,0 +1,3 @@
+#include "low/part.h"
+
+int nest(void) { return part(); }

@@ -1,0 +1,3 @@
+#include "inner.h"
+
+int inner(void) { return 3; }

@@ -1,0 +1,3 @@
+#include "../inner/inner.h"
+
+int outer(void) { return inner(); }
