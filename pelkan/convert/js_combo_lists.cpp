@@ -1,7 +1,7 @@
 #include "convert/js_combo_lists.h"
 
 #include <common/js_text.h>
-#include <korvat/fixed_text.h>
+#include <korvat/field_names.h>
 #include <korvat/korvat.h>
 
 #include <optional>
@@ -93,8 +93,7 @@ bool JScriptFactory::MakeComboListsScript(KorvatHandle form, std::string& script
         if (!entries)
             continue;
         pelkan::ComboListField field;
-        field.name = std::string(korvat::FixedText(atom->id));
-        TrimRight(field.name, " ");
+        field.name = std::string(korvat::IdName(atom->id));
         field.blankFirst = pelkan::WantsBlankChoice(text);
         field.entries = std::move(*entries);
         if (const char* value = KorvatGetValue(form, atom))

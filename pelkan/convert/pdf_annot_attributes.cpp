@@ -1,7 +1,7 @@
 #include "convert/pdf_annot_attributes.h"
 
 #include <korvat/atom_records.h>
-#include <korvat/fixed_text.h>
+#include <korvat/field_names.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,12 +50,6 @@ CPdfStrokingRGBColor* SharedStrokingBlack()
     return &color;
 }
 
-void TrimRight(std::string& text, const char* set)
-{
-    const std::size_t kept = text.find_last_not_of(set);
-    text.erase(kept == std::string::npos ? 0 : kept + 1);
-}
-
 AAnnotAttributes::AAnnotAttributes()
     : text_color(SharedBlack()), white_color(SharedWhite()), grey_color(SharedGrey())
 {
@@ -66,8 +60,7 @@ void AAnnotAttributes::Fill(CPdfConvContext* context, const tagKorvatAtom* atom)
     common_rect = &rect;
     inner_rect = &rect2;
     rect.SetFromFormRect(context->Transform.get(), atom->rect);
-    name = std::string(korvat::FixedText(atom->id));
-    TrimRight(name, " ");
+    name = std::string(korvat::IdName(atom->id));
     page_num = context->PageObjectNumber;
     // The inner box keeps the border the record held before this fill.
     const double inset = border_width > 0.0 ? border_width : 0.0;

@@ -29,10 +29,6 @@ CPdfNonStrokingRGBColor* SharedWhite();
 CPdfNonStrokingRGBColor* SharedGrey();
 CPdfStrokingRGBColor* SharedStrokingBlack();
 
-// Removes from the end of `text` every character that occurs in `set`,
-// stopping at the first that does not.
-void TrimRight(std::string& text, const char* set);
-
 // Annotation flags (F) and field flags (Ff) the fills set.
 inline constexpr int32_t kAnnotPrint = 0x04;
 inline constexpr int32_t kAnnotNoView = 0x20;

@@ -137,22 +137,6 @@ TEST(AnnotAttributes, StartsWithTheSharedColoursAndNothingSet)
     EXPECT_EQ(ACombAttributes().line_width, 1.44);
 }
 
-TEST(AnnotAttributes, TrimRightStopsAtTheFirstCharacterOutsideTheSet)
-{
-    struct Case {
-        const char* text;
-        const char* set;
-        const char* trimmed;
-    };
-    const Case cases[] = {{"AB12    ", " ", "AB12"}, {"    ", " ", ""}, {"", " ", ""},
-                          {"a b \t ", " \t", "a b"}, {"x. .", ".", "x. "}};
-    for (const Case& c : cases) {
-        std::string text = c.text;
-        TrimRight(text, c.set);
-        EXPECT_EQ(text, c.trimmed) << '"' << c.text << '"';
-    }
-}
-
 TEST(AnnotAttributes, TextFieldFillTakesNameFontAlignmentAndPlace)
 {
     Page page;

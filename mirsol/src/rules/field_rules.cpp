@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include <korvat/field_names.h>
+
 #include "rules/arule_maker.h"
 #include "rules/rule_message.h"
 #include "rules/target_url.h"
@@ -112,10 +114,8 @@ std::string EscapeAlphabet(std::string_view alphabet)
 
 std::string FieldIdentifier(std::string_view id)
 {
-    std::string text(id.substr(0, KORVAT_ID_LEN));
-    text.resize(strnlen(text.c_str(), text.size()));
-    mirsol::TrimTrailingSpaces(text);
-    return text;
+    id = id.substr(0, KORVAT_ID_LEN);
+    return std::string(korvat::IdName(id.substr(0, id.find('\0'))));
 }
 
 int ARuleMaker::MakeFromField(KorvatHandle form, const tagKorvatAtom* atom, ARuleList* list)
