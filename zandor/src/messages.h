@@ -47,6 +47,7 @@ inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая �
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
 inline constexpr auto kExists = "пакет уже есть"_cp1251;
+inline constexpr auto kFolderNotLocked = "папку пакета не удалось занять для создания"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
