@@ -53,8 +53,8 @@ inline constexpr auto kPackFileName = "расширение главного ф�
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
 inline constexpr auto kJournalNotOfThisState = "журнал не от нынешнего состояния пакета, он оставлен"_cp1251;
 inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
-// Format: the source pack's main file, a page type, its text handle.
-inline constexpr auto kTypeTextLost = "%s: тип страницы %u ссылается на текст %u, которого нет; пакеты не слиты"_cp1251;
+// Format: the source pack's main file, a text handle, its page type.
+inline constexpr auto kTypeTextLost = "%s: текст %u типа страницы %u не читается; пакеты не слиты"_cp1251;
 // Format: the image file.
 inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован"_cp1251;
 inline constexpr auto kRollbackFailed = "откат не удался, пакет откатится при следующем открытии"_cp1251;

@@ -43,7 +43,6 @@ using FieldDescr = std::array<uint8_t, 256>;
 // the single bytes at 18 and 19.
 constexpr size_t kTypeNameRoom = 288;
 constexpr size_t kTypeText = 288;
-constexpr uint32_t kEmptyText = 0xFFFFFFFF;
 constexpr size_t kFieldNameRoom = 18;
 constexpr size_t kPackNameSlot = 28;
 constexpr size_t kImageNameRoom = 39;
@@ -283,7 +282,7 @@ private:
             return false;
         uint32_t handle;
         std::memcpy(&handle, &descr[kTypeText], sizeof handle);
-        if (handle == 0 || handle == kEmptyText)
+        if (handle == 0 || handle == static_cast<uint32_t>(XTxtHeap::kEmpty))
             return true;
         if (NamesText(src, handle)) {
             uint32_t length = 0;
@@ -297,7 +296,7 @@ private:
             std::fill(descr.begin() + kTypeText, descr.end(), 0);
             return true;
         }
-        ZANDOR_DEFECT(messages::kTypeTextLost.c_str(), src->Name(), entry.source, handle);
+        ZANDOR_DEFECT(messages::kTypeTextLost.c_str(), src->Name(), handle, entry.source);
         return false;
     }
 

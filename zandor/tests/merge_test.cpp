@@ -259,7 +259,7 @@ TEST(PackMerge, ANewTypesTextIsCarriedByItsHandleOrTheMergeRefused)
         const int32_t merged = ZandorAppend(destination.pack, source.pack, 0);
         if (!c.text) {
             EXPECT_EQ(merged, 0);
-            EXPECT_TRUE(reports.HasLine({source.path, "тип страницы 2"_cp1251.view()}))
+            EXPECT_TRUE(reports.HasLine({source.path, "типа страницы 2"_cp1251.view()}))
                 << (reports.lines.empty() ? "no line" : reports.lines.front());
             EXPECT_EQ(FolderFiles(destination.dir.path()), before);
             continue;
