@@ -1,7 +1,8 @@
-// Two creators of one new pack, each in its own process, the second coming
-// while the first is held up inside its create: exactly one of them gets a
-// pack, the other is refused with a line that says why, and every call the
-// pack acknowledged to the one that won is in the pack afterwards.
+// Two creators of one pack, new or replaced, each in its own process, the
+// second coming while the first is held up inside its create: exactly one
+// of them gets a pack, the other is refused with a line that says why, and
+// every call the pack acknowledged to the one that won is in the pack
+// afterwards.
 
 #include <gtest/gtest.h>
 
@@ -113,9 +114,20 @@ public:
     CreateSteps steps;
 };
 
-CreateSteps StepsOfCreate(int32_t mode)
+// A closed pack with something in it, at `path`.
+void MakeOldPack(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(Write(pack, 'O'), kPages);
+    ZandorPackClose(pack);
+}
+
+CreateSteps StepsOfCreate(int32_t mode, bool overPack)
 {
     ScratchDir dir;
+    if (overPack)
+        MakeOldPack(PackPath(dir.path()));
     StepCounter counter;
     zandor::SetWriteSeam(&counter);
     ZandorPack* pack = ZandorPackCreate(PackPath(dir.path()).c_str(), mode);
@@ -182,18 +194,22 @@ void ExpectWritten(const std::string& path, char who, uint32_t written)
     ZandorPackClose(pack);
 }
 
-TEST(CreateRace, OfTwoCreatorsOfOneNewPackOneWinsAndKeepsAllItWasToldItWrote)
+TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
 {
-    for (const int32_t mode : {0, 1, 2}) {
-        const CreateSteps steps = StepsOfCreate(mode);
+    // A new pack in each mode, and a pack replaced.
+    const std::pair<int32_t, bool> kinds[] = {{0, false}, {1, false}, {2, false}, {0, true}};
+    for (const auto& [mode, overPack] : kinds) {
+        const CreateSteps steps = StepsOfCreate(mode, overPack);
         ASSERT_GT(steps.firstWrite, 2u);
         // Before its first deletion (the main file's) and its second, its
         // first write and its last (the main header).
         for (const uint64_t step : {uint64_t{1}, uint64_t{2}, steps.firstWrite, steps.count}) {
-            SCOPED_TRACE("mode " + std::to_string(mode) + ", held at step " + std::to_string(step) + " of " +
-                         std::to_string(steps.count));
+            SCOPED_TRACE("mode " + std::to_string(mode) + (overPack ? " over a pack" : "") + ", held at step " +
+                         std::to_string(step) + " of " + std::to_string(steps.count));
             ScratchDir dir;
             const std::string path = PackPath(dir.path());
+            if (overPack)
+                MakeOldPack(path);
             int toHeld[2], fromHeld[2];
             ASSERT_EQ(::pipe(toHeld), 0);
             ASSERT_EQ(::pipe(fromHeld), 0);
