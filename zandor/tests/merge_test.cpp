@@ -229,6 +229,7 @@ TEST(PackMerge, ANewTypesTextIsCarriedByItsHandleOrTheMergeRefused)
     const std::string longest(1023 - 288, 'x');
     const Case cases[] = {
         {"no text", handle(0), ""},
+        {"the empty text", handle(0xFFFFFFFF), ""},
         {"a text of the heap",
          [](ZandorPack* p, std::array<unsigned char, 1024>& d) {
              const uint32_t h = ZandorTextNew(p, "the back of the form");
