@@ -4,10 +4,13 @@
 #include "print_ex_fixture.h"
 
 #include <baslo/baslo.h>
+#include <common/cp1251_literal.h>
 #include <engine_testing/scoped_env.h>
 #include <zandor/zandor.h>
 
 #include <array>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -47,6 +50,20 @@ std::string ValueOf(ZandorPack* pack, uint32_t page, const std::string& field, i
     return text ? text : "<none>";
 }
 
+// The caption page type `type` names: the text whose handle its
+// description holds at 288, "<none>" when it names none.
+std::string CaptionOf(ZandorPack* pack, uint32_t type)
+{
+    std::array<char, 1024> descr{};
+    if (!ZandorGetPageTypeDescr(pack, type, descr.data()))
+        return "<no type>";
+    uint32_t handle;
+    std::memcpy(&handle, descr.data() + 288, sizeof handle);
+    uint32_t length = 0;
+    const char* text = handle == 0 ? nullptr : ZandorTextGet(pack, handle, &length);
+    return text ? std::string(text, length) : "<none>";
+}
+
 int FramesOfPage(ZandorPack* pack, uint32_t page)
 {
     const tagZandorFrameQuery query{2, 1, page, 0, 0};
@@ -74,7 +91,7 @@ TEST_F(PrintFormExPack, TwoPrintsMakeOnePackWithTwoLinkedPagesAndTheirValues)
     std::array<char, 1024> typeDescr{};
     ASSERT_EQ(ZandorGetPageTypeDescr(pack, 1, typeDescr.data()), 1);
     EXPECT_STREQ(typeDescr.data(), "P12.F7");
-    EXPECT_STREQ(typeDescr.data() + 288, "Application");
+    EXPECT_EQ(CaptionOf(pack, 1), "Application");
     EXPECT_EQ(ZandorGetFieldsCount(pack, 0, 0), 3) << "the fields are added once";
     std::array<uint8_t, 256> fieldDescr{};
     ASSERT_EQ(ZandorGetFieldDescr(pack, FieldNamed(pack, "Bar"), fieldDescr.data()), 1);
@@ -99,6 +116,94 @@ TEST_F(PrintFormExPack, TwoPrintsMakeOnePackWithTwoLinkedPagesAndTheirValues)
         EXPECT_EQ(FramesOfPage(pack, page), 3) << "a frame for each value";
     }
     ZandorPackClose(pack);
+}
+
+// Two forms printed into the pack give two page types, each naming its
+// form's caption; a merge of the pack into another carries every caption.
+TEST_F(PrintFormExPack, EveryPageTypesCaptionSurvivesAMergeOfThePack)
+{
+    using namespace common::literals;
+    const std::string caption("Заявление о выдаче паспорта (ZP21), оборотная сторона"_cp1251.view());
+    KorvatHandle form = KorvatNew();
+    ASSERT_NE(form, 0u);
+    tagKorvatInfo* info = KorvatGetInfo(form, nullptr);
+    std::memcpy(info->pageId, "P21", 3);
+    std::memcpy(info->form.id, "F9", 2);
+    std::memcpy(info->caption, caption.data(), caption.size());
+    AddTextAtom(form, "City", "Town", 1, {100, 100, 900, 160});
+    const std::string path = dir_.file("second.korvat");
+    ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+    KorvatClose(&form);
+    const int second = Sevrin_RegisterFormType(path.c_str());
+    ASSERT_GE(second, 0);
+    const char* names[] = {"Town", "IMAGE"};
+    const char* texts[] = {"Kursk", "scan2.tif"};
+    ASSERT_EQ(Sevrin_SetFormRecvs(second, names, 2, texts, 2), 1);
+    SetValues({{"Name", "Smith"}, {"IMAGE", "scan1.tif"}});
+    ASSERT_EQ(Call(0, kPrintAndRecord), 1);
+    const int printed = Sevrin_PrintFormEx(dc_.get(), second, Params(0, kPrintAndRecord));
+    Sevrin_UnRegisterFormType(second);
+    ASSERT_EQ(printed, 1);
+
+    const std::map<std::string, std::string> captions = {{"P12.F7", "Application"}, {"P21.F9", caption}};
+    auto expectCaptions = [&](ZandorPack* pack) {
+        ASSERT_EQ(ZandorGetPageTypesCount(pack), 2);
+        for (uint32_t type = 1; type <= 2; ++type) {
+            std::array<char, 1024> descr{};
+            ASSERT_EQ(ZandorGetPageTypeDescr(pack, type, descr.data()), 1);
+            ASSERT_EQ(captions.count(descr.data()), 1u) << descr.data();
+            EXPECT_EQ(CaptionOf(pack, type), captions.at(descr.data())) << descr.data();
+        }
+    };
+    const std::array<char, 1024> unused{};
+    ZandorPack* printedPack = ZandorPackOpen(Pack().c_str(), unused.data());
+    ASSERT_NE(printedPack, nullptr);
+    expectCaptions(printedPack);
+    const fs::path merged = fs::path(dir_.file("merged")) / "merged.zandor";
+    fs::create_directories(merged.parent_path());
+    ZandorPack* destination = ZandorPackCreate(merged.c_str(), 1);
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(ZandorAppend(destination, printedPack, 0), 1);
+    ZandorPackClose(printedPack);
+    ZandorPackClose(destination);
+    destination = ZandorPackOpen(merged.c_str(), unused.data());
+    ASSERT_NE(destination, nullptr);
+    expectCaptions(destination);
+    EXPECT_EQ(ZandorGetPagesCount(destination, 0, 0), 2);
+    ZandorPackClose(destination);
+}
+
+// A pack the converter wrote before it kept captions in the pack's texts,
+// with the caption's bytes at 288 of the page type: printing adds pages to
+// its type, and a merge carries the caption as a text.
+TEST_F(PrintFormExPack, APackWithACaptionWrittenAsBytesTakesPagesAndMergesItsCaption)
+{
+    fs::create_directories(base_);
+    ZandorPack* old = ZandorPackCreate(Pack().c_str(), 1);
+    ASSERT_NE(old, nullptr);
+    std::array<char, 1024> descr{};
+    std::strcpy(descr.data(), "P12.F7");
+    std::strcpy(descr.data() + 288, "Application");
+    ASSERT_EQ(ZandorAddPageType(old, descr.data()), 1u);
+    ZandorPackClose(old);
+    for (const char* image : {"scan1.tif", "scan2.tif"}) {
+        SetValues({{"Name", "Smith"}, {"IMAGE", image}});
+        ASSERT_EQ(Call(0, kPrintAndRecord), 1);
+    }
+    const std::array<char, 1024> unused{};
+    ZandorPack* printed = ZandorPackOpen(Pack().c_str(), unused.data());
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(ZandorGetPageTypesCount(printed), 1) << "the pages went to the type there";
+    EXPECT_EQ(ZandorGetPagesCount(printed, 0, 0), 2);
+    const fs::path merged = fs::path(dir_.file("merged")) / "merged.zandor";
+    fs::create_directories(merged.parent_path());
+    ZandorPack* destination = ZandorPackCreate(merged.c_str(), 1);
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(ZandorAppend(destination, printed, 0), 1);
+    ZandorPackClose(printed);
+    EXPECT_EQ(CaptionOf(destination, 1), "Application");
+    EXPECT_EQ(ValueOf(destination, 2, "Surname"), "Smith");
+    ZandorPackClose(destination);
 }
 
 TEST_F(PrintFormExPack, HostileOrEmptyImageNamesWriteNoRenameLine)

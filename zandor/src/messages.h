@@ -47,11 +47,14 @@ inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая �
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
 inline constexpr auto kExists = "пакет уже есть"_cp1251;
+inline constexpr auto kFolderNotLocked = "папку пакета не удалось занять для создания"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
 inline constexpr auto kJournalNotOfThisState = "журнал не от нынешнего состояния пакета, он оставлен"_cp1251;
 inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
+// Format: the source pack's main file, a text handle, its page type.
+inline constexpr auto kTypeTextLost = "%s: текст %u типа страницы %u не читается; пакеты не слиты"_cp1251;
 // Format: the image file.
 inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован"_cp1251;
 inline constexpr auto kRollbackFailed = "откат не удался, пакет откатится при следующем открытии"_cp1251;

@@ -111,13 +111,17 @@ private:
         return true;
     }
 
-    // Every text of the heap inside the data file.
+    // Every text of the heap inside the data file, after the text before
+    // it: the heap appends each new text at the end of its data and never
+    // moves one or lets it grow in place, so no write makes texts overlap
+    // or run backwards.
     bool Texts()
     {
         const int index = RecordFileId(9);
         const int64_t data = view.Length(kTextDataId);
         if (data < 0)
             return Defect(kTextDataId, messages::kMissing.c_str());
+        int64_t end = 0; // of the text before
         std::vector<XTxtHeap::Entry> entries;
         for (int64_t first = 1; first <= shapes.count[index]; first += kEntriesRead) {
             entries.resize(static_cast<size_t>(std::min(kEntriesRead, shapes.count[index] - first + 1)));
@@ -131,6 +135,9 @@ private:
                     return Defect(messages::kNoWriteMakes.c_str(), paths.Name(index), n);
                 if (!entries[i].FitsIn(data))
                     return Defect(messages::kTextPastData.c_str(), paths.Name(kTextDataId), n);
+                if (entries[i].offset < end)
+                    return Defect(messages::kNoWriteMakes.c_str(), paths.Name(index), n);
+                end = int64_t{entries[i].offset} + entries[i].GetLen();
             }
         }
         return true;

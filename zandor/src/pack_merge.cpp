@@ -1,11 +1,12 @@
 // The merge of a source pack into a destination pack, through the exported
 // calls. First the page types are compared by name, without regard to
-// letter case, and the fields of each pair by name and description; a
-// conflict stops the merge before anything changes. Then, in one commit of
-// the destination, new page types and fields are added and changed field
-// descriptions replaced, and every source page is made again with its
-// values (and, for a source of one page, its image). A failed write undoes
-// it all.
+// letter case, and the fields of each pair by name and description, and
+// the text each new page type carries is read; a conflict, or a text that
+// cannot be carried, stops the merge before anything changes. Then, in one
+// commit of the destination, new page types (their texts stored anew) and
+// fields are added and changed field descriptions replaced, and every
+// source page is made again with its values (and, for a source of one page,
+// its image). A failed write undoes it all.
 
 #include "pack_merge.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,27 @@ std::string FreeName(const std::string& name, int k)
     return stem.substr(0, kImageNameRoom - extension.size() - suffix.size()) + suffix + extension;
 }
 
+// Whether `handle` names an entry of the pack's text heap.
+bool NamesText(ZandorPack* pack, uint32_t handle)
+{
+    return handle >= 1 && handle <= static_cast<uint32_t>(std::max(pack->Heap().Index().GetCount(), 0));
+}
+
+// A form's caption as the converter of printed pages wrote it before it
+// kept captions in the heap: characters (no control character among them)
+// from 288 up to their zero, and zeros to the end of the description.
+// Nothing for other bytes.
+std::optional<std::string> CaptionBytes(const TypeDescr& descr)
+{
+    const auto from = descr.begin() + kTypeText;
+    const auto end = std::find(from, descr.end(), 0);
+    auto control = [](uint8_t b) { return b < 0x20; };
+    auto nonZero = [](uint8_t b) { return b != 0; };
+    if (end == from || end == descr.end() || std::any_of(from, end, control) || std::any_of(end, descr.end(), nonZero))
+        return std::nullopt;
+    return std::string(from, end);
+}
+
 struct FieldEntry {
     bool add;         // else replace the description
     uint32_t destination;
@@ -162,6 +185,10 @@ struct TypeEntry {
     uint32_t destination;
     uint32_t source;
     std::vector<FieldEntry> fields;
+    // A new type's description, and the text it carries into the
+    // destination's heap, whose handle goes to 288 (none when empty).
+    TypeDescr descr;
+    std::string text;
 };
 
 class Merge {
@@ -226,10 +253,13 @@ private:
         for (uint32_t s = 1; s <= static_cast<uint32_t>(srcTypes); ++s) {
             const Named* found = index.Find(TypeName(src, s));
             if (!found) {
-                table.push_back({true, 0, s, {}});
+                TypeEntry entry{true, 0, s, {}, {}, {}};
+                if (!NewType(entry))
+                    return false;
+                table.push_back(std::move(entry));
                 continue;
             }
-            TypeEntry entry{false, found->handle, s, {}};
+            TypeEntry entry{false, found->handle, s, {}, {}, {}};
             const int compared = CompareFields(found->handle, s, entry);
             if (compared == 0)
                 return false;
@@ -238,6 +268,36 @@ private:
                 table.push_back(std::move(entry));
         }
         return true;
+    }
+
+    // The description of a new type and the text it names at 288 (none for
+    // handle 0 or the empty text), read before anything changes; caption
+    // bytes that the converter of printed pages wrote there before are
+    // taken as the text, and give way to its handle. A type whose bytes are
+    // neither stops the merge, reported: its text would be lost.
+    bool NewType(TypeEntry& entry)
+    {
+        TypeDescr& descr = entry.descr;
+        if (!ZandorGetPageTypeDescr(src, entry.source, descr.data()))
+            return false;
+        uint32_t handle;
+        std::memcpy(&handle, &descr[kTypeText], sizeof handle);
+        if (handle == 0 || handle == static_cast<uint32_t>(XTxtHeap::kEmpty))
+            return true;
+        if (NamesText(src, handle)) {
+            uint32_t length = 0;
+            const char* stored = ZandorTextGet(src, handle, &length);
+            if (stored) {
+                entry.text.assign(stored, length);
+                return true;
+            }
+        } else if (const std::optional<std::string> caption = CaptionBytes(descr)) {
+            entry.text = *caption;
+            std::fill(descr.begin() + kTypeText, descr.end(), 0);
+            return true;
+        }
+        ZANDOR_DEFECT(messages::kTypeTextLost.c_str(), src->Name(), handle, entry.source);
+        return false;
     }
 
     // 0: a conflict; 1: fields to add or replace, in `entry`; 2: the same.
@@ -289,16 +349,11 @@ private:
                 }
                 continue;
             }
-            TypeDescr type;
-            if (!ZandorGetPageTypeDescr(src, entry.source, type.data()))
-                continue;
-            // The type's text is stored anew in the destination's heap.
-            uint32_t text;
-            std::memcpy(&text, &type[kTypeText], sizeof text);
-            if (text != 0) {
-                uint32_t length = 0;
-                const char* stored = ZandorTextGet(src, text, &length);
-                text = stored ? ZandorTextNew(dest, std::string(stored, length).c_str()) : 0;
+            // The type's text is stored anew in the destination's heap, its
+            // bytes as they are, inside the merge's commit.
+            TypeDescr type = entry.descr;
+            if (!entry.text.empty()) {
+                const int32_t text = dest->Heap().New(entry.text.data(), static_cast<int>(entry.text.size()));
                 std::memcpy(&type[kTypeText], &text, sizeof text);
             }
             const uint32_t added = Failed() ? 0 : ZandorAddPageType(dest, type.data());

@@ -7,6 +7,7 @@
 #include <baslo/baslo.h>
 #include <common/replace_file.h>
 
+#include "folder_lock.h"
 #include "messages.h"
 #include "name_texts.h"
 #include "pack_check.h"
@@ -227,6 +228,11 @@ int ZandorPack::CreateFiles()
     return LockMainFile() && OpenFiles();
 }
 
+int ZandorPack::BuildTables()
+{
+    return 1;
+}
+
 int ZandorPack::CheckFiles(const zandor::LeftJournal& left)
 {
     return zandor::CheckPackFiles(paths, left, false) ? 1 : 0;
@@ -265,20 +271,34 @@ void ZandorPack::TakeName()
 
 int ZandorPack::Create(const char* path, int mode)
 {
-    if (!paths.Split(path) || !DeleteFiles(mode)) {
+    if (!paths.Split(path)) {
         ZANDOR_FAIL();
         return 0;
     }
-    if (!CreateFiles() || !WriteHeader()) {
-        CloseFiles();
-        DeleteFiles(0);
+    // No other create in the folder works until this one has ended, its
+    // pack locked or what it made gone again: neither deletes the other's
+    // files, and the later one finds the earlier one's pack.
+    zandor::FolderLock alone;
+    if (!alone.Acquire(paths.FolderNative())) {
+        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kFolderNotLocked.c_str());
+        return 0;
+    }
+    if (!DeleteFiles(mode)) {
         ZANDOR_FAIL();
         return 0;
     }
-    TakeName();
-    open = 1;
-    journal.Activate();
-    return 1;
+    if (CreateFiles() && WriteHeader()) {
+        TakeName();
+        open = 1;
+        journal.Activate();
+        if (BuildTables())
+            return 1;
+        open = 0;
+    }
+    CloseFiles();
+    DeleteFiles(0);
+    ZANDOR_FAIL();
+    return 0;
 }
 
 int ZandorPack::Clone(int32_t, int32_t, int32_t)

@@ -60,7 +60,9 @@ public:
     // A new, empty pack at `path`; mode 1: fail when a pack exists, 2: the
     // caller knows none exists, any other: replace it. The main header is
     // written last, once every other file is whole, so that a create killed
-    // before leaves a pack that the next create recognises. 1/0.
+    // before leaves a pack that the next create recognises. A second create
+    // in the folder waits until this one has ended, and then finds its pack
+    // there and in use. 1/0.
     virtual int Create(const char* path, int mode);
     // Always 0.
     virtual int Clone(int32_t, int32_t, int32_t);
@@ -283,6 +285,9 @@ protected:
     // A new pack's files but the main header, with the main file locked.
     // The extended pack makes $11 and $12 too. 1/0.
     virtual int CreateFiles();
+    // The tables the pack keeps in memory over its files: none here, the
+    // extended pack's link and frame tables. 1/0.
+    virtual int BuildTables();
 
     int DeleteFileSet(int mode, bool extended);
     int AnyFileExists(bool extended);

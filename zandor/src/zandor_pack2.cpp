@@ -76,20 +76,12 @@ int ZandorPack2::OpenExtendedFiles(bool rebuildLinks, bool rebuildFrames)
         Commit commit(*this); // the empty files of a new pack get their headers here
         opened = OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize);
     }
-    return opened && BuildLinkTables() && BuildFrameTables();
+    return opened && BuildTables();
 }
 
-int ZandorPack2::Create(const char* path, int mode)
+int ZandorPack2::BuildTables()
 {
-    if (!ZandorPack::Create(path, mode))
-        return 0;
-    if (!BuildLinkTables() || !BuildFrameTables()) {
-        CloseFiles();
-        DeleteFiles(0);
-        ZANDOR_FAIL();
-        return 0;
-    }
-    return 1;
+    return BuildLinkTables() && BuildFrameTables();
 }
 
 int ZandorPack2::Open(const char* path, int32_t unused)
@@ -113,7 +105,7 @@ int ZandorPack2::Reload()
     links.Close();
     frames.Close();
     return OpenRecordFile(links, kLinkFile, kLinkSize) && OpenRecordFile(frames, kFrameFile, kFrameSize)
-        && BuildLinkTables() && BuildFrameTables();
+        && BuildTables();
 }
 
 namespace {

@@ -33,7 +33,6 @@ public:
     int DeleteFiles(int mode) override;
     int Exists() override;
     int CloseFiles() override;
-    int Create(const char* path, int mode) override;
     int Open(const char* path, int32_t unused) override;
 
     // With option bit 0 set, marking a page deleted takes its links out of
@@ -97,6 +96,7 @@ protected:
     int Reload() override;
     int CheckFiles(const zandor::LeftJournal& left) override;
     int CreateFiles() override;
+    int BuildTables() override;
 
 private:
     // The frame query answered last, with what it selected.

@@ -485,6 +485,95 @@ TEST(DamagedPack, RecordsThatContradictEachOtherAreRefused)
     ExpectOpens(cases);
 }
 
+// Text places as no write of the heap leaves them, which appends each text
+// after the last and never moves one or lets it grow: a text over the
+// bytes of another, or before the text before it. Each is refused naming
+// the texts' index, the folder as it was. Places and lengths the heap can
+// leave (a text shortened in place, data bytes that no text names) open,
+// sound.
+TEST(DamagedPack, TextPlacesOverOrBeforeTheTextBeforeAreRefused)
+{
+    const Files& pack = MadePacks().pack;
+    const Bytes& index = pack.at("pack.$09");
+    const uint32_t texts = static_cast<uint32_t>((index.size() - 16) / 8);
+    auto place = [&](uint32_t n) { return Le32(index, RecordAt(9, n) + 4); };
+    auto length = [&](uint32_t n) { return Le32(index, RecordAt(9, n)) >> 20; };
+    // A value's text with texts before and after it, back to back; a
+    // released one; two side by side of one length.
+    uint32_t text = 0;
+    for (const uint32_t v : RecordsWithout(pack, 7, 0, 0)) {
+        const uint32_t t = Le32(pack.at("pack.$07"), RecordAt(7, v) + 20);
+        if (text == 0 && t > 1 && t < texts && place(t + 1) == place(t) + length(t))
+            text = t;
+    }
+    ASSERT_NE(text, 0u);
+    uint32_t released = 0;
+    uint32_t twin = 0;
+    for (uint32_t n = 1; n <= texts; ++n) {
+        released = released == 0 && (Le32(index, RecordAt(9, n)) & 0xFFFFF) == 0 ? n : released;
+        twin = twin == 0 && n < texts && length(n) == length(n + 1) ? n : twin;
+    }
+    ASSERT_GT(released, 1u);
+    ASSERT_NE(twin, 0u);
+
+    auto at = [](Files& files, int nn) -> Bytes& { return files["pack." + Suffix(nn)]; };
+    auto placed = [&](uint32_t n, uint32_t to) {
+        return [&, n, to](Files& f) { Put32(at(f, 9), RecordAt(9, n) + 4, to); };
+    };
+    auto lengthened = [&](uint32_t n, int by) {
+        return [&, n, by](Files& f) {
+            Put32(at(f, 9), RecordAt(9, n), Le32(index, RecordAt(9, n)) + (static_cast<uint32_t>(by) << 20));
+        };
+    };
+    struct Change {
+        std::string name;
+        std::function<void(Files&)> change;
+        Outcome outcome;
+    };
+    const std::vector<Change> changes = {
+        {"a value's text moved onto the text before it", placed(text, place(text - 1)), Outcome::kRefused},
+        {"a value's text moved one byte into the text before it", placed(text, place(text - 1) + length(text - 1) - 1),
+         Outcome::kRefused},
+        {"a value's text grown one byte into the text after it", lengthened(text, 1), Outcome::kRefused},
+        {"two texts of one length swapped",
+         [&](Files& f) {
+             Put32(at(f, 9), RecordAt(9, twin) + 4, place(twin + 1));
+             Put32(at(f, 9), RecordAt(9, twin + 1) + 4, place(twin));
+         },
+         Outcome::kRefused},
+        {"the last text moved to the start of the data", placed(texts, 0), Outcome::kRefused},
+        {"the first text moved behind the second", placed(1, place(2) + length(2)), Outcome::kRefused},
+        {"a released text moved onto the text before it", placed(released, place(released - 1)), Outcome::kRefused},
+        {"a value's text shortened by a byte, as in place", lengthened(text, -1), Outcome::kOpensSound},
+        {"a byte no text names before the last text",
+         [&](Files& f) {
+             Bytes& data = at(f, 10);
+             data.insert(data.begin() + place(texts), 'x');
+             Put32(at(f, 9), RecordAt(9, texts) + 4, place(texts) + 1);
+         },
+         Outcome::kOpensSound},
+    };
+    std::vector<Case> cases;
+    ScratchDir dir;
+    std::vector<std::string> paths;
+    for (const Change& c : changes) {
+        Files files = pack;
+        c.change(files);
+        ASSERT_NE(files, pack) << c.name;
+        paths.push_back(PackPath(dir.path() / std::to_string(cases.size())));
+        WriteFolder(std::filesystem::path(paths.back()).parent_path(), files);
+        cases.push_back({c.name, files, "pack.$09", c.outcome});
+    }
+    // The fixture script's reader tells them apart alike.
+    const std::vector<std::string> verdicts = VerdictsOfScript(paths);
+    ASSERT_EQ(verdicts.size(), cases.size());
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const bool refused = cases[k].outcome == Outcome::kRefused;
+        EXPECT_EQ(verdicts[k].rfind(refused ? "violation: " : "sound", 0), 0u) << cases[k].name << ": " << verdicts[k];
+    }
+    ExpectOpens(cases);
+}
+
 using Call = std::function<void(ZandorPack*)>;
 
 // Calls of each kind of commit: a new value and a value's text replaced in

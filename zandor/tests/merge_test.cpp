@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <common/cp1251_literal.h>
 #include <zandor/zandor.h>
 
 #include "zandor_testing.h"
@@ -197,6 +199,91 @@ TEST(PackMerge, ChangedFieldDescriptionsAreReplacedAndTheTypeTextCopied)
     std::memcpy(&copied, descr + 288, sizeof copied);
     ASSERT_NE(copied, text);
     EXPECT_STREQ(ZandorTextGet(destination.pack, copied, nullptr), "the back of the form");
+}
+
+// A new page type's bytes 288 on: a handle of the source's heap, whose text
+// the destination gets anew; none (0) or the empty text; or a form's
+// caption as the converter of printed pages wrote it there before, taken as
+// the text, so that every merged type names its text by a handle. Bytes that
+// are none of these stop the merge before it changes anything, with a line
+// naming the source and the type.
+TEST(PackMerge, ANewTypesTextIsCarriedByItsHandleOrTheMergeRefused)
+{
+    using namespace common::literals;
+    const std::string caption("Заявление о выдаче паспорта (ZP12), лицевая сторона"_cp1251.view());
+    struct Case {
+        const char* name;
+        std::function<void(ZandorPack*, std::array<unsigned char, 1024>&)> describe; // bytes 288 on
+        std::optional<std::string> text; // what the merged type names; nothing: the merge is refused
+        bool captionBytes = false;       // bytes 288 on gave way to the handle
+    };
+    auto handle = [](uint32_t h) {
+        return [h](ZandorPack*, std::array<unsigned char, 1024>& d) { std::memcpy(&d[288], &h, sizeof h); };
+    };
+    auto captionBytes = [](std::string text) {
+        return [text](ZandorPack*, std::array<unsigned char, 1024>& d) {
+            std::fill(d.begin() + 288, d.end(), 0);
+            std::memcpy(&d[288], text.data(), text.size());
+        };
+    };
+    const std::string longest(1023 - 288, 'x');
+    const Case cases[] = {
+        {"no text", handle(0), ""},
+        {"the empty text", handle(0xFFFFFFFF), ""},
+        {"a text of the heap",
+         [](ZandorPack* p, std::array<unsigned char, 1024>& d) {
+             const uint32_t h = ZandorTextNew(p, "the back of the form");
+             std::memcpy(&d[288], &h, sizeof h);
+         },
+         "the back of the form"},
+        {"a caption the converter wrote", captionBytes(caption), caption, true},
+        {"a caption of one character", captionBytes("B"), "B", true},
+        {"a caption up to the description's last byte", captionBytes(longest), longest, true},
+        {"a handle past the heap", handle(1000), std::nullopt},
+        {"bytes that are no caption either", [](ZandorPack*, std::array<unsigned char, 1024>&) {}, std::nullopt},
+        {"a caption with a control character", captionBytes("a\tb"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchPack destination;
+        ScratchPack source;
+        Build(destination.pack, {{"front", {"SURNAME"}}}, {1});
+        Build(source.pack, {{"front", {"SURNAME"}}}, {1});
+        auto type = Block<1024>("back");
+        c.describe(source.pack, type);
+        ASSERT_EQ(ZandorAddPageType(source.pack, type.data()), 2u);
+        ASSERT_EQ(ZandorAddField(source.pack, 2, Block<256>("CITY").data(), 0), 2u);
+        ASSERT_EQ(ZandorCreatePage(source.pack, 2, 0), 2u);
+        ASSERT_EQ(ZandorSetFieldValue(source.pack, 2, 2, "Kursk", nullptr), 1);
+        const auto before = FolderFiles(destination.dir.path());
+        Reports reports;
+        const int32_t merged = ZandorAppend(destination.pack, source.pack, 0);
+        if (!c.text) {
+            EXPECT_EQ(merged, 0);
+            EXPECT_TRUE(reports.HasLine({source.path, "типа страницы 2"_cp1251.view()}))
+                << (reports.lines.empty() ? "no line" : reports.lines.front());
+            EXPECT_EQ(FolderFiles(destination.dir.path()), before);
+            continue;
+        }
+        EXPECT_EQ(merged, 1);
+        EXPECT_TRUE(reports.Empty()) << (reports.lines.empty() ? reports.assertions.front() : reports.lines.front());
+        destination.Reopen();
+        EXPECT_EQ(PagesOf(destination.pack), (Names{"front: SURNAME=1", "front: SURNAME=1", "back: Kursk"}));
+        std::array<unsigned char, 1024> descr{};
+        ASSERT_EQ(ZandorGetPageTypeDescr(destination.pack, 2, descr.data()), 1);
+        uint32_t h;
+        std::memcpy(&h, &descr[288], sizeof h);
+        uint32_t length = 0;
+        const char* text = h == 0 ? "" : ZandorTextGet(destination.pack, h, &length);
+        EXPECT_EQ(text ? std::string(text, length) : "<no text>", *c.text);
+        // The rest of the description is the source's, but caption bytes,
+        // which gave way to the handle.
+        auto expected = type;
+        if (c.captionBytes)
+            std::fill(expected.begin() + 292, expected.end(), 0);
+        EXPECT_TRUE(std::equal(descr.begin() + 292, descr.end(), expected.begin() + 292));
+        EXPECT_EQ(std::memcmp(descr.data(), type.data(), 288), 0);
+    }
 }
 
 TEST(PackMerge, ConflictsAndRefusalsChangeNothing)

@@ -339,8 +339,13 @@ void BuildEverything(ZandorPack* pack, Values& values)
 {
     ASSERT_EQ(ZandorAddDocType(pack, Block<1024>("passport").data()), 1);
     ASSERT_EQ(ZandorAddDocType(pack, Block<1024>("visa").data()), 2);
-    for (const char* name : {"front", "back", "extra"})
-        ASSERT_GT(ZandorAddPageType(pack, Block<1024>(name).data()), 0);
+    // Each page type names a text of its own at 288.
+    for (const char* name : {"front", "back", "extra"}) {
+        auto descr = Block<1024>(name);
+        const uint32_t text = ZandorTextNew(pack, (std::string("the ") + name + " page").c_str());
+        std::memcpy(&descr[288], &text, sizeof text);
+        ASSERT_GT(ZandorAddPageType(pack, descr.data()), 0);
+    }
     ASSERT_EQ(ZandorAddFormType(pack, Block<512>("ZP12").data()), 1);
     ASSERT_EQ(ZandorAddFormType(pack, Block<512>("ZP21").data()), 2);
     ASSERT_EQ(ZandorLinkFormType2PageType(pack, 2, 1, Block<512>("x").data()), 1);
@@ -469,6 +474,16 @@ TEST(PackCalls, MergedPackIsReadAlikeByTheScript)
     EXPECT_EQ(read.lines, calls);
     for (const char* line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
         EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;
+    // The new types brought their texts.
+    destination.Reopen();
+    for (const auto& [type, text] : {std::pair<uint32_t, const char*>{2, "the back page"}, {3, "the extra page"}}) {
+        unsigned char descr[1024];
+        ASSERT_EQ(ZandorGetPageTypeDescr(destination.pack, type, descr), 1);
+        uint32_t handle;
+        std::memcpy(&handle, &descr[288], sizeof handle);
+        const char* stored = ZandorTextGet(destination.pack, handle, nullptr);
+        EXPECT_STREQ(stored ? stored : "<none>", text);
+    }
 }
 
 // As the printing library opens a pack: from C, with a zeroed buffer for

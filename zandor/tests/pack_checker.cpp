@@ -211,9 +211,14 @@ private:
         }
         all.insert(all.end(), m.freeValues.begin(), m.freeValues.end());
         EveryRecordOnce("value", values.count, all);
+        uint64_t end = 0; // of the text before
         for (uint32_t t = 1; t <= index.count; ++t) {
-            if (uint64_t{index.U32(t, 4)} + (index.U32(t, 0) >> 20) > data.size())
+            const uint64_t place = index.U32(t, 4);
+            if (place + (index.U32(t, 0) >> 20) > data.size())
                 Violation("text " + std::to_string(t) + " lies past the data file");
+            if (place < end)
+                Violation("text " + std::to_string(t) + " lies over or before the text before it");
+            end = place + (index.U32(t, 0) >> 20);
         }
     }
 

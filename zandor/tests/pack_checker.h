@@ -4,7 +4,7 @@
 // (each chain the same both ways and consistent with its owner, the
 // counters in the header, document types, documents and page types, every
 // record in its chains, the one-to-one page images, every text inside the
-// data file), and gives what it holds.
+// data file, after the text before it), and gives what it holds.
 
 #include <string>
 #include <vector>

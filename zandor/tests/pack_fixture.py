@@ -18,8 +18,8 @@ must leave them.
 read checks what must hold in every closed pack (each chain the same walked both
 ways and ending at its owner's ends, every counter, every record in its chains,
 free values cleared, live values of their page's type's fields, one each, every
-text entry of 1 to 4095 bytes, held live and by one value or list at most, the
-one-to-one page images, live links between pages of chain P and images, frames
+text entry of 1 to 4095 bytes after the text before it, held live and by one
+value or list at most, the one-to-one page images, live links between pages of chain P and images, frames
 marked written, live ones of an image and a field) and prints what the pack holds, one line per item (see dump()), its page-image links and frames
 among them; a violation goes to stderr and the exit status is 1.
 
@@ -465,9 +465,15 @@ def dump(pack):
         expect("page count of type %d" % t, page_types.u32(t, 1024),
                sum(1 for p in range(1, pages.count + 1) if pages.i16(p, 8) == t))
 
+    end = 0
     for n in range(1, index.count + 1):
-        if struct.unpack_from("<I", index.record(n), 0)[0] >> 20 == 0:
+        word, offset = struct.unpack("<II", index.record(n))
+        if word >> 20 == 0:
             raise Violation("text entry %d of no length" % n)
+        # The heap appends every text after the one before it.
+        if offset < end:
+            raise Violation("text entry %d lies over or before the text before it" % n)
+        end = offset + (word >> 20)
     held = set()
 
     def hold(handle, by):

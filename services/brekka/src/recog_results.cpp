@@ -15,8 +15,10 @@
 
 namespace {
 
-// Page type description: its name, and the form's annotation.
-constexpr std::size_t kPageTypeAnnotation = 288;
+// Page type description: its name, then at 288 the handle of the form's
+// caption in the pack's text heap (0: none), which a merge of the pack
+// carries over.
+constexpr std::size_t kPageTypeCaption = 288;
 // Field description: its name, the atom kind and subtype, its caption.
 constexpr std::size_t kFieldKind = 18;
 constexpr std::size_t kFieldSubtype = 19;
@@ -46,12 +48,15 @@ uint32_t PageTypeOf(ZandorPack* pack, const tagKorvatInfo& info)
     const int32_t count = ZandorGetPageTypesCount(pack);
     for (int32_t type = 1; type <= count; ++type)
         if (ZandorGetPageTypeDescr(pack, static_cast<uint32_t>(type), descr.data()) &&
-            Fixed(reinterpret_cast<const char*>(descr.data()), kPageTypeAnnotation) == name)
+            Fixed(reinterpret_cast<const char*>(descr.data()), kPageTypeCaption) == name)
             return static_cast<uint32_t>(type);
     descr.fill(0);
-    CopyText(name, descr.data(), kPageTypeAnnotation);
-    CopyText(Fixed(info.caption, sizeof info.caption), descr.data() + kPageTypeAnnotation,
-             descr.size() - kPageTypeAnnotation);
+    CopyText(name, descr.data(), kPageTypeCaption);
+    const std::string caption(Fixed(info.caption, sizeof info.caption));
+    const uint32_t text = caption.empty() ? 0 : ZandorTextNew(pack, caption.c_str());
+    if (!caption.empty() && text == 0)
+        return 0;
+    std::memcpy(descr.data() + kPageTypeCaption, &text, sizeof text);
     return ZandorAddPageType(pack, descr.data());
 }
 

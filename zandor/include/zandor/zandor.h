@@ -84,12 +84,17 @@ ZANDOR_EXPORT int32_t ZandorUnlink(ZandorPack* pack, int32_t unused);
  * types are matched by name without regard to letter case, fields by name;
  * new ones are added, changed field descriptions replaced; every source
  * page becomes a page in no document with the values of the fields its
- * type shares. A one-page source's image file is copied from the source's
+ * type shares. A new type's text (bytes 288-291) is stored anew in the
+ * destination; where those bytes name no text of the source but start a
+ * zero-terminated caption followed by zeros, as the converter of printed
+ * pages wrote captions before it kept them as texts, that caption becomes
+ * the text. A one-page source's image file is copied from the source's
  * image folder (root, then the pack's name) to the destination's, reusing
  * an identical file and giving a different one a free name; a file that
  * cannot be copied leaves the page without image. 1; 0 for a NULL handle,
- * the same handle twice, fields that conflict (nothing is changed) or a
- * failed write (everything is undone). */
+ * the same handle twice, fields that conflict or a new type whose text
+ * cannot be carried (nothing is changed) or a failed write (everything is
+ * undone). */
 ZANDOR_EXPORT int32_t ZandorAppend(ZandorPack* destination, ZandorPack* source, int32_t unused);
 
 /* ---- The pack description ----------------------------------------------
@@ -104,9 +109,12 @@ ZANDOR_EXPORT int32_t ZandorSetPackDescr(ZandorPack* pack, const void* descr1024
 
 /* ---- Types ---------------------------------------------------------------
  * Descriptions: 1024 bytes for document and page types, 512 for form types
- * and link data. A pack holds at most 32767 document types and as many page
- * types. Adds give the new type or 0; counts the number or -1 (-1 also for
- * a NULL handle); the rest 1/0 (0 for a NULL handle). */
+ * and link data. A page type's description starts with its zero-terminated
+ * name and holds at bytes 288-291 the handle of a text of the pack (0:
+ * none), such as the caption of the form the converter of printed pages
+ * made the type of. A pack holds at most 32767 document types and as many
+ * page types. Adds give the new type or 0; counts the number or -1 (-1 also
+ * for a NULL handle); the rest 1/0 (0 for a NULL handle). */
 ZANDOR_EXPORT uint32_t ZandorAddDocType(ZandorPack* pack, const void* descr1024);
 ZANDOR_EXPORT int32_t ZandorGetDocTypesCount(ZandorPack* pack);
 ZANDOR_EXPORT int32_t ZandorGetDocTypeDescr(ZandorPack* pack, uint32_t docType, void* descr1024);

@@ -23,9 +23,11 @@ BREKKA_EXPORT int Brekka_CreateZandor(const char* converterFolder, const char* p
 
 /* Records the form as a recognised page: the page type "<page ID>.<form
  * ID>" and a field for every text field and mark that is not deleted are
- * found by name or added; a new page of that type is linked to `image`
- * (0: none) and gets the form's values with their fields' rectangles, so
- * that each value has a frame on the image. 1 when every step succeeded. */
+ * found by name or added (a new page type names the form's caption, a text
+ * of the pack, at bytes 288-291 of its description); a new page of that
+ * type is linked to `image` (0: none) and gets the form's values with their
+ * fields' rectangles, so that each value has a frame on the image. 1 when
+ * every step succeeded. */
 BREKKA_EXPORT int Brekka_SetRecogResultsToZandor(KorvatHandle form, ZandorPack* pack, uint32_t image,
                                                  int32_t unused1, int32_t unused2);
 

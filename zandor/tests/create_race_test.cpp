@@ -1,0 +1,253 @@
+// Two creators of one pack, new or replaced, each in its own process, the
+// second coming while the first is held up inside its create: exactly one
+// of them gets a pack, the other is refused with a line that says why, and
+// every call the pack acknowledged to the one that won is in the pack
+// afterwards.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <zandor/zandor.h>
+
+#include "messages.h"
+#include "zandor_testing.h"
+
+namespace {
+
+using namespace zandor_testing;
+using namespace common::literals;
+namespace messages = zandor::messages;
+
+// Pages each creator writes, one value on each.
+constexpr uint32_t kPages = 20;
+
+// One byte from `fd`, or 0 when none comes within ten seconds.
+char Receive(int fd)
+{
+    pollfd wait{fd, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&wait, 1, 10000) != 1 || ::read(fd, &byte, 1) != 1)
+        return 0;
+    return byte;
+}
+
+void Send(int fd, char byte)
+{
+    if (::write(fd, &byte, 1) != 1)
+        ::_exit(9);
+}
+
+std::string ValueText(char who, uint32_t page)
+{
+    return std::string(1, who) + "-value-" + std::to_string(page);
+}
+
+// A page type with one field, then pages with a value each: the number of
+// pages whose value the pack took, every call before it acknowledged.
+uint32_t Write(ZandorPack* pack, char who)
+{
+    const unsigned char descr[1024] = {'T'};
+    if (ZandorAddPageType(pack, descr) != 1 || ZandorAddField(pack, 1, descr, 0) != 1)
+        return 0;
+    for (uint32_t g = 1; g <= kPages; ++g) {
+        if (ZandorCreatePage(pack, 1, 0) != g ||
+            ZandorSetFieldValue(pack, g, 1, ValueText(who, g).c_str(), nullptr) != 1)
+            return g - 1;
+    }
+    return kPages;
+}
+
+// Holds the process up before its n-th step of writing from now: it tells
+// the other creator, waits until that one is about to create, and gives it
+// a moment inside its create.
+class HoldUp final : public zandor::WriteSeam {
+public:
+    HoldUp(uint64_t n, int toOther, int fromOther) : n(n), toOther(toOther), fromOther(fromOther) {}
+    int Allow(uint64_t, int length) override
+    {
+        if (++steps == n) {
+            Send(toOther, 'H');
+            if (Receive(fromOther) != 'S')
+                ::_exit(8);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return length;
+    }
+    void Torn(uint64_t) override {}
+    void After(uint64_t) override {}
+
+private:
+    uint64_t n;
+    int toOther;
+    int fromOther;
+    uint64_t steps = 0;
+};
+
+// Where a create of a new pack writes: the number of its steps, and the
+// step of its first write after its deletions.
+struct CreateSteps {
+    uint64_t count = 0;
+    uint64_t firstWrite = 0;
+};
+
+class StepCounter final : public zandor::WriteSeam {
+public:
+    int Allow(uint64_t, int length) override
+    {
+        ++steps.count;
+        if (length > 0 && steps.firstWrite == 0)
+            steps.firstWrite = steps.count;
+        return length;
+    }
+    void Torn(uint64_t) override {}
+    void After(uint64_t) override {}
+
+    CreateSteps steps;
+};
+
+// A closed pack with something in it, at `path`.
+void MakeOldPack(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(Write(pack, 'O'), kPages);
+    ZandorPackClose(pack);
+}
+
+CreateSteps StepsOfCreate(int32_t mode, bool overPack)
+{
+    ScratchDir dir;
+    if (overPack)
+        MakeOldPack(PackPath(dir.path()));
+    StepCounter counter;
+    zandor::SetWriteSeam(&counter);
+    ZandorPack* pack = ZandorPackCreate(PackPath(dir.path()).c_str(), mode);
+    zandor::SetWriteSeam(nullptr);
+    EXPECT_NE(pack, nullptr);
+    ZandorPackClose(pack);
+    return counter.steps;
+}
+
+// What the held creator reports: 'R' refused, or 'W' and the number of
+// pages it wrote.
+struct Outcome {
+    bool created = false;
+    uint32_t written = 0;
+};
+
+// The held creator: creates, held up at its `step`-th step, writes, and
+// keeps the pack open until the other side has ended.
+[[noreturn]] void HeldCreator(const std::string& path, int32_t mode, uint64_t step, int out, int in)
+{
+    basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+    basloSetReportHandler([](const BasloReport* report, void*) { return report->defaultAnswer; }, nullptr);
+    HoldUp hold(step, out, in);
+    zandor::SetWriteSeam(&hold);
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
+    zandor::SetWriteSeam(nullptr);
+    if (!pack) {
+        Send(out, 'R');
+        ::_exit(0);
+    }
+    const uint32_t written = Write(pack, 'B');
+    Send(out, 'W');
+    if (::write(out, &written, sizeof written) != sizeof written)
+        ::_exit(9);
+    if (Receive(in) != 'G')
+        ::_exit(8);
+    ::_exit(ZandorPackClose(pack) == 1 ? 0 : 7);
+}
+
+Outcome ReadOutcome(int fd)
+{
+    Outcome outcome;
+    const char tag = Receive(fd);
+    outcome.created = tag == 'W';
+    EXPECT_TRUE(tag == 'W' || tag == 'R') << "the held creator said " << int{tag};
+    if (outcome.created && ::read(fd, &outcome.written, sizeof outcome.written) != sizeof outcome.written)
+        ADD_FAILURE() << "the held creator's count did not come";
+    return outcome;
+}
+
+// Every value acknowledged to `who`, and not a page more.
+void ExpectWritten(const std::string& path, char who, uint32_t written)
+{
+    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+    ASSERT_NE(pack, nullptr);
+    std::vector<std::string> found, expected;
+    for (uint32_t g = 1; g <= written; ++g) {
+        const char* text = ZandorGetFieldValue(pack, g, 1, nullptr);
+        found.push_back(text ? text : "<none>");
+        expected.push_back(ValueText(who, g));
+    }
+    EXPECT_EQ(ZandorGetPagesCount(pack, 0, 0), static_cast<int32_t>(written));
+    EXPECT_EQ(found, expected);
+    ZandorPackClose(pack);
+}
+
+TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
+{
+    // A new pack in each mode, and a pack replaced.
+    const std::pair<int32_t, bool> kinds[] = {{0, false}, {1, false}, {2, false}, {0, true}};
+    for (const auto& [mode, overPack] : kinds) {
+        const CreateSteps steps = StepsOfCreate(mode, overPack);
+        ASSERT_GT(steps.firstWrite, 2u);
+        // Before its first deletion (the main file's) and its second, its
+        // first write and its last (the main header).
+        for (const uint64_t step : {uint64_t{1}, uint64_t{2}, steps.firstWrite, steps.count}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + (overPack ? " over a pack" : "") + ", held at step " +
+                         std::to_string(step) + " of " + std::to_string(steps.count));
+            ScratchDir dir;
+            const std::string path = PackPath(dir.path());
+            if (overPack)
+                MakeOldPack(path);
+            int toHeld[2], fromHeld[2];
+            ASSERT_EQ(::pipe(toHeld), 0);
+            ASSERT_EQ(::pipe(fromHeld), 0);
+            std::fflush(nullptr);
+            const pid_t held = ::fork();
+            ASSERT_GE(held, 0);
+            if (held == 0)
+                HeldCreator(path, mode, step, fromHeld[1], toHeld[0]);
+
+            ASSERT_EQ(Receive(fromHeld[0]), 'H') << "the held creator never reached its step";
+            Send(toHeld[1], 'S');
+            Reports reports;
+            ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
+            const uint32_t written = pack ? Write(pack, 'A') : 0;
+            ZandorPackClose(pack);
+            const Outcome other = ReadOutcome(fromHeld[0]);
+            Send(toHeld[1], 'G');
+            int status = 0;
+            ::waitpid(held, &status, 0);
+            for (int fd : {toHeld[0], toHeld[1], fromHeld[0], fromHeld[1]})
+                ::close(fd);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+            EXPECT_NE(pack != nullptr, other.created) << "exactly one creator gets the pack";
+            if (pack) {
+                EXPECT_EQ(written, kPages);
+                ExpectWritten(path, 'A', written);
+            } else {
+                EXPECT_EQ(other.written, kPages);
+                ExpectWritten(path, 'B', other.written);
+                // Refused in sight: the pack is named as in use or as there.
+                const bool named = reports.HasLine({path, "уже открыт"_cp1251.view()}) ||
+                                   reports.HasLine({path, messages::kExists.view()}) ||
+                                   reports.HasAssertion("no pack at the path of a new pack");
+                EXPECT_TRUE(named) << (reports.lines.empty() ? "no line" : reports.lines.front());
+            }
+        }
+    }
+}
+
+} // namespace
