@@ -8,6 +8,7 @@
 #include "page_table.h"
 #include "page_text.h"
 #include "page_words.h"
+#include "sent_names.h"
 
 #include <baslo/baslo.h>
 #include <korvat/field_names.h>
@@ -18,14 +19,16 @@
 
 namespace {
 
-// A page is written only when every field on it has a name of its own: the
-// browser would check, fill and send the fields of one name as one. The
-// console names the two fields. `helpers` are the names the style gives
-// elements that serve a field.
+// A page is written only when every field on it has a name of its own,
+// which a browser sends as the scripts use it: the browser would check, fill
+// and send the fields of one name as one, and a field sent under another
+// name or value is lost. Every style holds to it, so that a form converts or
+// not whatever the style. The console names the fields. `helpers` are the
+// names the style gives elements that serve a field.
 bool FieldsHaveNamesOfTheirOwn(KorvatHandle form, const char* path,
                                const std::vector<korvat::FieldHelper>& helpers = {})
 {
-    const std::optional<korvat::FieldNameClash> clash = korvat::FindFieldNameClash(form, helpers);
+    const std::optional<korvat::FieldNameClash> clash = korvat::FindFieldNameClash(form, helpers, hessar::kSentNames);
     if (clash)
         basloConsole("HTML %s: the form holds %s; not written", path ? path : "", clash->Text().c_str());
     return !clash;

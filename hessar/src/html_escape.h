@@ -12,7 +12,8 @@ namespace hessar {
 std::string HtmlText(std::string_view text);
 
 // An attribute value that keeps its line breaks exactly: as HtmlText, and CR
-// and LF as character references, so the page's own line ends stay its own.
+// and LF as character references, so the page's own line ends stay its own
+// and a field's name reaches its elements as the scripts use it.
 std::string HtmlAttribute(std::string_view text);
 
 // A field ID inside a double-quoted script string that itself stands in a

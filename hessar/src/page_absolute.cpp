@@ -48,7 +48,7 @@ std::string Markers(const std::string& id, int top, int left)
 {
     const std::string style =
         "position:absolute; top:" + Num(top) + "pt; left:" + Num(left) + "pt; visibility: hidden; z-index:3";
-    const std::string name = HtmlText(id);
+    const std::string name = HtmlAttribute(id);
     return "<img name='err_" + name + "' src='Red32.gif' style='" + style + "' onDragStart='return false'>" +
            "<img name='wrn_" + name + "' src='Yellow32.gif' style='" + style + "' onDragStart='return false'>";
 }
@@ -114,7 +114,7 @@ void WriteTextField(std::string& page, KorvatHandle form, const tagKorvatText& f
 {
     const tagRect16& r = field.head.rect;
     const std::string id = AtomId(field.head);
-    const std::string name = HtmlText(id);
+    const std::string name = HtmlAttribute(id);
     const std::string style = FieldStyle(BoxOf(field.head, pt)) + "; ";
     const std::string disabled = DisabledText(field.field.fieldBits);
     page += Markers(id, static_cast<int>(r.top * pt.scale() - 3.0), pt(r.right) - 10);
@@ -146,7 +146,7 @@ void WriteMark(std::string& page, KorvatHandle form, const tagKorvatMark& mark, 
 {
     const tagRect16& r = mark.head.rect;
     const std::string id = AtomId(mark.head);
-    const std::string name = HtmlText(id);
+    const std::string name = HtmlAttribute(id);
     const std::string style = FieldStyle(BoxOf(mark.head, pt));
     page += Markers(id, pt(r.top) - 5, pt(r.right) - 10);
     if (mark.field.bits & kPushButton) {

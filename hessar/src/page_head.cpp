@@ -134,7 +134,7 @@ void WriteEnd(std::string& page, KorvatHandle form)
                          : "<form name='QueryHttp' action='" + SafeLink(http) + "' method='post'>\n";
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, 0); atom; atom = KorvatGetNextAtom(form)) {
         if ((atom->tp == FT_TEXT || atom->tp == FT_MARK) && IsVisible(*atom))
-            page += "<input type='hidden' name='" + HtmlText(AtomId(*atom)) + "'>\n";
+            page += "<input type='hidden' name='" + HtmlAttribute(AtomId(*atom)) + "'>\n";
     }
     page += PageField(pageText) + "</form>\n";
     page += " </body>\n</html>\n";

@@ -49,9 +49,9 @@ std::string Markers(const std::string& name)
 
 std::string SelectCell(const std::string& id, const std::string& list, const std::string& value)
 {
-    return "<td><select name=\"" + HtmlText(id) + "\" size=\"1\" >\n" + kEmptyOption + "\n" +
-           WordListOptions(list, value) + "</select><input type=button onClick=\"INNER_addvalue(" +
-           QueryFieldRef(id) + ");\" value=\"+\"><img name='err_";
+    return "<td><select name=\"" + HtmlAttribute(id) + "\" size=\"1\" >\n" + kEmptyOption + "\n" +
+           WordListOptions(list, value) + "</select><input type=button onClick=\"INNER_addvalue(" + QueryFieldRef(id) +
+           ");\" value=\"+\"><img name='err_";
 }
 
 // The value attribute and the handlers of a text field.
@@ -75,10 +75,10 @@ std::string TextCell(KorvatHandle form, const tagKorvatText& field, const std::s
         // A text area shows its content, not a value attribute: the value
         // goes in both, so the area shows and posts it.
         const int rows = field.maxLines > 1 ? field.maxLines : 3;
-        return "<td><textarea rows=\"" + std::to_string(rows) + "\" cols=\"40\" name=\"" + HtmlText(id) + "\"" +
+        return "<td><textarea rows=\"" + std::to_string(rows) + "\" cols=\"40\" name=\"" + HtmlAttribute(id) + "\"" +
                Events(id, value) + ">" + HtmlText(AreaContent(value)) + "</textarea><img name='err_";
     }
-    return "<td><input type=\"text\" name=\"" + HtmlText(id) + "\" size=\"" + std::to_string(field.maxChars) +
+    return "<td><input type=\"text\" name=\"" + HtmlAttribute(id) + "\" size=\"" + std::to_string(field.maxChars) +
            "\" " + Events(id, value) + "></input><img name='err_";
 }
 
@@ -86,7 +86,7 @@ std::string MarkCell(KorvatHandle form, const tagKorvatAtom& mark, const std::st
 {
     const char* value = KorvatGetValue(form, &mark);
     const bool checked = value && static_cast<unsigned char>(value[0]) >= 128;
-    return "<td><input type=\"checkbox\" name=\"" + HtmlText(id) + "\"" + (checked ? "checked=\"on\"" : "") +
+    return "<td><input type=\"checkbox\" name=\"" + HtmlAttribute(id) + "\"" + (checked ? "checked=\"on\"" : "") +
            "></input><img name='err_";
 }
 
@@ -110,7 +110,7 @@ void WriteEntry(std::string& page, KorvatHandle form, const tagKorvatAtom& atom,
     const std::string id = AtomId(atom);
     page += atom.tp == FT_TEXT ? TextCell(form, reinterpret_cast<const tagKorvatText&>(atom), id)
                                : MarkCell(form, atom, id);
-    page += Markers(HtmlText(id));
+    page += Markers(HtmlAttribute(id));
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // Field and page names a page could not tell apart, in stored forms: two
 // field IDs that differ only by the blanks that pad them, a field named as
 // another's caption element on the plain page, the PDF widgets' names, the
-// markers' prefixes, a page without an ID. Each style refuses the form with
-// a console line naming what clashes and writes nothing, or writes every
-// field under a name of its own, as headless Chromium finds them.
+// markers' prefixes, a page without an ID; and names a browser would send
+// otherwise than the scripts use them. Each style refuses the form with a
+// console line naming what clashes and writes nothing, or writes every
+// field under a name of its own, as headless Chromium finds and sends them.
 
 #include "hessar/hessar.h"
 
 #include <engine_testing/console_lines.h>
+#include <engine_testing/field_name_cases.h>
 
 #include "page_support.h"
 
@@ -167,6 +169,190 @@ TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnNam
     ASSERT_FALSE(records.empty());
     const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kChecks);
     std::ofstream(out / "probe.htm", std::ios::binary) << probe;
+    std::string log;
+    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+}
+
+// A form of a case's fields: each text field checks that it holds a date
+// and holds a good one of its own; the check boxes are not checked.
+void FillNamedForm(PageForm& f, const engine_testing::FieldNameCase& c)
+{
+    f.SetInfoTexts("Names", c.pageId.c_str(), "", "forms.example", "a@forms.example");
+    int16_t top = 100;
+    for (std::size_t i = 0; i < c.fields.size(); ++i, top = static_cast<int16_t>(top + 80)) {
+        const engine_testing::NamedField& field = c.fields[i];
+        const std::string placeholder = "atom" + std::to_string(i);
+        const tagRect16 rect{300, top, 900, static_cast<int16_t>(top + 60)};
+        tagKorvatAtom* atom = nullptr;
+        if (field.kind == engine_testing::NamedKind::CheckBox) {
+            atom = f.AddMark(placeholder, rect, nullptr);
+        } else {
+            tagKorvatText* text = f.AddText(placeholder, rect, engine_testing::GoodDate(i).c_str());
+            text->subtype = field.kind == engine_testing::NamedKind::Cells ? 0 : 1;
+            text->field.chk = text->field.err = 0x8;
+            text->valueKind = 2;
+            std::strcpy(text->pattern, "DD.MM.YYYY");
+            atom = &text->head;
+        }
+        SetId(*atom, field.id);
+    }
+}
+
+// A browser reads the byte Windows-1251 leaves undefined as the character
+// of its code.
+constexpr char32_t kBrowsersByte98 = 0x98;
+
+// The probe's record of a written page: its frame and style, and per field
+// [name, "text" or "mark", value].
+std::string NamedPageRecord(const std::string& frame, int style, const engine_testing::FieldNameCase& c)
+{
+    std::string fields;
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        const bool text = c.fields[i].kind != engine_testing::NamedKind::CheckBox;
+        fields += std::string(fields.empty() ? "" : ",\n  ") + "[" +
+                  engine_testing::JsonString(engine_testing::PaddedIdName(c.fields[i].id), kBrowsersByte98) + ", \"" +
+                  (text ? "text" : "mark") + "\", \"" + engine_testing::GoodDate(i) + "\"]";
+    }
+    return "{frame: \"" + frame + "\", style: " + std::to_string(style) + ", fields: [" + fields + "]}";
+}
+
+// Per page: each field is the one element of its name (absolute and table
+// styles: a control of the form Query, which the run time finds by that
+// name, a hidden copy in QueryHttp, an error marker) or of its ID (flow
+// style: the control or, for a mark, its span, and the caption span of a
+// text field). On the pages with scripts each text field's check speaks on
+// it alone; then the run time's Submit and Mail send their forms, and the
+// entries the browser sends (the formdata event's, which the browser
+// writes into the request as they are but for a lone CR or LF, which it
+// writes as CR LF) hold every field once, under its own name, with its own
+// value: a text field its date, a check box "X" in the copy Submit sends
+// and "on" in the form Mail sends.
+constexpr char kSendChecks[] = R"(
+  function named(d, selector, name, attribute) {
+    var all = d.querySelectorAll(selector), found = [];
+    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
+    return found;
+  }
+  function lit(d) {
+    var on = [], all = d.querySelectorAll("img[name]");
+    for (var i = 0; i < all.length; i++) if (all[i].style.visibility == "visible") on.push(all[i].getAttribute("name"));
+    return on;
+  }
+  // The entries form `name` of the page sends when `click` sends it, to a
+  // frame of the page, or null when it sends nothing.
+  function sent(w, d, name, click) {
+    var form = d.forms[name], entries = null, alerts = [];
+    var frame = d.createElement("iframe");
+    frame.name = "sink";
+    d.body.appendChild(frame);
+    form.method = "get";
+    form.target = "sink";
+    form.addEventListener("formdata", function (e) {
+      entries = [];
+      for (var entry of e.formData) entries.push(entry);
+    });
+    w.alert = function (text) { alerts.push(String(text)); };
+    click();
+    return alerts.length ? null : entries;
+  }
+  function expectSent(where, entries, fields, markValue) {
+    expect(entries != null, where + " sends nothing");
+    if (!entries) return;
+    var counts = Object.create(null);
+    for (var i = 0; i < entries.length; i++) {
+      var key = entries[i][0];
+      counts[key] = (counts[key] || 0) + 1;
+      expect(counts[key] == 1, where + " sends " + JSON.stringify(key) + " twice");
+      expect(!/\r(?!\n)|(^|[^\r])\n/.test(key), where + " sends " + JSON.stringify(key) + " with its line breaks changed");
+    }
+    for (var i = 0; i < fields.length; i++) {
+      var value = fields[i][1] == "text" ? fields[i][2] : markValue, found = false;
+      for (var k = 0; k < entries.length; k++) found = found || (entries[k][0] === fields[i][0] && entries[k][1] === value);
+      expect(found, where + " sends no " + JSON.stringify(fields[i][0]) + "=" + value + " in " + JSON.stringify(entries));
+    }
+  }
+  var sink = location.href.replace(/probe\.htm$/, "sink.htm");
+  for (var p = 0; p < pages.length; p++) {
+    var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
+    expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
+    for (var i = 0; i < page.fields.length; i++) {
+      var name = page.fields[i][0], kind = page.fields[i][1], value = page.fields[i][2];
+      var where = page.frame + " " + JSON.stringify(name);
+      if (page.style == 2) {
+        expect(named(d, "[id]", name, "id").length == 1, where + ": one element of the ID");
+        if (kind == "text")
+          expect(named(d, "span[id]", name + "::title", "id").length == 1, where + ": one caption");
+        continue;
+      }
+      var controls = named(d, "form[name=Query] :is(input, select, textarea)[name]", name, "name");
+      expect(controls.length == 1, where + ": " + controls.length + " controls");
+      expect(w.caField(name) === controls[0], where + ": the run time's field");
+      expect(named(d, "form[name=QueryHttp] input[name]", name, "name").length == 1, where + ": one copy sent");
+      expect(named(d, "img[name]", "err_" + name, "name").length == 1, where + ": one marker");
+      if (controls.length != 1) continue;
+      if (kind == "mark") {
+        controls[0].checked = true;
+        continue;
+      }
+      controls[0].value = "31.02.1978";
+      controls[0].onblur();
+      expect(lit(d).join() == "err_" + name, where + ": a bad date lights " + lit(d));
+      controls[0].value = value;
+      controls[0].onblur();
+      expect(lit(d).length == 0, where + ": a good date leaves " + lit(d));
+    }
+    if (page.style == 2) continue;
+    expectSent(page.frame + " Submit", sent(w, d, "QueryHttp", function () { w.caSubmitForm(sink); }), page.fields, "X");
+    expectSent(page.frame + " Mail", sent(w, d, "Query", function () { w.caMailForm(sink); }), page.fields, "on");
+  }
+)";
+
+// Fields whose IDs hold control characters, the bytes 0x80 to 0xA0, line
+// breaks, ESC, names a browser gives a meaning of its own, or nothing but
+// blanks, written in every style: refused with a line and no file, or
+// written so that headless Chromium finds every field under the name its
+// scripts use, checks it on its own and sends it under that name with its
+// value.
+TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path out = home.dir.path() / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "sink.htm", std::ios::binary) << "<html><body>sent</body></html>";
+    std::string frames, records;
+    const std::vector<engine_testing::FieldNameCase> cases = engine_testing::FieldNameCases();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const engine_testing::FieldNameCase& c = cases[k];
+        PageForm f;
+        FillNamedForm(f, c);
+        for (int style = 0; style < 3; ++style) {
+            const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
+            const fs::path folder = out / frame, page = folder / "page.htm";
+            fs::create_directories(folder);
+            const std::string what = frame + " (" + engine_testing::JsonString(c.fields[0].id) + " ...)";
+            ConsoleLines console;
+            const bool saved = kStyles[style](f.form, page.c_str());
+            if (!c.htmlRefused.empty()) {
+                EXPECT_FALSE(saved) << what;
+                EXPECT_TRUE(fs::is_empty(folder)) << what;
+                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
+                                                                  c.htmlRefused + "; not written"})
+                    << what;
+                if (!saved)
+                    continue; // a page written all the same is probed too, to show what it loses
+            } else {
+                EXPECT_TRUE(saved) << what;
+                EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
+            }
+            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
+            records += std::string(records.empty() ? "" : ",\n") + NamedPageRecord(frame, style, c);
+        }
+    }
+    ASSERT_FALSE(records.empty());
+    std::ofstream(out / "probe.htm", std::ios::binary)
+        << FramesProbePage(frames, "var pages = [" + records + "];", kSendChecks);
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
 }

@@ -36,7 +36,12 @@ void CPdfNameDictionary::Fill()
     // std::map orders std::string by unsigned byte value.
     CPdfArray leaf;
     for (const auto& [name, reference] : names_) {
-        leaf.Add(CPdfSimpleString(name));
+        // A key is read as bytes; a reader takes a raw CR in a literal string
+        // for LF, and two keys that become one lose a script.
+        if (name.find('\r') == std::string::npos)
+            leaf.Add(CPdfSimpleString(name));
+        else
+            leaf.Add(CPdfHexString(name));
         leaf.Add(reference);
     }
     // Add(name, reference) is the tree's own; this is the dictionary's.

@@ -1,9 +1,7 @@
 #include "convert/pdf_widgets.h"
 
-#include <algorithm>
 #include <exception>
 
-#include "common/cp1251_table.h"
 #include "convert/pdf_resource_dictionary.h"
 #include "objects/pdf_array.h"
 #include "objects/pdf_name.h"
@@ -94,19 +92,6 @@ void addFontResources(CPdfDictionary& dictionary, const AAnnotAttributes& aa)
 }
 
 } // namespace
-
-void AddFieldName(CPdfDictionary& dictionary, const std::string& name)
-{
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        dictionary.Add(CPdfName("T"), CPdfSimpleString(name));
-        return;
-    }
-    std::u16string units = u"\uFEFF";
-    for (const char c : name)
-        units += static_cast<char16_t>(common::cp1251ToUnicode(static_cast<unsigned char>(c)));
-    dictionary.Add(CPdfName("T"), CPdfHexUString(units));
-}
 
 void APdfChkBox::CreateChkBox(AChkBoxAttributes& aa)
 {

@@ -4,23 +4,15 @@
 // composite builds the attribute record, makes the widget at its number,
 // calls the widget's creator once and keeps the widget until the document
 // is written. The creators add entries in a fixed order, which is the order
-// in the file.
-//
-// Field names: /T holds the name's bytes as a literal string while they are
-// ASCII; a name with any other byte is written as a UTF-16 text string, so
-// that viewers and scripts read the Cyrillic name rather than Latin-1.
+// in the file. Field names are written as pdf_field_name.h says.
 
 #include <string>
 
 #include "convert/pdf_annot_attributes.h"
 #include "convert/pdf_attribute_variants.h"
+#include "convert/pdf_field_name.h"
 #include "convert/pdf_widget_dictionaries.h"
 #include "objects/pdf_numbered_object.h"
-
-class CPdfDictionary;
-
-// T of a field name, as above.
-void AddFieldName(CPdfDictionary& dictionary, const std::string& name);
 
 // A check box (FT /Btn) with the appearance states Yes and Off.
 class APdfChkBox : public CPdfObject {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/pdf_document_writer.h"
+#include "convert/pdf_field_name.h"
 #include "convert/pdf_page_ids.h"
 
 namespace {
@@ -47,15 +48,29 @@ void refusePage(const char* path, int page, const std::string& fault)
 }
 
 // A document is written only when every widget of a page has a name of its
-// own: a viewer takes the widgets of one name for one field, and its value,
-// its checks and what Submit sends go astray. The console names the two
-// fields.
+// own, which the reader reads as its scripts use it: a viewer takes the
+// widgets of one name for one field, and its value, its checks and what
+// Submit sends go astray; a field the scripts cannot find is not checked.
+// The console names the fields.
 bool fieldsHaveNamesOfTheirOwn(KorvatHandle form, int page, const char* path)
 {
-    const std::optional<korvat::FieldNameClash> clash = korvat::FindFieldNameClash(form, kWidgetHelpers);
+    const std::optional<korvat::FieldNameClash> clash =
+        korvat::FindFieldNameClash(form, kWidgetHelpers, pelkan::kPdfNameReading);
     if (clash)
         refusePage(path, page, "holds " + clash->Text());
     return !clash;
+}
+
+// The page ID names the page's node, through which the scripts find the
+// page's fields: a reader must read it as written. The console names it.
+bool pageIdReadsBack(const std::string& pageId, int page, const char* path)
+{
+    const std::string read = pelkan::NameAsRead(pageId);
+    if (read != pageId)
+        refusePage(path, page,
+                   "has page ID \"" + korvat::ShownId(pageId) + "\", which " +
+                       std::string(pelkan::kPdfNameReading.reads) + " as \"" + korvat::ShownId(read) + "\"");
+    return read == pageId;
 }
 
 // Whether each of the forms of a document is an open form with a page ID,
@@ -73,6 +88,8 @@ bool pagesAreForms(const KorvatHandle* forms, int count, const char* path, std::
             return false;
         }
         pageIds.emplace_back(korvat::FixedText(info.pageId));
+        if (!pageIdReadsBack(pageIds.back(), i + 1, path))
+            return false;
     }
     return true;
 }
@@ -90,7 +107,8 @@ unsigned char PELKAN_ConvertKorvatH2Pdf(KorvatHandle form, const char* path)
     }
     try {
         constexpr int kMode = 1;
-        if (!scriptsTellPagesApart({std::string(korvat::FixedText(info.pageId))}, kMode, path) ||
+        const std::string pageId(korvat::FixedText(info.pageId));
+        if (!pageIdReadsBack(pageId, 1, path) || !scriptsTellPagesApart({pageId}, kMode, path) ||
             !fieldsHaveNamesOfTheirOwn(form, 1, path))
             return 0;
         CPdfDocumentWriter writer(form, path, kMode);

@@ -23,9 +23,19 @@ std::u16string toUtf16(const std::string& cp1251)
     return units;
 }
 
+// Whether a reader takes the character for itself in a text string of one
+// byte a character, which it reads as PDFDocEncoding: that gives the bytes
+// 0x18 to 0x1F and 0x80 to 0xA0 other characters and leaves the other
+// control bytes, 0x7F and 0xAD without any.
+bool readsAsItself(char16_t unit)
+{
+    return unit == u'\t' || unit == u'\n' || unit == u'\r' || (unit >= 0x20 && unit < 0x7F) ||
+           (unit > 0xA0 && unit <= 0xFF && unit != 0xAD);
+}
+
 bool needsSixteenBits(const std::u16string& units)
 {
-    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
+    return !std::all_of(units.begin(), units.end(), readsAsItself);
 }
 
 // Every line break of a text (CR LF, LF or CR) as the one CR the forms'

@@ -29,8 +29,10 @@ private:
     std::string text_;
 };
 
-// A text string from Windows-1251 text. When a character lies above U+00FF it
-// is written as FE FF and UTF-16 high byte first, else one byte per character.
+// A text string from Windows-1251 text: one byte per character while a reader
+// reads each byte as that character, else FE FF and UTF-16 high byte first
+// (a character above U+00FF, a control character other than tab and line
+// breaks, U+007F to U+00A0, U+00AD).
 // Each line break (CR LF, LF or CR) is written as one "\r", the line end
 // the forms' texts use.
 class CPdfUString : public CBasePdfObject {
@@ -64,6 +66,7 @@ private:
     std::u16string text_;
 };
 
-// The bytes of a Windows-1251 text as a PDF text string, without parentheses
-// and escapes, for bodies that are not literal strings (scripts in streams).
+// The bytes of a Windows-1251 text as a PDF text string, one byte or UTF-16 as
+// CPdfUString chooses, without parentheses and escapes, for bodies that are
+// not literal strings (scripts in streams).
 void WritePdfTextString(const std::string& cp1251, std::ostream& os);

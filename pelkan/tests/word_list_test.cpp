@@ -255,4 +255,32 @@ TEST(ComboListsScript, FormWithoutListsAddsNothing)
     EXPECT_THAT(pelkan_testing::fileBytes(script), ::testing::Not(::testing::HasSubstr("setItems")));
 }
 
+// Field and page names holding a no-break space or a soft hyphen, in a form
+// whose open action holds no Cyrillic letter: as pypdf reads the action
+// back, it still fills each combo box by the name the box is written under.
+TEST(ComboListsScript, NamesOutsideAsciiReachTheViewerAsWritten)
+{
+    pelkan_testing::WordListHome home;
+    home.addList("latin.di2", "one\r\ntwo\r\n");
+    pelkan_testing::Forms forms;
+    const KorvatHandle form = forms.create();
+    pelkan_testing::setHeader(form, {0, 0, 2480, 3508}, 300, "Z\xA0P");
+    for (const char* id : {"G\xA0", "H\xAD", "F1"})
+        pelkan_testing::addListField(form, id, "#latin", 0);
+
+    engine_testing::ScratchDir scratch;
+    const std::string pdf = scratch.file("names.pdf");
+    const std::string script = scratch.file("open.js");
+    ASSERT_EQ(PELKAN_ConvertKorvatH2Pdf(form, pdf.c_str()), 1);
+    ASSERT_EQ(pelkan_testing::saveOpenAction(pdf, script), "");
+    const engine_testing::ToolRun run = pelkan_testing::runMockViewer(
+        script,
+        R"({"P0": {}, "P0.Z\u00a0P.G\u00a0": {"type": "combobox"}, "P0.Z\u00a0P.H\u00ad": {"type": "combobox"},)"
+        R"( "P0.Z\u00a0P.F1": {"type": "combobox"}})");
+    EXPECT_EQ(run.err, "");
+    const std::string items = R"([["one","one"],["two","two"]],"",""])";
+    EXPECT_EQ(run.out, "[\"P0.Z\xC2\xA0P.G\xC2\xA0\"," + items + "\n[\"P0.Z\xC2\xA0P.H\xC2\xAD\"," + items +
+                           "\n[\"P0.Z\xC2\xA0P.F1\"," + items + "\nLogic true\n");
+}
+
 } // namespace
