@@ -310,9 +310,9 @@ TEST(TiffOrientation, EveryColourModelReadsOnEveryRoadAsLibtiffTurnsItTopLeft)
         const auto file = [&](const std::string& name, int orientation) {
             return scratch.file(name + "_o" + std::to_string(orientation) + ".tif");
         };
-        const auto [width, height] = StoredSize(file(model.name, 1));
+        const std::pair<int32_t, int32_t> size = StoredSize(file(model.name, 1));
         const auto judged = [&](int orientation) {
-            return Libtiff(file(model.judge, orientation), model.left, model.top, width, height);
+            return Libtiff(file(model.judge, orientation), model.left, model.top, size.first, size.second);
         };
         const Page stored = judged(1);
         ASSERT_FALSE(stored.rgb.empty()) << model.name;
