@@ -316,8 +316,8 @@ TEST_F(GreyTiffTest, FilesOfAnIndependentWriterReadOrAreRefused)
         {"RGB", "samples=3"},
         {"two strips", "strips=2"},
     };
-    // Pages stored mirrored, upside down or transposed: handed out as stored,
-    // their rows would not be the page libtiff and the image files show.
+    // Pages stored mirrored, upside down or transposed: their rows as stored
+    // are not the page that libtiff and the engine's image files read.
     for (int orientation = 2; orientation <= 8; ++orientation)
         refused.push_back({"orientation " + std::to_string(orientation), "orientation=" + std::to_string(orientation)});
     // Stored upright, with the tag that says so.

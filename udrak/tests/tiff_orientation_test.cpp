@@ -15,12 +15,15 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,7 +166,7 @@ Page KitStore(const std::string& path)
     for (int32_t y = 0; y < page.height; ++y)
         AddRow(page, store.header,
                std::span<const uint8_t>(store.bytes)
-                   .subspan((size_t(page.height - 1 - y)) * store.header.stride(), store.header.stride()));
+                   .subspan(size_t(page.height - 1 - y) * store.header.stride(), store.header.stride()));
     return page;
 }
 
