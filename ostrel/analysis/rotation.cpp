@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -87,21 +88,21 @@ Point TurnedCentre(Point c, int width, int height, int quarters)
     }
 }
 
-// A constant's whole and fractional parts, the whole added to the offsets
-// after they are split, so that with no fraction an offset is its term
-// alone, bit for bit.
-struct Parts {
+// A constant of a shear's offsets in whole pixels and a fraction; the
+// whole is added after the offset is split, so that with no fraction an
+// offset is its term alone, bit for bit.
+struct Constant {
     int64_t whole;
     double fraction;
 };
 
-Parts PartsOf(double x)
+Constant ConstantOf(double x)
 {
     const double whole = std::floor(x);
     return {static_cast<int64_t>(whole), x - whole};
 }
 
-ShearOffset Offset(double term, Parts constant)
+ShearOffset Offset(double term, Constant constant)
 {
     const ShearOffset split = SplitShearOffset(term + constant.fraction);
     return {split.whole + constant.whole, split.weight};
@@ -162,9 +163,7 @@ class Buffer {
 public:
     bool Make(const Bmp<T>& d, int margin, int height, bool centreIsD)
     {
-        margin_ = margin;
-        width_ = d.Width();
-        const int step = static_cast<int>(sizeof(T)) * margin;
+        const int width = d.Width(), step = static_cast<int>(sizeof(T)) * margin;
         sides_ = Pixels<T>(2 * int64_t{margin} * height);
         if (!sides_)
             return false;
@@ -174,8 +173,8 @@ public:
             parts_[1] = d;
             return true;
         }
-        centre_ = Pixels<T>(int64_t{width_} * height);
-        parts_[1] = Bmp<T>(centre_.get(), static_cast<int>(sizeof(T)) * width_, {0, 0}, {width_, height});
+        centre_ = Pixels<T>(int64_t{width} * height);
+        parts_[1] = Bmp<T>(centre_.get(), static_cast<int>(sizeof(T)) * width, {0, 0}, {width, height});
         return centre_ != nullptr;
     }
 
@@ -198,7 +197,6 @@ public:
     }
 
 private:
-    int margin_ = 0, width_ = 0;
     std::unique_ptr<T[]> sides_, centre_;
     std::array<Bmp<T>, 3> parts_;
 };
@@ -231,7 +229,7 @@ bool ShearRest(const Bmp<T>& d, const TurnedRows<T>& rows, bool apart, Point cq,
     const bool packed = PackedRowsNow();
 
     // Buffer row top1 + i: the turned zone's row i read at k + (cq.x - o) + (cq.y - i) h.
-    const Parts across = PartsOf(cq.x - o);
+    const Constant across = ConstantOf(cq.x - o);
     for (int j = 0; j < hb; ++j) {
         if (const int i = j - top1; i >= 0 && i < rows.Height()) {
             rows.Copy(i, source.get());
@@ -242,7 +240,7 @@ bool ShearRest(const Bmp<T>& d, const TurnedRows<T>& rows, bool apart, Point cq,
         buffer.Put(j, wide.get());
     }
     // Column k, row j read at j + (top1 - top2 + cq.y - cd.y) + (o - k) s.
-    const Parts down = PartsOf(top1 - top2 + cq.y - cd.y);
+    const Constant down = ConstantOf(top1 - top2 + cq.y - cd.y);
     int first = 0;
     for (const Bmp<T>& part : buffer.Parts()) {
         std::vector<ShearOffset> offsets;
@@ -253,7 +251,7 @@ bool ShearRest(const Bmp<T>& d, const TurnedRows<T>& rows, bool apart, Point cq,
         first += part.Width();
     }
     // D's row j: buffer row top2 + j read at k + (o - cd.x) + (cd.y - j) h.
-    const Parts back = PartsOf(o - cd.x);
+    const Constant back = ConstantOf(o - cd.x);
     for (int j = 0; j < hd; ++j) {
         buffer.Get(top2 + j, wide.get());
         ShearRow(d.Row(j), wd, wide.get(), wb, Offset((cd.y - j) * h, back), fill, packed);
