@@ -121,6 +121,9 @@ def image_seeds(work):
         "tiled_grey8.tif": tiffcp(["-t", "-w", "16", "-l", "16"], [f("grey8.tif")], work),
         "tiled_lzw_bilevel.tif": tiffcp(["-t", "-w", "16", "-l", "16", "-c", "lzw"], [f("bilevel.tif")], work),
         "two_pages.tif": tiffcp([], [f("palette4.tif"), f("grey8.tif")], work),
+        # Stored turned: read upright by flips, packed pixels and colour alike.
+        "bottom_right_grey4.tif": tiff_strip(5, 3, 4, 1, 1, bytes(range(0, 72, 8)), extra=((274, 3, 3),)),
+        "right_top_rgb.tif": tiff_strip(3, 2, 8, 3, 2, bytes(range(0, 180, 10)), extra=((274, 3, 6),)),
     }
     for name, data in seeds.items():
         put("corpus/imagekit_load", name, data)
@@ -134,6 +137,7 @@ def image_seeds(work):
     put("corpus/grulen_gtif", "grey8.tif", read(f("grey8.tif")))
     put("corpus/grulen_gtif", "grey_5x3.tif", tiff_strip(5, 3, 8, 1, 1, bytes(range(0, 150, 10))))
     put("corpus/grulen_gtif", "white_is_zero.tif", tiff_strip(4, 2, 8, 1, 0, bytes(8)))
+    put("corpus/grulen_gtif", "upright.tif", tiff_strip(4, 2, 8, 1, 1, bytes(range(8)), extra=((274, 3, 1),)))
 
 
 def hostile_reproducers(work):

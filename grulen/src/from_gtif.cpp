@@ -74,6 +74,10 @@ struct Parse {
         case TIF_STRIP_OFFSETS:
             strip = v;
             return e.count <= 1;
+        case TIF_ORIENTATION:
+            // Rows handed out as stored are the page only when it is stored
+            // upright; a page stored turned or mirrored is another layout.
+            return e.count <= 1 && v == 1;
         case TIF_SAMPLES_PER_PIXEL:
             return e.count <= 1 && v == 1;
         case TIF_STRIP_BYTE_COUNTS:

@@ -306,19 +306,25 @@ TEST_F(GreyTiffTest, RequestsOutsideTheImageAreRefusedAndReadNothing)
 TEST_F(GreyTiffTest, FilesOfAnIndependentWriterReadOrAreRefused)
 {
     struct Refused {
-        const char* what;
+        std::string what;
         std::string options;
     };
-    const Refused refused[] = {
+    std::vector<Refused> refused = {
         {"big-endian", "order=MM"},
         {"16-bit", "bits=16"},
         {"compressed", "compression=5"},
         {"RGB", "samples=3"},
         {"two strips", "strips=2"},
     };
-    std::vector<std::pair<std::string, std::string>> files{{"plain.tif", "xdpi=150,ydpi=96,photometric=0"}};
+    // Pages stored mirrored, upside down or transposed: their rows as stored
+    // are not the page that libtiff and the engine's image files read.
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        refused.push_back({"orientation " + std::to_string(orientation), "orientation=" + std::to_string(orientation)});
+    // Stored upright, with the tag that says so.
+    std::vector<std::pair<std::string, std::string>> files{
+        {"plain.tif", "xdpi=150,ydpi=96,photometric=0,orientation=1"}};
     for (const Refused& r : refused)
-        files.emplace_back(std::string(r.what) + ".tif", r.options);
+        files.emplace_back(r.what + ".tif", r.options);
     if (!makeTiffs(scratch, 7, 5, files))
         GTEST_SKIP() << "python3 is not available";
 
@@ -341,7 +347,7 @@ TEST_F(GreyTiffTest, FilesOfAnIndependentWriterReadOrAreRefused)
 
     for (const Refused& r : refused) {
         Reports::clear();
-        FromGTif in(scratch.file(std::string(r.what) + ".tif").c_str());
+        FromGTif in(scratch.file(r.what + ".tif").c_str());
         EXPECT_EQ(GrulenObject::GetError(), ER_STRUCTURE) << r.what;
         EXPECT_FALSE(in.IsReady()) << r.what;
         ImageInfo info{};

@@ -1,5 +1,6 @@
-// Shears and the three-shear rotation. Every step moves pixels along one
-// axis only; the weights are integers in 1/256.
+// Shears, by a factor or by offsets given row by row or column by column.
+// Every shear moves pixels along one axis only; the weights are integers in
+// 1/256.
 
 #include "analysis/shear.h"
 
@@ -20,20 +21,6 @@ namespace {
 
 constexpr double kOffsetLimit = 4294967296.0; // far beyond any side: such a line is all fill
 
-// The whole and fractional parts of an offset: floor(x), and the weight
-// trunc((x - floor(x)) 256 + 0.5) within 0..256. NaN counts as far away.
-struct Offset {
-    int64_t whole;
-    int weight;
-};
-Offset SplitOffset(double x)
-{
-    if (!(x > -kOffsetLimit && x < kOffsetLimit))
-        return {x < 0 ? -static_cast<int64_t>(kOffsetLimit) : static_cast<int64_t>(kOffsetLimit), 0};
-    const double c = std::floor(x);
-    return {static_cast<int64_t>(c), std::clamp(static_cast<int>((x - c) * 256 + 0.5), 0, 256)};
-}
-
 uint8_t Blend(int a, int b, int w)
 {
     return static_cast<uint8_t>(((256 - w) * a + w * b + 128) >> 8);
@@ -43,6 +30,12 @@ template <typename T>
 uint8_t* Bytes(T* p)
 {
     return reinterpret_cast<uint8_t*>(p);
+}
+
+template <typename T>
+const uint8_t* Bytes(const T* p)
+{
+    return reinterpret_cast<const uint8_t*>(p);
 }
 
 template <typename T>
@@ -65,7 +58,7 @@ struct ColumnRange {
 };
 
 template <typename T>
-void ShearColumnPass(const Bmp<T>& d, const Bmp<T>& s, const std::vector<Offset>& offsets, ColumnRange range,
+void ShearColumnPass(const Bmp<T>& d, const Bmp<T>& s, const std::vector<ShearOffset>& offsets, ColumnRange range,
                      bool downwards, int left, const T& fill, T* a, T* b, uint16_t* weights, bool packed)
 {
     const int count = range.to - range.from;
@@ -113,6 +106,14 @@ void ShearColumnPass(const Bmp<T>& d, const Bmp<T>& s, const std::vector<Offset>
 }
 
 } // namespace
+
+ShearOffset SplitShearOffset(double x)
+{
+    if (!(x > -kOffsetLimit && x < kOffsetLimit))
+        return {x < 0 ? -static_cast<int64_t>(kOffsetLimit) : static_cast<int64_t>(kOffsetLimit), 0};
+    const double c = std::floor(x);
+    return {static_cast<int64_t>(c), std::clamp(static_cast<int>((x - c) * 256 + 0.5), 0, 256)};
+}
 
 void BlendRunPlain(uint8_t* to, const uint8_t* a, const uint8_t* b, int weight, int count)
 {
@@ -181,6 +182,23 @@ void BlendEachPacked(uint8_t* to, const uint8_t* a, const uint8_t* b, const uint
 #endif
 
 template <typename T>
+void ShearRow(T* to, int wd, const T* from, int ws, ShearOffset x, const T& fill, bool packed)
+{
+    const int64_t k0 = std::clamp<int64_t>(-x.whole, 0, wd);
+    const int64_t k1 = std::clamp<int64_t>(ws - x.whole - 1, 0, wd);
+    FillPixels(to, 0, k0, fill);
+    if (k1 > k0) {
+        const uint8_t* a = Bytes(from + x.whole + k0);
+        const int count = static_cast<int>(k1 - k0) * kBytes<T>;
+        if (packed)
+            BlendRunPacked(Bytes(to + k0), a, a + kBytes<T>, x.weight, count);
+        else
+            BlendRunPlain(Bytes(to + k0), a, a + kBytes<T>, x.weight, count);
+    }
+    FillPixels(to, std::max(k0, k1), wd, fill);
+}
+
+template <typename T>
 bool ShearRows(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill)
 {
     const int ws = s.Width(), hs = s.Height(), wd = d.Width(), hd = d.Height();
@@ -193,24 +211,44 @@ bool ShearRows(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill)
     const int top = (hd - hs + 1) >> 1;
     for (int j = 0; j < hs; ++j) {
         std::memcpy(static_cast<void*>(scratch.get()), s.ConstRow(j), sizeof(T) * static_cast<size_t>(ws));
-        const Offset x = SplitOffset((hs * 0.5 - j) * t + (hs - hd) * 0.5);
-        const int64_t k0 = std::clamp<int64_t>(-x.whole, 0, wd);
-        const int64_t k1 = std::clamp<int64_t>(ws - x.whole - 1, 0, wd);
-        T* row = d.Row(top + j);
-        FillPixels(row, 0, k0, fill);
-        if (k1 > k0) {
-            const uint8_t* a = Bytes(scratch.get() + x.whole + k0);
-            const int count = static_cast<int>(k1 - k0) * kBytes<T>;
-            if (packed)
-                BlendRunPacked(Bytes(row + k0), a, a + kBytes<T>, x.weight, count);
-            else
-                BlendRunPlain(Bytes(row + k0), a, a + kBytes<T>, x.weight, count);
-        }
-        FillPixels(row, std::max(k0, k1), wd, fill);
+        const ShearOffset x = SplitShearOffset((hs * 0.5 - j) * t + (hs - hd) * 0.5);
+        ShearRow(d.Row(top + j), wd, scratch.get(), ws, x, fill, packed);
     }
     for (int j = 0; j < hd; ++j)
         if (j < top || j >= top + hs)
             FillPixels(d.Row(j), 0, wd, fill);
+    return true;
+}
+
+template <typename T>
+bool ShearColumnsBy(const Bmp<T>& d, const Bmp<T>& s, const std::vector<ShearOffset>& offsets, int left, const T& fill)
+{
+    const int ws = s.Width(), wd = d.Width();
+    if (ws < 1 || s.Height() < 1 || left < 0 || left + ws > wd || offsets.size() != static_cast<size_t>(ws))
+        return false;
+    const size_t n = static_cast<size_t>(ws);
+    std::unique_ptr<T[]> a(new (std::nothrow) T[n]), b(new (std::nothrow) T[n]);
+    std::unique_ptr<uint16_t[]> weights(new (std::nothrow) uint16_t[n * kBytes<T>]);
+    if (!a || !b || !weights)
+        return false;
+    // Offsets fall with k for t > 0 and rise for t < 0: the columns read from
+    // below (offset >= 0) and from above form two ranges.
+    const auto isBelow = [](const ShearOffset& o) { return o.whole >= 0; };
+    const auto firstBelow = std::find_if(offsets.begin(), offsets.end(), isBelow);
+    const auto lastBelow = std::find_if(offsets.rbegin(), offsets.rend(), isBelow);
+    ColumnRange below{static_cast<int>(firstBelow - offsets.begin()), ws - static_cast<int>(lastBelow - offsets.rbegin())};
+    const bool packed = PackedRowsNow();
+    if (below.from >= below.to) {
+        ShearColumnPass(d, s, offsets, {0, ws}, false, left, fill, a.get(), b.get(), weights.get(), packed);
+    } else {
+        ShearColumnPass(d, s, offsets, below, true, left, fill, a.get(), b.get(), weights.get(), packed);
+        ShearColumnPass(d, s, offsets, {0, below.from}, false, left, fill, a.get(), b.get(), weights.get(), packed);
+        ShearColumnPass(d, s, offsets, {below.to, ws}, false, left, fill, a.get(), b.get(), weights.get(), packed);
+    }
+    for (int j = 0; j < d.Height(); ++j) {
+        FillPixels(d.Row(j), 0, left, fill);
+        FillPixels(d.Row(j), int64_t{ws} + left, wd, fill);
+    }
     return true;
 }
 
@@ -220,56 +258,23 @@ bool ShearColumns(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill)
     const int ws = s.Width(), hs = s.Height(), wd = d.Width(), hd = d.Height();
     if (wd < ws || hd < hs || ws < 1 || hs < 1 || !std::isfinite(t))
         return false;
-    const size_t n = static_cast<size_t>(ws);
-    std::unique_ptr<T[]> a(new (std::nothrow) T[n]), b(new (std::nothrow) T[n]);
-    std::unique_ptr<uint16_t[]> weights(new (std::nothrow) uint16_t[n * kBytes<T>]);
-    std::vector<Offset> offsets;
-    if (!a || !b || !weights)
-        return false;
-    offsets.reserve(n);
+    std::vector<ShearOffset> offsets;
+    offsets.reserve(static_cast<size_t>(ws));
     for (int k = 0; k < ws; ++k)
-        offsets.push_back(SplitOffset((ws * 0.5 - k) * t + (ws - wd) * 0.5));
-    // Offsets fall with k for t > 0 and rise for t < 0: the columns read from
-    // below (offset >= 0) and from above form two ranges.
-    const auto firstBelow = std::find_if(offsets.begin(), offsets.end(), [](const Offset& o) { return o.whole >= 0; });
-    const auto lastBelow = std::find_if(offsets.rbegin(), offsets.rend(), [](const Offset& o) { return o.whole >= 0; });
-    ColumnRange below{static_cast<int>(firstBelow - offsets.begin()), ws - static_cast<int>(lastBelow - offsets.rbegin())};
-    const bool packed = PackedRowsNow();
-    const int left = (wd - ws + 1) >> 1;
-    if (below.from >= below.to) {
-        ShearColumnPass(d, s, offsets, {0, ws}, false, left, fill, a.get(), b.get(), weights.get(), packed);
-    } else {
-        ShearColumnPass(d, s, offsets, below, true, left, fill, a.get(), b.get(), weights.get(), packed);
-        ShearColumnPass(d, s, offsets, {0, below.from}, false, left, fill, a.get(), b.get(), weights.get(), packed);
-        ShearColumnPass(d, s, offsets, {below.to, ws}, false, left, fill, a.get(), b.get(), weights.get(), packed);
-    }
-    for (int j = 0; j < hd; ++j) {
-        FillPixels(d.Row(j), 0, left, fill);
-        FillPixels(d.Row(j), int64_t{ws} + left, wd, fill);
-    }
-    return true;
+        offsets.push_back(SplitShearOffset((ws * 0.5 - k) * t + (ws - wd) * 0.5));
+    return ShearColumnsBy(d, s, offsets, (wd - ws + 1) >> 1, fill);
 }
 
-double RotationShearFactor(double angle)
-{
-    if (angle >= 0.01)
-        return (std::cos(angle) - 1) / std::sin(angle);
-    return -0.5 * angle - angle * angle * angle / 24;
-}
-
-template <typename T>
-bool Rotate3Shear(const Bmp<T>& d, const Bmp<T>& s, double angle, const T& fill)
-{
-    const double h = RotationShearFactor(angle);
-    return ShearRows(d, s, h, fill) && ShearColumns(d, d, std::sin(angle), fill) && ShearRows(d, d, h, fill);
-}
-
+template void ShearRow(unsigned char*, int, const unsigned char*, int, ShearOffset, const unsigned char&, bool);
+template void ShearRow(Rgb<unsigned char>*, int, const Rgb<unsigned char>*, int, ShearOffset, const Rgb<unsigned char>&,
+                       bool);
+template bool ShearColumnsBy(const Bmp<unsigned char>&, const Bmp<unsigned char>&, const std::vector<ShearOffset>&, int,
+                             const unsigned char&);
+template bool ShearColumnsBy(const Bmp<Rgb<unsigned char>>&, const Bmp<Rgb<unsigned char>>&,
+                             const std::vector<ShearOffset>&, int, const Rgb<unsigned char>&);
 template bool ShearRows(const Bmp<unsigned char>&, const Bmp<unsigned char>&, double, const unsigned char&);
 template bool ShearRows(const Bmp<Rgb<unsigned char>>&, const Bmp<Rgb<unsigned char>>&, double,
                         const Rgb<unsigned char>&);
 template bool ShearColumns(const Bmp<unsigned char>&, const Bmp<unsigned char>&, double, const unsigned char&);
 template bool ShearColumns(const Bmp<Rgb<unsigned char>>&, const Bmp<Rgb<unsigned char>>&, double,
-                           const Rgb<unsigned char>&);
-template bool Rotate3Shear(const Bmp<unsigned char>&, const Bmp<unsigned char>&, double, const unsigned char&);
-template bool Rotate3Shear(const Bmp<Rgb<unsigned char>>&, const Bmp<Rgb<unsigned char>>&, double,
                            const Rgb<unsigned char>&);

@@ -1,5 +1,5 @@
 #pragma once
-// Shears of grey and colour zones and the rotation by three shears.
+// Shears of grey and colour zones, the steps of the rotations (rotation.h).
 //
 // The row shear moves every row of the source S (Ws x Hs) along itself into
 // the destination D (Wd x Hd, at least as large): destination pixel k of row
@@ -22,6 +22,7 @@
 // three channels with the same weights).
 
 #include <cstdint>
+#include <vector>
 
 #include "core/bmp.h"
 
@@ -30,16 +31,26 @@ bool ShearRows(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill);
 template <typename T>
 bool ShearColumns(const Bmp<T>& d, const Bmp<T>& s, double t, const T& fill);
 
-// The factor h of the two row shears of a rotation by `angle`:
-// (cos - 1) / sin from 0.01 on, else the series -angle / 2 - angle^3 / 24
-// of -tan(angle / 2) (every angle below 0.01, negative ones included).
-double RotationShearFactor(double angle);
+// A shear's offset: its whole pixels, floor(x), and the weight of the
+// pixel after, trunc((x - floor(x)) 256 + 0.5) within 0..256. An offset that
+// is not a number or lies beyond any side is far away: it reads only fill.
+struct ShearOffset {
+    int64_t whole;
+    int weight;
+};
+ShearOffset SplitShearOffset(double x);
 
-// Row shear D <- S by h, column shear D <- D by sin(angle), row shear
-// D <- D by h: D is S turned by `angle` about the centre. A NaN or infinite
-// angle gives a factor that is not finite: false, D untouched.
+// The shears' steps with their offsets given. One row: pixel k of `to`
+// (wd pixels) blends pixels k + x and k + x + 1 of `from` (ws pixels), or
+// is the fill where either lies outside it. The columns of s into
+// destination columns left + k: pixel j of column k reads j + offsets[k]
+// down it likewise, and destination columns outside get the fill; false
+// for a band that does not fit the destination or offsets that do not
+// match the source. `packed` runs the packed blends (PackedRowsNow).
 template <typename T>
-bool Rotate3Shear(const Bmp<T>& d, const Bmp<T>& s, double angle, const T& fill);
+void ShearRow(T* to, int wd, const T* from, int ws, ShearOffset x, const T& fill, bool packed);
+template <typename T>
+bool ShearColumnsBy(const Bmp<T>& d, const Bmp<T>& s, const std::vector<ShearOffset>& offsets, int left, const T& fill);
 
 // The blends behind the shears, on bytes: to[i] = ((256 - w) a[i] + w b[i]
 // + 128) >> 8, with one weight for all (0..256) or a weight per byte. The

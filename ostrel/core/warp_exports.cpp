@@ -2,6 +2,7 @@
 // splatting, shears and rotations by three shears.
 
 #include "analysis/forward_splat.h"
+#include "analysis/rotation.h"
 #include "analysis/shear.h"
 #include "core/bmp.h"
 #include "core/dib_check.h"
@@ -66,16 +67,23 @@ bool Sheared(DibInfo* out, DibInfo* in, const tagRect32& zone, double t, bool ve
     return in->BitsPerPixel() == 8 ? shear(uint8_t{}) : shear(Rgb<unsigned char>{});
 }
 
-bool Rotated(DibInfo* out, DibInfo* in, const tagRect32& zone, double angle, const unsigned char* fill)
+bool Rotated(DibInfo* out, DibInfo* in, const tagRect32& zone, double angle, ShearFactor factor,
+             const unsigned char* fill)
 {
     const auto rotate = [&](auto pixel) {
         using T = decltype(pixel);
         std::memcpy(static_cast<void*>(&pixel), fill, sizeof(T));
         Bmp<T> source(in);
         source.SetZone(&zone);
-        return Rotate3Shear(Bmp<T>(out), source, angle, pixel);
+        return Rotate3Shear(Bmp<T>(out), source, angle, factor, pixel);
     };
     return in->BitsPerPixel() == 8 ? rotate(uint8_t{}) : rotate(Rgb<unsigned char>{});
+}
+
+// DibRotate3Skew's factor, (cos - 1) / sin at every angle.
+double SineShearFactor(double angle)
+{
+    return (std::cos(angle) - 1) / std::sin(angle);
 }
 
 bool GreyOrColour(const DibInfo& dib)
@@ -150,15 +158,10 @@ bool DibRotate3Skew(DibInfo*& out, DibInfo* in, double angle, unsigned char* fil
     const std::optional<tagRect32> r = ShearZone(out, in, fill, zone);
     if (!r || !GreyOrColour(*in))
         return false;
-    const double s = std::sin(angle);
-    if (s == 0) // no turn to make, and no shear factor to make it with
+    if (angle == 0) // no turn to make, and no shear factor to make it with
         return DibCopyZone(out, in, zone);
-    const double h = (std::cos(angle) - 1) / s;
-    return IntoOutput(out, *in, r->Width(), r->Height(), [&](DibInfo* target) {
-        const tagRect32 whole{0, 0, target->Width() - 1, target->Height() - 1};
-        return Sheared(target, in, *r, h, false, fill) && Sheared(target, target, whole, s, true, fill) &&
-               Sheared(target, target, whole, h, false, fill);
-    });
+    return IntoOutput(out, *in, r->Width(), r->Height(),
+                      [&](DibInfo* target) { return Rotated(target, in, *r, angle, SineShearFactor, fill); });
 }
 
 bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, int /*ignored*/,
@@ -175,5 +178,5 @@ bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* 
         return false;
     const int64_t height = in->TopDown() ? -z.Height() : z.Height();
     return IntoOutput(out, *in, z.Width(), height,
-                      [&](DibInfo* target) { return Rotated(target, in, z, angle, fill); });
+                      [&](DibInfo* target) { return Rotated(target, in, z, angle, RotationShearFactor, fill); });
 }

@@ -6,12 +6,16 @@
 #include "geometry_pages.h"
 #include "ostrel/ostrel.h"
 #include "support/anchor_images.h"
+#include "support/random_dib.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,123 @@ TEST(GeometryAnchors, RotateAccurateMatchesOpenCvTurningTheOtherWay)
         const double ourTrip = Psnr(back, source, inside), cvTrip = Psnr(cvBack, source, inside);
         std::printf("round trip: %.1f dB, OpenCV's %.1f dB\n", ourTrip, cvTrip);
         EXPECT_GE(ourTrip, cvTrip - 3);
+    }
+}
+
+// An 8- or 24-bit page of smooth waves, different in each channel, that no
+// flip or turn maps onto itself: three shears and OpenCV's bilinear warp of
+// it part by a few levels, where a pixel out of place parts by tens.
+DibPtr WavePage(int width, int height, int bits)
+{
+    DibPtr page = MakeDib(width, height, bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            for (int c = 0; c < bits / 8; ++c) {
+                const double level = 125 + 45 * std::sin(x / (5.3 + c) + y / 9.1) +
+                                     40 * std::cos(y / (4.7 + c) - x / 11.3) + 0.35 * (x - y);
+                pixel |= static_cast<uint32_t>(std::clamp(level, 15.0, 235.0)) << (8 * c);
+            }
+            SetPixel(*page, x, y, pixel);
+        }
+    return page;
+}
+
+// OpenCV's turn of `in` as our rotations make it: output pixel p shows `in`
+// at c + M (p - c), c = (width / 2, height / 2), M = [cos, sin; -sin, cos].
+cv::Mat CvTurned(const cv::Mat& in, double radians, const cv::Scalar& fill)
+{
+    const double c = std::cos(radians), s = std::sin(radians), cx = in.cols / 2.0, cy = in.rows / 2.0;
+    const cv::Matx23d toSource(c, s, cx - c * cx - s * cy, -s, c, cy + s * cx - c * cy);
+    cv::Mat out;
+    cv::warpAffine(in, out, toSource, in.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, fill);
+    return out;
+}
+
+// Where a turned page of ours parts from OpenCV's by more than `tolerance`
+// levels well inside the turned zone (2 pixels in from its edges), or is
+// not the fill well outside it; empty when nowhere.
+std::string PartsFrom(const cv::Mat& ours, const cv::Mat& theirs, double radians, const unsigned char* fill,
+                      int tolerance)
+{
+    const double c = std::cos(radians), s = std::sin(radians), cx = ours.cols / 2.0, cy = ours.rows / 2.0;
+    const int channels = ours.channels();
+    for (int y = 0; y < ours.rows; ++y)
+        for (int x = 0; x < ours.cols; ++x) {
+            const double sx = cx + c * (x - cx) + s * (y - cy), sy = cy - s * (x - cx) + c * (y - cy);
+            const bool inside = sx >= 2 && sy >= 2 && sx <= ours.cols - 3 && sy <= ours.rows - 3;
+            const bool outside = sx < -2 || sy < -2 || sx > ours.cols + 1 || sy > ours.rows + 1;
+            for (int k = 0; k < channels; ++k) {
+                const int got = ours.ptr<uint8_t>(y)[x * channels + k];
+                const int want = inside ? theirs.ptr<uint8_t>(y)[x * channels + k] : fill[k];
+                if ((inside && std::abs(got - want) > tolerance) || (outside && got != want))
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(k) +
+                           " is " + std::to_string(got) + ", " + (inside ? "OpenCV's " : "the fill ") +
+                           std::to_string(want);
+            }
+        }
+    return {};
+}
+
+// Both rotations at every angle, of a whole page (into a new output, one
+// given, and the page itself) and of a zone, in grey and colour: either the
+// turned page, as much of it as the zone's size holds, within a few levels
+// of OpenCV's and the fill where OpenCV's has none, or false with the
+// output given left as it was (and none made).
+TEST(GeometryAnchors, EveryAngleGivesTheTurnedPageOrLeavesTheOutput)
+{
+    using Rotation = bool (*)(DibInfo*&, DibInfo*, double, unsigned char*, tagRect32*);
+    const std::pair<const char*, Rotation> calls[] = {
+        {"DibRotateAccurate", [](DibInfo*& out, DibInfo* in, double angle, unsigned char* fill,
+                                 tagRect32* zone) { return DibRotateAccurate(out, in, angle, fill, 0, zone); }},
+        {"DibRotate3Skew", DibRotate3Skew},
+    };
+    std::vector<double> degrees{0.5, -0.5, 2, -2, 179, -179};
+    for (int d = -360; d <= 360; d += 15)
+        degrees.push_back(d);
+    Random random(104);
+    for (const int bits : {8, 24}) {
+        const DibPtr page = WavePage(121, 80, bits);
+        unsigned char fill[3] = {255, 250, 5};
+        tagRect32 zone{13, 7, 102, 67}; // 90 x 61, no side halved evenly
+        for (tagRect32* z : {static_cast<tagRect32*>(nullptr), &zone}) {
+            const cv::Rect part = z ? cv::Rect(z->left, z->top, z->Width(), z->Height()) : cv::Rect(0, 0, 121, 80);
+            const cv::Mat source = MatOfDib(*page)(part).clone();
+            const cv::Scalar cvFill = bits == 8 ? cv::Scalar(fill[0]) : cv::Scalar(fill[0], fill[1], fill[2]);
+            for (const auto& [name, rotate] : calls)
+                for (const double angle : degrees) {
+                    SCOPED_TRACE(testing::Message() << name << ", " << bits << " bits, " << angle << " degrees"
+                                                    << (z ? ", a zone" : ", the page"));
+                    const double radians = angle * kPi / 180;
+                    DibInfo* made = nullptr;
+                    const bool turned = rotate(made, page.get(), radians, fill, z);
+                    const DibPtr given = RandomDib(random, part.width, part.height, bits, false);
+                    const DibPtr before = CloneDib(*given);
+                    DibInfo* into = given.get();
+                    EXPECT_EQ(rotate(into, page.get(), radians, fill, z), turned);
+                    EXPECT_EQ(into, given.get());
+                    if (!turned) {
+                        EXPECT_EQ(made, nullptr);
+                        EXPECT_TRUE(SamePixels(*given, *before)) << "the output given was changed";
+                        continue;
+                    }
+                    const DibPtr ours(made);
+                    ASSERT_NE(ours, nullptr);
+                    EXPECT_TRUE(SamePixels(*ours, *given)) << "made and given outputs differ";
+                    if (!z) { // the page turned in itself, its output its input
+                        const DibPtr self = CloneDib(*page);
+                        DibInfo* same = self.get();
+                        EXPECT_TRUE(rotate(same, self.get(), radians, fill, nullptr));
+                        EXPECT_TRUE(SamePixels(*ours, *self)) << "turned in itself";
+                    }
+                    const cv::Mat theirs = CvTurned(source, radians, cvFill);
+                    EXPECT_EQ(PartsFrom(MatOfDib(*ours), theirs, radians, fill, 4), "");
+                    // Half turns move every pixel onto a pixel: exactly OpenCV's, to the edges.
+                    if (std::fmod(angle, 180) == 0) {
+                        EXPECT_TRUE(SamePixels(theirs, *ours)) << "not a whole half turn";
+                    }
+                }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // on them.
 
 #include "analysis/packed_paths.h"
+#include "analysis/rotation.h"
 #include "analysis/shear.h"
 #include "ostrel/ostrel.h"
 #include "support/dib_pixels.h"
@@ -186,13 +187,16 @@ TEST(Shear, PackedAndPlainRotationsAgree)
         }
 }
 
-TEST(Rotation, ShearFactorUsesTheSeriesBelowOneHundredth)
+// The factor is -tan(angle / 2) for both signs: the series below 0.01 either
+// way, where (cos - 1) / sin loses its digits, and that quotient beyond.
+TEST(Rotation, ShearFactorUsesTheSeriesOnlyWhereTheAngleIsSmall)
 {
-    const double small = 0.005, negative = -0.5, large = 0.5;
-    EXPECT_DOUBLE_EQ(RotationShearFactor(small), -small / 2 - small * small * small / 24);
-    EXPECT_DOUBLE_EQ(RotationShearFactor(negative), -negative / 2 - negative * negative * negative / 24);
-    EXPECT_DOUBLE_EQ(RotationShearFactor(large), (std::cos(large) - 1) / std::sin(large));
-    EXPECT_NEAR(RotationShearFactor(0.0099), -std::tan(0.0099 / 2), 1e-12);
+    for (const double angle : {0.005, -0.005, 0.0099, -0.0099, 0.01, -0.01, 0.5, -0.5, -1.0471975511965976, 0.785398})
+        EXPECT_NEAR(RotationShearFactor(angle), -std::tan(angle / 2), 1e-12) << angle;
+    for (const double small : {0.005, -0.005})
+        EXPECT_DOUBLE_EQ(RotationShearFactor(small), -small / 2 - small * small * small / 24);
+    for (const double large : {0.5, -0.5})
+        EXPECT_DOUBLE_EQ(RotationShearFactor(large), (std::cos(large) - 1) / std::sin(large));
 }
 
 TEST(Rotation, AngleZeroCopiesTheZone)

@@ -4,9 +4,10 @@
 // header and tag table at construction, then whole rows or rectangles.
 //
 // Every other kind of TIFF is refused with ER_STRUCTURE: big-endian files,
-// other depths, more samples than one, compression, several strips, and a
-// strip that the file does not hold whole. Nothing is read past what the
-// file holds.
+// other depths, more samples than one, compression, several strips, a page
+// stored in another orientation than top row first and left column first,
+// and a strip that the file does not hold whole. Nothing is read past what
+// the file holds.
 
 #include <cstdint>
 

@@ -524,14 +524,23 @@ OSTREL_EXPORT DibInfo* DibMakeZoomDeskewed(DibInfo* dib, int kx, int ky, int ske
 // finite (NaN or infinite).
 OSTREL_EXPORT bool DibSkew(DibInfo*& out, DibInfo* in, double t, bool vertical, unsigned char* fill,
                            tagRect32* zone);
-// Rotates an 8- or 24-bit zone by three shears into `out` as DibSkew takes
-// it. An angle whose sine is 0 copies the zone; a NaN or infinite one gives
-// false, `out` untouched.
+// Rotates an 8- or 24-bit zone into `out` as DibSkew takes it, the zone's
+// centre onto the output's: at every angle the turned zone, as much of it
+// as the output holds, and `fill` where it has none. Whole quarter turns
+// move the pixels, exactly where they land on pixels (into an output of the
+// zone's size: a half turn always, a quarter turn unless the zone's sides
+// differ by an odd number) and blended half way between them elsewhere;
+// the rest, within an eighth of a turn either way, is made by three shears:
+// rows by (cos - 1) / sin of it, columns by its sine, rows again. An angle
+// within an eighth of a turn of 0 is shorn as given. Angle 0 copies the
+// zone; a NaN or infinite angle gives false, `out` untouched.
 OSTREL_EXPORT bool DibRotate3Skew(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, tagRect32* zone);
-// The same rotation, small angles through the series of the shear factor;
-// angle 0 is DibCopyZone, a NaN or infinite angle false with `out`
+// The same rotation, the rows shorn by the series -a / 2 - a^3 / 24 of
+// -tan(a / 2) where what is left to shear, a, lies within 0.01 of 0 either
+// way; angle 0 is DibCopyZone, a NaN or infinite angle false with `out`
 // untouched. `out` is made of the zone's size and row order when null; one
-// passed in must have the input's depth. `ignored` has no effect.
+// passed in must have the input's depth and at least the zone's size.
+// `ignored` has no effect.
 OSTREL_EXPORT bool DibRotateAccurate(DibInfo*& out, DibInfo* in, double angle, unsigned char* fill, int ignored,
                                      tagRect32* zone);
 

@@ -87,6 +87,40 @@ void fillPixels(Image& image, uint8_t index)
     }
 }
 
+namespace {
+
+void mirrorRow(std::span<uint8_t> row, int32_t width, int bits)
+{
+    if (bits == 24) {
+        for (int32_t x = 0, last = width - 1; x < last; ++x, --last)
+            std::swap_ranges(row.begin() + 3 * x, row.begin() + 3 * x + 3, row.begin() + 3 * last);
+        return;
+    }
+    if (bits == 8) {
+        std::reverse(row.begin(), row.begin() + width);
+        return;
+    }
+    for (int32_t x = 0, last = width - 1; x < last; ++x, --last) {
+        const uint8_t left = pixelAt(row, x, bits);
+        setPixel(row, x, bits, pixelAt(row, last, bits));
+        setPixel(row, last, bits, left);
+    }
+}
+
+} // namespace
+
+void flipPixels(Image& image, bool leftToRight, bool topToBottom)
+{
+    if (leftToRight)
+        for (int32_t y = 0; y < image.height(); ++y)
+            mirrorRow(image.row(y), image.width(), image.bitsPerPixel());
+    if (topToBottom)
+        for (int32_t y = 0, last = image.height() - 1; y < last; ++y, --last) {
+            auto upper = image.row(y);
+            std::swap_ranges(upper.begin(), upper.end(), image.row(last).begin());
+        }
+}
+
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row)
 {
     const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);

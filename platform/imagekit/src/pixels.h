@@ -83,6 +83,10 @@ inline void setPixel(std::span<uint8_t> row, int32_t x, int bitsPerPixel, uint8_
 // Every pixel of the image set to `index`, the rows' padding left as it is.
 void fillPixels(Image& image, uint8_t index);
 
+// The page mirrored in place, left to right and or top to bottom; the
+// rows' padding stays as it is.
+void flipPixels(Image& image, bool leftToRight, bool topToBottom);
+
 // A row of 1, 4 or 8 bits as stored in a file into an Image row; bits past
 // the last pixel are not part of the image and are left zero.
 void copyPackedRow(const uint8_t* source, int32_t width, int bitsPerPixel, std::span<uint8_t> row);

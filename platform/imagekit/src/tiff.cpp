@@ -127,6 +127,7 @@ struct Directory {
     uint32_t tileWidth = 0, tileLength = 0; // 0 for a page in strips
     uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
     uint16_t compression = COMPRESSION_NONE, sampleFormat = SAMPLEFORMAT_UINT;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
     Road road = Road::Rgba;
     PageHeader page;
 };
@@ -267,6 +268,7 @@ Result<Directory> readDirectory(Tiff& tiff, const Limits& limits)
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &d.planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &d.compression);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &d.sampleFormat);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &d.orientation);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &d.photometric))
         d.photometric = d.samples >= 3 ? PHOTOMETRIC_RGB : d.bits == 1 ? PHOTOMETRIC_MINISWHITE
                                                                        : PHOTOMETRIC_MINISBLACK;
@@ -433,6 +435,23 @@ Status readTiles(Tiff& tiff, const Directory& d, Image& image)
     return {};
 }
 
+// The page as it is stored turned upright the way libtiff's RGBA reader
+// turns it for a top-left raster, whatever road read it: by flips alone,
+// so that the orientations that transpose (5 to 8) are read as the flips
+// that share their first row's side (libtiff takes left-top as top-left).
+void turnUpright(Image& image, uint16_t orientation)
+{
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP: flipPixels(image, true, false); break;
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT: flipPixels(image, true, true); break;
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT: flipPixels(image, false, true); break;
+    default: break;
+    }
+}
+
 Result<Image> tiffDecode(Bytes data, const PagePlace& page, const Limits& limits, PixelStore* store)
 {
     auto opened = openPage(data, page, limits);
@@ -464,6 +483,7 @@ Result<Image> tiffDecode(Bytes data, const PagePlace& page, const Limits& limits
         return read.error();
     if (tiff.cut())
         return tiff.failure(ErrorCode::Truncated, "file cut off");
+    turnUpright(*made, directory->orientation);
     return made;
 }
 

@@ -63,35 +63,20 @@ bool scanlinesSplitGroups(TIFF* tif, uint32_t group)
     return group == 1 || TIFFScanlineSize64(tif) * group == TIFFVStripSize64(tif, group);
 }
 
-// Writes converted rows, stored at (x, y) of the page as the file keeps
-// it, where they land in the page seen upright (libtiff's orientations,
-// turned the way its own RGBA reader turns them: by flips only).
+// Writes converted rows where they are stored in the page; the caller
+// turns the page upright, as it does the pages of the other roads.
 class Placer {
 public:
-    Placer(Image& image, uint16_t orientation) : image_(image)
-    {
-        switch (orientation) {
-        case ORIENTATION_TOPRIGHT:
-        case ORIENTATION_RIGHTTOP: horizontal_ = true; break;
-        case ORIENTATION_BOTRIGHT:
-        case ORIENTATION_RIGHTBOT: horizontal_ = vertical_ = true; break;
-        case ORIENTATION_BOTLEFT:
-        case ORIENTATION_LEFTBOT: vertical_ = true; break;
-        default: break;
-        }
-    }
+    explicit Placer(Image& image) : image_(image) {}
 
     // `rows` rows of `width` pixels, one after the other in `raster`.
     void place(const uint32_t* raster, uint32_t x, uint32_t y, uint32_t width, uint32_t rows) const
     {
-        const auto pageWidth = static_cast<uint32_t>(image_.width());
-        const auto pageHeight = static_cast<uint32_t>(image_.height());
         for (uint32_t r = 0; r < rows; ++r) {
-            const uint32_t stored = y + r;
-            auto row = image_.row(static_cast<int32_t>(vertical_ ? pageHeight - 1 - stored : stored));
+            auto row = image_.row(static_cast<int32_t>(y + r));
             const uint32_t* source = raster + static_cast<std::size_t>(r) * width;
             for (uint32_t i = 0; i < width; ++i) {
-                const std::size_t at = 3 * static_cast<std::size_t>(horizontal_ ? pageWidth - 1 - (x + i) : x + i);
+                const std::size_t at = 3 * static_cast<std::size_t>(x + i);
                 row[at] = static_cast<uint8_t>(TIFFGetB(source[i]));
                 row[at + 1] = static_cast<uint8_t>(TIFFGetG(source[i]));
                 row[at + 2] = static_cast<uint8_t>(TIFFGetR(source[i]));
@@ -101,7 +86,6 @@ public:
 
 private:
     Image& image_;
-    bool horizontal_ = false, vertical_ = false;
 };
 
 // libtiff's converter and where its output goes.
@@ -315,7 +299,7 @@ Status readRgba(Tiff& tiff, const TiffOpener& again, Image& image)
     TIFFRGBAImage& img = rgba.img;
     if (img.width != static_cast<uint32_t>(image.width()) || img.height != static_cast<uint32_t>(image.height()))
         return tiff.failure(ErrorCode::Corrupt, "page size");
-    const Placer placer(image, img.orientation);
+    const Placer placer(image);
     uint32_t rasterWidth = img.width;
     if (isTiled(tif))
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &rasterWidth);

@@ -27,7 +27,9 @@ Status checkRgba(Tiff& tiff);
 // Bytes the road keeps beside the page while it reads the current directory.
 uint64_t rgbaWorkingBytes(Tiff& tiff);
 
-// Decodes the current directory into `image` (24 bits, the directory's size).
+// Decodes the current directory into `image` (24 bits, the directory's
+// size), each row where the file stores it: turning the page upright is
+// left to the caller.
 Status readRgba(Tiff& tiff, const TiffOpener& again, Image& image);
 
 } // namespace imagekit::detail

@@ -30,7 +30,10 @@
 // - TIFF: every page, in strips or tiles; bilevel, grey, palette at 1, 2, 4,
 //   8 bits keep their values (min-is-white as a falling palette), 16-bit grey
 //   as 8, RGB as 24, anything else libtiff can render (YCbCr, CMYK, planes)
-//   as 24.
+//   as 24. Whatever the colour model and layout, a page stored in another
+//   orientation is turned upright as libtiff's RGBA reader turns it for a
+//   top-left raster: by flips alone, so that the orientations that transpose
+//   (5 to 8) read as the flips of 1 to 4 and keep their width and height.
 // - JPEG: grey as 8-bit grey, colour and CMYK as 24.
 // - PNG: palette and grey images keep their depth (2 bits as 4), 16-bit
 //   samples become 8, colour becomes 24; transparency is shown over white.
