@@ -1,6 +1,6 @@
 #include "marked_edit.h"
 
-#include "cp1251_input_guard.h"
+#include "field_input_guard.h"
 #include "stored_values.h"
 
 #include <QHBoxLayout>
@@ -23,11 +23,11 @@ CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
         multi_->setLineWrapMode(QPlainTextEdit::NoWrap);
         multi_->setTabChangesFocus(true);
         layout->addWidget(multi_);
-        guard_ = Cp1251InputGuard::Install(*multi_);
+        FieldInputGuard::Install(*multi_);
     } else {
         single_ = new QLineEdit(this);
         layout->addWidget(single_);
-        guard_ = Cp1251InputGuard::Install(*single_);
+        FieldInputGuard::Install(*single_);
     }
     setFocusProxy(Editor());
     SetMarked(false);
@@ -47,16 +47,19 @@ QString CMarkedEdit::text() const
 
 void CMarkedEdit::setText(const QString& text)
 {
-    const Cp1251InputGuard::Pause pause(guard_);
+    lastSet_ = AdmitFieldText(text, multi_ ? Lines::Multi : Lines::Single);
+    lastSetCut_ = lastSet_.text.size() > MaxLength();
+    if (lastSetCut_)
+        lastSet_.text.truncate(MaxLength());
     if (single_)
-        single_->setText(text);
+        single_->setText(lastSet_.text);
     else
-        multi_->setPlainText(ToStoredLineBreaks(text));
+        multi_->setPlainText(ToStoredLineBreaks(lastSet_.text));
 }
 
 int CMarkedEdit::MaxLength() const
 {
-    return single_ ? single_->maxLength() : std::numeric_limits<int>::max();
+    return single_ ? kOneLineMaxLength : std::numeric_limits<int>::max();
 }
 
 QString CMarkedEdit::GetEditWholeText() const
