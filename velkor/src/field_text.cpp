@@ -29,6 +29,10 @@ bool inCodePage(char32_t c)
 {
     if (c < 0x80)
         return true;
+    // A surrogate left unpaired (a clipboard can carry one) converts to some
+    // replacement character, which the code page may hold; it is none itself.
+    if (QChar::isSurrogate(c))
+        return false;
     const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
     return common::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).ok();
 }

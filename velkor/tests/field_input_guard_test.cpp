@@ -81,29 +81,32 @@ TEST(VelkorFieldInput, TypedCharactersOutsideTheCodePageAreRefusedAndNamed)
 TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLeftOut)
 {
     const struct Case {
-        const char* pasted;
+        const char16_t* pasted;
         const char* single; // kept by a one-line field
         const char* multi;  // kept by a multi-line field, as text() gives it
         const char* named;  // in the refusal, the parts separated by "|"; "" when none
         const char* unnamed = nullptr;
     } cases[] = {
-        {"xüy", "xy", "xy", "Символ «ü» не принят"},
-        {"x😀y", "xy", "xy", "«😀»"},
-        {"ßxαyß", "xy", "xy", "Символы «ß», «α» не приняты"},
-        {"Renée Müller 😀 王 Иванова", "Rene Mller   Иванова", "Rene Mller   Иванова", "«é», «ü», «😀», «王»"},
-        {"Ива\x01нова\x0bМария", "ИвановаМария", "ИвановаМария", "Управляющие символы U+0001, U+000B не приняты"},
-        {"x\x7fy\u0085z", "xyz", "xyz", "U+007F, U+0085"},
+        {u"xüy", "xy", "xy", "Символ «ü» не принят"},
+        {u"x😀y", "xy", "xy", "«😀»"},
+        {u"ßxαyß", "xy", "xy", "Символы «ß», «α» не приняты"},
+        {u"Renée Müller 😀 王 Иванова", "Rene Mller   Иванова", "Rene Mller   Иванова", "«é», «ü», «😀», «王»"},
+        {u"Ива\x01нова\x0bМария", "ИвановаМария", "ИвановаМария", "Управляющие символы U+0001, U+000B не приняты"},
+        {u"x\x7fy\u0085z", "xyz", "xyz", "U+007F, U+0085"},
         // A combining accent would show as nothing of its own.
-        {"e\u0301", "e", "e", "Символ U+0301 не принят"},
-        {"αβγδεζηθ", "", "", "«α», «β», «γ», «δ», «ε» и ещё 3 не приняты", "«ζ»"},
-        {"x\r\ny\rz\nw", "x y z w", "x\r\ny\r\nz\r\nw", "Переводы строки (3) заменены пробелами"},
-        {"x\u2028y\u2029", "x y ", "x\r\ny\r\n", "Переводы строки (2) заменены пробелами"},
-        {"x\nü", "x ", "x\r\n", "«ü»|Перевод строки заменён пробелом: поле однострочное."},
+        {u"e\u0301", "e", "e", "Символ U+0301 не принят"},
+        {u"αβγδεζηθ", "", "", "«α», «β», «γ», «δ», «ε» и ещё 3 не приняты", "«ζ»"},
+        {u"x\r\ny\rz\nw", "x y z w", "x\r\ny\r\nz\r\nw", "Переводы строки (3) заменены пробелами"},
+        {u"x\u2028y\u2029", "x y ", "x\r\ny\r\n", "Переводы строки (2) заменены пробелами"},
+        {u"x\nü", "x ", "x\r\n", "«ü»|Перевод строки заменён пробелом: поле однострочное."},
+        // A surrogate left unpaired, as a clipboard can carry one, is no character at all.
+        {u"x\xD800y\xDC00", "xy", "xy", "Символы U+D800, U+DC00 не приняты"},
         // The multi-line edit gives its no-break space as a blank.
-        {"\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", "\t№ «»—€Ёё", ""},
+        {u"\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", "\t№ «»—€Ёё", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pasted);
+        const QString pasted = QString::fromUtf16(c.pasted);
+        SCOPED_TRACE(pasted.toStdString());
         for (CMarkedEdit::Lines lines : {CMarkedEdit::Lines::Single, CMarkedEdit::Lines::Multi}) {
             const bool single = lines == CMarkedEdit::Lines::Single;
             SCOPED_TRACE(single ? "one line" : "several lines");
@@ -113,13 +116,13 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
             const QString kept = QString::fromUtf8(single ? c.single : c.multi);
             if (single) {
                 e.line()->setCursorPosition(2);
-                e.line()->insert(QString::fromUtf8(c.pasted));
+                e.line()->insert(pasted);
                 EXPECT_EQ(e.line()->cursorPosition(), 2 + kept.size()) << "the cursor follows what was kept";
             } else {
                 QTextCursor cursor = e.multi()->textCursor();
                 cursor.setPosition(2);
                 e.multi()->setTextCursor(cursor);
-                e.multi()->insertPlainText(QString::fromUtf8(c.pasted));
+                e.multi()->insertPlainText(pasted);
             }
             EXPECT_EQ(e.edit.text(), QStringLiteral("аб") + kept + QStringLiteral("вг"));
             // A multi-line field keeps the breaks, so only a one-line field tells of them.
