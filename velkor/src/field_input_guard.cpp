@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusTipEvent>
-#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QToolTip>
 #include <QValidator>

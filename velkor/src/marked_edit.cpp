@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <limits>
+#include <utility>
 
 namespace velkor {
 
@@ -47,14 +48,17 @@ QString CMarkedEdit::text() const
 
 void CMarkedEdit::setText(const QString& text)
 {
-    lastSet_ = AdmitFieldText(text, multi_ ? Lines::Multi : Lines::Single);
-    lastSetCut_ = lastSet_.text.size() > MaxLength();
+    AdmittedText admitted = AdmitFieldText(text, multi_ ? Lines::Multi : Lines::Single);
+    lastSetCut_ = admitted.text.size() > MaxLength();
     if (lastSetCut_)
-        lastSet_.text.truncate(MaxLength());
+        admitted.text.truncate(MaxLength());
     if (single_)
-        single_->setText(lastSet_.text);
+        single_->setText(admitted.text);
     else
-        multi_->setPlainText(ToStoredLineBreaks(lastSet_.text));
+        multi_->setPlainText(ToStoredLineBreaks(admitted.text));
+    // The edit holds the text; what the rule changed is kept beside it.
+    admitted.text.clear();
+    lastSet_ = std::move(admitted);
 }
 
 int CMarkedEdit::MaxLength() const

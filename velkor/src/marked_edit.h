@@ -32,8 +32,8 @@ public:
     // Takes `text` as the field's rule admits it, cut to MaxLength(); what it
     // could not take as given is kept until the next setText.
     void setText(const QString& text);
-    // What the last setText left out or changed, and whether it cut the
-    // text to MaxLength().
+    // What the last setText left out or changed (its text not kept: the edit
+    // holds it), and whether it cut the text to MaxLength().
     const AdmittedText& LastSetChanges() const { return lastSet_; }
     bool LastSetCut() const { return lastSetCut_; }
 

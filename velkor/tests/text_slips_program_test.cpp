@@ -2,7 +2,8 @@
 // pasted by any road into any text field, of one line or several, is held as
 // the field shows it, and that one text is saved, restored and printed; what
 // the field could not hold was refused in sight, every character named.
-// Files saved before fields kept to this restore as they did.
+// Data files written before fields were kept to this restore their
+// multi-line fields as they did.
 
 #include "program_fixture.h"
 

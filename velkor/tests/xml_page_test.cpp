@@ -320,17 +320,15 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
         {"UTF-16LE with a mark", utf16(wrap("Иванова"), true, true), "Иванова", nullptr},
         {"UTF-16BE declared, no mark", utf16(declaration + "UTF-16\"?>" + wrap("Иванова"), false, false), "Иванова",
          nullptr},
-        {"undeclared Windows-1251", wrap(cp1251), nullptr,
-         "не в кодировке UTF-8, а другой кодировки файл не "
-         "объявляет (недопустимый байт по смещению 23)"},
+        {"undeclared Windows-1251", wrap(cp1251), nullptr, "не в кодировке UTF-8, а другой кодировки файл не "
+                                                           "объявляет (недопустимый байт по смещению 23)"},
         {"Windows-1251 declared as UTF-8", declaration + "utf-8\"?>" + wrap(cp1251), nullptr, "кодировке «utf-8»"},
         {"a byte Windows-1251 lacks", declaration + "cp1251\"?>" + wrap("\x98"), nullptr, "кодировке «cp1251»"},
         {"a lone surrogate in UTF-16", lone, nullptr, "кодировке «UTF-16LE»"},
         {"an encoding not read here", declaration + "koi8-r\"?>" + wrap("x"), nullptr, "«koi8-r» не поддерживается"},
         // "encoding" ending another name declares nothing: the file is UTF-8.
-        {"an encoding named only inside another name",
-         "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251), nullptr,
-         "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
+        {"an encoding named only inside another name", "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251),
+         nullptr, "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,6 +363,8 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
         {wrap(text1("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
         // What XML allows is restored as the file holds it.
         {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
+        // A CR by reference is a line break as an LF is; the one-line field holds each as a blank.
+        {wrap(text1("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
         {wrap(text1("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
     };
     for (const auto& c : cases) {
