@@ -33,7 +33,9 @@ bool inCodePage(char32_t c)
     // replacement character, which the code page may hold; it is none itself.
     if (QChar::isSurrogate(c))
         return false;
-    const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+    // Not QString::fromUcs4, which reads U+FEFF as a byte order mark and
+    // leaves nothing, which any code page holds.
+    const QByteArray utf8 = QStringView(QChar::fromUcs4(c)).toUtf8();
     return common::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).ok();
 }
 
@@ -50,7 +52,7 @@ QString nameOf(char32_t c)
     const bool shows = QChar::isPrint(c) && category != QChar::Separator_Space && category != QChar::Mark_NonSpacing &&
                        category != QChar::Mark_Enclosing && category != QChar::Other_Format;
     if (shows)
-        return QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
+        return QStringLiteral("«%1»").arg(QStringView(QChar::fromUcs4(c)));
     return QStringLiteral("U+%1").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
 }
 

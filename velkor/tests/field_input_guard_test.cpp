@@ -101,11 +101,14 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
         {u"x\nü", "x ", "x\r\n", "«ü»|Перевод строки заменён пробелом: поле однострочное."},
         // A surrogate left unpaired, as a clipboard can carry one, is no character at all.
         {u"x\xD800y\xDC00", "xy", "xy", "Символы U+D800, U+DC00 не приняты"},
+        // A zero-width no-break space, as a byte order mark copied with a text.
+        {u"\xFEFFxy", "xy", "xy", "Символ U+FEFF не принят"},
         // The multi-line edit gives its no-break space as a blank.
         {u"\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", "\t№ «»—€Ёё", ""},
     };
     for (const Case& c : cases) {
-        const QString pasted = QString::fromUtf16(c.pasted);
+        // Not QString::fromUtf16, which takes a leading U+FEFF for a byte order mark.
+        const QString pasted = QStringView(c.pasted).toString();
         SCOPED_TRACE(pasted.toStdString());
         for (CMarkedEdit::Lines lines : {CMarkedEdit::Lines::Single, CMarkedEdit::Lines::Multi}) {
             const bool single = lines == CMarkedEdit::Lines::Single;
