@@ -74,9 +74,10 @@ AdmittedText AdmitFieldText(const QString& text, FieldLines lines, int* cursor)
     AdmittedText admitted;
     admitted.text.reserve(text.size());
     int leftOutBeforeCursor = 0;
+    // Only the units before the cursor move it, even of a pair it stands in.
     const auto leaveOut = [&](qsizetype at, qsizetype units) {
         if (cursor && at < *cursor)
-            leftOutBeforeCursor += static_cast<int>(units);
+            leftOutBeforeCursor += static_cast<int>(std::min<qsizetype>(units, *cursor - at));
     };
     for (qsizetype i = 0; i < text.size();) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
