@@ -1,6 +1,6 @@
 #include "marked_edit.h"
 
-#include "cp1251_input_guard.h"
+#include "field_input_guard.h"
 #include "stored_values.h"
 
 #include <QHBoxLayout>
@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <limits>
+#include <utility>
 
 namespace velkor {
 
@@ -23,11 +24,11 @@ CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
         multi_->setLineWrapMode(QPlainTextEdit::NoWrap);
         multi_->setTabChangesFocus(true);
         layout->addWidget(multi_);
-        guard_ = Cp1251InputGuard::Install(*multi_);
+        FieldInputGuard::Install(*multi_);
     } else {
         single_ = new QLineEdit(this);
         layout->addWidget(single_);
-        guard_ = Cp1251InputGuard::Install(*single_);
+        FieldInputGuard::Install(*single_);
     }
     setFocusProxy(Editor());
     SetMarked(false);
@@ -47,16 +48,22 @@ QString CMarkedEdit::text() const
 
 void CMarkedEdit::setText(const QString& text)
 {
-    const Cp1251InputGuard::Pause pause(guard_);
+    AdmittedText admitted = AdmitFieldText(text, multi_ ? Lines::Multi : Lines::Single);
+    lastSetCut_ = admitted.text.size() > MaxLength();
+    if (lastSetCut_)
+        admitted.text.truncate(MaxLength());
     if (single_)
-        single_->setText(text);
+        single_->setText(admitted.text);
     else
-        multi_->setPlainText(ToStoredLineBreaks(text));
+        multi_->setPlainText(ToStoredLineBreaks(admitted.text));
+    // The edit holds the text; what the rule changed is kept beside it.
+    admitted.text.clear();
+    lastSet_ = std::move(admitted);
 }
 
 int CMarkedEdit::MaxLength() const
 {
-    return single_ ? single_->maxLength() : std::numeric_limits<int>::max();
+    return single_ ? kOneLineMaxLength : std::numeric_limits<int>::max();
 }
 
 QString CMarkedEdit::GetEditWholeText() const

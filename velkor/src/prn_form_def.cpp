@@ -189,9 +189,13 @@ void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
     const auto refused = [&](const QWidget& control, const QString& stored) {
         shortfall.refused.append(QStringLiteral("«%1»: «%2»").arg(QuestionOf(control), stored));
     };
-    for (const auto& [edit, member] : m_textExchanges)
-        if (member->size() > edit->MaxLength())
+    for (const auto& [edit, member] : m_textExchanges) {
+        if (edit->LastSetCut())
             shortfall.cut.append(QStringLiteral("«%1»").arg(QuestionOf(*edit)));
+        if (edit->LastSetChanges().Changed())
+            shortfall.changed.append(
+                QStringLiteral("«%1»: %2").arg(QuestionOf(*edit), ChangesSentence(edit->LastSetChanges())));
+    }
     for (const auto& [picker, member] : m_dateExchanges)
         for (const RefusedDate& date : m_refusedDates)
             if (date.member == member)

@@ -75,12 +75,15 @@ public:
     struct RestoreShortfall {
         // Values longer than their edits hold: the edits show their start.
         QStringList cut;
+        // Values with characters their edits do not hold (field_text.h),
+        // each with what the edit left out or changed.
+        QStringList changed;
         // Values their controls cannot show at all (a date that does not
         // exist, an entry the list lacks), each with the text of the file;
         // the control takes none of it.
         QStringList refused;
 
-        bool Empty() const { return cut.isEmpty() && refused.isEmpty(); }
+        bool Empty() const { return cut.isEmpty() && changed.isEmpty() && refused.isEmpty(); }
     };
 
     // The same for the pages of one form together: the file is read once

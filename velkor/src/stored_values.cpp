@@ -75,7 +75,7 @@ QString ToStoredLineBreaks(const QString& text)
 
 QString FromStoredLineBreaks(const QString& text)
 {
-    QString restored = text;
+    QString restored = ToStoredLineBreaks(text);
     restored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return restored;
 }

@@ -26,7 +26,8 @@ bool ParseStoredChoice(const QString& text);
 // form an XML reader gives back anyway.
 QString ToStoredLineBreaks(const QString& text);
 
-// Line breaks as the edits of a page hold them: every LF becomes CR LF.
+// Line breaks as the edits of a page hold them: every break, LF or one a
+// file gives as CR LF or a lone CR by reference ("&#13;"), becomes CR LF.
 QString FromStoredLineBreaks(const QString& text);
 
 } // namespace velkor

@@ -389,6 +389,9 @@ void CVelkorView::OnRestoreFromFile()
     if (!shortfall.cut.isEmpty())
         text += QStringLiteral("\n\nОтветы длиннее, чем вмещают их поля ввода, восстановлены не целиком:\n%1.")
                     .arg(shortfall.cut.join(QStringLiteral(",\n")));
+    if (!shortfall.changed.isEmpty())
+        text += QStringLiteral("\n\nВ ответах восстановлено не всё, что было в файле:\n%1")
+                    .arg(shortfall.changed.join(u'\n'));
     if (!shortfall.refused.isEmpty())
         text += QStringLiteral("\n\nЗначения, которых в этих полях быть не может, не восстановлены:\n%1.")
                     .arg(shortfall.refused.join(QStringLiteral(",\n")));

@@ -8,6 +8,8 @@
 // as <page name>.png, to be looked at.
 
 #include "program_fixture.h"
+#include "marked_edit.h"
+#include "paste_support.h"
 #include "sample_pages.h"
 #include "sevrin_form_printing.h"
 
@@ -253,6 +255,61 @@ TEST_F(ApplicationPrint, TheZp12ReverseSymbolCarriesTheClosingEntriesOnlyForASho
     decoded = common::cp1251ToUtf8(*symbol);
     for (const char* entry : {"мая", "1234567", "ФМС 77001", "инспектор Петров"})
         EXPECT_EQ(decoded.find(entry), std::string::npos) << entry << " in " << decoded;
+}
+
+// Text pasted into a one-line field of the front sheet and a multi-line
+// field of the reverse sheet, holding what the fields do not take (control
+// characters, a line break in the one-line field, letters Windows-1251
+// lacks) beside what they do (a tab, the code page's signs, a line break of
+// each kind in the multi-line field): each sheet's symbol, as zxing-cpp
+// reads it, carries every value the sheet was given, the pasted fields' as
+// the fields show them.
+TEST_F(ApplicationPrint, EachSymbolCarriesPastedTextAsItsFieldShowsIt)
+{
+    const QString oneLine = QStringLiteral("Ива\x01нова\tМария «№ 1» — Renée\r\nЁ");
+    const QString severalLines = QStringLiteral("должность\x0b 1\r\nвторая\tстрока\rтретья\nü");
+    const QString oneLineShown = QStringLiteral("Иванова\tМария «№ 1» — Rene Ё");
+    const QString severalLinesShown = QStringLiteral("должность 1\r\nвторая\tстрока\r\nтретья\r\n");
+    for (std::size_t i = 0; i < std::size(kApplications); ++i) {
+        const std::string& code = kApplications[i].code;
+        SCOPED_TRACE(code);
+        view().FormsMenu()->actions()[static_cast<qsizetype>(i)]->trigger();
+        velkor::CPrnFormDef* pages[2] = {view().Page1(), view().Page2()};
+        ASSERT_TRUE(pages[0] && pages[1]);
+        const auto paste = [](velkor::CMarkedEdit& edit, const QString& text) {
+            const ClipboardText clipboard(text);
+            QTest::keyClick(edit.Editor(), Qt::Key_V, Qt::ControlModifier);
+        };
+        auto* name = pages[0]->DlgItem<velkor::CMarkedEdit>(1043);
+        ASSERT_NE(name, nullptr);
+        paste(*name, oneLine);
+        EXPECT_EQ(name->text(), oneLineShown);
+        // The children's applications have no multi-line field.
+        auto* post = pages[1]->DlgItem<velkor::CMarkedEdit>(1008);
+        const bool reversePasted = post && post->IsMultiLine();
+        if (reversePasted) {
+            paste(*post, severalLines);
+            EXPECT_EQ(post->text(), severalLinesShown);
+        }
+
+        const std::vector<QImage> sheets = print(velkor::ID_PRINT_APPLICATION, code + "-pasted");
+        ASSERT_EQ(sheets.size(), 2u);
+        const char* files[2] = {"_print.korvat", "ob_print.korvat"};
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "front" : "reverse");
+            velkor::PrintValues sent;
+            pages[side]->FillPrintValues(sent);
+            const std::optional<std::string> symbol = engine_testing::ReadPdf417(sheets[side]);
+            ASSERT_TRUE(symbol.has_value()) << "no PDF417 symbol on the sheet";
+            const std::string decoded = common::cp1251ToUtf8(*symbol);
+            EXPECT_EQ(decoded, common::cp1251ToUtf8(ExpectedSymbol(formFolder / (code + files[side]), sent)));
+            const QString& shown = side == 0 ? oneLineShown : severalLinesShown;
+            if (side == 0 || reversePasted) {
+                EXPECT_NE(decoded.find("|" + shown.toStdString() + "|"), std::string::npos) << decoded;
+            }
+            KeepForLooking(sheets[side], code + "-" + std::to_string(side + 1) + "-pasted");
+        }
+    }
 }
 
 TEST_F(ApplicationPrint, TheSignatureBlankPrintsOneSheetWithoutASymbol)

@@ -1,18 +1,25 @@
 #pragma once
-// Text put into a control as the operator pastes it: by the keys, or by the
-// context menu the control opens; the clipboard set for the test's time.
+// Text put into a control as the operator pastes it: by the keys, by the
+// context menu the control opens, by the middle button, by a drop or by an
+// input method; the clipboard set for the test's time.
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace velkor_test {
 
@@ -34,9 +41,18 @@ private:
     QString before_;
 };
 
-// Chooses the paste of the context menu `control` opens.
-inline void PasteFromContextMenu(QWidget& control)
+// Where `control` takes the mouse and drops: a scroll area's viewport.
+inline QWidget& MouseTarget(QWidget& control)
 {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&control))
+        return *area->viewport();
+    return control;
+}
+
+// Chooses the paste of the context menu `control` opens.
+inline void PasteFromContextMenu(QWidget& editor)
+{
+    QWidget& control = MouseTarget(editor);
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -54,6 +70,11 @@ inline void PasteFromContextMenu(QWidget& control)
     poll.start();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), control.mapToGlobal(QPoint(3, 3)));
     QApplication::sendEvent(&control, &event);
+    // A date edit returns once its menu is closed; a line edit or a text
+    // edit opens the menu and returns at once.
+    const QDeadlineTimer deadline(5000);
+    while (poll.isActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // The window the menu stood over is active again, as the operator finds it.
     if (!control.window()->isActiveWindow()) {
         control.window()->activateWindow();
@@ -71,5 +92,46 @@ inline const std::array<PasteRoad, 3> kPasteRoads = {{
     {"Shift+Insert", [](QWidget& control) { QTest::keyClick(&control, Qt::Key_Insert, Qt::ShiftModifier); }},
     {"the context menu", PasteFromContextMenu},
 }};
+
+// The clipboard's text dropped onto `control`, as a drag from another
+// program brings it.
+inline void DropClipboardText(QWidget& editor)
+{
+    QWidget& control = MouseTarget(editor);
+    QMimeData data;
+    data.setText(QApplication::clipboard()->text());
+    const QPoint at(3, 3);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &drop);
+}
+
+// The clipboard's text committed by an input method.
+inline void CommitClipboardText(QWidget& control)
+{
+    QInputMethodEvent input;
+    input.setCommitString(QApplication::clipboard()->text());
+    QApplication::sendEvent(&control, &input);
+}
+
+// The roads text takes into an edit besides the keys: the paste roads, a
+// drop and an input method, and where the platform keeps a selection (X11)
+// the middle button, which pastes the clipboard's text set as the
+// selection too.
+inline std::vector<PasteRoad> TextRoads()
+{
+    std::vector<PasteRoad> roads(kPasteRoads.begin(), kPasteRoads.end());
+    roads.push_back({"a drop", DropClipboardText});
+    roads.push_back({"an input method", CommitClipboardText});
+    if (QApplication::clipboard()->supportsSelection())
+        roads.push_back({"the middle button", [](QWidget& control) {
+                             const ClipboardText selection(QApplication::clipboard()->text(), QClipboard::Selection);
+                             QTest::mouseClick(&MouseTarget(control), Qt::MiddleButton, {}, QPoint(3, 3));
+                         }});
+    return roads;
+}
 
 } // namespace velkor_test

@@ -1,5 +1,6 @@
 #include "print_values.h"
 
+#include <common/cp1251.h>
 #include <common/cp1251_literal.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,34 @@ TEST(VelkorPrintValues, TheFirstUnprintableCharacterIsNamed)
 
     values.RemoveAll();
     EXPECT_TRUE(values.Ok()) << "a fresh fill starts without the old problem";
+}
+
+// The explanation of a "нет" answer is not printed, so a character the code
+// page lacks in it is no reason to refuse the print; under "да" it is.
+TEST(VelkorPrintValues, AnAnswersExplanationIsEncodedOnlyWhereItIsPrinted)
+{
+    const struct {
+        bool yes;
+        const char* explanation;
+        bool ok;
+        const char* first;
+    } cases[] = {
+        {false, "служил", true, "НЕТ "},
+        {false, "служил 李", true, "НЕТ "},
+        {true, "служил", true, "ДА служил"},
+        {true, "служил 李", false, "ДА служил ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.yes ? "да, " : "нет, ") + c.explanation);
+        velkor::PrintValues values;
+        values.AddAnswer("F1", "F2", c.yes, QString::fromUtf8(c.explanation), 16);
+        EXPECT_EQ(values.Ok(), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(values.Problem().contains(QStringLiteral("«李»"))) << values.Problem().toStdString();
+        }
+        ASSERT_EQ(values.Count(), 2u);
+        EXPECT_EQ(common::cp1251ToUtf8(values.Values()[0]), c.first);
+    }
 }
 
 } // namespace

@@ -41,6 +41,8 @@ public:
         bool endFails = false;
         Fit fit = Fit::Fits;
         int checks = 0;
+        // The values of each SetFormRecvs, as sent.
+        std::vector<velkor::PrintValues> sent;
     };
 
     explicit RecordingPrinting(std::shared_ptr<Log> log) : log_(std::move(log)) {}
@@ -60,6 +62,7 @@ public:
         for (std::size_t i = 0; i < values.Count(); ++i)
             line += " " + values.Names()[i] + "=" + values.Values()[i];
         log_->calls.push_back(line);
+        log_->sent.push_back(values);
     }
     bool BeginJob(QWidget*, const std::string& documentName, QString& error) override
     {

@@ -267,12 +267,12 @@ TEST_F(VelkorView, PrintFailuresReachTheOperator)
     ASSERT_TRUE(startApp());
     log->calls.clear();
 
-    page2()->name.setText(QStringLiteral("Ли 李"));
+    page2()->printedPast = QStringLiteral("Ли 李");
     action(ID_PRINT_APPLICATION)->trigger();
     ASSERT_EQ(dialogs->errors.size(), 1u);
     EXPECT_TRUE(dialogs->errors[0].contains(QStringLiteral("«李»")));
     EXPECT_TRUE(log->calls.empty()) << "no job is begun for text the forms cannot print";
-    page2()->name.setText(QString());
+    page2()->printedPast.clear();
 
     log->beginFails = true;
     action(ID_PRINT_APPLICATION)->trigger();
@@ -335,11 +335,17 @@ TEST_F(VelkorView, CheckedEditsAreMarkedWhenTheirTextDoesNotFit)
     EXPECT_TRUE(page.CheckFields(printing, 0));
     EXPECT_FALSE(page.name.IsMarked()) << "an edit emptied since it was marked fits again";
 
+    page.name.setText(QStringLiteral("Иванов"));
+    ASSERT_FALSE(page.CheckFields(printing, 0));
     page.name.setText(QStringLiteral("✓"));
     const int asked = log->checks;
-    EXPECT_FALSE(page.CheckFields(printing, 0)) << "text the forms cannot print does not fit";
+    EXPECT_EQ(page.name.text(), QString()) << "the forms cannot print it, so the edit does not hold it";
+    EXPECT_TRUE(page.CheckFields(printing, 0));
     EXPECT_EQ(log->checks, asked);
-    EXPECT_TRUE(page.name.IsMarked());
+    EXPECT_FALSE(page.name.IsMarked());
+
+    page.name.setText(QStringLiteral("Иванов"));
+    ASSERT_FALSE(page.CheckFields(printing, 0));
 
     log->fit = FormPrinting::Fit::Unknown;
     page.name.setText(QStringLiteral("Иванов"));

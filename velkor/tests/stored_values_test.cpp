@@ -55,6 +55,8 @@ TEST(VelkorStoredValues, LineBreaksGoOutAsLfAndComeBackAsCrLf)
     EXPECT_EQ(velkor::ToStoredLineBreaks("a\r\nb\rc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(velkor::FromStoredLineBreaks("a\nb\n"), "a\r\nb\r\n");
     EXPECT_EQ(velkor::FromStoredLineBreaks(velkor::ToStoredLineBreaks("one\r\ntwo")), "one\r\ntwo");
+    // A file can give a CR by reference ("&#13;"): each break still comes back as one.
+    EXPECT_EQ(velkor::FromStoredLineBreaks("a\r\nb\rc\nd"), "a\r\nb\r\nc\r\nd");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -194,25 +195,26 @@ TEST(VelkorTablePage, ClearingEmptiesTextsAndListsAndSetsDatesToToday)
     EXPECT_EQ(printed[2].second, today.toString(QStringLiteral("dd.MM.yyyy")).toStdString());
 }
 
-TEST(VelkorTablePage, UnprintableTextIsNamedOnlyWhereItWouldBePrinted)
+// A restored file can give an explanation or a column what their fields do
+// not hold; the edits leave it out, so the print, under either answer,
+// carries what they show and has nothing to refuse.
+TEST(VelkorTablePage, RestoredTextThePrintCannotCarryNeverReachesIt)
 {
     HostedPage<velkor::CPrnViewZP12> front("ZP21-1");
     TablePage& page = *front.page;
-    // A restored file can carry what typing cannot.
     Type(page, 1016, "Müller");
-    velkor::PrintValues values;
-    page.FillPrintValues(values);
-    EXPECT_TRUE(values.Ok()) << "the explanation of a \"нет\" answer is not printed";
+    Type(page, 1041, "Bäcker\r\nMüller");
+    const auto printed = [&page](const char* field) {
+        const Pairs pairs = Printed(page);
+        const auto found =
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == field; });
+        return found == pairs.end() ? std::string("(none)") : found->second;
+    };
+    EXPECT_EQ(printed("F10_1"), "НЕТ ") << "the explanation of a \"нет\" answer is not printed";
+    EXPECT_EQ(printed("F14a_1_3"), "Bcker\r\nMller");
 
     Click(page, 1066);
-    page.FillPrintValues(values);
-    EXPECT_FALSE(values.Ok());
-    EXPECT_TRUE(values.Problem().contains(QStringLiteral("«ü»"))) << values.Problem().toStdString();
-
-    Click(page, 1065);
-    Type(page, 1041, "Bäcker");
-    page.FillPrintValues(values);
-    EXPECT_TRUE(values.Problem().contains(QStringLiteral("«ä»"))) << values.Problem().toStdString();
+    EXPECT_EQ(printed("F10_1"), "ДА Mller");
 }
 
 TEST(VelkorTablePage, CheckFieldsMarksEveryFilledEditPrintedWhole)

@@ -57,6 +57,8 @@ public:
         velkor::TakeLeadingWords(answer, lead, 10);
         values.Add("Field7", lead);
         values.Add("Field8", answer);
+        if (!printedPast.isEmpty())
+            values.AddText("Field9", printedPast);
     }
 
     bool CheckFields(velkor::FormPrinting& printing, int formType) override
@@ -110,6 +112,9 @@ public:
 
     QString m_text1, m_text2, m_text3, m_combo1;
     QDate m_date1, m_date2;
+    // Printed as it stands, past the edits, which hold only what the print
+    // can carry: the text a page's own code could still give the print.
+    QString printedPast;
 
     velkor::CMarkedEdit name{velkor::CMarkedEdit::Lines::Single};
     velkor::CMarkedEdit address{velkor::CMarkedEdit::Lines::Multi};

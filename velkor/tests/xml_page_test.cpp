@@ -51,17 +51,21 @@ protected:
         page->why.setText(QStringLiteral("  работал  "));
     }
 
-    // A file of `bytes` restored: its name field shows `restored`; or, when
-    // that is null, the restore and a save over it are refused with an error
-    // holding `message`, and neither the page nor the file changes.
-    void expectRestoredOrRefused(const std::string& bytes, const char* restored, const char* message)
+    // A file of `bytes` restored: the page reads `restored` from its name
+    // element, and the name field shows `shown`, or `restored` when that is
+    // null (what it holds of it); or, when `restored` is null, the restore
+    // and a save over it are refused with an error holding `message`, and
+    // neither the page nor the file changes.
+    void expectRestoredOrRefused(const std::string& bytes, const char* restored, const char* message,
+                                 const char* shown = nullptr)
     {
         writeText(path.toStdString(), bytes);
         page->name.setText(QStringLiteral("на экране"));
         QString error;
         if (restored) {
             ASSERT_TRUE(page->LoadFromXml(path, error)) << error.toStdString();
-            EXPECT_EQ(page->name.text(), QString::fromUtf8(restored));
+            EXPECT_EQ(page->m_text1, QString::fromUtf8(restored));
+            EXPECT_EQ(page->name.text(), QString::fromUtf8(shown ? shown : restored));
             return;
         }
         EXPECT_FALSE(page->LoadFromXml(path, error));
@@ -306,11 +310,13 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
         std::string bytes;
         const char* restored; // nullptr: refused with `message`
         const char* message;
+        const char* shown = nullptr; // when the field holds less than the file gave
     } cases[] = {
         {"plain UTF-8", wrap("Иванова"), "Иванова", nullptr},
         {"UTF-8 with a mark", "\xEF\xBB\xBF" + wrap("Иванова"), "Иванова", nullptr},
         {"declared Windows-1251", declaration + "windows-1251\"?>" + wrap(cp1251), "Иванова", nullptr},
-        {"declared Latin-1", declaration + "ISO-8859-1\"?>" + wrap("M\xFCller"), "Müller", nullptr},
+        // Read as Latin-1: "ü", which Windows-1251 lacks, not the "ь" of that code page.
+        {"declared Latin-1", declaration + "ISO-8859-1\"?>" + wrap("M\xFCller"), "Müller", nullptr, "Mller"},
         {"UTF-16LE with a mark", utf16(wrap("Иванова"), true, true), "Иванова", nullptr},
         {"UTF-16BE declared, no mark", utf16(declaration + "UTF-16\"?>" + wrap("Иванова"), false, false), "Иванова",
          nullptr},
@@ -326,7 +332,7 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectRestoredOrRefused(c.bytes, c.restored, c.message);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message, c.shown);
     }
 }
 
@@ -344,6 +350,7 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
         std::string bytes;
         const char* restored; // nullptr: refused with `message`
         const char* message;
+        const char* shown = nullptr; // when the field holds less than the file gave
     } cases[] = {
         {wrap(text1("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
          "в строке 3 символ U+0001, которого в документе XML быть не может"},
@@ -355,12 +362,14 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
         {wrap("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
         {wrap(text1("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
         // What XML allows is restored as the file holds it.
-        {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr},
+        {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
+        // A CR by reference is a line break as an LF is; the one-line field holds each as a blank.
+        {wrap(text1("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
         {wrap(text1("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        expectRestoredOrRefused(c.bytes, c.restored, c.message);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message, c.shown);
     }
 }
 

@@ -303,15 +303,19 @@ TEST_F(VelkorZp12Front, ACharacterWindows1251LacksIsRefusedAtTheEdit)
 
 TEST_F(VelkorZp12Front, AnExplanationOfANoIsNeitherPrintedNorAReasonToRefuse)
 {
-    // Text a restored file put into an edit is not filtered; when the question
-    // is answered no, that text is not printed, so it does not stop the print.
-    answer(kQuestions[1], true, QStringLiteral("李"));
-    velkor::PrintValues values;
-    page->FillPrintValues(values);
-    EXPECT_FALSE(values.Ok()) << "a yes prints the explanation, and it cannot be printed";
+    // Text a restored file puts into an edit keeps only what the print can
+    // carry, so an explanation never stops the print, answered yes or no
+    // (Printed expects the values whole).
+    answer(kQuestions[1], true, QStringLiteral("служил 李"));
+    EXPECT_EQ(edit(kQuestions[1].edit).text(), QStringLiteral("служил "));
+    const auto explained = [&] {
+        const Pairs pairs = printed();
+        return std::any_of(pairs.begin(), pairs.end(),
+                           [](const auto& pair) { return pair.second.find("служил") != std::string::npos; });
+    };
+    EXPECT_TRUE(explained()) << "a yes prints what the explanation holds";
     radio(kQuestions[1].no).click();
-    page->FillPrintValues(values);
-    EXPECT_TRUE(values.Ok()) << values.Problem().toStdString();
+    EXPECT_FALSE(explained());
 }
 
 class VelkorZp12FrontXml : public VelkorZp12Front {
