@@ -89,6 +89,9 @@ Zint Run(const PageSpec& spec, int size, std::string* why)
     if (spec.kind == Kind::Pdf417) {
         symbol->option_1 = spec.pdfLevel;
         symbol->option_2 = spec.pdfColumns;
+        symbol->structapp.index = spec.pdfSegment;
+        symbol->structapp.count = spec.pdfSegments;
+        spec.pdfFileId.copy(symbol->structapp.id, sizeof symbol->structapp.id);
     }
     if (spec.kind == Kind::Aztec)
         symbol->option_2 = size;

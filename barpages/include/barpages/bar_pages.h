@@ -52,6 +52,13 @@ struct PageSpec {
     // Data codewords (row by row, the row indicators not counted) drawn
     // with their modules inverted.
     std::vector<int> damagedCodewords;
+    // One segment of a document spread over several symbols: its place 1 ..
+    // pdfSegments among them (0 and 0 for a symbol alone). zint closes the
+    // data with the block that says so, holding the segment count and the
+    // file ID (digits; none when empty).
+    int pdfSegment = 0;
+    int pdfSegments = 0;
+    std::string pdfFileId;
 
     // Aztec: the compact form (up to 4 layers) instead of full range.
     bool aztecCompact = false;
