@@ -38,7 +38,8 @@ std::set<OpenImage*>& OpenImages()
 
 std::string gError;
 SkarboServices* gServices = nullptr;
-SkarboTreeNode gNode{};
+SkarboTreeNode gFirstNode{};
+BarTreePlaces gNodes(&gFirstNode);
 
 int32_t Fail(int32_t code, std::string why)
 {
@@ -120,7 +121,7 @@ QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBar
         return Fail(kNoImage, "the image is not open");
     list->count = 0;
     try {
-        const bool logging = !BarTreeSkip(gServices, &gNode) && gServices->log;
+        const bool logging = !BarTreeSkip(gServices, gNodes.InUse()) && gServices->log;
         const quillan::Found found = quillan::FindSymbolsInFileApart(image->path, parm->code, parm->limit);
         if (found.failure != 0) {
             if (logging)
@@ -155,7 +156,7 @@ QUILLAN_ENTRY int32_t QuillanSetResolutionFactor(float /*factor*/) { return 0; }
 QUILLAN_ENTRY void QuillanRegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
 {
     gServices = services;
-    BarTreeAddNode(&gNode, "Quillan", parent);
+    gNodes.Under(parent, "Quillan");
 }
 
 // The entries keep the types the library calls them through.
