@@ -79,8 +79,6 @@ void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* par
         parent->firstChild = node;
 }
 
-BarTreePlaces::BarTreePlaces(SkarboTreeNode* first) : first_(first), inUse_(first) {}
-
 bool BarTreePlaces::Holds(const SkarboTreeNode* node) const
 {
     return node == first_ || (made_ && std::find(made_->begin(), made_->end(), node) != made_->end());

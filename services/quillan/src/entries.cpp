@@ -110,10 +110,11 @@ QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
 }
 
 // The option bits of the parameters change nothing here; their limit is the
-// milliseconds the page's decoding and zxing-cpp are given. A field whose only symbols were refused
-// fails with the first one's reason, as the library's own readers fail it.
-// zxing-cpp reads in a process of its own, which may end on a page without
-// ending the caller's, and is ended when it runs past the limit.
+// milliseconds that decoding the page and zxing-cpp's reading are given. A
+// field whose only symbols were refused fails with the first one's reason,
+// as the library's own readers fail it. The page is decoded and zxing-cpp
+// reads in a process of its own, which may end on a page without ending the
+// caller's, and is ended when it runs past the limit.
 QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
 {
     auto* image = static_cast<OpenImage*>(handle);

@@ -28,19 +28,19 @@ void BarTreeLog(const SkarboServices* services, SkarboTreeNode* node, const char
 void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* parent);
 
 // A library's node in trees its callers own, registered under one parent
-// after another. Moving one node from a chain to another writes into the
-// old chain's nodes, which the caller may have freed by then, and the
-// library cannot tell a freed tree from a live one; leaving the node's links
-// as they were, with the node put elsewhere, would cut a live tree at it. So
-// a node stays in the chain it was put in, and each parent gets a node of
-// its own: every tree, live or freed, keeps its chains, and each node hangs
-// under one parent. Nodes are made as parents come and are never freed,
-// since the trees may hold them until the process ends.
+// after another. Taking the node out of the chain it is in writes into its
+// neighbours and its parent, which the caller may have freed by then, and
+// the library cannot tell a freed tree from a live one; putting it elsewhere
+// without taking it out cuts a live tree at it. So a node stays in the chain
+// it was put in, and each parent gets a node of its own: every tree, live or
+// freed, keeps its chains, and each node hangs under one parent. Nodes are
+// made as parents come and are never freed, since the trees may hold them
+// until the process ends.
 class BarTreePlaces {
 public:
     // first: the library's static node, the one in use until a parent is
     // given.
-    explicit BarTreePlaces(SkarboTreeNode* first);
+    constexpr explicit BarTreePlaces(SkarboTreeNode* first) : first_(first), inUse_(first) {}
 
     // Puts the node in use under parent, cleared and titled as
     // BarTreeAddNode leaves it: the one of these nodes that stands among
@@ -58,8 +58,8 @@ private:
     SkarboTreeNode* InNoTree() const;
 
     SkarboTreeNode* first_;
-    // Made once a second node is needed, which is after a parent was given
-    // (and the library pinned in memory for it), and never freed.
+    // Made once a second node is needed, which is only after a parent was
+    // given and the library was kept mapped for it, and never freed.
     std::vector<SkarboTreeNode*>* made_ = nullptr;
     SkarboTreeNode* inUse_;
 };
