@@ -1,7 +1,8 @@
-// PDF417 symbols that are segments of a document spread over several, read
-// through the exported field read: the block that closes each segment's data
-// (its place, the file ID, the segment count, the last one's terminator) is
-// no part of the text.
+// Symbols that are segments of a document spread over several, read through
+// the exported field read: what says where a segment sits among the others
+// (PDF417's block that closes its data, with the file ID, the segment count
+// and the last one's terminator; Aztec's header that opens it, with the ID,
+// its place and the count) is no part of the text.
 
 #include <string>
 
@@ -19,41 +20,56 @@ protected:
     void TearDown() override { BAR_Done(); }
 };
 
-// Each payload in each compaction before the block, as a symbol alone and
-// as the first, a middle and the last segment, with and without a file ID:
-// the field reads the payload, and so does zxing-cpp.
+// An Aztec symbol of 12 layers or more, which the library's own reader takes.
+std::string AztecPayload()
+{
+    std::string payload;
+    for (int i = 0; i < 700; ++i)
+        payload += char('A' + i * 7 % 26);
+    return payload;
+}
+
+// Each payload (for PDF417 in each compaction before the block), as a symbol
+// alone and as the first, a middle and the last segment, with and without
+// an ID: the field reads the payload, and so does zxing-cpp.
 TEST_F(TrelbisLibrarySegments, EachSegmentReadsAsTheDataItHolds)
 {
     const struct {
-        const char* compaction;
+        const char* what;
+        barpages::Kind kind;
         std::string payload;
     } payloads[] = {
-        {"text", "Hello barcode 1 end"},
-        {"numeric", "12345678901234567890"},
-        {"byte", "\xCF\xF0\xE8\xE2\xE5\xF2 1251"},
-        {"byte, whole groups", "\xCF\xF0\xE8\xE2\xE5\xF2\x01\x02\x03\x04\x05\x06"},
+        {"PDF417, text", barpages::Kind::Pdf417, "Hello barcode 1 end"},
+        {"PDF417, numeric", barpages::Kind::Pdf417, "12345678901234567890"},
+        {"PDF417, byte", barpages::Kind::Pdf417, "\xCF\xF0\xE8\xE2\xE5\xF2 1251"},
+        {"PDF417, whole byte groups", barpages::Kind::Pdf417, "\xCF\xF0\xE8\xE2\xE5\xF2\x01\x02\x03\x04\x05\x06"},
+        {"Aztec", barpages::Kind::Aztec, AztecPayload()},
     };
     const struct {
         int segment, segments;
-        const char* fileId;
+        const char* id;
     } places[] = {{0, 0, ""}, {1, 3, ""}, {2, 3, "123456"}, {3, 3, "123456"}, {2, 2, ""}};
     for (const auto& p : payloads)
         for (const auto& place : places) {
-            SCOPED_TRACE(std::string(p.compaction) + ", segment " + std::to_string(place.segment) + " of " +
-                         std::to_string(place.segments) + ", file ID '" + place.fileId + "'");
+            SCOPED_TRACE(std::string(p.what) + ", segment " + std::to_string(place.segment) + " of " +
+                         std::to_string(place.segments) + ", ID '" + place.id + "'");
             barpages::PageSpec spec;
-            spec.kind = barpages::Kind::Pdf417;
+            spec.kind = p.kind;
             spec.payload = p.payload;
-            spec.moduleMm = 6 * 25.4 / 300;
-            spec.pdfRowHeight = 2;
-            spec.pdfLevel = 5;
-            spec.quietModules = 20;
-            spec.pdfSegment = place.segment;
-            spec.pdfSegments = place.segments;
-            spec.pdfFileId = place.fileId;
+            if (p.kind == barpages::Kind::Pdf417) {
+                spec.moduleMm = 6 * 25.4 / 300;
+                spec.pdfRowHeight = 2;
+                spec.pdfLevel = 5;
+                spec.quietModules = 20;
+            } else {
+                spec.moduleMm = 0.75;
+            }
+            spec.segment = place.segment;
+            spec.segments = place.segments;
+            spec.segmentsId = place.id;
             const barpages::Page page = MakePage(spec);
             EXPECT_EQ(barpages::ZxingRead(page, spec.kind), p.payload);
-            const Outcome outcome = ReadField(page, "PDF417", page.truth().skew);
+            const Outcome outcome = ReadField(page, barpages::KindName(p.kind), page.truth().skew);
             EXPECT_EQ(outcome.returned, 1) << "last error " << outcome.error;
             EXPECT_EQ(std::string(outcome.result.text), p.payload);
         }

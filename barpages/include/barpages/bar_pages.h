@@ -52,13 +52,15 @@ struct PageSpec {
     // Data codewords (row by row, the row indicators not counted) drawn
     // with their modules inverted.
     std::vector<int> damagedCodewords;
-    // One segment of a document spread over several symbols: its place 1 ..
-    // pdfSegments among them (0 and 0 for a symbol alone). zint closes the
-    // data with the block that says so, holding the segment count and the
-    // file ID (digits; none when empty).
-    int pdfSegment = 0;
-    int pdfSegments = 0;
-    std::string pdfFileId;
+
+    // PDF417 and Aztec: one segment of a document spread over several
+    // symbols, its place 1 .. segments among them (0 and 0 for a symbol
+    // alone), with the document's ID (PDF417: digits; none when empty).
+    // zint says so in a block that closes a PDF417 symbol's data and in a
+    // header that opens an Aztec symbol's.
+    int segment = 0;
+    int segments = 0;
+    std::string segmentsId;
 
     // Aztec: the compact form (up to 4 layers) instead of full range.
     bool aztecCompact = false;
