@@ -2,8 +2,8 @@
 // zxing-cpp call on the same page: the engine's PDF417 symbol at 300 dpi
 // and a Code 128 symbol, each alone on a page saved as a BMP file.
 //   BM_OutsideField  BAR_RecogField with libQuillan.so loaded: the page file
-//                    opened and decoded, a reading process forked, zxing-cpp
-//                    reading there, the answer piped back, the wait
+//                    opened, a reading process forked, the page decoded and
+//                    zxing-cpp reading there, the answer piped back, the wait
 //   BM_ReadApart     the reading process alone on the decoded page: fork,
 //                    read, answer, wait
 //   BM_ReadInProcess the same reading in the caller's process, no fork

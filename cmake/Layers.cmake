@@ -73,19 +73,32 @@ endfunction()
 # Folders outside both trees, the system's and the packages', stand outside
 # the layers and are not checked.
 #
+# A target of this build that a generator expression names
+# ($<TARGET_PROPERTY:x,...>, $<TARGET_FILE:x>, $<TARGET_FILE_DIR:x> ...) in
+# a target's links, include folders, sources, compile definitions or
+# options, or link options, its own or its users', counts as used: a higher
+# one fails, naming both.
+#
 # The sources and headers in the folder of every target are read too: an
 # #include whose path climbs out of that folder (a '..' or an absolute path,
 # counted from the including file), or into the folder of another target
 # nested in it, fails, naming the file and what it includes, and so does
 # one that stays inside but reaches a folder of a higher layer than the
-# including file's. A helper that the tests of several libraries share
-# lives in testing/, or is reached through an include folder.
+# including file's. So does a path that climbs back out of a folder it
+# names ("korvat/../x.h") or out of an include folder (<../x.h>, or a
+# "../x.h" not found from the including file), and a header named by a
+# macro, which the check cannot follow, but for FreeType's (FT_..._H, its
+# way of naming its own headers). A helper that the tests of several
+# libraries share lives in testing/, or is reached through an include
+# folder.
 #
 # The check does not see what only the compiler or the linker is told: an
 # include folder given as a compile option (-I), a library given as a link
 # option, a source file of another library's folder listed in a target's
 # sources, an #include that goes down into a nested library's folder
-# without climbing, or a symbolic link that points elsewhere.
+# without climbing, or a symbolic link that points elsewhere. Nor does it
+# see a folder named by a generator expression that names no target
+# ($<CONFIG>, say), which is known only when the build is generated.
 function(engine_check_layers)
   engine_all_targets(targets ${CMAKE_SOURCE_DIR})
   set(faults "")
@@ -108,6 +121,15 @@ function(engine_check_layers)
       if(used_rank GREATER rank)
         engine_describe(used_about ${used})
         list(APPEND faults "${about} links ${used_about}, a higher layer")
+      endif()
+    endforeach()
+    engine_named_targets(named ${target})
+    foreach(used IN LISTS named)
+      engine_layer_of(used_layer ${used})
+      list(FIND ENGINE_LAYERS "${used_layer}" used_rank)
+      if(used_rank GREATER rank)
+        engine_describe(used_about ${used})
+        list(APPEND faults "${about} names ${used_about} in a generator expression, a higher layer")
       endif()
     endforeach()
     engine_included_folders(folders ${target})
@@ -158,8 +180,9 @@ function(engine_include_faults out targets)
       if(built)
         continue()
       endif()
-      # Only lines that can climb: a '..' or an absolute path.
-      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](/|[^>\"]*\\.\\.)")
+      # Only lines that can climb: a '..' or an absolute path; and those
+      # that name the header by a macro.
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include([ \t]*[<\"](/|[^>\"]*\\.\\.)|[ \t]+[A-Za-z_])")
       if(NOT lines)
         continue()
       endif()
@@ -198,8 +221,26 @@ function(engine_file_include_faults out file folder folders lines)
   set(about "'${shown_file}' (${shown_folder}/, ${here_layer})")
   set(faults "")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" path "${line}")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      set(macro ${CMAKE_MATCH_1})
+      if(NOT macro MATCHES "^FT_[A-Z0-9_]+_H$")
+        list(APPEND faults "${about} includes ${macro}, a header named by a macro, which the check cannot follow")
+      endif()
+      continue()
+    endif()
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"].*" "\\1;\\2" parts "${line}")
+    list(GET parts 0 opening)
+    list(GET parts 1 path)
+    engine_climbs_back(back "${path}")
+    if(back)
+      list(APPEND faults "${about} includes ${path}, which climbs back out of a folder it names")
+      continue()
+    endif()
     engine_normal_path(reached "${path}" ${here})
+    if(path MATCHES "^\\.\\./" AND (opening STREQUAL "<" OR NOT EXISTS "${reached}"))
+      list(APPEND faults "${about} includes ${path}, which climbs out of an include folder")
+      continue()
+    endif()
     engine_owning_folder(owner ${reached} "${folders}")
     if(NOT owner STREQUAL folder)
       list(APPEND faults "${about} includes ${path}, which leaves its library's folder")
@@ -213,6 +254,55 @@ function(engine_file_include_faults out file folder folders lines)
     endif()
   endforeach()
   set(${out} "${faults}" PARENT_SCOPE)
+endfunction()
+
+# Whether a path climbs back out of a folder it names: a '..' after a name.
+function(engine_climbs_back out path)
+  string(REPLACE "/" ";" segments "${path}")
+  set(named FALSE)
+  set(back FALSE)
+  foreach(segment IN LISTS segments)
+    if(segment STREQUAL "..")
+      if(named)
+        set(back TRUE)
+      endif()
+    elseif(NOT segment STREQUAL "." AND NOT segment STREQUAL "")
+      set(named TRUE)
+    endif()
+  endforeach()
+  set(${out} ${back} PARENT_SCOPE)
+endfunction()
+
+# The targets of this build that generator expressions in a target's
+# properties name ($<TARGET_FILE:x>, $<TARGET_PROPERTY:x,...> ...), other
+# than the target itself.
+function(engine_named_targets out target)
+  set(named "")
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES
+      SOURCES INTERFACE_SOURCES COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS
+      INTERFACE_COMPILE_OPTIONS LINK_OPTIONS INTERFACE_LINK_OPTIONS)
+    get_target_property(value ${target} ${property})
+    if(NOT value)
+      continue()
+    endif()
+    string(REGEX MATCHALL "\\$<TARGET_[A-Z_]+:[^,>]+" expressions "${value}")
+    foreach(expression IN LISTS expressions)
+      string(REGEX REPLACE "^[^:]*:" "" item "${expression}")
+      if(item STREQUAL target OR NOT TARGET "${item}")
+        continue()
+      endif()
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(item ${aliased})
+      endif()
+      get_target_property(imported ${item} IMPORTED)
+      if(NOT imported)
+        list(APPEND named ${item})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES named)
+  set(${out} "${named}" PARENT_SCOPE)
 endfunction()
 
 # 'target' (folder/, layer), for the check's messages.

@@ -92,6 +92,9 @@ Zint Run(const PageSpec& spec, int size, std::string* why)
     }
     if (spec.kind == Kind::Aztec)
         symbol->option_2 = size;
+    symbol->structapp.index = spec.segment;
+    symbol->structapp.count = spec.segments;
+    spec.segmentsId.copy(symbol->structapp.id, sizeof symbol->structapp.id);
     const std::string input = Input(spec);
     if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(input.data()), int(input.size())) >= 5) {
         *why = symbol->errtxt;

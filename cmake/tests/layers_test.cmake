@@ -1,7 +1,9 @@
 # The layer check (cmake/Layers.cmake) on the small project in layers/: for
-# each case, configure passes, or fails with the one fault that it names.
+# each case, configure passes, or fails with the faults that it names and no
+# other.
 #
 #   cmake -D WORKDIR=<scratch folder> [-D GENERATOR=<generator>] -P layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT WORKDIR)
   message(FATAL_ERROR "usage: cmake -D WORKDIR=<scratch folder> -P layers_test.cmake")
 endif()
@@ -13,7 +15,10 @@ set(build ${WORKDIR}/layers_check)
 
 set(low "'low' (low/, lower_engine)")
 set(higher "(upper_engine), a higher layer")
-# case|what the check says, empty where configure passes
+set(named "${low} names 'high' (high/, upper_engine) in a generator expression, a higher layer")
+set(through "'through/deep/")
+set(climbs "(through/, lower_engine) includes")
+# case|what the check says|..., nothing where configure passes
 set(cases
   "allowed|"
   "upward_link|${low} links 'high' (high/, upper_engine), a higher layer"
@@ -25,31 +30,43 @@ set(cases
   "include_leaves_folder|'climb/climb.c' (climb/, lower_engine) includes ../high/high.h, which leaves its library's folder"
   "include_enters_nested|'outer/src/outer.c' (outer/, lower_engine) includes ../inner/inner.h, which leaves its library's folder"
   "include_reaches_higher|'nest/low/part.h' (nest/, lower_engine) includes ../top.h (upper_engine), a higher layer"
+  "named_include|${named}"
+  "named_link|${named}"
+  "named_definition|${named}"
+  "include_climbs_include_folder|${through}back.c' ${climbs} through/../../high/high.h, which climbs back out of a folder it names|${through}angle.c' ${climbs} ../high/high.h, which climbs out of an include folder|${through}quoted.c' ${climbs} ../include/high.h, which climbs out of an include folder"
+  "include_by_macro|'macro/macro.c' (macro/, lower_engine) includes HIGH_HEADER, a header named by a macro, which the check cannot follow"
   "shared_folder|${low} includes high/shared ${higher}"
   "no_layer|${low} includes loose, a folder of no layer")
 
 set(failures "")
 foreach(entry IN LISTS cases)
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} case)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 expected)
+  string(REPLACE "|" ";" expected "${entry}")
+  list(POP_FRONT expected case)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${project} -B ${build} -G ${GENERATOR} -D CASE=${case}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
   # The faults the check lists, whatever it says of them.
-  string(REGEX MATCHALL "'[a-z_./]+' \\([a-z/]+, [a-z_ ]+\\) (links|includes) " faults "${output}")
+  string(REGEX MATCHALL "'[a-z_./]+' \\([a-z/]+, [a-z_ ]+\\) (links|includes|names) " faults "${output}")
   list(LENGTH faults count)
-  if(expected STREQUAL "")
+  list(FILTER expected EXCLUDE REGEX "^$")
+  list(LENGTH expected wanted)
+  if(wanted EQUAL 0)
     if(NOT result EQUAL 0 OR count GREATER 0)
       list(APPEND failures "${case}: configure should pass, and gave (${result}):\n${output}")
     endif()
   else()
-    string(FIND "${output}" "${expected}" at)
-    if(result EQUAL 0 OR at EQUAL -1 OR NOT count EQUAL 1)
-      list(APPEND failures "${case}: configure should fail with only\n  ${expected}\nand gave (${result}):\n${output}")
+    set(missing "")
+    foreach(fault IN LISTS expected)
+      string(FIND "${output}" "${fault}" at)
+      if(at EQUAL -1)
+        set(missing TRUE)
+      endif()
+    endforeach()
+    if(result EQUAL 0 OR missing OR NOT count EQUAL wanted)
+      list(JOIN expected "\n  " text)
+      list(APPEND failures "${case}: configure should fail with only\n  ${text}\nand gave (${result}):\n${output}")
     endif()
   endif()
   message(STATUS "${case}: ${result}")

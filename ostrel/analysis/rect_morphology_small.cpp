@@ -11,6 +11,7 @@
 #include "analysis/packed_paths.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -99,7 +100,9 @@ void BitWindow(uint8_t* out, const uint8_t* row, size_t bytes, int dx)
     static_assert(kSmallWindowRadius < 8, "the bits shifted in come from one byte on either side");
     for (size_t j = 0; j < bytes; j += 8) {
         const uint64_t w = BigEndian(row + j);
-        const uint64_t before = row[j - 1], after = row[j + 8];
+        // The byte before the first word is the padding at row[-1]: a signed
+        // index, as j - 1 would wrap round for j = 0.
+        const uint64_t before = row[static_cast<std::ptrdiff_t>(j) - 1], after = row[j + 8];
         uint64_t v = w;
         for (int d = 1; d <= dx; ++d) {
             const uint64_t left = w >> d | before << (64 - d);  // pixel x - d at x

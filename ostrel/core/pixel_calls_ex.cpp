@@ -71,16 +71,23 @@ bool ResampleAxis(int dpi, int percent, int32_t pelsPerMeter, double& k, int32_t
 {
     if (pelsPerMeter <= 0)
         return false;
+    // A resolution above the bitmap's would enlarge it; refused before it is
+    // converted, as it may lie beyond what 32 bits hold.
     if (dpi > 0) {
-        target = static_cast<int32_t>(std::trunc(dpi * 39.37 + 0.5));
-        k = static_cast<double>(pelsPerMeter) / target;
+        const double wanted = std::trunc(dpi * 39.37 + 0.5);
+        if (wanted > pelsPerMeter)
+            return false;
+        target = static_cast<int32_t>(wanted);
+        k = pelsPerMeter / wanted;
     } else if (percent > 0) {
         k = percent / 100.0;
+        if (k < 1.0)
+            return false;
         target = static_cast<int32_t>(std::trunc(pelsPerMeter / k + 0.5));
     } else {
         return false;
     }
-    return k >= 1.0;
+    return true;
 }
 
 int Resample(DibInfo*& out, DibInfo& grey, int p1, int p2, int p3)

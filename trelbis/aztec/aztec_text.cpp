@@ -2,6 +2,9 @@
 
 #include "support/bar_error_report.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 
 constexpr const char* kModule = "aztec";
@@ -163,7 +166,9 @@ bool ReadValue(AztecWorkspace* w, int16_t* value, int bits)
     return true;
 }
 
-bool DecodeText(AztecWorkspace* w)
+namespace {
+
+bool DecodeValues(AztecWorkspace* w)
 {
     w->mode = kAztecUpper;
     w->shiftPending = w->byteMode = false;
@@ -195,4 +200,60 @@ bool DecodeText(AztecWorkspace* w)
         }
     }
     return true;
+}
+
+// A symbol that is one segment of a message spread over several opens its
+// data with a latch to Mixed and one back to Upper, then the message's ID
+// between blanks when it has one, then two capitals: its place and the count
+// of segments. They say where the symbol sits among the others; none of
+// them is text.
+constexpr int kSegmentLatches = 29; // Upper's latch to Mixed, Mixed's to Upper
+
+// The 5-bit value at bit `at`, -1 past the data.
+int PeekValue(const AztecWorkspace* w, int at)
+{
+    if (at + 5 > w->dataEnd)
+        return -1;
+    int v = 0;
+    for (int i = 0; i < 5; ++i)
+        v = v << 1 | w->data[at + i];
+    return v;
+}
+
+bool OpensAsSegment(const AztecWorkspace* w)
+{
+    return PeekValue(w, w->position) == kSegmentLatches && PeekValue(w, w->position + 5) == kSegmentLatches;
+}
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Takes the segment's ID and place from the front of the text; false when
+// the text does not open with them.
+bool DropSegmentHeader(AztecWorkspace* w)
+{
+    const std::string_view text(w->text, static_cast<size_t>(w->textLength));
+    size_t at = 0;
+    if (!text.empty() && text[0] == ' ') {
+        const size_t close = text.find(' ', 1);
+        if (close == std::string_view::npos)
+            return false;
+        at = close + 1;
+    }
+    if (text.size() < at + 2 || !IsCapital(text[at]) || !IsCapital(text[at + 1]))
+        return false;
+    at += 2;
+    std::memmove(w->text, w->text + at, text.size() - at);
+    w->textLength -= static_cast<int32_t>(at);
+    w->text[w->textLength] = '\0';
+    return true;
+}
+
+} // namespace
+
+bool DecodeText(AztecWorkspace* w)
+{
+    const bool segment = OpensAsSegment(w);
+    if (!DecodeValues(w))
+        return false;
+    return !segment || DropSegmentHeader(w) || Fail(__LINE__, 180);
 }

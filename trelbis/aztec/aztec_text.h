@@ -22,7 +22,10 @@ extern const int16_t AztecCharTable[32][5];
 // Decodes w->data[0 .. dataEnd - 1] into w->text. True when the data ran out
 // with every value understood; false on FLG(n), an unused value, a latch to
 // the mode in force, a shift to the mode in force, or a text that would
-// outgrow its area.
+// outgrow its area. The header of a symbol that is one segment of several
+// (a latch to Mixed and back to Upper, the ID between blanks, two capitals
+// for its place and the count) is no part of the text; false when the header
+// is not whole.
 bool DecodeText(AztecWorkspace* w);
 
 // The next value, width bits (-1: the mode's width) from w->position; the

@@ -46,6 +46,15 @@ enum : int {
     kLatchByteSix = 924, // byte compaction of a multiple of six bytes
 };
 
+// A symbol that is one segment of a document of several closes its data
+// with a macro control block: 928, the segment index, the file ID, optional
+// fields each after 923, and 922 in the last segment. The block says where
+// the symbol sits among the others; none of it is text. 922 and 923 belong
+// to the block alone.
+enum : int { kMacroTerminator = 922, kMacroOptionalField = 923, kMacroBlock = 928 };
+
+bool IsMacroControl(int cw) { return cw == kMacroBlock || cw == kMacroTerminator || cw == kMacroOptionalField; }
+
 // ECI designators: a user-defined, a general-purpose and a character-set
 // ECI, followed by one, two and one codewords of their number. The numbers
 // of user-defined ECIs start at 810900, those of general-purpose ones run
@@ -83,6 +92,7 @@ enum FailCode : int {
     // ProcessOneCW and ProcessOneFuncCW (with kFailEciWithoutNumber)
     kFailChain = 10,
     kFailShiftOutsideText = 20,
+    kFailMacroOutsideBlock = 30,
     // CheckRowIndicators and ProcessRowIndicators
     kFailRowLengths = 10,
     kFailRowsDisagree = 10,
@@ -391,12 +401,18 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
             return FAIL(kFailShiftOutsideText, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
         return true;
     }
+    if (cw == kMacroTerminator || cw == kMacroOptionalField)
+        return FAIL(kFailMacroOutsideBlock, "ProcessOneFuncCW", "macro codeword without its control block");
     // Text takes its ECIs inside its chain; the other modes end a chain at
     // one and go on after its number.
     if (IsEci(cw) && s.Parms.ModePrev == PDF_TEXT)
         return true;
     if (s.chainStart < s.current && !ProcessChainCW(s, s.chainStart, s.current - 1))
         return FAIL(kFailChain, "ProcessOneFuncCW", "ProcessFucnCW failed");
+    if (cw == kMacroBlock) {
+        s.end = true; // the data ends where the block starts
+        return true;
+    }
     if (IsEci(cw)) {
         s.current = TakeEci(s, s.current, s.dataEnd, s.textLength);
         if (s.current < 0)
@@ -418,8 +434,11 @@ bool ProcessOneCW(Pdf417Setup& s)
     const int cw = s.sequence[s.current];
     if (cw >= kFirstControl && !ProcessOneFuncCW(s, cw))
         return FAIL(kFailChain, "ProcessOneCW", "ProcessFucnCW failed");
+    if (s.end)
+        return true;
     ++s.current;
-    if (s.current < s.dataEnd)
+    // The macro block's controls are never data, at the data end neither.
+    if (s.current < s.dataEnd || (s.current == s.dataEnd && IsMacroControl(s.sequence[s.current])))
         return true;
     // The last chain runs to the data end, whose codeword is data whatever
     // its value.

@@ -35,7 +35,8 @@ constexpr int kLineFragments = 0;          // the fragment kind the road reads
 constexpr int kPdf417Failed = -1004;       // the decoder gave a negative byte count
 
 SkarboServices* gServices = nullptr;
-SkarboTreeNode gRoot{};
+SkarboTreeNode gFirstRoot{};
+BarTreePlaces gRoots(&gFirstRoot);
 SkarboTreeNode gHistogram{};
 BarPageAndField gCopy{};
 float gResolutionFactor = 1.0f;
@@ -213,7 +214,7 @@ int RecogField(tagImageAccess* access, tagBarField& field, tagBarResult& result)
         if (road == Road::Failed)
             return 0;
     }
-    BarReportResults(*list, field, &result, gServices, &gRoot);
+    BarReportResults(*list, field, &result, gServices, gRoots.InUse());
     return 1;
 }
 
@@ -227,7 +228,7 @@ BarPageAndField& BarPageAndFieldCopy() { return gCopy; }
 
 SkarboServices* BarRecogServices() { return gServices; }
 
-SkarboTreeNode* BarRecogRoot() { return &gRoot; }
+SkarboTreeNode* BarRecogRoot() { return gRoots.InUse(); }
 
 SkarboTreeNode* BarHistogramNode() { return &gHistogram; }
 
@@ -278,12 +279,12 @@ void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
     // The nodes are this library's statics: a client that loaded it by name
     // and unloads it must not leave its tree pointing into nothing.
     if (parent || services)
-        common::keepModuleMapped(&gRoot);
+        common::keepModuleMapped(&gFirstRoot);
     gServices = services;
-    BarTreeAddNode(&gRoot, kRootTitle.c_str(), parent);
-    BarTreeAddNode(&gHistogram, kHistogramTitle, &gRoot);
+    SkarboTreeNode* root = gRoots.Under(parent, kRootTitle.c_str());
+    BarTreeAddNode(&gHistogram, kHistogramTitle, root);
     const BarTreeModule* modules = BarTreeModules();
     for (int i = 0; i < kBarTreeModules; ++i)
-        modules[i](&gRoot, services);
+        modules[i](root, services);
     BarOutsideRegisterTree(parent, services);
 }

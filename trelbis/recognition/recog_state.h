@@ -14,7 +14,7 @@ void BarSetResolutionFactor(float factor);
 BarPageAndField& BarPageAndFieldCopy();
 
 // The caller's debug services (nullptr until BAR_RegisterSkarboTree) and the
-// library's root node "Детали баркодов" with its child "Histogram".
+// library's root node "Детали баркодов" in use, with its child "Histogram".
 SkarboServices* BarRecogServices();
 SkarboTreeNode* BarRecogRoot();
 SkarboTreeNode* BarHistogramNode();

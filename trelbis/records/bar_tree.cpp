@@ -1,5 +1,6 @@
 #include "records/bar_tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -76,4 +77,47 @@ void BarTreeAddNode(SkarboTreeNode* node, const char* title, SkarboTreeNode* par
         place.previous->next = node;
     else
         parent->firstChild = node;
+}
+
+bool BarTreePlaces::Holds(const SkarboTreeNode* node) const
+{
+    return node == first_ || (made_ && std::find(made_->begin(), made_->end(), node) != made_->end());
+}
+
+SkarboTreeNode* BarTreePlaces::AmongChildren(const SkarboTreeNode* parent) const
+{
+    SkarboTreeNode* child = parent->firstChild;
+    for (int i = 0; i < kMaxChildren && child; ++i, child = child->next)
+        if (Holds(child))
+            return child;
+    return nullptr;
+}
+
+// A node without a parent is in no chain: registered under none, or never.
+SkarboTreeNode* BarTreePlaces::InNoTree() const
+{
+    if (!first_->parent)
+        return first_;
+    if (made_)
+        for (SkarboTreeNode* node : *made_)
+            if (!node->parent)
+                return node;
+    return nullptr;
+}
+
+SkarboTreeNode* BarTreePlaces::Under(SkarboTreeNode* parent, const char* title)
+{
+    SkarboTreeNode* node = parent ? AmongChildren(parent) : nullptr;
+    if (!node)
+        node = InNoTree();
+    if (!node) {
+        if (!made_)
+            made_ = new std::vector<SkarboTreeNode*>;
+        node = made_->emplace_back(new SkarboTreeNode{});
+    }
+    if (node != inUse_)
+        inUse_->firstChild = nullptr;
+    BarTreeAddNode(node, title, parent);
+    inUse_ = node;
+    return node;
 }

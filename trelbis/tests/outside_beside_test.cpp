@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,95 @@ TEST(TrelbisBesideOutside, TheLibrarysNodesOutliveItsUnloading)
     EXPECT_EQ(TopTitles(viewer.node), kTop);
     const Library again;
     again.registerTree(nullptr, nullptr);
+}
+
+// Every node of a tree below parent, depth first, each with the node whose
+// chain holds it; a chain that loops or whose back links disagree fails.
+using Hung = std::vector<std::pair<const SkarboTreeNode*, const SkarboTreeNode*>>;
+void Collect(const SkarboTreeNode* parent, Hung& nodes)
+{
+    const SkarboTreeNode* previous = nullptr;
+    int seen = 0;
+    for (const SkarboTreeNode* node = parent->firstChild; node; node = node->next) {
+        ASSERT_LT(++seen, 1000) << "the chain under " << parent->title << " loops";
+        EXPECT_EQ(node->previous, previous) << node->title << " under " << parent->title;
+        nodes.push_back({node, parent});
+        Collect(node, nodes);
+        previous = node;
+    }
+}
+
+// A live viewer whose own nodes lie around the library's: one before, one
+// added after, and one under the first.
+struct LiveViewer : Viewer {
+    SkarboTreeNode notes{};
+    SkarboTreeNode sheet{};
+    explicit LiveViewer(const char* title)
+    {
+        std::strcpy(node.title, title);
+        std::strcpy(notes.title, "notes");
+        std::strcpy(sheet.title, "sheet");
+        sheet.parent = &child;
+        child.firstChild = &sheet;
+    }
+    // The viewer adds its last node after whatever its node holds.
+    void AddNotes()
+    {
+        SkarboTreeNode* last = node.firstChild;
+        while (last->next)
+            last = last->next;
+        last->next = &notes;
+        notes.previous = last;
+        notes.parent = &node;
+    }
+};
+
+// Registered under one node, another viewer's, back, none, a node deeper in
+// the first tree and so on, the library moves its nodes while both viewers
+// live: each viewer's tree walks whole, its own nodes all in place, every
+// node in one chain only and naming that chain's node as its parent, and
+// the library's root with its readers' nodes, and the recognizer's node,
+// under the node last given.
+TEST(TrelbisBesideOutside, MovedBetweenLiveTreesTheNodesLeaveEachTreeWhole)
+{
+    LiveViewer first("first"), second("second");
+    Library library;
+    ASSERT_EQ(library.init(), 1);
+    library.registerTree(&first.node, &first.services);
+    first.AddNotes();
+    library.registerTree(&second.node, &second.services);
+    second.AddNotes();
+    const std::string rootTitle = "Детали баркодов"_cp1251.c_str();
+    for (SkarboTreeNode* parent : {&first.node, &second.node, &first.node, static_cast<SkarboTreeNode*>(nullptr),
+                                   &first.child, &second.node, &first.sheet, &first.node}) {
+        SCOPED_TRACE(parent ? parent->title : "no parent");
+        library.registerTree(parent, &first.services);
+        Hung hung;
+        for (const LiveViewer* viewer : {&first, &second}) {
+            hung.push_back({&viewer->node, nullptr});
+            Collect(&viewer->node, hung);
+        }
+        std::set<const SkarboTreeNode*> once;
+        int roots = 0, recognizers = 0;
+        for (const auto& [node, above] : hung) {
+            EXPECT_TRUE(once.insert(node).second) << node->title << " is in two chains";
+            EXPECT_EQ(node->parent, above) << node->title;
+            if (node->firstChild && rootTitle == node->title) {
+                ++roots;
+                EXPECT_EQ(node->parent, parent);
+                EXPECT_STREQ(node->firstChild->title, "Histogram");
+            }
+            if (above == parent && std::string(node->title) == "Quillan")
+                ++recognizers;
+        }
+        for (const LiveViewer* viewer : {&first, &second})
+            for (const SkarboTreeNode* own : {&viewer->child, &viewer->notes, &viewer->sheet})
+                EXPECT_EQ(once.count(own), 1u) << viewer->node.title << "'s " << own->title << " is lost";
+        EXPECT_EQ(roots, parent ? 1 : 0);
+        EXPECT_EQ(recognizers, parent ? 1 : 0);
+    }
+    library.registerTree(nullptr, nullptr);
+    EXPECT_EQ(library.done(), 0);
 }
 
 } // namespace

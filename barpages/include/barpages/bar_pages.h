@@ -53,6 +53,15 @@ struct PageSpec {
     // with their modules inverted.
     std::vector<int> damagedCodewords;
 
+    // PDF417 and Aztec: one segment of a document spread over several
+    // symbols, its place 1 .. segments among them (0 and 0 for a symbol
+    // alone), with the document's ID (PDF417: digits; none when empty).
+    // zint says so in a block that closes a PDF417 symbol's data and in a
+    // header that opens an Aztec symbol's.
+    int segment = 0;
+    int segments = 0;
+    std::string segmentsId;
+
     // Aztec: the compact form (up to 4 layers) instead of full range.
     bool aztecCompact = false;
     // Aztec: a symbol of another encoder, rows of its modules top first (1:

@@ -21,7 +21,18 @@ struct ConfigHolder {
         if (config)
             FcConfigDestroy(config);
     }
-} g_holder;
+};
+
+// The process's configuration. Its holder is made at the first use, after
+// the sanitizers' runtime set its leak check up to run at exit, so that it
+// is destroyed before the check runs: a holder made when the library loads
+// is destroyed after the check of Clang's runtime, which then finds the
+// rejected-font pattern of the system's configuration unreachable.
+FcConfig*& processConfig()
+{
+    static ConfigHolder holder;
+    return holder.config;
+}
 
 // What a match depends on; two LOGFONTs that agree here get the same face.
 using MatchKey = std::tuple<std::string, LONG, bool, bool>;
@@ -29,9 +40,10 @@ std::map<MatchKey, std::optional<FaceLocation>> g_matches;
 
 FcConfig* config()
 {
-    if (!g_holder.config)
-        g_holder.config = FcInitLoadConfigAndFonts();
-    return g_holder.config;
+    FcConfig*& held = processConfig();
+    if (!held)
+        held = FcInitLoadConfigAndFonts();
+    return held;
 }
 
 std::string faceNameUtf8(const LOGFONTA& logFont)
@@ -180,9 +192,10 @@ bool LoadConfiguration(const char* configFile)
     }
     if (!fresh)
         return false;
-    if (g_holder.config)
-        FcConfigDestroy(g_holder.config);
-    g_holder.config = fresh;
+    FcConfig*& held = processConfig();
+    if (held)
+        FcConfigDestroy(held);
+    held = fresh;
     g_matches.clear();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -68,15 +69,18 @@ bool ReadAll(int fd, const std::optional<Clock::time_point>& deadline, std::stri
     }
 }
 
+// What the child does: its answer as a message. It may throw.
+using Reading = std::function<std::string()>;
+
 // The child: reads, answers and ends at once, by _exit, so that nothing of
 // the caller's (its exit handlers, its unwritten output) runs twice.
-[[noreturn]] void ReadInChild(int out, const GreyPage& page, int32_t code, SymbolReader reader)
+[[noreturn]] void ReadInChild(int out, const Reading& reading)
 {
     std::string message;
     try {
-        message = SymbolsMessage(reader(page, code));
+        message = reading();
     } catch (const std::exception& error) {
-        message = FailureMessage(error.what());
+        message = FailureMessage(kReaderFailed, error.what());
     }
     _exit(WriteAll(out, message) ? 0 : 1);
 }
@@ -105,9 +109,7 @@ Found Failure(int32_t code, std::string why)
     return found;
 }
 
-} // namespace
-
-Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, SymbolReader reader)
+Found ReadApart(const Reading& reading, int32_t limitMs)
 {
     std::optional<Clock::time_point> deadline;
     if (limitMs != kNoTimeLimit)
@@ -124,7 +126,7 @@ Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, Symb
     }
     if (child == 0) {
         close(ends[0]);
-        ReadInChild(ends[1], page, code, reader);
+        ReadInChild(ends[1], reading);
     }
     close(ends[1]);
     std::string message;
@@ -140,11 +142,29 @@ Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, Symb
     std::optional<Answer> answer = ReadMessage(message);
     if (!answer)
         return Failure(kReaderStopped, ending);
-    if (answer->failed)
-        return Failure(kReaderFailed, answer->why);
+    if (answer->failure != 0)
+        return Failure(answer->failure, answer->why);
     Found found;
     found.symbols = std::move(answer->symbols);
     return found;
+}
+
+} // namespace
+
+Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, SymbolReader reader)
+{
+    return ReadApart([&] { return SymbolsMessage(reader(page, code)); }, limitMs);
+}
+
+Found FindSymbolsInFileApart(const std::string& path, int32_t code, int32_t limitMs, SymbolReader reader)
+{
+    return ReadApart(
+        [&] {
+            std::string why;
+            const std::optional<GreyPage> page = LoadGreyPage(path.c_str(), &why);
+            return page ? SymbolsMessage(reader(*page, code)) : FailureMessage(kUnreadablePage, why);
+        },
+        limitMs);
 }
 
 } // namespace quillan

@@ -1,7 +1,8 @@
 #pragma once
 // zxing-cpp run in a child process, so that a failed assertion or a crash
 // inside it ends that process and not the caller's, and a read that never
-// ends is ended at the field's time limit.
+// ends is ended at the field's time limit. A page read from its file is
+// decoded in that process too, so that the limit covers decoding it.
 //
 // Debian builds zxing-cpp 1.4 with its assertions (over fifty checks) and
 // they abort. The one known to fail on real pages is avoided where the
@@ -22,13 +23,15 @@ namespace quillan {
 struct Found {
     // 0, or the reason nothing was found: kReaderStopped (the child ended
     // without its answer: a failed assertion, a crash), kReaderOutOfTime (it
-    // had not answered within the limit and was ended) or kReaderFailed (no
-    // child could be started, or the reading threw), told in why.
+    // had not answered within the limit and was ended), kUnreadablePage (the
+    // image file could not be decoded) or kReaderFailed (no child could be
+    // started, or the reading threw), told in why.
     int32_t failure = 0;
     std::string why;
     std::vector<Symbol> symbols;
 };
 
+inline constexpr int32_t kUnreadablePage = -2;
 inline constexpr int32_t kReaderFailed = -3;
 inline constexpr int32_t kReaderStopped = BAR_ERR_READER_STOPPED;
 inline constexpr int32_t kReaderOutOfTime = BAR_ERR_TIME_LIMIT;
@@ -42,5 +45,9 @@ using SymbolReader = std::vector<Symbol> (*)(const GreyPage& page, int32_t code)
 // reader(page, code) in a child process that is given limitMs milliseconds
 // (kNoTimeLimit: as long as it takes) to answer; past them it is killed.
 Found FindSymbolsApart(const GreyPage& page, int32_t code, int32_t limitMs, SymbolReader reader = FindSymbols);
+
+// The same for the first page of the image file at path (as LoadGreyPage
+// takes it), which the child decodes within the limit before reading it.
+Found FindSymbolsInFileApart(const std::string& path, int32_t code, int32_t limitMs, SymbolReader reader = FindSymbols);
 
 } // namespace quillan

@@ -19,18 +19,27 @@
 
 namespace {
 
-constexpr int32_t kNoImage = -1;       // no path, no handle slot, or a handle not open
-constexpr int32_t kUnreadable = -2;    // the image file cannot be read
+// No path, no handle slot, or a handle not open; an image file not there or
+// not decoded.
+constexpr int32_t kNoImage = -1;
+constexpr int32_t kUnreadable = quillan::kUnreadablePage;
 
-std::set<quillan::GreyPage*>& OpenPages()
+// An open image is its path: the page is decoded where it is read, in the
+// reading process, which the field's time limit ends.
+struct OpenImage {
+    std::string path;
+};
+
+std::set<OpenImage*>& OpenImages()
 {
-    static std::set<quillan::GreyPage*> pages;
-    return pages;
+    static std::set<OpenImage*> images;
+    return images;
 }
 
 std::string gError;
 SkarboServices* gServices = nullptr;
-SkarboTreeNode gNode{};
+SkarboTreeNode gFirstNode{};
+BarTreePlaces gNodes(&gFirstNode);
 
 int32_t Fail(int32_t code, std::string why)
 {
@@ -55,9 +64,9 @@ QUILLAN_ENTRY int32_t QuillanInit(void)
 
 QUILLAN_ENTRY int32_t QuillanDestroy(void)
 {
-    for (quillan::GreyPage* page : OpenPages())
-        delete page;
-    OpenPages().clear();
+    for (OpenImage* image : OpenImages())
+        delete image;
+    OpenImages().clear();
     return 0;
 }
 
@@ -76,13 +85,14 @@ QUILLAN_ENTRY int32_t QuillanImageOpen(const char* path, void** handle, int32_t 
     if (!handle)
         return Fail(kNoImage, "no handle slot");
     *handle = nullptr;
+    if (!path || !*path)
+        return Fail(kNoImage, "no image path");
     try {
         std::string why;
-        std::optional<quillan::GreyPage> page = quillan::LoadGreyPage(path, &why);
-        if (!page)
-            return Fail(path && *path ? kUnreadable : kNoImage, why);
-        auto owned = std::make_unique<quillan::GreyPage>(std::move(*page));
-        OpenPages().insert(owned.get());
+        if (!quillan::ImageFileThere(path, &why))
+            return Fail(kUnreadable, why);
+        auto owned = std::make_unique<OpenImage>(OpenImage{path});
+        OpenImages().insert(owned.get());
         *handle = owned.release();
         return 0;
     } catch (const std::exception& error) {
@@ -92,27 +102,28 @@ QUILLAN_ENTRY int32_t QuillanImageOpen(const char* path, void** handle, int32_t 
 
 QUILLAN_ENTRY int32_t QuillanImageClose(void* handle)
 {
-    auto* page = static_cast<quillan::GreyPage*>(handle);
-    if (!OpenPages().erase(page))
+    auto* image = static_cast<OpenImage*>(handle);
+    if (!OpenImages().erase(image))
         return Fail(kNoImage, "the image is not open");
-    delete page;
+    delete image;
     return 0;
 }
 
 // The option bits of the parameters change nothing here; their limit is the
-// milliseconds zxing-cpp is given. A field whose only symbols were refused
-// fails with the first one's reason, as the library's own readers fail it.
-// zxing-cpp reads in a process of its own, which may end on a page without
-// ending the caller's, and is ended when it runs past the limit.
+// milliseconds that decoding the page and zxing-cpp's reading are given. A
+// field whose only symbols were refused fails with the first one's reason,
+// as the library's own readers fail it. The page is decoded and zxing-cpp
+// reads in a process of its own, which may end on a page without ending the
+// caller's, and is ended when it runs past the limit.
 QUILLAN_ENTRY int32_t QuillanRead(void* handle, tagQuillanReadParm* parm, tagBarResultList* list)
 {
-    auto* page = static_cast<quillan::GreyPage*>(handle);
-    if (!OpenPages().count(page) || !parm || !list)
+    auto* image = static_cast<OpenImage*>(handle);
+    if (!OpenImages().count(image) || !parm || !list)
         return Fail(kNoImage, "the image is not open");
     list->count = 0;
     try {
-        const bool logging = !BarTreeSkip(gServices, &gNode) && gServices->log;
-        const quillan::Found found = quillan::FindSymbolsApart(*page, parm->code, parm->limit);
+        const bool logging = !BarTreeSkip(gServices, gNodes.InUse()) && gServices->log;
+        const quillan::Found found = quillan::FindSymbolsInFileApart(image->path, parm->code, parm->limit);
         if (found.failure != 0) {
             if (logging)
                 gServices->log("Quillan: %s\n", found.why.c_str());
@@ -146,7 +157,7 @@ QUILLAN_ENTRY int32_t QuillanSetResolutionFactor(float /*factor*/) { return 0; }
 QUILLAN_ENTRY void QuillanRegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services)
 {
     gServices = services;
-    BarTreeAddNode(&gNode, "Quillan", parent);
+    gNodes.Under(parent, "Quillan");
 }
 
 // The entries keep the types the library calls them through.

@@ -4,6 +4,8 @@
 #include <imagekit/imagekit.h>
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace quillan {
 
@@ -49,9 +51,7 @@ GreyPage ToGrey(const imagekit::Image& image)
     return page;
 }
 
-} // namespace
-
-std::optional<GreyPage> LoadGreyPage(const char* path, std::string* why)
+std::optional<std::string> NativePath(const char* path, std::string* why)
 {
     if (!path || !*path) {
         *why = "no image path";
@@ -63,12 +63,34 @@ std::optional<GreyPage> LoadGreyPage(const char* path, std::string* why)
         return std::nullopt;
     }
     native.resize(native.find('\0'));
-    auto image = imagekit::loadImage(native);
+    return native;
+}
+
+} // namespace
+
+std::optional<GreyPage> LoadGreyPage(const char* path, std::string* why)
+{
+    const std::optional<std::string> native = NativePath(path, why);
+    if (!native)
+        return std::nullopt;
+    auto image = imagekit::loadImage(*native);
     if (!image) {
         *why = image.error().message;
         return std::nullopt;
     }
     return ToGrey(*image);
+}
+
+bool ImageFileThere(const char* path, std::string* why)
+{
+    const std::optional<std::string> native = NativePath(path, why);
+    if (!native)
+        return false;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(*native, error))
+        return true;
+    *why = "no image file at " + *native;
+    return false;
 }
 
 } // namespace quillan

@@ -19,4 +19,8 @@ struct GreyPage {
 // the reason in why.
 std::optional<GreyPage> LoadGreyPage(const char* path, std::string* why);
 
+// Whether path (as LoadGreyPage takes it) names a file, without reading it;
+// the reason in why when not.
+bool ImageFileThere(const char* path, std::string* why);
+
 } // namespace quillan

@@ -92,9 +92,10 @@ std::string SymbolsMessage(const std::vector<Symbol>& symbols)
     return out;
 }
 
-std::string FailureMessage(const std::string& why)
+std::string FailureMessage(int32_t code, const std::string& why)
 {
     std::string out(1, kFailureTag);
+    Put(out, code);
     PutBytes(out, why);
     out += kEndTag;
     return out;
@@ -108,8 +109,7 @@ std::optional<Answer> ReadMessage(std::string_view message)
         return std::nullopt;
     Answer answer;
     if (tag == kFailureTag) {
-        answer.failed = true;
-        if (!in.TakeBytes(answer.why))
+        if (!in.Take(answer.failure) || answer.failure >= 0 || !in.TakeBytes(answer.why))
             return std::nullopt;
     } else if (tag == kSymbolsTag) {
         uint32_t count = 0;

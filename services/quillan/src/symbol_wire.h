@@ -11,13 +11,14 @@
 
 namespace quillan {
 
-// The symbols, or the reason the reading failed, as one message.
+// The symbols, or the negative code and the reason of a failed reading, as
+// one message.
 std::string SymbolsMessage(const std::vector<Symbol>& symbols);
-std::string FailureMessage(const std::string& why);
+std::string FailureMessage(int32_t code, const std::string& why);
 
 struct Answer {
-    bool failed = false;
-    std::string why;              // with failed
+    int32_t failure = 0; // 0, or the failed reading's code
+    std::string why;     // with a failure
     std::vector<Symbol> symbols;
 };
 

@@ -65,6 +65,14 @@ TEST(AztecDecode, ModesShiftsAndBytes)
         {"binary shift of 2 bytes, then Upper", Bits({{31, 5}, {2, 5}, {0xC0, 8}, {0xFF, 8}, {2, 5}}),
          "\xC0\xFF" "A"},
         {"FLG(n) is refused", Bits({{2, 5}, {0, 5}, {0, 5}}), std::nullopt},
+        // A segment of several opens with Mixed's latch and Upper's, the ID
+        // between blanks, its place and the count: none of them is text.
+        {"a segment's ID and place", Bits({{29, 5}, {29, 5}, {1, 5}, {25, 5}, {26, 5}, {1, 5}, {2, 5}, {4, 5}, {3, 5}}),
+         "B"},
+        {"a segment's place without an ID", Bits({{29, 5}, {29, 5}, {3, 5}, {4, 5}, {2, 5}}), "A"},
+        {"a segment's ID without its closing blank", Bits({{29, 5}, {29, 5}, {1, 5}, {25, 5}}), std::nullopt},
+        {"a segment's place cut short", Bits({{29, 5}, {29, 5}, {3, 5}}), std::nullopt},
+        {"Mixed and back after the first character", Bits({{2, 5}, {29, 5}, {29, 5}, {3, 5}}), "AB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decode(c.bits), c.text) << c.what;

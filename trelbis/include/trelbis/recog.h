@@ -249,13 +249,18 @@ TRELBIS_EXPORT int BAR_RecogField(tagImageAccess* access, tagBarField* field, ta
 
 // Hooks the library's debug nodes, the root "Детали баркодов" with its child
 // "Histogram" and each recognizer module's own, under `parent`, and passes
-// both on to the outside recognizer when it is loaded. Called again, it
-// keeps the nodes where they are under the same parent and moves them under
-// another one without touching the tree they were in, which the caller may
-// have freed by then. The nodes stay in the caller's tree after BAR_Done,
-// and neither this library nor the outside recognizer is unmapped from then
-// on, whoever unloads them: the caller may walk its tree, or free it, at any
-// time.
+// both on to the outside recognizer when it is loaded. Called again under
+// the same parent, it keeps the nodes where they are. Under another parent,
+// or none, the root stays in the chain it was in, without children, and the
+// new parent gets a root of its own, last among its children, under which
+// the other nodes move; the outside recognizer's node does the same. The
+// library never takes a node out of a tree it has left, which the caller
+// may have freed by then, so every tree keeps its chains whole and each
+// node hangs under one parent; registered under a parent again, the library
+// takes up the root it left there. The nodes stay in the caller's tree after
+// BAR_Done, and neither this library nor the outside recognizer is unmapped
+// from then on, whoever unloads them: the caller may walk its tree, or free
+// it, at any time.
 TRELBIS_EXPORT void BAR_RegisterSkarboTree(SkarboTreeNode* parent, SkarboServices* services);
 
 }

@@ -113,6 +113,44 @@ TEST(Pdf417Decode, HandMadeSymbols)
     }
 }
 
+// A segment of a document spread over several symbols closes its data with
+// a control block (928, segment index, file ID, optional fields each after
+// 923, 922 in the last segment): whatever the compaction before it, the
+// data ends where the block starts.
+TEST(Pdf417Decode, TheDataEndsWhereTheSegmentBlockStarts)
+{
+    const struct {
+        const char* name;
+        std::vector<int> data;
+        std::string text;
+        int binaryCount;
+    } cases[] = {
+        {"text, no optional field", {1, 928, 111, 100, 123}, "AB", 0},
+        {"text, every optional field and the terminator",
+         {1,   928, 111, 101, 123, 456, 923, 0,   1, 923, 1,   111, 103, 923, 2,   1,
+          500, 923, 3,   1,   923, 4,   1,   923, 5, 111, 100, 923, 6,   111, 100, 922},
+         "AB",
+         0},
+        {"text ending in a padded control", {1 * 30 + 29, 928, 111, 100}, "B", 0},
+        {"bytes", {901, 65, 66, 67, 928, 111, 100, 922}, "ABC", 3},
+        {"five single bytes", {901, 65, 66, 67, 68, 69, 928, 111, 100}, "ABCDE", 5},
+        {"whole groups of bytes",
+         {924, 0, 0, 20, 787, 760, 928, 111, 100, 922},
+         std::string("\0\0\x01\x02\x03\x04", 6),
+         6},
+        {"bytes, a text latch", {901, 65, 66, 900, 928, 111, 100, 923, 1, 111, 102}, "AB", 2},
+        {"numeric", {902, 1, 211, 223, 928, 111, 101, 922}, "000123", 0},
+        {"the block at the data end", {1, 928}, "AB", 0},
+        {"the block alone", {928, 111, 100, 922}, "", 0},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = Decode(*Build(c.data, 2, 4));
+        ASSERT_TRUE(d.ok) << c.name << ": " << BarErrorText();
+        EXPECT_EQ(d.text(), c.text) << c.name;
+        EXPECT_EQ(d.record.binaryCount, c.binaryCount) << c.name;
+    }
+}
+
 TEST(Pdf417Decode, GroupedBytesKeepTheirLeadingZeros)
 {
     // 0x00 0x00 0x01 0x02 0x03 0x04 = 16909060 = 20 * 900^2 + 787 * 900 + 760
@@ -133,6 +171,9 @@ TEST(Pdf417Decode, Failures)
         {"group without its leading 1", {902, 0, 100, 5}},
         {"byte shift outside text", {901, 913, 65}},
         {"latch in text chain's byte shift out of range", {913, 300, 1}},
+        {"segment terminator without its block", {1, 922, 1}},
+        {"optional segment field without its block", {1, 923, 0, 1}},
+        {"segment terminator after bytes, at the data end", {901, 65, 66, 922}},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Decode(*Build(c.data, 1, 3)).ok) << c.name;

@@ -9,6 +9,7 @@
 #include "pdf417/pdf417_locate.h"
 #include "recognition/bar_decode_record.h"
 #include "recognition/line_fragments.h"
+#include "recognition/recog_params.h"
 #include "support/bar_error_report.h"
 #include "support/bar_library.h"
 #include "tests/dib_reader_access.h"
@@ -124,6 +125,10 @@ protected:
         BarSetLibraryFolder(nullptr);
         ResetPdf417Locator();
         unsetenv("BASLO_HOME");
+        // The shipped parameters and a page without a limit, so that later
+        // fields do not run out of this page's time.
+        init_par(TRELBIS_STRUCT_INI, 0);
+        BAR_PageStart(nullptr);
     }
 
     // Every name over the zone, each on a page of its own time, with the

@@ -4,10 +4,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -872,6 +874,47 @@ TEST(RecogOutside, APageWithATimeLimitReadsWithinIt)
     tagBarResult result = Untouched();
     ASSERT_EQ(BAR_RecogField(nullptr, &field, &result), 1) << BAR_GetErrorCode();
     EXPECT_STREQ(result.text, "Timed");
+}
+
+// A white 1-bit PNG page, written a row at a time: a few hundred kilobytes
+// of file that decode into a page of width x height bytes.
+void WriteBlankPng(const std::string& path, int width, int height)
+{
+    struct White : imagekit::RowSource {
+        bool row(int32_t, std::span<uint8_t> bytes) override
+        {
+            std::fill(bytes.begin(), bytes.end(), uint8_t{0xFF});
+            return true;
+        }
+    } white;
+    imagekit::ImageHeader header;
+    header.width = width;
+    header.height = height;
+    header.bitsPerPixel = 1;
+    header.palette = imagekit::greyPalette(1);
+    ASSERT_TRUE(imagekit::writeRows(path, imagekit::format::Png, header, imagekit::RowOrder::TopFirst, white).ok());
+}
+
+// The page's time limit covers decoding the page too: a page that takes
+// seconds to decode fails its field with the time-limit code soon after the
+// limit, not once it is decoded.
+TEST(RecogOutside, APageSlowToDecodeFailsTheFieldAtTheLimit)
+{
+    ScratchDir dir;
+    const std::string image = dir.file("huge.png");
+    WriteBlankPng(image, imagekit::kLargestPageShortSide, imagekit::kLargestPageLongSide);
+    constexpr int kLimitMs = 250;
+    const StartedWithLimit started(QUILLAN_FOLDER, dir, kLimitMs);
+    ASSERT_EQ(started.result, 1);
+    tagBarField field = Field("PDF417", image.c_str());
+    tagBarResult result = Untouched();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(BAR_RecogField(nullptr, &field, &result), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_TIME_LIMIT);
+    EXPECT_TRUE(IsUntouched(result));
+    EXPECT_LT(took, 8 * kLimitMs);
 }
 
 // Handed the caller's debug tree, where it may have linked nodes of its own,

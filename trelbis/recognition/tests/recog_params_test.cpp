@@ -250,6 +250,8 @@ TEST(RecogParams, TheTimeLimitSection)
     first.insert(first.end(), rest.begin(), rest.end());
     EXPECT_EQ(ReadBytes(CrLf(first)), 1);
     EXPECT_EQ(BarParams().pageTimeLimitMs, 250);
+    // The pages of later tests have no limit.
+    ASSERT_EQ(init_par(TRELBIS_STRUCT_INI, 0), 1);
 }
 
 TEST(RecogParams, SwitchesTurnValuesOff)

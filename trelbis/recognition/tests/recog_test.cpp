@@ -13,6 +13,7 @@
 #include <trelbis/recog.h>
 
 #include "recognition/dump_file.h"
+#include "recognition/recog_params.h"
 #include "recognition/recog_stages.h"
 #include "recognition/recog_state.h"
 #include "recognition/time_limit.h"
@@ -172,6 +173,10 @@ protected:
         BAR_RegisterSkarboTree(nullptr, nullptr);
         BAR_Done();
         BarSetLibraryFolder(nullptr);
+        // The shipped parameters and a page without a limit, whatever limit
+        // the test gave its pages.
+        init_par(TRELBIS_STRUCT_INI, 0);
+        BAR_PageStart(nullptr);
     }
 
     int Recognise(tagBarField& field, tagBarResult& result) { return BAR_RecogField(&access_, &field, &result); }
