@@ -98,6 +98,15 @@ bool SyncPath(const std::string& path)
     return ok;
 }
 
+// A folder's entries to disk, after a file in it was made or deleted. One
+// that this process may write and search but not read (a drop folder)
+// cannot be opened to be synced: its entries reach the disk as the file
+// system sends them, and the commit goes on.
+bool SyncFolder(const std::string& folder)
+{
+    return common::syncFolder(folder) || ::faccessat(AT_FDCWD, folder.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
 // Reads the journal in `left.bytes`: its header, and when that checks out
 // its records, up to the first torn one. false when the header does not.
 bool Parse(LeftJournal& left)
@@ -293,7 +302,7 @@ bool Journal::RemoveJournalFile()
 {
     if (!SeamUnlink(NativeJournal().c_str()))
         return false;
-    return common::syncFolder(paths.FolderNative());
+    return SyncFolder(paths.FolderNative());
 }
 
 bool Journal::ReadLeft(LeftJournal& left)
@@ -508,7 +517,7 @@ bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalReco
             ::close(fds[id]);
         }
     }
-    return ok && (!unlinked || common::syncFolder(paths.FolderNative()));
+    return ok && (!unlinked || SyncFolder(paths.FolderNative()));
 }
 
 void Journal::Activate()
@@ -686,7 +695,7 @@ bool Journal::Close()
     if (written) {
         for (int id = 0; id < kPackFileCount; ++id)
             ok = SyncPath(NativeFile(id)) && ok;
-        ok = common::syncFolder(paths.FolderNative()) && ok;
+        ok = SyncFolder(paths.FolderNative()) && ok;
     }
     if (fd >= 0) {
         // The cut journal goes to disk before its name goes, so that a power
