@@ -47,7 +47,8 @@ inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая �
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
 inline constexpr auto kExists = "пакет уже есть"_cp1251;
-inline constexpr auto kFolderNotLocked = "папку пакета не удалось занять для создания"_cp1251;
+inline constexpr auto kCreateNotLocked = "файл блокировки создания пакета не удалось открыть и занять"_cp1251;
+inline constexpr auto kNotPutInPlace = "новый главный файл не удалось поставить на место"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;

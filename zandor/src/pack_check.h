@@ -20,7 +20,8 @@ struct LeftJournal;
 bool CheckPackFiles(const PackPaths& paths, const LeftJournal& left, bool extended);
 
 // Whether the files at the pack's names are what a create that did not end
-// leaves: a main file shorter than its header and holding a part of a new
+// left when creates made the main file in place first and wrote its header
+// last: a main file shorter than its header and holding a part of a new
 // pack's header, each record file missing or a part of its own header, no
 // text data and no journal. Such a pack holds nothing at all.
 bool IsUnfinishedPack(const PackPaths& paths, bool extended);

@@ -1,46 +1,71 @@
 #include "pack_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include <common/regular_file.h>
+#include <baslo/baslo.h>
+
+#include "pack_paths.h"
 
 namespace zandor {
 
 namespace {
 
+// A lock not awaited is tried a few times. An awaited one is tried again
+// as often as the holders before us delete the file, as every create does
+// with its lock file when it ends; the bound keeps a file system whose
+// files change identity under us from holding a create for ever.
 constexpr int kAttempts = 3;
+constexpr int kAwaitedAttempts = 1000;
+
+int OpenToLock(const std::string& enginePath, PackLock::Make make)
+{
+    const int flags = BASLO_O_BINARY | BASLO_O_RDWR | (make == PackLock::kMake ? BASLO_O_CREAT : 0);
+    const int fd = basloOpen(enginePath.c_str(), flags, 0);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS))
+        return fd;
+    return basloOpen(enginePath.c_str(), BASLO_O_BINARY | BASLO_O_RDONLY, 0);
+}
+
+bool Lock(int fd, PackLock::Wait wait)
+{
+    const int operation = wait == PackLock::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
+    int locked;
+    while ((locked = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    return locked == 0;
+}
+
+bool IsFileAt(int fd, const std::string& nativePath)
+{
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::stat(nativePath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
 
 } // namespace
 
-PackLock::Result PackLock::Acquire(const std::string& nativePath)
+PackLock::Result PackLock::Acquire(const std::string& enginePath, Wait wait, Make make)
 {
     if (Held())
         return kLocked;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int candidate = common::openRegularFile(nativePath.c_str(), O_RDONLY);
+    const int attempts = wait == kWait ? kAwaitedAttempts : kAttempts;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const int candidate = OpenToLock(enginePath, make);
         if (candidate < 0)
             return errno == ENOENT ? kMissing : kFailed;
-        int locked;
-        while ((locked = ::flock(candidate, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
+        if (!Lock(candidate, wait)) {
             const int error = errno;
             ::close(candidate);
             return error == EWOULDBLOCK ? kInUse : kFailed;
         }
-        struct stat held, named;
-        if (::fstat(candidate, &held) == 0 && ::stat(nativePath.c_str(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino) {
+        if (IsFileAt(candidate, NativePath(enginePath.c_str()))) {
             fd = candidate;
             return kLocked;
         }
-        // The holder before us deleted or replaced the file: lock what the
-        // path names now.
         ::close(candidate);
     }
     return kFailed;

@@ -27,8 +27,10 @@ void CopyPart(char* out, const char* from, const char* to)
 
 bool IsPackExtension(const char* extension)
 {
-    if (strcasecmp(extension, ".$jn") == 0)
-        return true;
+    for (const char* own : {".$jn", ".$lk", ".$nw"}) {
+        if (strcasecmp(extension, own) == 0)
+            return true;
+    }
     for (int nn = 0; nn <= 12; ++nn) {
         char own[8];
         std::snprintf(own, sizeof own, ".$%02d", nn);
@@ -98,6 +100,16 @@ std::string PackPaths::JournalName() const
     return Build("$jn");
 }
 
+std::string PackPaths::LockName() const
+{
+    return Build("$lk");
+}
+
+std::string PackPaths::NewMainName() const
+{
+    return Build("$nw");
+}
+
 std::string PackPaths::Native(int id) const
 {
     return NativePath(Name(id).c_str());
@@ -106,6 +118,11 @@ std::string PackPaths::Native(int id) const
 std::string PackPaths::JournalNative() const
 {
     return NativePath(JournalName().c_str());
+}
+
+std::string PackPaths::NewMainNative() const
+{
+    return NativePath(NewMainName().c_str());
 }
 
 std::string PackPaths::FolderNative() const

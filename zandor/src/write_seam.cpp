@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <hh/xfile.h>
 
@@ -97,6 +98,12 @@ bool SeamUnlink(const char* nativePath)
 {
     Step(0);
     return Done(::unlink(nativePath) == 0 || errno == ENOENT);
+}
+
+bool SeamRename(const char* fromNativePath, const char* toNativePath)
+{
+    Step(0);
+    return Done(::rename(fromNativePath, toNativePath) == 0);
 }
 
 } // namespace zandor

@@ -1,6 +1,7 @@
 #pragma once
 // Every change the library makes on disk (bytes written to a pack's file or
-// to its journal, a file's length cut, a file deleted) is one numbered step
+// to its journal, a file's length cut, a file deleted or renamed) is one
+// numbered step
 // that passes here. A test installs a seam to stop the process at a chosen
 // step or to tear a write there, and so reaches every point at which a
 // killed process can leave a pack.
@@ -18,7 +19,7 @@ class WriteSeam {
 public:
     virtual ~WriteSeam() = default;
     // Before step `number` (1-based, counted over the process), which would
-    // write `length` bytes (0 for a cut or a deletion): how many of them
+    // write `length` bytes (0 for a cut, a deletion or a rename): how many of them
     // reach the file. Fewer than `length` tears the write: that prefix is
     // written, then Torn runs, then the writer sees a failed write.
     virtual int Allow(uint64_t number, int length) = 0;
@@ -37,5 +38,6 @@ int SeamWrite(XFile& file, const void* bytes, int n);              // at the fil
 bool SeamWriteAt(int fd, const void* bytes, std::size_t n, off_t offset);
 bool SeamTruncate(int fd, off_t length);
 bool SeamUnlink(const char* nativePath);
+bool SeamRename(const char* fromNativePath, const char* toNativePath);
 
 } // namespace zandor

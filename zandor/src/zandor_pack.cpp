@@ -7,7 +7,7 @@
 #include <baslo/baslo.h>
 #include <common/replace_file.h>
 
-#include "folder_lock.h"
+#include "create_lock.h"
 #include "messages.h"
 #include "name_texts.h"
 #include "pack_check.h"
@@ -44,9 +44,9 @@ ZandorPack::~ZandorPack()
     zandor::ReleaseNameText(nameToken);
 }
 
-int ZandorPack::LockMainFile()
+int ZandorPack::LockMainFile(const std::string& enginePath)
 {
-    switch (lock.Acquire(paths.Native(kMainFileId))) {
+    switch (lock.Acquire(enginePath)) {
     case PackLock::kLocked:
         return 1;
     case PackLock::kInUse:
@@ -103,7 +103,7 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     // Never delete a pack from under its holder. A create at work holds the
     // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
-    if (!ownLock && FileExists(paths.Name(kMainFileId)) && !LockMainFile())
+    if (!ownLock && FileExists(paths.Name(kMainFileId)) && !LockMainFile(paths.Name(kMainFileId)))
         return 0;
     if (keep && PackExists(extended)) {
         if (!ownLock)
@@ -111,7 +111,8 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
         return RefuseExisting(mode);
     }
     // The main file goes first, so that a process killed on the way leaves
-    // no pack, only files that the next create clears.
+    // no pack, only files that the next create clears, the new main file of
+    // a create killed before it took its name among them.
     zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
     for (int nn = 0; nn <= kHeapData; ++nn)
         zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
@@ -120,6 +121,7 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
         zandor::SeamUnlink(paths.Native(RecordFileId(12)).c_str());
     }
     zandor::SeamUnlink(paths.JournalNative().c_str());
+    zandor::SeamUnlink(paths.NewMainNative().c_str());
     if (!ownLock)
         lock.Release();
     return Exists() ? 0 : 1;
@@ -219,13 +221,22 @@ int ZandorPack::OpenFiles()
 
 int ZandorPack::CreateFiles()
 {
-    // The new main file is locked before anything else is made, so that a
-    // second creator cannot build its pack into ours.
-    if (!main.Open(paths.Main(), kOpenFlags)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
+    // The new main file is made under a name of its own and locked before
+    // anything else is made; it takes the main file's name last, whole
+    // (PutMainInPlace).
+    if (!main.Open(paths.NewMainName().c_str(), kOpenFlags)) {
+        ZANDOR_DEFECT("%s: %s", paths.NewMainName().c_str(), messages::kCannotOpen.c_str());
         return 0;
     }
-    return LockMainFile() && OpenFiles();
+    return LockMainFile(paths.NewMainName()) && OpenFiles();
+}
+
+int ZandorPack::PutMainInPlace()
+{
+    if (zandor::SeamRename(paths.NewMainNative().c_str(), paths.Native(kMainFileId).c_str()))
+        return 1;
+    ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kNotPutInPlace.c_str());
+    return 0;
 }
 
 int ZandorPack::BuildTables()
@@ -275,19 +286,19 @@ int ZandorPack::Create(const char* path, int mode)
         ZANDOR_FAIL();
         return 0;
     }
-    // No other create in the folder works until this one has ended, its
-    // pack locked or what it made gone again: neither deletes the other's
-    // files, and the later one finds the earlier one's pack.
-    zandor::FolderLock alone;
-    if (!alone.Acquire(paths.FolderNative())) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kFolderNotLocked.c_str());
+    // No other create of the pack works until this one has ended, its pack
+    // in place and locked or what it made gone again: neither deletes the
+    // other's files, and the later one finds the earlier one's pack.
+    zandor::CreateLock alone(paths);
+    if (!alone.Acquire())
         return 0;
-    }
     if (!DeleteFiles(mode)) {
         ZANDOR_FAIL();
         return 0;
     }
-    if (CreateFiles() && WriteHeader()) {
+    // Until the new main file takes its name, there is no pack at the path:
+    // a create killed on the way leaves files that the next create clears.
+    if (CreateFiles() && WriteHeader() && PutMainInPlace()) {
         TakeName();
         open = 1;
         journal.Activate();
@@ -316,7 +327,7 @@ int ZandorPack::Open(const char* path, int32_t)
         return 0;
     }
     zandor::LeftJournal left;
-    if (!LockMainFile() || !journal.ReadLeft(left) || !CheckFiles(left)) {
+    if (!LockMainFile(paths.Name(kMainFileId)) || !journal.ReadLeft(left) || !CheckFiles(left)) {
         ZANDOR_FAIL();
         return 0;
     }
@@ -326,6 +337,7 @@ int ZandorPack::Open(const char* path, int32_t)
         return 0;
     }
     RemoveTemporaryFiles();
+    zandor::CreateLock(paths).RemoveLeft();
     if (!FileExists(paths.Name(RecordFileId(kDocTypes))) && !MakeRecordFile(kDocTypes, {})) {
         ZANDOR_FAIL();
         return 0;

@@ -44,11 +44,11 @@ public:
     ZandorPack(const ZandorPack&) = delete;
     ZandorPack& operator=(const ZandorPack&) = delete;
 
-    // Deletes the pack's files, the journal included, the main file first.
-    // Mode 1 refuses when a pack exists; so does mode 2, whose caller
-    // promised there was none. What a create that did not end left is no
-    // pack: every mode deletes it. A pack that another holder has open is
-    // refused too. 1 when no pack file remains.
+    // Deletes the pack's files, the journal and a create's new main file
+    // included, the main file first. Mode 1 refuses when a pack exists; so
+    // does mode 2, whose caller promised there was none. What a create that
+    // did not end left is no pack: every mode deletes it. A pack that
+    // another holder has open is refused too. 1 when no pack file remains.
     virtual int DeleteFiles(int mode);
     // 1 when the main file or one of $01 to $10 exists.
     virtual int Exists();
@@ -58,11 +58,12 @@ public:
     // file. 1 when each step succeeded.
     virtual int CloseFiles();
     // A new, empty pack at `path`; mode 1: fail when a pack exists, 2: the
-    // caller knows none exists, any other: replace it. The main header is
-    // written last, once every other file is whole, so that a create killed
-    // before leaves a pack that the next create recognises. A second create
-    // in the folder waits until this one has ended, and then finds its pack
-    // there and in use. 1/0.
+    // caller knows none exists, any other: replace it. The main file is
+    // built under a name of its own and takes its name last, once every
+    // other file is whole, so that a create killed before leaves no pack,
+    // only files that the next create clears. A second create of the pack
+    // waits until this one has ended, and then finds its pack there and in
+    // use. 1/0.
     virtual int Create(const char* path, int mode);
     // Always 0.
     virtual int Clone(int32_t, int32_t, int32_t);
@@ -282,8 +283,8 @@ protected:
     // The pack's files as an open will find them, checked: the extended
     // pack checks $11 and $12 too. 1/0.
     virtual int CheckFiles(const zandor::LeftJournal& left);
-    // A new pack's files but the main header, with the main file locked.
-    // The extended pack makes $11 and $12 too. 1/0.
+    // A new pack's files but the main header, with the new main file locked
+    // under its own name. The extended pack makes $11 and $12 too. 1/0.
     virtual int CreateFiles();
     // The tables the pack keeps in memory over its files: none here, the
     // extended pack's link and frame tables. 1/0.
@@ -328,7 +329,9 @@ private:
     void BeginCommit();
     void EndCommit();
 
-    int LockMainFile();
+    // Locks the main file, or the new one a create builds, at `enginePath`.
+    int LockMainFile(const std::string& enginePath);
+    int PutMainInPlace();
     bool PackExists(bool extended);
     int RefuseExisting(int mode);
     void RemoveTemporaryFiles();

@@ -6,19 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <zandor/zandor.h>
 
 #include "messages.h"
+#include "nfs_locks.h"
 #include "zandor_testing.h"
 
 namespace {
@@ -29,22 +28,6 @@ namespace messages = zandor::messages;
 
 // Pages each creator writes, one value on each.
 constexpr uint32_t kPages = 20;
-
-// One byte from `fd`, or 0 when none comes within ten seconds.
-char Receive(int fd)
-{
-    pollfd wait{fd, POLLIN, 0};
-    char byte = 0;
-    if (::poll(&wait, 1, 10000) != 1 || ::read(fd, &byte, 1) != 1)
-        return 0;
-    return byte;
-}
-
-void Send(int fd, char byte)
-{
-    if (::write(fd, &byte, 1) != 1)
-        ::_exit(9);
-}
 
 std::string ValueText(char who, uint32_t page)
 {
@@ -65,54 +48,6 @@ uint32_t Write(ZandorPack* pack, char who)
     }
     return kPages;
 }
-
-// Holds the process up before its n-th step of writing from now: it tells
-// the other creator, waits until that one is about to create, and gives it
-// a moment inside its create.
-class HoldUp final : public zandor::WriteSeam {
-public:
-    HoldUp(uint64_t n, int toOther, int fromOther) : n(n), toOther(toOther), fromOther(fromOther) {}
-    int Allow(uint64_t, int length) override
-    {
-        if (++steps == n) {
-            Send(toOther, 'H');
-            if (Receive(fromOther) != 'S')
-                ::_exit(8);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return length;
-    }
-    void Torn(uint64_t) override {}
-    void After(uint64_t) override {}
-
-private:
-    uint64_t n;
-    int toOther;
-    int fromOther;
-    uint64_t steps = 0;
-};
-
-// Where a create of a new pack writes: the number of its steps, and the
-// step of its first write after its deletions.
-struct CreateSteps {
-    uint64_t count = 0;
-    uint64_t firstWrite = 0;
-};
-
-class StepCounter final : public zandor::WriteSeam {
-public:
-    int Allow(uint64_t, int length) override
-    {
-        ++steps.count;
-        if (length > 0 && steps.firstWrite == 0)
-            steps.firstWrite = steps.count;
-        return length;
-    }
-    void Torn(uint64_t) override {}
-    void After(uint64_t) override {}
-
-    CreateSteps steps;
-};
 
 // A closed pack with something in it, at `path`.
 void MakeOldPack(const std::string& path)
@@ -155,14 +90,14 @@ struct Outcome {
     ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
     zandor::SetWriteSeam(nullptr);
     if (!pack) {
-        Send(out, 'R');
+        SendByte(out, 'R');
         ::_exit(0);
     }
     const uint32_t written = Write(pack, 'B');
-    Send(out, 'W');
+    SendByte(out, 'W');
     if (::write(out, &written, sizeof written) != sizeof written)
         ::_exit(9);
-    if (Receive(in) != 'G')
+    if (ReceiveByte(in) != 'G')
         ::_exit(8);
     ::_exit(ZandorPackClose(pack) == 1 ? 0 : 7);
 }
@@ -170,7 +105,7 @@ struct Outcome {
 Outcome ReadOutcome(int fd)
 {
     Outcome outcome;
-    const char tag = Receive(fd);
+    const char tag = ReceiveByte(fd);
     outcome.created = tag == 'W';
     EXPECT_TRUE(tag == 'W' || tag == 'R') << "the held creator said " << int{tag};
     if (outcome.created && ::read(fd, &outcome.written, sizeof outcome.written) != sizeof outcome.written)
@@ -196,16 +131,22 @@ void ExpectWritten(const std::string& path, char who, uint32_t written)
 
 TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
 {
-    // A new pack in each mode, and a pack replaced.
-    const std::pair<int32_t, bool> kinds[] = {{0, false}, {1, false}, {2, false}, {0, true}};
-    for (const auto& [mode, overPack] : kinds) {
+    // A new pack in each mode, and a pack replaced, with a local file
+    // system's locks and a network share's.
+    const std::tuple<int32_t, bool, bool> kinds[] = {{0, false, false}, {1, false, false}, {2, false, false},
+                                                     {0, true, false},  {0, false, true},  {1, false, true},
+                                                     {2, false, true},  {0, true, true}};
+    for (const auto& [mode, overPack, nfs] : kinds) {
+        const NfsLocks locks(nfs);
         const CreateSteps steps = StepsOfCreate(mode, overPack);
         ASSERT_GT(steps.firstWrite, 2u);
         // Before its first deletion (the main file's) and its second, its
-        // first write and its last (the main header).
-        for (const uint64_t step : {uint64_t{1}, uint64_t{2}, steps.firstWrite, steps.count}) {
-            SCOPED_TRACE("mode " + std::to_string(mode) + (overPack ? " over a pack" : "") + ", held at step " +
-                         std::to_string(step) + " of " + std::to_string(steps.count));
+        // first write, its new main file's taking its name, and its last
+        // step (the deletion of its lock file).
+        for (const uint64_t step : {uint64_t{1}, uint64_t{2}, steps.firstWrite, steps.count - 1, steps.count}) {
+            SCOPED_TRACE(std::string(LockSettingName(nfs)) + ", mode " + std::to_string(mode) +
+                         (overPack ? " over a pack" : "") + ", held at step " + std::to_string(step) + " of " +
+                         std::to_string(steps.count));
             ScratchDir dir;
             const std::string path = PackPath(dir.path());
             if (overPack)
@@ -219,14 +160,14 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
             if (held == 0)
                 HeldCreator(path, mode, step, fromHeld[1], toHeld[0]);
 
-            ASSERT_EQ(Receive(fromHeld[0]), 'H') << "the held creator never reached its step";
-            Send(toHeld[1], 'S');
+            ASSERT_EQ(ReceiveByte(fromHeld[0]), 'H') << "the held creator never reached its step";
+            SendByte(toHeld[1], 'S');
             Reports reports;
             ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
             const uint32_t written = pack ? Write(pack, 'A') : 0;
             ZandorPackClose(pack);
             const Outcome other = ReadOutcome(fromHeld[0]);
-            Send(toHeld[1], 'G');
+            SendByte(toHeld[1], 'G');
             int status = 0;
             ::waitpid(held, &status, 0);
             for (int fd : {toHeld[0], toHeld[1], fromHeld[0], fromHeld[1]})

@@ -16,6 +16,7 @@
 
 #include "messages.h"
 #include "name_texts.h"
+#include "nfs_locks.h"
 #include "zandor_pack2.h"
 #include "zandor_testing.h"
 
@@ -255,9 +256,12 @@ TEST(PackFiles, MainPathMustFitTheNameText)
     EXPECT_TRUE(reports.HasLine({messages::kPathTooLong.view()}));
     EXPECT_TRUE(FolderFiles(other.path()).empty());
     // A main file named like one of the pack's own files would be both.
-    EXPECT_EQ(ZandorPackCreate(other.file("pack.$05").c_str(), 1), nullptr);
-    EXPECT_TRUE(reports.HasLine({messages::kPackFileName.view()}));
-    EXPECT_TRUE(FolderFiles(other.path()).empty());
+    for (const char* name : {"pack.$05", "pack.$jn", "pack.$LK", "pack.$nw"}) {
+        reports.Clear();
+        EXPECT_EQ(ZandorPackCreate(other.file(name).c_str(), 1), nullptr) << name;
+        EXPECT_TRUE(reports.HasLine({messages::kPackFileName.view()})) << name;
+        EXPECT_TRUE(FolderFiles(other.path()).empty()) << name;
+    }
 }
 
 TEST(PackFiles, HandlesAndTheirEnds)
@@ -290,7 +294,7 @@ int InChild(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(PackFiles, OpenPackHasOneHolder)
+void ExpectOneHolder()
 {
     ScratchDir dir;
     const std::string path = PackPath(dir.path());
@@ -318,6 +322,15 @@ TEST(PackFiles, OpenPackHasOneHolder)
     ZandorPackClose(holder);
     EXPECT_EQ(InChild(opens), 1) << "once it is closed";
     EXPECT_EQ(opens(), 1);
+}
+
+TEST(PackFiles, OpenPackHasOneHolder)
+{
+    for (const bool nfs : kLockSettings) {
+        SCOPED_TRACE(LockSettingName(nfs));
+        const NfsLocks locks(nfs);
+        ExpectOneHolder();
+    }
 }
 
 // A FIFO in place of any file of a pack would stop its open for ever (in the

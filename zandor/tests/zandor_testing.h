@@ -22,6 +22,7 @@
 #include <engine_testing/scratch_dir.h>
 #include <zandor/zandor.h>
 
+#include "step_seams.h"
 #include "write_seam.h"
 
 namespace zandor_testing {
@@ -294,37 +295,6 @@ private:
     uint64_t n;
     uint64_t seen = 0;
     bool tore = false;
-};
-
-// Kills the process at its n-th step of writing from now (a write, a cut of
-// a file's length or a deletion): before the step, after it, or in the
-// middle of a write, half of whose bytes land first.
-class StepKiller final : public zandor::WriteSeam {
-public:
-    enum class Way { kBefore, kAfter, kTorn };
-    static constexpr Way kWays[] = {Way::kBefore, Way::kAfter, Way::kTorn};
-
-    StepKiller(Way way, uint64_t n) : way(way), n(n) {}
-    int Allow(uint64_t, int length) override
-    {
-        if (++steps != n || way == Way::kAfter)
-            return length;
-        if (way == Way::kTorn && length > 1)
-            return length / 2;
-        ::raise(SIGKILL);
-        return length;
-    }
-    void Torn(uint64_t) override { ::raise(SIGKILL); }
-    void After(uint64_t) override
-    {
-        if (steps == n && way == Way::kAfter)
-            ::raise(SIGKILL);
-    }
-
-private:
-    Way way;
-    uint64_t n;
-    uint64_t steps = 0;
 };
 
 } // namespace zandor_testing

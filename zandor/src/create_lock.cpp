@@ -1,0 +1,32 @@
+#include "create_lock.h"
+
+#include "messages.h"
+#include "pack_paths.h"
+#include "report.h"
+#include "write_seam.h"
+
+namespace zandor {
+
+bool CreateLock::Acquire()
+{
+    if (lock.Acquire(paths.LockName(), PackLock::kWait, PackLock::kMake) == PackLock::kLocked)
+        return true;
+    ZANDOR_DEFECT("%s: %s", paths.LockName().c_str(), messages::kCreateNotLocked.c_str());
+    return false;
+}
+
+void CreateLock::RemoveLeft()
+{
+    if (lock.Acquire(paths.LockName()) == PackLock::kLocked)
+        Release();
+}
+
+void CreateLock::Release()
+{
+    if (!lock.Held())
+        return;
+    SeamUnlink(NativePath(paths.LockName().c_str()).c_str());
+    lock.Release();
+}
+
+} // namespace zandor

@@ -1,0 +1,48 @@
+#pragma once
+// The lock a create holds from its first look at what stands at the pack's
+// path until its new pack is in place and locked, or what it made is gone
+// again: two creates of one pack, in two processes or threads, never
+// interleave their checks, deletions and new files, so that neither
+// deletes what the other made, and the later one finds the earlier one's
+// pack. Awaited: a create holds it only while it works. Openers do not take
+// it: one that comes while a create works finds no main file yet, or the
+// new one locked (pack_lock.h).
+//
+// It lies on a file of the pack's own beside its main file, $lk, which the
+// create makes and deletes once it ends. So a create needs of the folder
+// only what making the pack's files needs, to write and search it (not to
+// list it: a drop folder), a network share can lock it (it is open for
+// writing), and no other program's lock on the folder holds a create up. A
+// create that waited for the file finds it deleted and makes it again. One
+// killed leaves it behind, for the next create or open of the pack to lock
+// and delete.
+
+#include "pack_lock.h"
+
+namespace zandor {
+
+class PackPaths;
+
+class CreateLock {
+public:
+    explicit CreateLock(const PackPaths& paths) : paths(paths) {}
+    ~CreateLock() { Release(); }
+    CreateLock(const CreateLock&) = delete;
+    CreateLock& operator=(const CreateLock&) = delete;
+
+    // Waits until no other create of the pack works, then holds the lock.
+    // false, with a line naming the lock file, when it cannot be made or
+    // locked.
+    bool Acquire();
+    // Deletes a lock file that a create killed left, when no create works.
+    void RemoveLeft();
+    // Deletes the lock file, then lets it go: a create waiting for it finds
+    // it gone and makes another.
+    void Release();
+
+private:
+    const PackPaths& paths;
+    PackLock lock;
+};
+
+} // namespace zandor
