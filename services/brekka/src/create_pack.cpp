@@ -2,9 +2,13 @@
 
 #include "brekka/brekka.h"
 
-#include <baslo/baslo.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+
+#include <baslo/baslo.h>
 
 namespace {
 
@@ -15,18 +19,55 @@ std::string FolderOf(const std::string& path)
     return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// An empty pack whose images lie beside it; its folder is made first.
-bool CreatePack(const char* packPath)
+enum class Made { kPack, kNone, kWithoutRoot };
+
+// An empty pack whose images lie beside it; its folder is made first. Mode
+// 1 keeps a pack that is there, and makes again what a create killed
+// part-way left.
+Made CreatePack(const char* packPath)
 {
     const std::string folder = FolderOf(packPath);
     if (!folder.empty())
         basloCheckDirectory(folder.c_str(), 1);
     ZandorPack* pack = ZandorPackCreate(packPath, 1);
     if (pack == nullptr)
-        return false;
+        return Made::kNone;
     const bool rooted = folder.empty() || ZandorSetImageRoot(pack, folder.c_str()) != 0;
     ZandorPackClose(pack);
-    return rooted;
+    return rooted ? Made::kPack : Made::kWithoutRoot;
+}
+
+bool Opens(const char* packPath)
+{
+    const char unused[1024] = {};
+    ZandorPack* pack = ZandorPackOpen(packPath, unused);
+    ZandorPackClose(pack);
+    return pack != nullptr;
+}
+
+// Whether another holder has the pack open: the pack calls keep an open
+// pack's main file under an exclusive flock, which they take on a
+// descriptor open for writing, as a network share needs.
+bool HeldElsewhere(const char* packPath)
+{
+    const int fd = basloOpen(packPath, BASLO_O_BINARY | BASLO_O_RDWR, 0);
+    if (fd < 0)
+        return false;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool held = locked != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A pack that opens is at the path, or one that another holder has open:
+// a converter that made it a moment ago, a print of another program. A
+// holder may close it, and another open it, between the looks, so an open
+// refused is tried once more after the pack was found free.
+bool PackThere(const char* packPath)
+{
+    return Opens(packPath) || HeldElsewhere(packPath) || Opens(packPath);
 }
 
 } // namespace
@@ -38,18 +79,20 @@ extern "C" int Brekka_CreateZandor(const char* /*converterFolder*/, const char* 
         basloConsole("pack converter: no pack path");
         return 0;
     }
-    // The main file names the pack; the pack calls refuse to create one
-    // where any of its files is left, so a partial pack is reported below.
-    if (basloCheckFile(packPath) == 0 && !CreatePack(packPath)) {
+    // The main file names the pack.
+    if (basloCheckFile(packPath) != 0 && PackThere(packPath))
+        return 1;
+    // No pack, or what a create killed part-way left. Another converter
+    // that makes the same pack at this moment may win: its pack is taken.
+    if (CreatePack(packPath) == Made::kWithoutRoot) {
+        basloConsole("pack converter: pack %s is made, but its image root is not set", packPath);
+        return 0;
+    }
+    if (PackThere(packPath))
+        return 1;
+    if (basloCheckFile(packPath) == 0)
         basloConsole("pack converter: pack %s cannot be created", packPath);
-        return 0;
-    }
-    const char unused[1024] = {};
-    ZandorPack* pack = ZandorPackOpen(packPath, unused);
-    if (pack == nullptr) {
+    else
         basloConsole("pack converter: pack %s is there but does not open", packPath);
-        return 0;
-    }
-    ZandorPackClose(pack);
-    return 1;
+    return 0;
 }
