@@ -15,9 +15,12 @@ extern "C" {
 #endif
 
 /* Makes sure a pack is at `packPath`: creates an empty one (its image root
- * the pack's folder) when none of its files is there. 1 when a pack that
- * opens is there afterwards; 0 otherwise. The converter folder and the two
- * buffers (60 and 256 bytes) are accepted and not needed. */
+ * the pack's folder) where there is none, or only what a create killed
+ * part-way left; a pack that is there is never replaced. 1 when a pack that
+ * opens is there afterwards, or one that another holder has open at the
+ * moment (another converter that made it an instant before); 0 otherwise.
+ * The converter folder and the two buffers (60 and 256 bytes) are accepted
+ * and not needed. */
 BREKKA_EXPORT int Brekka_CreateZandor(const char* converterFolder, const char* packPath, void* state60,
                                       void* scratch256);
 
