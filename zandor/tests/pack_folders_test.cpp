@@ -22,6 +22,7 @@
 
 #include "messages.h"
 #include "nfs_locks.h"
+#include "value_pack.h"
 #include "zandor_testing.h"
 
 namespace {
@@ -69,17 +70,6 @@ std::string AsMaker(const std::function<std::string()>& body)
     return said;
 }
 
-std::string ValueAt(const std::string& path)
-{
-    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-    if (!pack)
-        return "<no pack>";
-    const char* text = ZandorGetFieldValue(pack, 1, 1, nullptr);
-    std::string value = text ? text : "<none>";
-    ZandorPackClose(pack);
-    return value;
-}
-
 // Whether a writer of the pack at `path`, killed inside the commit of a new
 // value, dies there.
 bool KilledWriting(const std::string& path)
@@ -109,18 +99,17 @@ std::string MakeWriteAndReopen(const std::string& path)
     ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
     if (!pack)
         return failed("not created");
-    const unsigned char descr[1024] = {'T'};
-    const bool written = ZandorAddPageType(pack, descr) == 1 && ZandorAddField(pack, 1, descr, 0) == 1 &&
-                         ZandorCreatePage(pack, 1, 0) == 1 && ZandorSetFieldValue(pack, 1, 1, "kept", nullptr) == 1;
+    const bool written = WriteOneValue(pack, "kept");
     ZandorPackClose(pack);
     if (!written)
         return failed("not written");
-    if (const std::string value = ValueAt(path); value != "kept")
-        return failed("read back as " + value);
+    const std::vector<std::string> kept{"kept"};
+    if (ValuesAt(path) != kept)
+        return failed("read back as " + ValuesAt(path).front());
     if (!KilledWriting(path))
         return "the writer was not killed in its commit";
-    if (const std::string value = ValueAt(path); value != "kept")
-        return failed("after the killed writer, read back as " + value);
+    if (ValuesAt(path) != kept)
+        return failed("after the killed writer, read back as " + ValuesAt(path).front());
     reports.Clear();
     if (ZandorPackCreate(path.c_str(), 1) != nullptr || !reports.HasLine({path, messages::kExists.view()}))
         return failed("a second create was not refused as the pack is there");
@@ -180,13 +169,9 @@ TEST(PackFolders, ADrivePathGetsItsNewFolders)
         Reports reports;
         ZandorPack* pack = ZandorPackCreate(path, 1);
         ASSERT_NE(pack, nullptr) << (reports.lines.empty() ? "" : reports.lines.front());
-        const unsigned char descr[1024] = {'T'};
-        ASSERT_EQ(ZandorAddPageType(pack, descr), 1u);
-        ASSERT_EQ(ZandorAddField(pack, 1, descr, 0), 1u);
-        ASSERT_EQ(ZandorCreatePage(pack, 1, 0), 1u);
-        ASSERT_EQ(ZandorSetFieldValue(pack, 1, 1, "kept", nullptr), 1);
+        EXPECT_TRUE(WriteOneValue(pack, "kept"));
         ZandorPackClose(pack);
-        EXPECT_EQ(ValueAt(path), "kept");
+        EXPECT_EQ(ValuesAt(path), std::vector<std::string>{"kept"});
         EXPECT_TRUE(fs::is_regular_file(dir.path() / native));
         EXPECT_EQ(FolderNames(fs::path(dir.path() / native).parent_path()).size(), 14u);
     }

@@ -24,6 +24,7 @@
 
 #include "nfs_locks.h"
 #include "step_seams.h"
+#include "value_pack.h"
 
 namespace {
 
@@ -61,33 +62,13 @@ std::vector<std::string> Names(const Files& files)
     return names;
 }
 
-// A closed pack at `path` holding one page with one value.
+// A closed pack at `path` holding one page with the value "kept".
 void MakePackWithValue(const std::string& path)
 {
     ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
     ASSERT_NE(pack, nullptr);
-    const unsigned char descr[1024] = {'T'};
-    ASSERT_EQ(ZandorAddPageType(pack, descr), 1u);
-    ASSERT_EQ(ZandorAddField(pack, 1, descr, 0), 1u);
-    ASSERT_EQ(ZandorCreatePage(pack, 1, 0), 1u);
-    ASSERT_EQ(ZandorSetFieldValue(pack, 1, 1, "kept", nullptr), 1);
+    EXPECT_TRUE(WriteOneValue(pack, "kept"));
     ZandorPackClose(pack);
-}
-
-// The values the pack at `path` holds on its pages ("<no pack>" when it
-// does not open).
-std::vector<std::string> ValuesAt(const std::string& path)
-{
-    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-    if (!pack)
-        return {"<no pack>"};
-    std::vector<std::string> values;
-    for (uint32_t g = ZandorGetNextPage(pack, 0, 0, 0); g != 0; g = ZandorGetNextPage(pack, g, 0, 0)) {
-        const char* text = ZandorGetFieldValue(pack, g, 1, nullptr);
-        values.push_back(text ? text : "<none>");
-    }
-    ZandorPackClose(pack);
-    return values;
 }
 
 // The names of a pack's files, as a new pack at `path` has them.

@@ -1,0 +1,38 @@
+#pragma once
+// The least a pack holds that a test can lose: one page type with one
+// field, and a page of that type with a value, for the tests of the pack
+// calls and of their users.
+
+#include <string>
+#include <vector>
+
+#include <zandor/zandor.h>
+
+namespace zandor_testing {
+
+// Whether every call that writes the value into the new, empty `pack` was
+// acknowledged.
+inline bool WriteOneValue(ZandorPack* pack, const char* value)
+{
+    const unsigned char descr[1024] = {'T'};
+    return ZandorAddPageType(pack, descr) == 1 && ZandorAddField(pack, 1, descr, 0) == 1 &&
+           ZandorCreatePage(pack, 1, 0) == 1 && ZandorSetFieldValue(pack, 1, 1, value, nullptr) == 1;
+}
+
+// The value of field 1 on each page of the pack at `path`, "<none>" where
+// there is none; {"<no pack>"} when the pack does not open.
+inline std::vector<std::string> ValuesAt(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+    if (!pack)
+        return {"<no pack>"};
+    std::vector<std::string> values;
+    for (uint32_t g = ZandorGetNextPage(pack, 0, 0, 0); g != 0; g = ZandorGetNextPage(pack, g, 0, 0)) {
+        const char* text = ZandorGetFieldValue(pack, g, 1, nullptr);
+        values.push_back(text ? text : "<none>");
+    }
+    ZandorPackClose(pack);
+    return values;
+}
+
+} // namespace zandor_testing
