@@ -1,12 +1,15 @@
 // A pack is made, written, closed and opened again wherever its maker may
 // make files: in a folder they may write and search but not list, in a
 // shared drop folder of another user, with the locks a network share gives,
-// and under a drive path whose folder is new.
+// whatever other programs lock the folder, and under a drive path whose
+// folder is new.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +125,21 @@ struct Folder {
     bool ofAnother; // owned by another user than the maker (when the test may switch users)
 };
 
+// Another program's exclusive lock on a folder, held while it lives.
+class ForeignFolderLock {
+public:
+    explicit ForeignFolderLock(const fs::path& folder) : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        EXPECT_TRUE(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    }
+    ~ForeignFolderLock() { ::close(fd); }
+    ForeignFolderLock(const ForeignFolderLock&) = delete;
+    ForeignFolderLock& operator=(const ForeignFolderLock&) = delete;
+
+private:
+    int fd;
+};
+
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
@@ -148,6 +166,8 @@ TEST(PackFolders, APackIsMadeAndUsedWhereverItsMakerMayMakeFiles)
             if (RunAsRoot() && !folder.ofAnother) {
                 ASSERT_EQ(::chown(packs.c_str(), kMaker, kMaker), 0);
             }
+            // No other program's lock on the folder holds the maker up.
+            const ForeignFolderLock foreign(packs);
             ASSERT_EQ(::chmod(packs.c_str(), folder.mode), 0);
 
             const NfsLocks locks(nfs);
