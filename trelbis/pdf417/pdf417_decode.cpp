@@ -75,9 +75,18 @@ struct Failure {
     const char* message;
 };
 
-// What ProcessOneCW and ProcessOneFuncCW report for a chain or a function
-// codeword that failed, spelt as readers of the log have always found it.
-constexpr char kFunctionCodewordFailed[] = "ProcessFucnCW failed";
+// A report that a routine failed names it as it is declared: a misspelt or
+// renamed routine does not compile.
+#define FAILED(routine) (static_cast<void>(&routine), #routine " failed")
+
+// The routines of this file whose failures their callers report.
+bool AddCharTextBuff(int value, Pdf417Setup& s, int& pos);
+bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW(Pdf417Setup& s, int from, int to);
+bool ProcessOneFuncCW(Pdf417Setup& s, int cw);
+bool ProcessOneCW(Pdf417Setup& s);
 
 // AddCharTextBuff
 constexpr Failure kValueNotAByte{333, "invalid decoded value in text mode: char < 0 || char > 255"};
@@ -89,42 +98,42 @@ constexpr Failure kShiftedByteNotAByte{10, "invalid decoded value in byte mode: 
 constexpr Failure kControlInText{20, "invalid func. cw in text mode"};
 constexpr Failure kEciWithoutNumber{25, "ECI without its number"}; // ProcessOneFuncCW too
 constexpr Failure kCodewordUnread{30, "cw < 0"};
-constexpr Failure kFirstValueUnwritten{40, "AddCharTextBuff failed"};
-constexpr Failure kSecondValueUnwritten{50, "AddCharTextBuff failed"};
+constexpr Failure kFirstValueUnwritten{40, FAILED(AddCharTextBuff)};
+constexpr Failure kSecondValueUnwritten{50, FAILED(AddCharTextBuff)};
 constexpr Failure kControlOutOfPlace{60, "invalid decoded value in text mode"};
 // ProcessChainCW_Byte and ProcessChainCW_Num
-constexpr Failure kSixByteGroupCut{50, "ProcessChainCW_Byte failed"};
-constexpr Failure kGroupTooLarge{50, "ConvertBase1ToBase2 failed"};
+constexpr Failure kSixByteGroupCut{50, FAILED(ProcessChainCW_Byte)};
+constexpr Failure kGroupTooLarge{50, FAILED(ConvertBase1ToBase2)};
 constexpr Failure kNumericGroupWithoutLead{50, "Group10[0] != 1"};
 constexpr Failure kChainTextFull{60, "text buffer full"};
 // ProcessChainCW
-constexpr Failure kTextChainFailed{10, "ProcessChainCW_Text failed"};
-constexpr Failure kByteChainFailed{20, "ProcessChainCW_Byte failed"};
-constexpr Failure kNumericChainFailed{30, "ProcessChainCW_Num failed"};
+constexpr Failure kTextChainFailed{10, FAILED(ProcessChainCW_Text)};
+constexpr Failure kByteChainFailed{20, FAILED(ProcessChainCW_Byte)};
+constexpr Failure kNumericChainFailed{30, FAILED(ProcessChainCW_Num)};
 // ProcessOneFuncCW
-constexpr Failure kChainBeforeControlFailed{10, kFunctionCodewordFailed};
+constexpr Failure kChainBeforeControlFailed{10, FAILED(ProcessChainCW)};
 constexpr Failure kByteShiftOutsideText{20, "Setup.Parms.ModePrev != PDF_TEXT"};
 constexpr Failure kMacroOutsideBlock{30, "macro codeword without its control block"};
 // ProcessOneCW
-constexpr Failure kFunctionCodewordRefused{10, kFunctionCodewordFailed};
-constexpr Failure kLastChainFailed{10, kFunctionCodewordFailed};
+constexpr Failure kFunctionCodewordRefused{10, FAILED(ProcessOneFuncCW)};
+constexpr Failure kLastChainFailed{10, FAILED(ProcessChainCW)};
 // CheckRowIndicators
 constexpr Failure kRowLengthsDiffer{10, "nCode != Setup.nCodewords[iLine]"};
 // ProcessRowIndicators
-constexpr Failure kRowIndicatorsDisagree{10, "CheckRowIndicators failed"};
+constexpr Failure kRowIndicatorsDisagree{10, FAILED(CheckRowIndicators)};
 constexpr Failure kSymbolShapeInvalid{20, "Invalid global PDF parameters"};
 // PdfReading
 constexpr Failure kUncorrectable{5, "the check words cannot correct the codewords read"};
-constexpr Failure kRowIndicatorsUnread{10, "ProcessRowIndicators failed"};
+constexpr Failure kRowIndicatorsUnread{10, FAILED(ProcessRowIndicators)};
 constexpr Failure kTooManyColumns{10, "more data columns than a symbol holds"};
 constexpr Failure kCodewordCountsDisagree{10, "improper number of data CW or err CW"};
 constexpr Failure kDataEndOutside{20, "improper number of CW(Symbol Length Descriptor)"};
-constexpr Failure kCodewordStreamFailed{20, "ProcessOneCW failed"};
-constexpr Failure kCodewordOutOfRange{25, "CheckCodes failed"};
+constexpr Failure kCodewordStreamFailed{20, FAILED(ProcessOneCW)};
+constexpr Failure kCodewordOutOfRange{25, FAILED(CheckCodes)};
 // RecogPDF417
 constexpr Failure kRowCountOutside{90, "rows found outside 3 to 90"};
 constexpr Failure kRowLengthOutside{90, "row length outside 3 to 32"};
-constexpr Failure kReadingFailed{90, "PdfReading failed"};
+constexpr Failure kReadingFailed{90, FAILED(PdfReading)};
 constexpr Failure kCharsetNotConverted{BAR_ERR_CHARSET, "ECI of a character set not converted"};
 constexpr Failure kCharacterMissing{BAR_ERR_CHARACTER, "a character Windows-1251 lacks"};
 constexpr Failure kResultTooLong{444, "the decoded data do not fit the decode record's szResult"};

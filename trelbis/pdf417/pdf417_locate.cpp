@@ -38,16 +38,16 @@ int Scaled(double pixels) { return int(std::lround(pixels * BarResolutionFactor(
 
 // Until the table is loaded every call looks for it and rereads the
 // parameters. 1 go on; BAR_ERR_NO_TABLE when no place holds the table, each
-// place named on the console; -6 bad parameters.
-int PrepareTable()
+// place named on the console and the report under the caller's name; -6 bad
+// parameters.
+int PrepareTable(const char* routine)
 {
     if (Pdf417LookTableLoaded())
         return 1;
     if (!LoadPdf417TableFromPlaces()) {
         for (const std::string& place : Pdf417TablePlaces())
             basloConsole("%s%s", kNoTable.c_str(), place.c_str());
-        BarReportError(kModule, __LINE__, BAR_ERR_NO_TABLE, "LocatePdf417", "no pattern table LookTbl0.417",
-                       Pdf417ErrorLog());
+        BarReportError(kModule, __LINE__, BAR_ERR_NO_TABLE, routine, "no pattern table LookTbl0.417", Pdf417ErrorLog());
         return BAR_ERR_NO_TABLE;
     }
     if (init_par(nullptr, 0) != 1) {
@@ -193,7 +193,7 @@ void RegisterPdf417Node(SkarboTreeNode* root, SkarboServices* services)
 int LocatePdf417(BarFragment* fragments, int32_t count, tagBarField* field, tagPdf417Area* area)
 {
     *area = tagPdf417Area{};
-    const int ready = PrepareTable();
+    const int ready = PrepareTable(__func__);
     if (ready != 1)
         return ready;
     AskDetailedDebug(field);
