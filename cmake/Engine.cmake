@@ -38,7 +38,57 @@ function(engine_library name)
   target_link_libraries(${name}_internal PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# engine_test(<name> SOURCES ... LIBS ...)
+# Every test has a time limit, so that one that hangs ends as a "***Timeout"
+# of its own name, with what it printed up to then (a test program's last
+# "[ RUN      ]" line names the test it hung in), instead of holding CI until
+# the job's own limit. A test gets ENGINE_TEST_TIMEOUT seconds unless it sets
+# TIMEOUT itself; a test program that needs longer says so in its engine_test
+# call. Each limit is at least four times the processor time the test takes
+# in the sanitizer build, which a test run beside one other on CI's two cores
+# comes near, and half again the longest it took on a machine running three
+# times as many tasks as it has cores.
+set(ENGINE_TEST_TIMEOUT 300)
+
+# Gives every test of the folder being read that has no limit of its own the
+# default one, once the folder has registered them all.
+function(engine_limit_tests_here)
+  get_property(scheduled DIRECTORY PROPERTY ENGINE_TESTS_LIMITED)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY ENGINE_TESTS_LIMITED ON)
+    cmake_language(DEFER CALL _engine_limit_folder_tests)
+  endif()
+endfunction()
+
+function(_engine_limit_folder_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${ENGINE_TEST_TIMEOUT})
+    endif()
+  endforeach()
+endfunction()
+
+# Stops configure at a folder that registers tests without taking part in
+# the limits above, naming them: they would run without a limit.
+function(_engine_check_test_limits folder)
+  get_property(tests DIRECTORY ${folder} PROPERTY TESTS)
+  get_property(limited DIRECTORY ${folder} PROPERTY ENGINE_TESTS_LIMITED)
+  if(tests AND NOT limited)
+    message(FATAL_ERROR "${folder} registers tests without a time limit (${tests}): "
+      "call engine_limit_tests_here() there (cmake/Engine.cmake)")
+  endif()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS folders)
+    _engine_check_test_limits(${sub})
+  endforeach()
+endfunction()
+
+# The top folder's own tests, then every folder's, once all are read.
+engine_limit_tests_here()
+cmake_language(DEFER CALL _engine_check_test_limits ${CMAKE_SOURCE_DIR})
+
+# engine_test(<name> SOURCES ... LIBS ... [TIMEOUT <seconds>])
 #
 # One GoogleTest program per library, registered with CTest as one test that
 # runs the program whole, its tests in a shuffled order. A test that leans on
@@ -48,8 +98,9 @@ endfunction()
 # a sanitized test program (the engine's libraries relocated, the sanitizers'
 # own start, the leak check at exit) costs more than most tests do: it is paid
 # once a program. Tests run in their own scratch folder under the build tree.
+# TIMEOUT gives a program that needs it more than ENGINE_TEST_TIMEOUT.
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test programs' own code is most of what the sanitizer build compiles,
@@ -64,6 +115,10 @@ function(engine_test name)
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "ENGINE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  engine_limit_tests_here()
 endfunction()
 
 # Clang before release 15 cannot use libstdc++'s std::source_location (it lacks

@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             rows.push_back(const_cast<uint8_t*>(data + 4 + size_t(y * width)));
         tagPdf417Area area{};
         area.rows = rows.data();
-        area.area[2] = int16_t(width);
-        area.area[3] = int16_t(std::min(height, 32767));
-        area.trims[0] = int16_t(data[3] % 8);
+        area.area.right = int16_t(width);
+        area.area.bottom = int16_t(std::min(height, 32767));
+        area.trims.left = int16_t(data[3] % 8);
         const Pdf417RoadRecord road{&area};
         if (SegmentPdf417(&road, symbol.get()) != 1)
             return 0;

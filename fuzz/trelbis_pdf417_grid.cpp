@@ -100,7 +100,7 @@ void FromPage(const uint8_t* data, size_t size, Pdf417SymbolRecord* record)
     area.grey = page;
     for (int i = 0; i < 4; ++i) {
         const int16_t v = int16_t(Read16(data + 8 + 2 * i));
-        std::memcpy(reinterpret_cast<uint8_t*>(area.symbol) + 2 * i, &v, sizeof v);
+        std::memcpy(reinterpret_cast<uint8_t*>(&area.symbol) + 2 * i, &v, sizeof v);
     }
     if (ReadModuleGrid(&area, record) == 0)
         Decode(record);

@@ -178,8 +178,7 @@ TEST(HostilePages, BrowserShowsTheFlowPageAsText)
     ProbeInBrowser(Styles()[1]);
 }
 
-// One picture of both pages side by side, kept in the build folder for a
-// look (one browser run for both).
+// One picture of both pages side by side (one browser run for both).
 TEST(HostilePages, ScreenshotOfBothPages)
 {
     PageHome home;
@@ -192,7 +191,7 @@ TEST(HostilePages, ScreenshotOfBothPages)
     }
     const fs::path both = home.dir.path() / "both.htm";
     std::ofstream(both, std::ios::binary) << "<html><body style=\"margin:0\">" + frames + "</body></html>";
-    EXPECT_TRUE(browser.Screenshot(both, fs::path(HESSAR_TEST_PICTURE_DIR) / "hostile_pages.png", "2000,1400"));
+    EXPECT_TRUE(browser.Screenshot(both, home.dir.path() / "hostile_pages.png", "2000,1400"));
 }
 
 } // namespace

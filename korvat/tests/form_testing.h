@@ -4,7 +4,6 @@
 // recorder.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include <baslo/baslo.h>
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 
 namespace korvat_testing {
 
@@ -23,10 +23,9 @@ inline std::string WriteFixture(const engine_testing::ScratchDir& dir, const std
                                 const std::string& order)
 {
     const std::string path = dir.file(form + "-" + order + ".korvat");
-    const std::string command = std::string("'") + KORVAT_PYTHON + "' '" + KORVAT_FIXTURE_SCRIPT + "' " + form + " "
-        + order + " '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("fixture writer failed: " + command);
+    const engine_testing::ToolRun run = engine_testing::runPython({KORVAT_FIXTURE_SCRIPT, form, order, path});
+    if (run.status != 0)
+        throw std::runtime_error("fixture writer failed for " + path + ": " + run.err);
     return path;
 }
 

@@ -59,22 +59,22 @@ int LightestColumn(const int32_t* sums, int from, int step, int span)
 } // namespace
 
 bool FindPdf417ExactArea(const int32_t* columnSums, const int32_t* rowSums, int32_t width, int32_t height,
-                         int16_t trims[4])
+                         tagRect16* trims)
 {
     const int rowSpan = int(height * 0.2), columnSpan = int(width * 0.1);
     const double rowLimit = 0.2 * width, columnLimit = 0.2 * height;
-    trims[1] = int16_t(FirstAbove(rowSums, 0, 1, rowSpan, rowLimit));
-    trims[3] = int16_t(FirstAbove(rowSums, height - 1, -1, rowSpan, rowLimit));
+    trims->top = int16_t(FirstAbove(rowSums, 0, 1, rowSpan, rowLimit));
+    trims->bottom = int16_t(FirstAbove(rowSums, height - 1, -1, rowSpan, rowLimit));
 
     const int left = LightestColumn(columnSums, 0, 1, columnSpan);
     if (left < 0 || columnSums[left] >= columnLimit) {
         BarReportCode("pdf417", __LINE__, 10);
         return false;
     }
-    trims[0] = 0;
+    trims->left = 0;
     for (int x = left; x < columnSpan; ++x)
         if (columnSums[x] >= columnLimit) {
-            trims[0] = int16_t(x);
+            trims->left = int16_t(x);
             break;
         }
     const int right = LightestColumn(columnSums, width - 1, -1, columnSpan);
@@ -82,6 +82,6 @@ bool FindPdf417ExactArea(const int32_t* columnSums, const int32_t* rowSums, int3
         BarReportCode("pdf417", __LINE__, 20);
         return false;
     }
-    trims[2] = int16_t(right);
+    trims->right = int16_t(right);
     return true;
 }

@@ -65,56 +65,86 @@ constexpr int kFirstUserEci = 810900;
 // The largest data end (index of the last data codeword) a symbol may give.
 constexpr int kLastDataEnd = 926;
 
-// The codes a failure leaves. Each routine numbers its own steps, so one
-// value means different things in different routines; a caller's report
-// follows its callee's, and RecogPDF417's code is the one that stays.
-enum FailCode : int {
-    // AddCharTextBuff
-    kFailValueNotAByte = 333,
-    kFailTextBufferFull = 334,
-    // SetTextSubMode
-    kFailUnknownControl = 70,
-    // ProcessChainCW_Text
-    kFailShiftedNotAByte = 10,
-    kFailControlInText = 20,
-    kFailEciWithoutNumber = 25,
-    kFailUnreadCodeword = 30,
-    kFailFirstValue = 40,
-    kFailSecondValue = 50,
-    kFailTextValue = 60,
-    // ProcessChainCW_Byte and ProcessChainCW_Num
-    kFailGroup = 50,
-    kFailBufferFull = 60,
-    // ProcessChainCW
-    kFailTextChain = 10,
-    kFailByteChain = 20,
-    kFailNumericChain = 30,
-    // ProcessOneCW and ProcessOneFuncCW (with kFailEciWithoutNumber)
-    kFailChain = 10,
-    kFailShiftOutsideText = 20,
-    kFailMacroOutsideBlock = 30,
-    // CheckRowIndicators and ProcessRowIndicators
-    kFailRowLengths = 10,
-    kFailRowsDisagree = 10,
-    kFailSymbolShape = 20,
-    // PdfReading
-    kFailCorrection = 5,
-    kFailRowIndicators = 10,
-    kFailCodewordCounts = 10,
-    kFailDataEnd = 20,
-    kFailCodewordStream = 20,
-    kFailCodewordRange = 25,
-    // RecogPDF417
-    kFailReading = 90,
-    kFailResultRoom = 444,
+// One reason a routine fails for: the code the failure leaves and the
+// message of its report, which FAIL prefixes with the routine's name. Each
+// routine numbers its own steps, so one code means different things in
+// different routines; a caller reports its own failure after its callee's,
+// and RecogPDF417's code is the one that stays.
+struct Failure {
+    int code;
+    const char* message;
 };
 
-bool Fail(int line, int code, const char* routine, const char* reason)
+// A report that a routine failed names it as it is declared: a misspelt or
+// renamed routine does not compile.
+#define FAILED(routine) (static_cast<void>(&routine), #routine " failed")
+
+// The routines of this file whose failures their callers report.
+bool AddCharTextBuff(int value, Pdf417Setup& s, int& pos);
+bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to);
+bool ProcessChainCW(Pdf417Setup& s, int from, int to);
+bool ProcessOneFuncCW(Pdf417Setup& s, int cw);
+bool ProcessOneCW(Pdf417Setup& s);
+
+// AddCharTextBuff
+constexpr Failure kValueNotAByte{333, "invalid decoded value in text mode: char < 0 || char > 255"};
+constexpr Failure kTextFull{334, "text buffer full"};
+// SetTextSubMode
+constexpr Failure kUnknownControl{70, "unknown control"};
+// ProcessChainCW_Text
+constexpr Failure kShiftedByteNotAByte{10, "invalid decoded value in byte mode: cw < 0 || cw > 255"};
+constexpr Failure kControlInText{20, "invalid func. cw in text mode"};
+constexpr Failure kEciWithoutNumber{25, "ECI without its number"}; // ProcessOneFuncCW too
+constexpr Failure kCodewordUnread{30, "cw < 0"};
+constexpr Failure kFirstValueUnwritten{40, FAILED(AddCharTextBuff)};
+constexpr Failure kSecondValueUnwritten{50, FAILED(AddCharTextBuff)};
+constexpr Failure kControlOutOfPlace{60, "invalid decoded value in text mode"};
+// ProcessChainCW_Byte and ProcessChainCW_Num
+constexpr Failure kSixByteGroupCut{50, FAILED(ProcessChainCW_Byte)};
+constexpr Failure kGroupTooLarge{50, FAILED(ConvertBase1ToBase2)};
+constexpr Failure kNumericGroupWithoutLead{50, "Group10[0] != 1"};
+constexpr Failure kChainTextFull{60, "text buffer full"};
+// ProcessChainCW
+constexpr Failure kTextChainFailed{10, FAILED(ProcessChainCW_Text)};
+constexpr Failure kByteChainFailed{20, FAILED(ProcessChainCW_Byte)};
+constexpr Failure kNumericChainFailed{30, FAILED(ProcessChainCW_Num)};
+// ProcessOneFuncCW
+constexpr Failure kChainBeforeControlFailed{10, FAILED(ProcessChainCW)};
+constexpr Failure kByteShiftOutsideText{20, "Setup.Parms.ModePrev != PDF_TEXT"};
+constexpr Failure kMacroOutsideBlock{30, "macro codeword without its control block"};
+// ProcessOneCW
+constexpr Failure kFunctionCodewordRefused{10, FAILED(ProcessOneFuncCW)};
+constexpr Failure kLastChainFailed{10, FAILED(ProcessChainCW)};
+// CheckRowIndicators
+constexpr Failure kRowLengthsDiffer{10, "nCode != Setup.nCodewords[iLine]"};
+// ProcessRowIndicators
+constexpr Failure kRowIndicatorsDisagree{10, FAILED(CheckRowIndicators)};
+constexpr Failure kSymbolShapeInvalid{20, "Invalid global PDF parameters"};
+// PdfReading
+constexpr Failure kUncorrectable{5, "the check words cannot correct the codewords read"};
+constexpr Failure kRowIndicatorsUnread{10, FAILED(ProcessRowIndicators)};
+constexpr Failure kTooManyColumns{10, "more data columns than a symbol holds"};
+constexpr Failure kCodewordCountsDisagree{10, "improper number of data CW or err CW"};
+constexpr Failure kDataEndOutside{20, "improper number of CW(Symbol Length Descriptor)"};
+constexpr Failure kCodewordStreamFailed{20, FAILED(ProcessOneCW)};
+constexpr Failure kCodewordOutOfRange{25, FAILED(CheckCodes)};
+// RecogPDF417
+constexpr Failure kRowCountOutside{90, "rows found outside 3 to 90"};
+constexpr Failure kRowLengthOutside{90, "row length outside 3 to 32"};
+constexpr Failure kReadingFailed{90, FAILED(PdfReading)};
+constexpr Failure kCharsetNotConverted{BAR_ERR_CHARSET, "ECI of a character set not converted"};
+constexpr Failure kCharacterMissing{BAR_ERR_CHARACTER, "a character Windows-1251 lacks"};
+constexpr Failure kResultTooLong{444, "the decoded data do not fit the decode record's szResult"};
+
+bool Fail(int line, const char* routine, const Failure& failure)
 {
-    BarReportError(kModule, line, code, routine, reason, Pdf417ErrorLog());
+    BarReportError(kModule, line, failure.code, routine, failure.message, Pdf417ErrorLog());
     return false;
 }
-#define FAIL(code, routine, reason) Fail(__LINE__, code, routine, reason)
+// The report names the routine the failure is written in.
+#define FAIL(failure) Fail(__LINE__, __func__, failure)
 
 // GF(929): exponents and logarithms of the generator 3, built once. The
 // powers of 3 repeat after kOrder steps.
@@ -208,11 +238,10 @@ constexpr int kSubModes[4][kTextBase] = {
 bool AddCharTextBuff(int value, Pdf417Setup& s, int& pos)
 {
     if (value < 0 || value > 255)
-        return FAIL(kFailValueNotAByte, "AddCharTextBuff",
-                    "invalid decoded value in text mode: char < 0 || char > 255");
+        return FAIL(kValueNotAByte);
     // One byte stays for the terminator.
     if (pos >= kPdf417TextSize - 1)
-        return FAIL(kFailTextBufferFull, "AddCharTextBuff", "text buffer full");
+        return FAIL(kTextFull);
     s.text[pos++] = char(value);
     if (s.shift) {
         s.subMode = s.savedSubMode;
@@ -231,7 +260,7 @@ bool SetTextSubMode(int control, Pdf417Setup& s)
     case kLatchPunct: s.subMode = 3; break;
     case kShiftAlpha: s.subMode = 0; s.shift = true; break;
     case kShiftPunct: s.subMode = 3; s.shift = true; break;
-    default: return FAIL(kFailUnknownControl, "SetTextSubMode", "unknown control");
+    default: return FAIL(kUnknownControl);
     }
     s.savedSubMode = current;
     return true;
@@ -246,25 +275,24 @@ bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
     for (int i = from; i <= to; ++i) {
         const int cw = s.sequence[i];
         if (cw < 0)
-            return FAIL(kFailUnreadCodeword, "ProcessChainCW_Text", "cw < 0");
+            return FAIL(kCodewordUnread);
         if (IsEci(cw)) {
             // The sub-mode carries on under the new character set.
             i = TakeEci(s, i, to, pos);
             if (i < 0)
-                return FAIL(kFailEciWithoutNumber, "ProcessChainCW_Text", "ECI without its number");
+                return FAIL(kEciWithoutNumber);
             continue;
         }
         if (cw >= kFirstControl) {
             if (cw != kShiftByte)
-                return FAIL(kFailControlInText, "ProcessChainCW_Text", "invalid func. cw in text mode");
+                return FAIL(kControlInText);
             if (i == to)
                 break;
             const int byte = s.sequence[++i];
             if (byte < 0 || byte > 255)
-                return FAIL(kFailShiftedNotAByte, "ProcessChainCW_Text",
-                            "invalid decoded value in byte mode: cw < 0 || cw > 255");
+                return FAIL(kShiftedByteNotAByte);
             if (!AddCharTextBuff(byte, s, pos))
-                return FAIL(kFailFirstValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                return FAIL(kFirstValueUnwritten);
             continue;
         }
         const bool last = i == to;
@@ -272,44 +300,45 @@ bool ProcessChainCW_Text(Pdf417Setup& s, int from, int to)
         const int high = kSubModes[s.subMode][cw / kTextBase];
         if (high < 256) {
             if (!AddCharTextBuff(high, s, pos))
-                return FAIL(kFailFirstValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                return FAIL(kFirstValueUnwritten);
             const int low = kSubModes[s.subMode][cw % kTextBase];
             if (low < 256) {
                 if (!AddCharTextBuff(low, s, pos))
-                    return FAIL(kFailSecondValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                    return FAIL(kSecondValueUnwritten);
             } else if (nextShiftsByte) {
                 if (low == kLatchAlpha)
                     s.subMode = 0;
                 else if (low != kShiftPunct)
-                    return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
+                    return FAIL(kControlOutOfPlace);
             } else if (!SetTextSubMode(low, s)) {
-                return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
+                return FAIL(kControlOutOfPlace);
             }
             continue;
         }
         if (!SetTextSubMode(high, s))
-            return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
+            return FAIL(kControlOutOfPlace);
         const int low = kSubModes[s.subMode][cw % kTextBase];
         if (low < 256) {
             if (!AddCharTextBuff(low, s, pos))
-                return FAIL(kFailSecondValue, "ProcessChainCW_Text", "AddCharTextBuff failed");
+                return FAIL(kSecondValueUnwritten);
         } else if (last) {
             // a trailing control only pads the codeword
         } else if (nextShiftsByte && low == kShiftPunct) {
         } else if (nextShiftsByte && low == kLatchAlpha) {
             s.subMode = 0;
         } else if (!SetTextSubMode(low, s)) {
-            return FAIL(kFailTextValue, "ProcessChainCW_Text", "invalid decoded value in text mode");
+            return FAIL(kControlOutOfPlace);
         }
     }
     s.textLength = pos;
     return true;
 }
 
+// False when the text has no room left for the byte and its terminator.
 bool PutByte(Pdf417Setup& s, int& pos, int byte)
 {
     if (pos >= kPdf417TextSize - 1)
-        return FAIL(kFailBufferFull, "ProcessChainCW_Byte", "text buffer full");
+        return false;
     s.text[pos++] = char(byte);
     return true;
 }
@@ -330,24 +359,24 @@ bool ProcessChainCW_Byte(Pdf417Setup& s, int from, int to)
         rest = kByteGroupCodewords;
     }
     if (s.Parms.ModePrev == PDF_BYTE6 && rest != 0)
-        return FAIL(kFailGroup, "ProcessChainCW_Byte", "ProcessChainCW_Byte failed");
+        return FAIL(kSixByteGroupCut);
     int pos = s.textLength;
     for (int g = 0; g < groups; ++g) {
         int16_t out[kByteGroupBytes];
         int count = 0;
         if (!ConvertBase1ToBase2(&s.sequence[from + kByteGroupCodewords * g], kByteGroupCodewords, kCodewordBase, out,
                                  &count, 256, kByteGroupBytes))
-            return FAIL(kFailGroup, "ProcessChainCW_Byte", "ConvertBase1ToBase2 failed");
+            return FAIL(kGroupTooLarge);
         for (int z = count; z < kByteGroupBytes; ++z)
             if (!PutByte(s, pos, 0))
-                return false;
+                return FAIL(kChainTextFull);
         for (int d = 0; d < count; ++d)
             if (!PutByte(s, pos, out[d]))
-                return false;
+                return FAIL(kChainTextFull);
     }
     for (int r = 0; r < rest; ++r)
         if (!PutByte(s, pos, s.sequence[from + kByteGroupCodewords * groups + r] & 0xFF))
-            return false;
+            return FAIL(kChainTextFull);
     s.textLength = pos;
     return true;
 }
@@ -367,14 +396,12 @@ bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to)
         int n = 0;
         const int most = count == kNumericGroupCodewords ? kNumericGroupDigits : kNumericGroupDigits - 1;
         if (!ConvertBase1ToBase2(&s.sequence[g], count, kCodewordBase, digits, &n, 10, most))
-            return FAIL(kFailGroup, "ProcessChainCW_Num", "ConvertBase1ToBase2 failed");
+            return FAIL(kGroupTooLarge);
         if (digits[0] != 1)
-            return FAIL(kFailGroup, "ProcessChainCW_Num", "Group10[0] != 1");
-        for (int d = 1; d < n; ++d) {
-            if (pos >= kPdf417TextSize - 1)
-                return FAIL(kFailBufferFull, "ProcessChainCW_Num", "text buffer full");
-            s.text[pos++] = char('0' + digits[d]);
-        }
+            return FAIL(kNumericGroupWithoutLead);
+        for (int d = 1; d < n; ++d)
+            if (!PutByte(s, pos, '0' + digits[d]))
+                return FAIL(kChainTextFull);
     }
     s.textLength = pos;
     return true;
@@ -383,14 +410,10 @@ bool ProcessChainCW_Num(Pdf417Setup& s, int from, int to)
 bool ProcessChainCW(Pdf417Setup& s, int from, int to)
 {
     switch (s.Parms.ModePrev) {
-    case PDF_TEXT:
-        return ProcessChainCW_Text(s, from, to) || FAIL(kFailTextChain, "ProcessChainCW", "ProcessChainCW_Text failed");
+    case PDF_TEXT: return ProcessChainCW_Text(s, from, to) || FAIL(kTextChainFailed);
     case PDF_BYTE:
-    case PDF_BYTE6:
-        return ProcessChainCW_Byte(s, from, to) || FAIL(kFailByteChain, "ProcessChainCW", "ProcessChainCW_Byte failed");
-    default:
-        return ProcessChainCW_Num(s, from, to) ||
-               FAIL(kFailNumericChain, "ProcessChainCW", "ProcessChainCW_Num failed");
+    case PDF_BYTE6: return ProcessChainCW_Byte(s, from, to) || FAIL(kByteChainFailed);
+    default: return ProcessChainCW_Num(s, from, to) || FAIL(kNumericChainFailed);
     }
 }
 
@@ -398,17 +421,17 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
 {
     if (cw == kShiftByte) {
         if (s.Parms.ModePrev != PDF_TEXT)
-            return FAIL(kFailShiftOutsideText, "ProcessOneFuncCW", "Setup.Parms.ModePrev != PDF_TEXT");
+            return FAIL(kByteShiftOutsideText);
         return true;
     }
     if (cw == kMacroTerminator || cw == kMacroOptionalField)
-        return FAIL(kFailMacroOutsideBlock, "ProcessOneFuncCW", "macro codeword without its control block");
+        return FAIL(kMacroOutsideBlock);
     // Text takes its ECIs inside its chain; the other modes end a chain at
     // one and go on after its number.
     if (IsEci(cw) && s.Parms.ModePrev == PDF_TEXT)
         return true;
     if (s.chainStart < s.current && !ProcessChainCW(s, s.chainStart, s.current - 1))
-        return FAIL(kFailChain, "ProcessOneFuncCW", "ProcessFucnCW failed");
+        return FAIL(kChainBeforeControlFailed);
     if (cw == kMacroBlock) {
         s.end = true; // the data ends where the block starts
         return true;
@@ -416,7 +439,7 @@ bool ProcessOneFuncCW(Pdf417Setup& s, int cw)
     if (IsEci(cw)) {
         s.current = TakeEci(s, s.current, s.dataEnd, s.textLength);
         if (s.current < 0)
-            return FAIL(kFailEciWithoutNumber, "ProcessOneFuncCW", "ECI without its number");
+            return FAIL(kEciWithoutNumber);
     }
     switch (cw) {
     case kLatchText: s.Parms.ModePrev = PDF_TEXT; break;
@@ -433,7 +456,7 @@ bool ProcessOneCW(Pdf417Setup& s)
 {
     const int cw = s.sequence[s.current];
     if (cw >= kFirstControl && !ProcessOneFuncCW(s, cw))
-        return FAIL(kFailChain, "ProcessOneCW", "ProcessFucnCW failed");
+        return FAIL(kFunctionCodewordRefused);
     if (s.end)
         return true;
     ++s.current;
@@ -443,7 +466,7 @@ bool ProcessOneCW(Pdf417Setup& s)
     // The last chain runs to the data end, whose codeword is data whatever
     // its value.
     if (!ProcessChainCW(s, s.chainStart, s.dataEnd))
-        return FAIL(kFailChain, "ProcessOneCW", "ProcessFucnCW failed");
+        return FAIL(kLastChainFailed);
     s.current = s.dataEnd + 1;
     s.chainStart = s.current;
     s.end = true;
@@ -488,7 +511,7 @@ bool CheckRowIndicators(Pdf417Setup& s, bool strict)
     const int nCode = s.nCodewords[0];
     for (int r = 1; r < s.rowsFound; ++r)
         if (s.nCodewords[r] != nCode)
-            return FAIL(kFailRowLengths, "CheckRowIndicators", "nCode != Setup.nCodewords[iLine]");
+            return FAIL(kRowLengthsDiffer);
     if (s.compact && !strict)
         return true;
     const int groups = s.rowsFound / 3;
@@ -506,7 +529,7 @@ bool CheckRowIndicators(Pdf417Setup& s, bool strict)
 bool ProcessRowIndicators(Pdf417Setup& s)
 {
     if (!CheckRowIndicators(s, false))
-        return FAIL(kFailRowsDisagree, "ProcessRowIndicators", "CheckRowIndicators failed");
+        return FAIL(kRowIndicatorsDisagree);
     const int nCode = s.nCodewords[0];
     const int a = s.matrix[0][0], b = s.matrix[1][0], c = s.matrix[2][0];
     s.columns = c + 1;
@@ -520,7 +543,7 @@ bool ProcessRowIndicators(Pdf417Setup& s)
     }
     const bool columnsFit = s.columns >= 1 && s.columns == nCode - (s.compact ? 1 : 2);
     if (!columnsFit || s.rows != s.rowsFound || s.level < 0 || s.level > 8 || b < 0)
-        return FAIL(kFailSymbolShape, "ProcessRowIndicators", "Invalid global PDF parameters");
+        return FAIL(kSymbolShapeInvalid);
     return true;
 }
 
@@ -648,10 +671,10 @@ bool CheckCodes(const Pdf417Setup& s)
 bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
 {
     if (!ProcessRowIndicators(s))
-        return FAIL(kFailRowIndicators, "PdfReading", "ProcessRowIndicators failed");
+        return FAIL(kRowIndicatorsUnread);
     s.total = s.rows * s.columns;
     if (s.total > kPdf417MaxSequence || s.columns > kPdf417MaxCodes - 2)
-        return FAIL(kFailRowIndicators, "PdfReading", "ProcessRowIndicators failed");
+        return FAIL(kTooManyColumns);
     CopyDataCodewords(s);
     s.descriptor = s.sequence[0];
     s.checkWords = 2 << s.level;
@@ -668,24 +691,24 @@ bool PdfReading(Pdf417Setup& s, BarDecodeRecord* decode)
             decode->ResultRS = BAR_RS_FAILED;
     }
     if (decode->ResultRS == BAR_RS_FAILED)
-        return FAIL(kFailCorrection, "PdfReading", "the check words cannot correct the codewords read");
+        return FAIL(kUncorrectable);
     s.pads = 0;
     for (int i = s.descriptor - 1; i > 1 && s.sequence[i] == kLatchText; --i)
         ++s.pads;
     s.dataEnd = s.descriptor - 1 - s.pads;
     if (s.descriptor + s.checkWords != s.total)
-        return FAIL(kFailCodewordCounts, "PdfReading", "improper number of data CW or err CW");
+        return FAIL(kCodewordCountsDisagree);
     if (s.dataEnd < 1 || s.dataEnd > kLastDataEnd)
-        return FAIL(kFailDataEnd, "PdfReading", "improper number of CW(Symbol Length Descriptor)");
+        return FAIL(kDataEndOutside);
     if (!CheckCodes(s))
-        return FAIL(kFailCodewordRange, "PdfReading", "CheckCodes failed");
+        return FAIL(kCodewordOutOfRange);
     s.Parms.ModePrev = PDF_TEXT;
     s.chainStart = s.current = 1;
     s.textLength = 0;
     s.end = s.binary = false;
     while (!s.end)
         if (!ProcessOneCW(s))
-            return FAIL(kFailCodewordStream, "PdfReading", "ProcessOneCW failed");
+            return FAIL(kCodewordStreamFailed);
     s.text[s.textLength] = 0;
     return true;
 }
@@ -729,13 +752,16 @@ void Wait()
         d.services->wait(&d.node);
 }
 
-bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
+const Failure* Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode);
 
 } // namespace
 
 bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
-    const bool ok = Decode(symbol, decode);
+    const Failure* failure = Decode(symbol, decode);
+    if (failure)
+        FAIL(*failure);
+    const bool ok = failure == nullptr;
     if (Pdf417DebugSkip())
         return ok;
     if (ok) {
@@ -755,29 +781,31 @@ bool RecogPDF417(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 namespace {
 
 // The text from the character sets its ECIs name into the engine's: what
-// comes before the first stays as it is, the engine's own. 0, or the code
-// that refuses the symbol.
-int ToEngineText(Pdf417Setup& s)
+// comes before the first stays as it is, the engine's own. Null, or the
+// failure that refuses the symbol.
+const Failure* ToEngineText(Pdf417Setup& s)
 {
     if (s.eciCount == 0)
-        return 0;
+        return nullptr;
     std::string text(s.text, size_t(s.eciMarks[0].at));
     for (int m = 0; m < s.eciCount; ++m) {
         const int from = s.eciMarks[m].at, to = m + 1 < s.eciCount ? s.eciMarks[m + 1].at : s.textLength;
         const std::optional<SymbolCharset> charset = EciCharset(s.eciMarks[m].eci);
         if (!charset)
-            return BAR_ERR_CHARSET;
+            return &kCharsetNotConverted;
         if (!AppendEngineText(*charset, std::string_view(s.text + from, size_t(to - from)), text))
-            return BAR_ERR_CHARACTER;
+            return &kCharacterMissing;
     }
     // No character set takes more bytes in the engine's than in its own.
     std::memcpy(s.text, text.data(), text.size());
     s.textLength = int32_t(text.size());
     s.text[s.textLength] = 0;
-    return 0;
+    return nullptr;
 }
 
-bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
+// The symbol's text into the decode record: null, or why it was not read.
+// RecogPDF417 reports the failure as its own.
+const Failure* Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
 {
     std::vector<Pdf417Setup> holder(1); // about 30 KB, kept off small stacks
     Pdf417Setup& s = holder[0];
@@ -789,13 +817,15 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
     s.flags = symbol->work ? symbol->work->flags : 0;
     decode->ResultRS = 0;
     decode->corrected = 0;
-    if (s.rowsFound < 3 || s.rowsFound > kPdf417MaxRows || s.nCodewords[0] < 3 || s.nCodewords[0] > kPdf417MaxCodes ||
-        !PdfReading(s, decode))
-        return FAIL(kFailReading, "RecogPDF417", "PdfReading failed");
-    if (const int refusal = ToEngineText(s); refusal != 0) {
-        decode->refusal = int16_t(refusal);
-        return FAIL(refusal, "RecogPDF417",
-                    refusal == BAR_ERR_CHARSET ? "ECI of a character set not converted" : "a character Windows-1251 lacks");
+    if (s.rowsFound < 3 || s.rowsFound > kPdf417MaxRows)
+        return &kRowCountOutside;
+    if (s.nCodewords[0] < 3 || s.nCodewords[0] > kPdf417MaxCodes)
+        return &kRowLengthOutside;
+    if (!PdfReading(s, decode))
+        return &kReadingFailed;
+    if (const Failure* refusal = ToEngineText(s)) {
+        decode->refusal = int16_t(refusal->code);
+        return refusal;
     }
     if (symbol->stats) {
         symbol->stats->rows = s.rows;
@@ -807,12 +837,12 @@ bool Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
     if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
-        return FAIL(kFailResultRoom, "RecogPDF417", "the decoded data do not fit the decode record's szResult");
+        return &kResultTooLong;
     if (s.binary)
         std::memcpy(decode->szResult, s.text, size_t(s.textLength));
     else
         std::memcpy(decode->szResult, s.text, size_t(n) + 1);
-    return true;
+    return nullptr;
 }
 
 } // namespace

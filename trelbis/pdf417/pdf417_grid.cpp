@@ -187,7 +187,7 @@ int FillMaps(const GreyView& view, const std::vector<int32_t>& modules, const st
 int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
 {
     symbol->compact = area->compact;
-    tagRect16 zone{area->symbol[0], area->symbol[1], area->symbol[2], area->symbol[3]};
+    tagRect16 zone = area->symbol;
     GreyZone cut;
     cut.dib = CropZoneToGrey(area->grey, &zone);
     if (!cut.dib)

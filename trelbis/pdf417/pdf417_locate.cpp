@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,16 +38,16 @@ int Scaled(double pixels) { return int(std::lround(pixels * BarResolutionFactor(
 
 // Until the table is loaded every call looks for it and rereads the
 // parameters. 1 go on; BAR_ERR_NO_TABLE when no place holds the table, each
-// place named on the console; -6 bad parameters.
-int PrepareTable()
+// place named on the console and the report under the caller's name; -6 bad
+// parameters.
+int PrepareTable(const char* routine)
 {
     if (Pdf417LookTableLoaded())
         return 1;
     if (!LoadPdf417TableFromPlaces()) {
         for (const std::string& place : Pdf417TablePlaces())
             basloConsole("%s%s", kNoTable.c_str(), place.c_str());
-        BarReportError(kModule, __LINE__, BAR_ERR_NO_TABLE, "LocatePdf417", "no pattern table LookTbl0.417",
-                       Pdf417ErrorLog());
+        BarReportError(kModule, __LINE__, BAR_ERR_NO_TABLE, routine, "no pattern table LookTbl0.417", Pdf417ErrorLog());
         return BAR_ERR_NO_TABLE;
     }
     if (init_par(nullptr, 0) != 1) {
@@ -83,10 +82,21 @@ void DrawDetailed(const char* caption, const tagRect16& rect, uint32_t colour, i
         d.services->drawRect(&rect, 0, colour, thickness, &d.node);
 }
 
-int Fail(int line, int code)
+// Why the symbol's area was not read into its byte map and trimmed to the
+// symbol, by the last error code callers know it by.
+enum AreaFailure : int16_t {
+    kAreaEmpty = 10,      // a search area without a pixel
+    kPageUnreadable = 10, // a page whose rows cannot be turned top-down
+    kAreaUnread = 10,     // a byte map that could not be read
+    kAreaTooWide = 20,    // more columns than the sums have room for
+    kAreaTooHigh = 30,    // more rows than the sums have room for
+    kNoSideGaps = 40,     // no light column on one side of the symbol
+};
+
+int Fail(int line, AreaFailure failure)
 {
     ConsoleLine(line);
-    BarSetErrorCode(int16_t(code));
+    BarSetErrorCode(failure);
     return 0;
 }
 
@@ -94,11 +104,14 @@ int Fail(int line, int code)
 // trims it to the symbol. 1, or 0 with the last error set.
 int ReadSymbolArea(tagBarField* field, tagPdf417Area* area)
 {
-    const int32_t width = area->area[2] - area->area[0] + 1, height = area->area[3] - area->area[1] + 1;
-    DrawDetailed("BARCODE AREA", {area->area[0], area->area[1], area->area[2], area->area[3]}, 255, 1);
-    area->skew = Pdf417ReadingSkew(area->area[2] - area->area[0], field->skew);
-    if (width < 1 || height < 1 || !FlipDibRows(field->bwImage))
-        return Fail(__LINE__, 10);
+    const tagRect16 search = area->area;
+    const int32_t width = search.right - search.left + 1, height = search.bottom - search.top + 1;
+    DrawDetailed("BARCODE AREA", search, 255, 1);
+    area->skew = Pdf417ReadingSkew(search.right - search.left, field->skew);
+    if (width < 1 || height < 1)
+        return Fail(__LINE__, kAreaEmpty);
+    if (!FlipDibRows(field->bwImage))
+        return Fail(__LINE__, kPageUnreadable);
     // The record keeps the turn that makes the bars upright; the byte rows
     // take the zone's own skew and turn by minus it.
     int read = 0;
@@ -106,38 +119,33 @@ int ReadSymbolArea(tagBarField* field, tagPdf417Area* area)
     {
         DibImxsReader object(field->bwImage, false);
         auto* access = const_cast<tagImageAccess*>(BindImageReader(&object));
-        read = ExtractRectFromBitBmpToByteBmp(access, {area->area[0], area->area[1]}, {area->area[2], area->area[3]},
-                                              width, height, &map, int16_t(-area->skew));
+        read = ExtractRectFromBitBmpToByteBmp(access, {search.left, search.top}, {search.right, search.bottom}, width,
+                                              height, &map, int16_t(-area->skew));
         BindImageReader(nullptr);
     }
     area->rows = map;
     if (!read)
-        return Fail(__LINE__, 10);
+        return Fail(__LINE__, kAreaUnread);
     std::vector<int32_t> columns(kSumCapacity), rows(kSumCapacity);
     if (!ProjectByteMap(area->rows, width, height, 1, columns.data(), kSumCapacity))
-        return Fail(__LINE__, 20);
+        return Fail(__LINE__, kAreaTooWide);
     if (!ProjectByteMap(area->rows, width, height, 0, rows.data(), kSumCapacity))
-        return Fail(__LINE__, 30);
-    int16_t trims[4] = {};
-    if (!FindPdf417ExactArea(columns.data(), rows.data(), width, height, trims))
-        return Fail(__LINE__, 40);
+        return Fail(__LINE__, kAreaTooHigh);
+    tagRect16 trims{};
+    if (!FindPdf417ExactArea(columns.data(), rows.data(), width, height, &trims))
+        return Fail(__LINE__, kNoSideGaps);
     if (area->compact)
-        trims[2] = 0;
-    std::memcpy(area->trims, trims, sizeof trims);
+        trims.right = 0;
+    area->trims = trims;
     return 1;
 }
 
 void FillArea(const Pdf417Signatures& s, tagPdf417Area* area)
 {
     area->compact = s.compact;
-    area->area[0] = s.left.right;
-    area->area[1] = int16_t(std::min(s.left.top, s.right.top) - 10);
-    area->area[2] = int16_t(s.right.left + (s.compact ? 0 : 10));
-    area->area[3] = int16_t(std::max(s.left.bottom, s.right.bottom) + 10);
-    area->symbol[0] = s.left.left;
-    area->symbol[1] = std::min(s.left.top, s.right.top);
-    area->symbol[2] = s.right.right;
-    area->symbol[3] = std::max(s.left.bottom, s.right.bottom);
+    const int16_t top = std::min(s.left.top, s.right.top), bottom = std::max(s.left.bottom, s.right.bottom);
+    area->area = {s.left.right, int16_t(top - 10), int16_t(s.right.left + (s.compact ? 0 : 10)), int16_t(bottom + 10)};
+    area->symbol = {s.left.left, top, s.right.right, bottom};
     const double smaller = s.compact ? s.leftModule : std::min(s.leftModule, s.rightModule);
     area->lowModule = int32_t(std::lround(90 * smaller));
     area->highModule = int32_t(std::lround(110 * std::max(s.leftModule, s.rightModule)));
@@ -185,7 +193,7 @@ void RegisterPdf417Node(SkarboTreeNode* root, SkarboServices* services)
 int LocatePdf417(BarFragment* fragments, int32_t count, tagBarField* field, tagPdf417Area* area)
 {
     *area = tagPdf417Area{};
-    const int ready = PrepareTable();
+    const int ready = PrepareTable(__func__);
     if (ready != 1)
         return ready;
     AskDetailedDebug(field);
@@ -200,10 +208,7 @@ int LocatePdf417(BarFragment* fragments, int32_t count, tagBarField* field, tagP
     if (!confirmed) {
         const auto* work = static_cast<const Pdf417WorkRecord*>(field->pdfWork);
         if ((field->flags & 1) && (!work || work->retry == 0)) {
-            area->symbol[0] = field->zone.left;
-            area->symbol[1] = field->zone.top;
-            area->symbol[2] = field->zone.right;
-            area->symbol[3] = field->zone.bottom;
+            area->symbol = field->zone;
             return 1;
         }
         return 0;
@@ -218,9 +223,10 @@ int LocatePdf417(BarFragment* fragments, int32_t count, tagBarField* field, tagP
         stats->compact = s.compact;
         stats->moduleWidth = int32_t(std::lround((s.leftModule + s.rightModule) / 2));
     }
+    const tagRect16 search = area->area, trims = area->trims;
     DrawDetailed("BARCODE exact area",
-                 {int16_t(area->area[0] + area->trims[0]), int16_t(area->area[1] + area->trims[1]),
-                  int16_t(area->area[2] - area->trims[2]), int16_t(area->area[3] - area->trims[3])},
+                 {int16_t(search.left + trims.left), int16_t(search.top + trims.top),
+                  int16_t(search.right - trims.right), int16_t(search.bottom - trims.bottom)},
                  65280, 1);
     return 1;
 }

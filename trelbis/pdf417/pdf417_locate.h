@@ -53,10 +53,10 @@ int32_t Pdf417ReadingSkew(int32_t width, int32_t fieldSkew);
 // capacity is short.
 bool ProjectByteMap(uint8_t* const* rows, int32_t width, int32_t height, int mode, int32_t* sums, int32_t capacity);
 
-// Trims {left, top, right, bottom} from the search area to the symbol; true
-// when both side gaps were found.
+// How far the symbol lies inside the search area on each side; true when
+// both side gaps were found.
 bool FindPdf417ExactArea(const int32_t* columnSums, const int32_t* rowSums, int32_t width, int32_t height,
-                         int16_t trims[4]);
+                         tagRect16* trims);
 
 // Adds the node "PDF417" under root and keeps the services.
 void RegisterPdf417Node(SkarboTreeNode* root, SkarboServices* services);

@@ -3,6 +3,8 @@
 // where the symbol lies, what the grid or the scan lines read of it, and
 // what the decoder reports back.
 
+#include <hh/geometry16.h>
+
 #include <cstdint>
 
 struct DibInfo;
@@ -16,9 +18,9 @@ struct tagPdf417Area {
     uint8_t compact;       // the right side is a single termination bar
     int32_t skew;          // reading skew, 1/1024 radian
     uint8_t** rows;        // the search area's byte map, non-zero = dark
-    int16_t area[4];       // search area left, top, right, bottom
-    int16_t trims[4];      // exact symbol area inside it: left, top, right, bottom
-    int16_t symbol[4];     // page coordinates
+    tagRect16 area;        // the search area on the page
+    tagRect16 trims;       // how far the exact symbol area lies inside it on each side
+    tagRect16 symbol;      // the symbol on the page
     const DibInfo* grey;
     const DibInfo* blackWhite;
     int32_t lowModule;     // 0.9 x the smaller module width, in hundredths of a pixel

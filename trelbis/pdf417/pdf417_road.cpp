@@ -31,7 +31,7 @@ struct FieldWork {
     ~FieldWork()
     {
         uint8_t** rows = area.rows;
-        FreeByteRows(area.area[3] - area.area[1] + 1, &rows);
+        FreeByteRows(area.area.bottom - area.area.top + 1, &rows);
         field->pdfWork = nullptr;
         field->pdfStats = nullptr;
     }
@@ -62,7 +62,7 @@ int Pdf417Stage(tagBarField* field, BarFragment* fragments, int32_t count, BarPd
     const int located = LocatePdf417(fragments, count, field, &w.area);
     if (located != 1)
         return located;
-    std::memcpy(decoded->rect, w.area.symbol, sizeof decoded->rect);
+    std::memcpy(decoded->rect, &w.area.symbol, sizeof decoded->rect);
     if (!ReadLocated(w, &decode))
         return decode.refusal != 0 ? decode.refusal : 1;
     decoded->read = true;

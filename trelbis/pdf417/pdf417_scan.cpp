@@ -317,8 +317,9 @@ bool Lines2Codewords(Pdf417ScanContext* ctx)
 int SegmentPdf417(const Pdf417RoadRecord* road, Pdf417SymbolRecord* out)
 {
     const tagPdf417Area* area = road->area;
-    const int width = area->area[2] - area->area[0];
-    const int height = area->area[3] - area->area[1];
+    const tagRect16 search = area->area, trims = area->trims;
+    const int width = search.right - search.left;
+    const int height = search.bottom - search.top;
     std::vector<Pdf417ScanContext> holder(1); // large: kept off the stack
     Pdf417ScanContext* ctx = holder.data();
     if (!OpenScanContext(ctx)) {
@@ -326,8 +327,8 @@ int SegmentPdf417(const Pdf417RoadRecord* road, Pdf417SymbolRecord* out)
         return 0;
     }
     ctx->skew = area->skew;
-    const int16_t areaLT[2] = {area->area[0], area->area[1]}, areaRB[2] = {area->area[2], area->area[3]};
-    const int16_t trimLT[2] = {area->trims[0], area->trims[1]}, trimRB[2] = {area->trims[2], area->trims[3]};
+    const int16_t areaLT[2] = {search.left, search.top}, areaRB[2] = {search.right, search.bottom};
+    const int16_t trimLT[2] = {trims.left, trims.top}, trimRB[2] = {trims.right, trims.bottom};
     bool ok = false;
     if (!CropExactArea(area->rows, width, height, areaLT, areaRB, trimLT, trimRB, ctx))
         FAIL(60, "SegmentPdf417", "CropExactArea failed");

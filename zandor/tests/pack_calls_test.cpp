@@ -604,7 +604,8 @@ TEST(PackCalls, LoopingChainsEndWalksWithAReport)
 {
     ScratchDir dir;
     const std::string path = SmallClosedPack(dir);
-    ZandorPack* pack = ZandorPackOpen(path.c_str(), 0);
+    const PackHandle open(ZandorPackOpen(path.c_str(), 0));
+    ZandorPack* const pack = open.get();
     ASSERT_NE(pack, nullptr);
     // The open read neither pages nor values, so the pack reads these.
     PatchWithScript(path, 6, 4, 20, "I", 1); // page 4's next in the pack: page 1
@@ -624,7 +625,6 @@ TEST(PackCalls, LoopingChainsEndWalksWithAReport)
         EXPECT_EQ(walk(), 0) << name;
         EXPECT_FALSE(reports.lines.empty()) << name;
     }
-    ZandorPackClose(pack);
 }
 
 } // namespace

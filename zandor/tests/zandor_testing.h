@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include <baslo/baslo.h>
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 #include <zandor/zandor.h>
 
 #include "step_seams.h"
@@ -129,16 +131,30 @@ inline std::string PackFile(const std::filesystem::path& folder, const std::stri
     return (folder / ("pack." + suffix)).string();
 }
 
+// The fixture script run with `arguments`.
+inline engine_testing::ToolRun RunFixtureScript(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> script{ZANDOR_FIXTURE_SCRIPT};
+    script.insert(script.end(), arguments.begin(), arguments.end());
+    return engine_testing::runPython(script);
+}
+
+// The same for a run that must end well; `what` names it in the exception
+// a failure throws.
+inline void RunFixtureScriptOrThrow(const std::vector<std::string>& arguments, const std::string& what)
+{
+    const engine_testing::ToolRun run = RunFixtureScript(arguments);
+    if (run.status != 0)
+        throw std::runtime_error(what + " failed: " + run.err);
+}
+
 // Writes each of the fixture writer's `variants` into a folder of its name
 // under `dir` (see pack_fixture.py): one run of the writer for them all.
 inline void WriteFixtures(const ScratchDir& dir, const std::vector<std::string>& variants)
 {
-    std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' '"
-        + dir.path().string() + "'";
-    for (const std::string& variant : variants)
-        command += " " + variant;
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("fixture writer failed: " + command);
+    std::vector<std::string> arguments{dir.path().string()};
+    arguments.insert(arguments.end(), variants.begin(), variants.end());
+    RunFixtureScriptOrThrow(arguments, "fixture writer");
 }
 
 // The files of a pack made and closed at once, as the fixture writer makes
@@ -160,21 +176,14 @@ struct ReadBack {
     std::vector<std::string> lines;
 };
 
-// The fixture script run with `arguments`: its lines, and whether it ended
-// well.
-inline ReadBack RunScript(const std::string& arguments)
+// The fixture script run with `arguments`: its lines (what it printed,
+// then what it reported), and whether it ended well.
+inline ReadBack RunScript(const std::vector<std::string>& arguments)
 {
-    const std::string command =
-        std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run " + command);
-    std::string output;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
+    const engine_testing::ToolRun run = RunFixtureScript(arguments);
+    const std::string output = run.out + run.err;
     ReadBack result;
-    result.ok = ::pclose(pipe) == 0;
+    result.ok = run.status == 0;
     for (size_t at = 0; at < output.size();) {
         const size_t end = output.find('\n', at);
         result.lines.push_back(output.substr(at, end - at));
@@ -185,16 +194,15 @@ inline ReadBack RunScript(const std::string& arguments)
 
 inline ReadBack ReadWithScript(const std::string& path)
 {
-    return RunScript("read '" + path + "'");
+    return RunScript({"read", path});
 }
 
 // What the fixture script's reader makes of each closed pack of `paths`, in
 // one run: "sound", or the violation it finds first.
 inline std::vector<std::string> VerdictsOfScript(const std::vector<std::string>& paths)
 {
-    std::string arguments = "check";
-    for (const std::string& path : paths)
-        arguments += " '" + path + "'";
+    std::vector<std::string> arguments{"check"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
     return RunScript(arguments).lines;
 }
 
@@ -204,12 +212,17 @@ inline std::vector<std::string> VerdictsOfScript(const std::vector<std::string>&
 inline void PatchWithScript(const std::string& path, int nn, int record, int offset, const char* format,
                             int64_t value, const std::string& text = {})
 {
-    const std::string command = std::string("'") + ZANDOR_PYTHON + "' '" + ZANDOR_FIXTURE_SCRIPT + "' patch '"
-        + path + "' " + (nn < 0 ? std::string("main") : std::to_string(nn)) + " " + std::to_string(record) + " "
-        + std::to_string(offset) + " " + format + " " + (text.empty() ? std::to_string(value) : "'" + text + "'");
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("patch failed: " + command);
+    RunFixtureScriptOrThrow({"patch", path, nn < 0 ? std::string("main") : std::to_string(nn), std::to_string(record),
+                             std::to_string(offset), format, text.empty() ? std::to_string(value) : text},
+                            "patch");
 }
+
+// A pack a test opened, closed on every way out of the test: a failed
+// assertion or a fixture script that throws leaves no pack open behind.
+struct PackCloser {
+    void operator()(ZandorPack* pack) const { ZandorPackClose(pack); }
+};
+using PackHandle = std::unique_ptr<ZandorPack, PackCloser>;
 
 // A pack made in a scratch folder, open while the object lives.
 class ScratchPack {

@@ -98,4 +98,16 @@ inline ToolRun runTool(const std::vector<std::string>& argv)
     return run;
 }
 
+// Runs a Python script (`args`: the script, then its arguments) with the
+// python3 found on PATH as the test runs: the interpreter of whoever
+// configured the build may be one only they can run.
+inline ToolRun runPython(std::vector<std::string> args)
+{
+    const std::optional<std::string> python = findTool("python3");
+    if (!python)
+        return {-1, "", "python3 is not on PATH"};
+    args.insert(args.begin(), *python);
+    return runTool(args);
+}
+
 } // namespace engine_testing

@@ -330,7 +330,7 @@ TEST(Pdf417Decode, DebugNodeDumpsTheResultThroughTheDriveMapping)
               (std::vector<std::string>{"Fld#1: 'ONE'", "Fld#2: 'TWO'", kCorrectedOne.c_str(), "Fld#1: 'ONE'",
                                         "Fld#2: 'TWO'", "Err=ProcessChainCW_Num Group10[0] != 1",
                                         "Err=ProcessChainCW ProcessChainCW_Num failed",
-                                        "Err=ProcessOneCW ProcessFucnCW failed", "Err=PdfReading ProcessOneCW failed",
+                                        "Err=ProcessOneCW ProcessChainCW failed", "Err=PdfReading ProcessOneCW failed",
                                         "Err=RecogPDF417 PdfReading failed", "BarCode PDF417: failed"}));
     EXPECT_EQ(Recorded().waits, 5); // a result, then the detailed output's stop
     std::vector<std::string> dumps;
@@ -351,10 +351,10 @@ TEST(Pdf417Decode, FailuresReachTheLogWhileTheNodeIsOff)
     ScopedDebugNode node(false);
     Pdf417DebugState().node.off = 1;
     EXPECT_FALSE(Decode(*Build({901, 913, 65}, 1, 3)).ok);
-    EXPECT_EQ(Recorded().log, (std::vector<std::string>{"Err=ProcessOneFuncCW Setup.Parms.ModePrev != PDF_TEXT",
-                                                         "Err=ProcessOneCW ProcessFucnCW failed",
-                                                         "Err=PdfReading ProcessOneCW failed",
-                                                         "Err=RecogPDF417 PdfReading failed"}));
+    EXPECT_EQ(Recorded().log,
+              (std::vector<std::string>{"Err=ProcessOneFuncCW Setup.Parms.ModePrev != PDF_TEXT",
+                                        "Err=ProcessOneCW ProcessOneFuncCW failed",
+                                        "Err=PdfReading ProcessOneCW failed", "Err=RecogPDF417 PdfReading failed"}));
     EXPECT_EQ(Recorded().waits, 0);
 
     // One erasure more than the four check words of level 1 can restore.

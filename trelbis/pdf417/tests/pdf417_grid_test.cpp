@@ -113,7 +113,7 @@ TEST(Pdf417GreyZone, Refused)
     EXPECT_EQ(CropZoneToGrey(fourBits, &zone), nullptr);
     tagPdf417Area area{};
     area.grey = fourBits;
-    std::memcpy(area.symbol, &zone, sizeof zone);
+    area.symbol = zone;
     auto record = std::make_unique<Pdf417SymbolRecord>();
     EXPECT_EQ(ReadModuleGrid(&area, record.get()), kGridNoZone);
 }
@@ -139,9 +139,8 @@ int ReadPage(DibInfo* page, const DrawnSymbol& d, Pdf417SymbolRecord* record)
 {
     tagPdf417Area area{};
     area.grey = page;
-    const int16_t symbol[4] = {int16_t(d.quiet), int16_t(d.quiet), int16_t(d.Width() - d.quiet - 1),
-                               int16_t(d.Height() - d.quiet - 1)};
-    std::memcpy(area.symbol, symbol, sizeof symbol);
+    area.symbol = {int16_t(d.quiet), int16_t(d.quiet), int16_t(d.Width() - d.quiet - 1),
+                   int16_t(d.Height() - d.quiet - 1)};
     const int grid = ReadModuleGrid(&area, record);
     return grid != 0 ? grid : ReadGridCodewords(record);
 }
@@ -185,8 +184,7 @@ TEST(Pdf417ModuleGrid, GridsLargerThanTheMaps)
         BarSetErrorCode(0);
         tagPdf417Area area{};
         area.grey = page.dib;
-        const int16_t symbol[4] = {0, 0, int16_t(d.Width() - 1), int16_t(d.Height() - 1)};
-        std::memcpy(area.symbol, symbol, sizeof symbol);
+        area.symbol = {0, 0, int16_t(d.Width() - 1), int16_t(d.Height() - 1)};
         EXPECT_EQ(ReadModuleGrid(&area, record.get()), 0);
         EXPECT_EQ(BarErrorCode(), -1);
         EXPECT_EQ(record->levels.rows, 0);

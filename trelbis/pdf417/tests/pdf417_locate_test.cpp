@@ -56,7 +56,7 @@ struct Located {
     Pdf417Stats stats{};
     int32_t skew = 0;
     int32_t height = 0;
-    int16_t symbol[4] = {}, trims[4] = {}; // aligned copies of the packed record's
+    tagRect16 symbol{}, trims{};
     ~Located()
     {
         uint8_t** rows = area.rows;
@@ -88,9 +88,9 @@ void Locate(barpages::Page& page, int dpi, bool skewGiven, Located* out, int32_t
     ASSERT_EQ(ExtractFieldFragments(&field, &fragments, &count), 1);
     out->result = LocatePdf417(fragments, count, &field, &out->area);
     out->skew = field.skew;
-    out->height = out->area.area[3] - out->area.area[1] + 1;
-    std::memcpy(out->symbol, out->area.symbol, sizeof out->symbol);
-    std::memcpy(out->trims, out->area.trims, sizeof out->trims);
+    out->height = out->area.area.bottom - out->area.area.top + 1;
+    out->symbol = out->area.symbol;
+    out->trims = out->area.trims;
     basloFree(fragments);
 }
 
@@ -202,10 +202,10 @@ TEST_F(Pdf417Locate, SymbolsOnPages)
         EXPECT_NEAR(got.skew, t.skew, 3);
         // The symbol rectangle is the start pattern's left to the stop's right.
         const int slack = int(4 * f) + std::abs(t.box.bottom - t.box.top) / 40;
-        EXPECT_NEAR(got.symbol[0], t.box.left, slack);
-        EXPECT_NEAR(got.symbol[2], t.box.right, slack);
-        EXPECT_NEAR(got.symbol[1], t.box.top, slack);
-        EXPECT_NEAR(got.symbol[3], t.box.bottom, slack);
+        EXPECT_NEAR(got.symbol.left, t.box.left, slack);
+        EXPECT_NEAR(got.symbol.right, t.box.right, slack);
+        EXPECT_NEAR(got.symbol.top, t.box.top, slack);
+        EXPECT_NEAR(got.symbol.bottom, t.box.bottom, slack);
         EXPECT_NEAR(got.stats.moduleWidth, t.modulePixels, 1);
         EXPECT_NEAR(got.area.lowModule, 90 * t.modulePixels, 10 * f);
         EXPECT_NEAR(got.area.highModule, 110 * t.modulePixels, 12 * f);
@@ -220,10 +220,10 @@ TEST_F(Pdf417Locate, SymbolsOnPages)
         // upright map may lie off by the slant over the symbol's height.
         const double m = t.modulePixels;
         const int slant = int(std::ceil(got.height * std::abs(t.skew) / 1024.0)) + 1;
-        EXPECT_NEAR(got.trims[0], 3 * m + 1, 2 * f + slant);
-        EXPECT_NEAR(got.trims[2], 11, 2 * f + slant);
-        const int width = got.area.area[2] - got.area.area[0] + 1;
-        const int firstRow = got.trims[1] + 1, lastRow = got.height - 1 - got.trims[3] - 1;
+        EXPECT_NEAR(got.trims.left, 3 * m + 1, 2 * f + slant);
+        EXPECT_NEAR(got.trims.right, 11, 2 * f + slant);
+        const int width = got.area.area.right - got.area.area.left + 1;
+        const int firstRow = got.trims.top + 1, lastRow = got.height - 1 - got.trims.bottom - 1;
         ASSERT_LT(firstRow, lastRow);
         auto darkWithin = [&](int y, int from, int to) {
             for (int x = std::max(from, 0); x <= std::min(to, width - 1); ++x)
@@ -233,11 +233,11 @@ TEST_F(Pdf417Locate, SymbolsOnPages)
         };
         for (int y : {firstRow, (firstRow + lastRow) / 2, lastRow}) {
             SCOPED_TRACE("row " + std::to_string(y));
-            EXPECT_TRUE(darkWithin(y, got.trims[0], got.trims[0] + slant));
+            EXPECT_TRUE(darkWithin(y, got.trims.left, got.trims.left + slant));
             if (t.skew == 0) {
-                EXPECT_FALSE(darkWithin(y, got.trims[0] - 2, got.trims[0] - 1));
+                EXPECT_FALSE(darkWithin(y, got.trims.left - 2, got.trims.left - 1));
             }
-            EXPECT_TRUE(darkWithin(y, width - got.trims[2], width - got.trims[2] + slant));
+            EXPECT_TRUE(darkWithin(y, width - got.trims.right, width - got.trims.right + slant));
         }
     }
 }
@@ -259,8 +259,8 @@ TEST_F(Pdf417Locate, UnconfirmedFieldWithFlagTakesItsZone)
     EXPECT_EQ(flagged.result, 1);
     EXPECT_EQ(+flagged.area.rows, nullptr);
     const int margin = 300 * 5 / 25;
-    EXPECT_EQ(flagged.symbol[0], page->truth().box.left - margin);
-    EXPECT_EQ(flagged.symbol[3], page->truth().box.bottom + margin);
+    EXPECT_EQ(flagged.symbol.left, page->truth().box.left - margin);
+    EXPECT_EQ(flagged.symbol.bottom, page->truth().box.bottom + margin);
 }
 
 } // namespace

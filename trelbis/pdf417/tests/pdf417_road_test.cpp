@@ -131,7 +131,7 @@ GridRead ReadGrid(const barpages::Page& page, bool skewGiven)
     out.located = LocatePdf417(fragments, count, &field, &area);
     basloFree(fragments);
     uint8_t** rows = area.rows;
-    FreeByteRows(area.area[3] - area.area[1] + 1, &rows);
+    FreeByteRows(area.area.bottom - area.area.top + 1, &rows);
     if (out.located != 1)
         return out;
     area.grey = page.Grey();

@@ -160,10 +160,10 @@ Drawn Render(const pdf417test::ZintSymbol& z)
     for (auto& r : d.map)
         d.rows.push_back(r.data());
     d.area.rows = d.rows.data();
-    d.area.area[2] = int16_t(w);
-    d.area.area[3] = int16_t(h);
-    d.area.trims[0] = 17 * 3;
-    d.area.trims[2] = 18 * 3;
+    d.area.area.right = int16_t(w);
+    d.area.area.bottom = int16_t(h);
+    d.area.trims.left = 17 * 3;
+    d.area.trims.right = 18 * 3;
     return d;
 }
 
@@ -208,9 +208,9 @@ TEST(Pdf417Scan, DetailedOutputDrawsTheRowsOfScanLines)
 {
     const auto z = pdf417test::Draw("rows on the page", 2, 3);
     Drawn d = Render(z);
-    const int width = d.area.area[2];
-    d.area.area[0] = 100, d.area.area[1] = 200, d.area.area[2] = int16_t(100 + width), d.area.area[3] += 200;
-    d.area.trims[1] = 1; // the first pixel row is left out: each row's lines start one earlier
+    const int width = d.area.area.right;
+    d.area.area = {100, 200, int16_t(100 + width), int16_t(d.area.area.bottom + 200)};
+    d.area.trims.top = 1; // the first pixel row is left out: each row's lines start one earlier
     std::fill(d.map[14].begin(), d.map[14].end(), 0); // a blank line inside row 1
     const Pdf417RoadRecord road{&d.area};
     for (bool detailed : {true, false}) {

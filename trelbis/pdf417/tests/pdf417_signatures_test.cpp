@@ -247,7 +247,7 @@ struct ByteMap {
     }
     int32_t Width() const { return int32_t(lines[0].size()); }
     int32_t Height() const { return int32_t(lines.size()); }
-    bool Trim(int16_t trims[4])
+    bool Trim(tagRect16* trims)
     {
         std::vector<int32_t> columns(lines[0].size()), sums(lines.size());
         EXPECT_TRUE(ProjectByteMap(rows.data(), Width(), Height(), 1, columns.data(), Width()));
@@ -276,30 +276,30 @@ TEST(Pdf417Area, TrimsToTheSymbol)
     text[0] = "....................";
     text[9] = "....................";
     ByteMap m(text);
-    int16_t trims[4] = {-1, -1, -1, -1};
-    ASSERT_TRUE(m.Trim(trims));
-    EXPECT_EQ(trims[0], 0); // the first columns are searched for the gap only: 20 x 0.1 = 2
-    EXPECT_EQ(trims[1], 1);
-    EXPECT_EQ(trims[2], 1); // the gap column, one from the right edge
-    EXPECT_EQ(trims[3], 1);
+    tagRect16 trims{-1, -1, -1, -1};
+    ASSERT_TRUE(m.Trim(&trims));
+    EXPECT_EQ(trims.left, 0); // the first columns are searched for the gap only: 20 x 0.1 = 2
+    EXPECT_EQ(trims.top, 1);
+    EXPECT_EQ(trims.right, 1); // the gap column, one from the right edge
+    EXPECT_EQ(trims.bottom, 1);
 
     std::vector<std::string> wide(10, "..." + std::string(38, '#') + ".....#");
     ByteMap w(wide);
-    ASSERT_TRUE(w.Trim(trims));
-    EXPECT_EQ(trims[0], 3); // the first dark column within the first 47 x 0.1
-    EXPECT_EQ(trims[1], 0);
-    EXPECT_EQ(trims[2], 1);
+    ASSERT_TRUE(w.Trim(&trims));
+    EXPECT_EQ(trims.left, 3); // the first dark column within the first 47 x 0.1
+    EXPECT_EQ(trims.top, 0);
+    EXPECT_EQ(trims.right, 1);
 
     std::vector<std::string> dark(10, std::string(30, '#'));
     dark[0][29] = dark[1][29] = '.';
     ByteMap d(dark);
     BarSetErrorCode(0);
-    EXPECT_FALSE(d.Trim(trims));
+    EXPECT_FALSE(d.Trim(&trims));
     EXPECT_EQ(BarErrorCode(), 10);
     for (auto& t : dark)
         t[0] = '.';
     ByteMap r(dark);
-    EXPECT_FALSE(r.Trim(trims));
+    EXPECT_FALSE(r.Trim(&trims));
     EXPECT_EQ(BarErrorCode(), 20);
 }
 

@@ -27,13 +27,21 @@ using namespace aztec_testing;
 using namespace common::literals;
 using engine_testing::ScratchDir;
 
-// The library looks for its encoder in folder while it lives.
+// The library looks for its encoder in folder while it lives. Drive c:,
+// where an encoder that draws pictures is given a path for its own, is a
+// scratch folder of the object's, so that no test writes outside its own.
 class EncoderFolder {
 public:
     explicit EncoderFolder(const std::string& folder) { BarSetLibraryFolder(folder.c_str()); }
     ~EncoderFolder() { BarSetLibraryFolder(nullptr); }
     EncoderFolder(const EncoderFolder&) = delete;
     EncoderFolder& operator=(const EncoderFolder&) = delete;
+
+    const std::filesystem::path& drives() const { return drives_.path(); }
+
+private:
+    ScratchDir drives_;
+    ScopedEnv driveRoot_{"BASLO_DRIVE_ROOT", drives_.path().string()};
 };
 
 bool EncoderLoaded(const std::string& folder)
@@ -247,8 +255,6 @@ TEST(AztecSizes, FifteenModulesGiveThreeByteRowsAndTwentyFourPixelImages)
 
 TEST(AztecSizes, AnEncoderThatDrawsPicturesGetsTheMappedPath)
 {
-    ScratchDir drives;
-    ScopedEnv root("BASLO_DRIVE_ROOT", drives.path().string());
     EncoderFolder folder(AZTEN_DRAWING_FOLDER);
     tagBarPrnAztec context;
     OpenWith(context, "X X");
@@ -262,7 +268,7 @@ TEST(AztecSizes, AnEncoderThatDrawsPicturesGetsTheMappedPath)
     char mapped[4096];
     ASSERT_GT(basloNormalizePath("c:\\temp\\aztec.bmp", mapped, sizeof mapped), 0);
     EXPECT_STREQ(picturePath(), mapped);
-    EXPECT_TRUE(std::string(mapped).starts_with(drives.path().string()));
+    EXPECT_TRUE(std::string(mapped).starts_with(folder.drives().string()));
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(mapped).parent_path()));
     dlclose(module);
     BAR_PRN_CloseAztec(&context);

@@ -248,7 +248,7 @@ TEST_F(RecogHostile, TheModuleGridOverHostileZones)
             SCOPED_TRACE(std::to_string(int(look)) + ": " + std::to_string(symbol[0]) + " " + std::to_string(symbol[1]) +
                          " " + std::to_string(symbol[2]) + " " + std::to_string(symbol[3]));
             tagPdf417Area area{};
-            std::memcpy(area.symbol, symbol, sizeof symbol);
+            area.symbol = {symbol[0], symbol[1], symbol[2], symbol[3]};
             area.skew = int32_t(random() % 81) - 40;
             area.grey = i % 2 ? page.bw : page.grey;
             auto record = std::make_unique<Pdf417SymbolRecord>();
