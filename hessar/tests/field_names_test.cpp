@@ -108,11 +108,6 @@ std::string PageRecord(const std::string& frame, int style, const Case& c)
 // an error marker) or of its ID (flow style: the control or, for a mark,
 // its span, and the caption span of a text field).
 constexpr char kChecks[] = R"(
-  function named(d, selector, name, attribute) {
-    var all = d.querySelectorAll(selector), found = [];
-    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
-    return found;
-  }
   for (var p = 0; p < pages.length; p++) {
     var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
     expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
@@ -167,7 +162,7 @@ TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnNam
         }
     }
     ASSERT_FALSE(records.empty());
-    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kChecks);
+    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kFormScript + kChecks);
     std::ofstream(out / "probe.htm", std::ios::binary) << probe;
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
@@ -226,52 +221,13 @@ std::string NamedPageRecord(const std::string& frame, int style, const engine_te
 // writes into the request as they are but for a lone CR or LF, which it
 // writes as CR LF) hold every field once, under its own name, with its own
 // value: a text field its date, a check box "X" in the copy Submit sends
-// and "on" in the form Mail sends.
+// and "on" in the form Mail sends (kFormScript's expectSent).
 constexpr char kSendChecks[] = R"(
-  function named(d, selector, name, attribute) {
-    var all = d.querySelectorAll(selector), found = [];
-    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
-    return found;
-  }
   function lit(d) {
     var on = [], all = d.querySelectorAll("img[name]");
     for (var i = 0; i < all.length; i++) if (all[i].style.visibility == "visible") on.push(all[i].getAttribute("name"));
     return on;
   }
-  // The entries form `name` of the page sends when `click` sends it, to a
-  // frame of the page, or null when it sends nothing.
-  function sent(w, d, name, click) {
-    var form = d.forms[name], entries = null, alerts = [];
-    var frame = d.createElement("iframe");
-    frame.name = "sink";
-    d.body.appendChild(frame);
-    form.method = "get";
-    form.target = "sink";
-    form.addEventListener("formdata", function (e) {
-      entries = [];
-      for (var entry of e.formData) entries.push(entry);
-    });
-    w.alert = function (text) { alerts.push(String(text)); };
-    click();
-    return alerts.length ? null : entries;
-  }
-  function expectSent(where, entries, fields, markValue) {
-    expect(entries != null, where + " sends nothing");
-    if (!entries) return;
-    var counts = Object.create(null);
-    for (var i = 0; i < entries.length; i++) {
-      var key = entries[i][0];
-      counts[key] = (counts[key] || 0) + 1;
-      expect(counts[key] == 1, where + " sends " + JSON.stringify(key) + " twice");
-      expect(!/\r(?!\n)|(^|[^\r])\n/.test(key), where + " sends " + JSON.stringify(key) + " with its line breaks changed");
-    }
-    for (var i = 0; i < fields.length; i++) {
-      var value = fields[i][1] == "text" ? fields[i][2] : markValue, found = false;
-      for (var k = 0; k < entries.length; k++) found = found || (entries[k][0] === fields[i][0] && entries[k][1] === value);
-      expect(found, where + " sends no " + JSON.stringify(fields[i][0]) + "=" + value + " in " + JSON.stringify(entries));
-    }
-  }
-  var sink = location.href.replace(/probe\.htm$/, "sink.htm");
   for (var p = 0; p < pages.length; p++) {
     var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
     expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
@@ -320,7 +276,7 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
     const fs::path out = home.dir.path() / "out";
     fs::create_directories(out);
-    std::ofstream(out / "sink.htm", std::ios::binary) << "<html><body>sent</body></html>";
+    std::ofstream(out / "sink.htm", std::ios::binary) << kSinkPage;
     std::string frames, records;
     const std::vector<engine_testing::FieldNameCase> cases = engine_testing::FieldNameCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -352,7 +308,7 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
     }
     ASSERT_FALSE(records.empty());
     std::ofstream(out / "probe.htm", std::ios::binary)
-        << FramesProbePage(frames, "var pages = [" + records + "];", kSendChecks);
+        << FramesProbePage(frames, "var pages = [" + records + "];", kFormScript + kSendChecks);
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
 }

@@ -280,6 +280,60 @@ document.getElementById("page").onload = function () {
 )";
 }
 
+// Functions for probes of the pages' forms, put before their checks:
+// named(d, selector, name, attribute), the elements of `selector` whose
+// attribute equals `name`; sent(w, d, form, click), the entries form `form`
+// of the page sends when `click` sends it (the formdata event's, which the
+// browser writes into the request as they are but for a lone CR or LF,
+// which it writes as CR LF), to a frame of the page, or null when it sends
+// nothing; expectSent(where, entries, fields, markValue), that `entries`
+// hold every key once, each with its line breaks as CR LF, and each of
+// `fields`, [name, "text" or "mark", value], under its name with its value,
+// a mark with `markValue`. `sink` is the address the forms are sent to,
+// kSinkPage beside the probe.
+inline const std::string kFormScript = R"(
+  function named(d, selector, name, attribute) {
+    var all = d.querySelectorAll(selector), found = [];
+    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
+    return found;
+  }
+  function sent(w, d, name, click) {
+    var form = d.forms[name], entries = null, alerts = [];
+    var frame = d.createElement("iframe");
+    frame.name = "sink";
+    d.body.appendChild(frame);
+    form.method = "get";
+    form.target = "sink";
+    form.addEventListener("formdata", function (e) {
+      entries = [];
+      for (var entry of e.formData) entries.push(entry);
+    });
+    w.alert = function (text) { alerts.push(String(text)); };
+    click();
+    return alerts.length ? null : entries;
+  }
+  function expectSent(where, entries, fields, markValue) {
+    expect(entries != null, where + " sends nothing");
+    if (!entries) return;
+    var counts = Object.create(null);
+    for (var i = 0; i < entries.length; i++) {
+      var key = entries[i][0];
+      counts[key] = (counts[key] || 0) + 1;
+      expect(counts[key] == 1, where + " sends " + JSON.stringify(key) + " twice");
+      expect(!/\r(?!\n)|(^|[^\r])\n/.test(key), where + " sends " + JSON.stringify(key) + " with its line breaks changed");
+    }
+    for (var i = 0; i < fields.length; i++) {
+      var value = fields[i][1] == "text" ? fields[i][2] : markValue, found = false;
+      for (var k = 0; k < entries.length; k++) found = found || (entries[k][0] === fields[i][0] && entries[k][1] === value);
+      expect(found, where + " sends no " + JSON.stringify(fields[i][0]) + "=" + JSON.stringify(value) + " in " +
+             JSON.stringify(entries));
+    }
+  }
+  var sink = location.href.replace(/probe\.htm$/, "sink.htm");
+)";
+
+inline const char* const kSinkPage = "<html><body>sent</body></html>";
+
 // A probe page of several frames (`frames`, iframe elements), which runs
 // `checks` (ProbeRun) once all of them have loaded; `data` comes before it.
 inline std::string FramesProbePage(const std::string& frames, const std::string& data, const std::string& checks)
