@@ -193,10 +193,6 @@ void FillNamedForm(PageForm& f, const engine_testing::FieldNameCase& c)
     }
 }
 
-// A browser reads the byte Windows-1251 leaves undefined as the character
-// of its code.
-constexpr char32_t kBrowsersByte98 = 0x98;
-
 // The probe's record of a written page: its frame and style, and per field
 // [name, "text" or "mark", value].
 std::string NamedPageRecord(const std::string& frame, int style, const engine_testing::FieldNameCase& c)
@@ -205,7 +201,7 @@ std::string NamedPageRecord(const std::string& frame, int style, const engine_te
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
         const bool text = c.fields[i].kind != engine_testing::NamedKind::CheckBox;
         fields += std::string(fields.empty() ? "" : ",\n  ") + "[" +
-                  engine_testing::JsonString(engine_testing::PaddedIdName(c.fields[i].id), kBrowsersByte98) + ", \"" +
+                  engine_testing::JsonString(engine_testing::PaddedIdName(c.fields[i].id)) + ", \"" +
                   (text ? "text" : "mark") + "\", \"" + engine_testing::GoodDate(i) + "\"]";
     }
     return "{frame: \"" + frame + "\", style: " + std::to_string(style) + ", fields: [" + fields + "]}";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/cp1251_table.h"
 #include "objects/pdf_dictionary.h"
 #include "objects/pdf_name.h"
 #include "objects/pdf_strings.h"
@@ -44,8 +43,5 @@ void AddFieldName(CPdfDictionary& dictionary, const std::string& name)
         dictionary.Add(CPdfName("T"), CPdfSimpleString(name));
         return;
     }
-    std::u16string units = u"\uFEFF";
-    for (const char c : name)
-        units += static_cast<char16_t>(common::cp1251ToUnicode(static_cast<unsigned char>(c)));
-    dictionary.Add(CPdfName("T"), CPdfHexUString(units));
+    dictionary.Add(CPdfName("T"), CPdfHexUString(u"\uFEFF" + PdfTextUnits(name)));
 }
