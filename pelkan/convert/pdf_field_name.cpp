@@ -4,11 +4,8 @@
 
 #include "objects/pdf_dictionary.h"
 #include "objects/pdf_name.h"
-#include "objects/pdf_strings.h"
 
 namespace {
-
-constexpr char kEsc = '\x1B';
 
 bool isPrintableAscii(char c)
 {
@@ -16,26 +13,6 @@ bool isPrintableAscii(char c)
 }
 
 } // namespace
-
-namespace pelkan {
-
-std::string NameAsRead(std::string_view name)
-{
-    std::string read;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != kEsc) {
-            read += name[i];
-            continue;
-        }
-        const std::size_t end = name.find(kEsc, i + 1);
-        if (end == std::string_view::npos)
-            break;
-        i = end;
-    }
-    return read;
-}
-
-} // namespace pelkan
 
 void AddFieldName(CPdfDictionary& dictionary, const std::string& name)
 {

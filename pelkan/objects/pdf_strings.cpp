@@ -59,6 +59,7 @@ void appendEscapedLow(std::string& out, char16_t unit)
 }
 
 constexpr unsigned char kUnassignedByte = 0x98;
+constexpr char kEsc = '\x1B';
 
 } // namespace
 
@@ -73,6 +74,22 @@ std::u16string PdfTextUnits(std::string_view cp1251)
             byte == kUnassignedByte ? char16_t{kUnassignedByte} : static_cast<char16_t>(common::cp1251ToUnicode(byte));
     }
     return units;
+}
+
+std::string TextStringAsRead(std::string_view cp1251)
+{
+    std::string read;
+    for (std::size_t i = 0; i < cp1251.size(); ++i) {
+        if (cp1251[i] != kEsc) {
+            read += cp1251[i];
+            continue;
+        }
+        const std::size_t end = cp1251.find(kEsc, i + 1);
+        if (end == std::string_view::npos)
+            break;
+        i = end;
+    }
+    return read;
 }
 
 std::ostream& CPdfString::Write(std::ostream& os)

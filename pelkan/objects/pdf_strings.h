@@ -74,6 +74,11 @@ private:
 // a name byte by byte finds the name the file holds.
 std::u16string PdfTextUnits(std::string_view cp1251);
 
+// A Windows-1251 text as a reader reads the text string written of it: an
+// ESC in a 16-bit string begins a language mark, which the reader drops up
+// to the next ESC (or the end). Line breaks are left as they are.
+std::string TextStringAsRead(std::string_view cp1251);
+
 // The bytes of a Windows-1251 text as a PDF text string, one byte or UTF-16 as
 // CPdfUString chooses, without parentheses and escapes, for bodies that are
 // not literal strings (scripts in streams).
