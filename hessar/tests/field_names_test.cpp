@@ -8,7 +8,6 @@
 
 #include "hessar/hessar.h"
 
-#include <engine_testing/console_lines.h>
 #include <engine_testing/field_name_cases.h>
 
 #include "page_support.h"
@@ -16,8 +15,6 @@
 namespace {
 
 using namespace hessar_testing;
-
-using engine_testing::ConsoleLines;
 
 enum class Kind { Text, CheckBox, Label, DeletedText };
 
@@ -62,9 +59,6 @@ const Case kCases[] = {
       {Kind::Label, "Field3::title"}},
      {nullptr, nullptr, nullptr}},
 };
-
-using Save = bool (*)(KorvatHandle, const char*);
-const Save kStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
 
 // A form of `c`'s fields, stored as a file written before the form model
 // refused such pairs may hold them; each text field holds "v" and its index.
@@ -134,38 +128,19 @@ TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnNam
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
-    const fs::path out = home.dir.path() / "out";
-    std::string frames, records;
+    ProbedPages pages(home.dir.path() / "out");
     for (std::size_t k = 0; k < std::size(kCases); ++k) {
         const Case& c = kCases[k];
         PageForm f;
         FillForm(f, c);
         for (int style = 0; style < 3; ++style) {
             const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
-            const fs::path folder = out / frame, page = folder / "page.htm";
-            fs::create_directories(folder);
-            const std::string what = frame + " (\"" + c.fields[0].id + "\" ...)";
-            ConsoleLines console;
-            const bool saved = kStyles[style](f.form, page.c_str());
-            if (const char* refused = c.refused[style]) {
-                EXPECT_FALSE(saved) << what;
-                EXPECT_TRUE(fs::is_empty(folder)) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
-                                                                  refused + "; not written"})
-                    << what;
-                continue;
-            }
-            EXPECT_TRUE(saved) << what;
-            EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
-            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
-            records += std::string(records.empty() ? "" : ",\n") + PageRecord(frame, style, c);
+            pages.Write(f.form, style, frame, c.refused[style] ? c.refused[style] : "", PageRecord(frame, style, c),
+                        frame + " (\"" + c.fields[0].id + "\" ...)");
         }
     }
-    ASSERT_FALSE(records.empty());
-    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kFormScript + kChecks);
-    std::ofstream(out / "probe.htm", std::ios::binary) << probe;
     std::string log;
-    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(pages.Probe(browser, kChecks, log), "probed") << log;
 }
 
 // A form of a case's fields: each text field checks that it holds a date
@@ -270,10 +245,7 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
-    const fs::path out = home.dir.path() / "out";
-    fs::create_directories(out);
-    std::ofstream(out / "sink.htm", std::ios::binary) << kSinkPage;
-    std::string frames, records;
+    ProbedPages pages(home.dir.path() / "out");
     const std::vector<engine_testing::FieldNameCase> cases = engine_testing::FieldNameCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const engine_testing::FieldNameCase& c = cases[k];
@@ -281,32 +253,12 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
         FillNamedForm(f, c);
         for (int style = 0; style < 3; ++style) {
             const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
-            const fs::path folder = out / frame, page = folder / "page.htm";
-            fs::create_directories(folder);
-            const std::string what = frame + " (" + engine_testing::JsonString(c.fields[0].id) + " ...)";
-            ConsoleLines console;
-            const bool saved = kStyles[style](f.form, page.c_str());
-            if (!c.htmlRefused.empty()) {
-                EXPECT_FALSE(saved) << what;
-                EXPECT_TRUE(fs::is_empty(folder)) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
-                                                                  c.htmlRefused + "; not written"})
-                    << what;
-                if (!saved)
-                    continue; // a page written all the same is probed too, to show what it loses
-            } else {
-                EXPECT_TRUE(saved) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
-            }
-            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
-            records += std::string(records.empty() ? "" : ",\n") + NamedPageRecord(frame, style, c);
+            pages.Write(f.form, style, frame, c.htmlRefused, NamedPageRecord(frame, style, c),
+                        frame + " (" + engine_testing::JsonString(c.fields[0].id) + " ...)");
         }
     }
-    ASSERT_FALSE(records.empty());
-    std::ofstream(out / "probe.htm", std::ios::binary)
-        << FramesProbePage(frames, "var pages = [" + records + "];", kFormScript + kSendChecks);
     std::string log;
-    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(pages.Probe(browser, kSendChecks, log), "probed") << log;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "hessar/hessar.h"
 
-#include <engine_testing/console_lines.h>
 #include <engine_testing/field_name_cases.h>
 #include <engine_testing/field_value_cases.h>
 
@@ -15,9 +14,6 @@ namespace {
 using namespace hessar_testing;
 
 using engine_testing::ValuedKind;
-
-using Save = bool (*)(KorvatHandle, const char*);
-const Save kStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
 
 // A form "ZP21" of a case's fields, each holding its value as stored.
 void FillValuedForm(PageForm& f, const engine_testing::FieldValueCase& c)
@@ -75,29 +71,18 @@ TEST(FieldValues, EveryStyleShowsAndSendsEachValueAsTheFieldShowsIt)
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
-    const fs::path out = home.dir.path() / "out";
-    fs::create_directories(out);
-    std::ofstream(out / "sink.htm", std::ios::binary) << kSinkPage;
-    std::string frames, records;
+    ProbedPages pages(home.dir.path() / "out");
     const std::vector<engine_testing::FieldValueCase> cases = engine_testing::FieldValueCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         PageForm f;
         FillValuedForm(f, cases[k]);
         for (int style = 0; style < 3; ++style) {
             const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
-            const fs::path folder = out / frame, page = folder / "page.htm";
-            fs::create_directories(folder);
-            engine_testing::ConsoleLines console;
-            EXPECT_TRUE(kStyles[style](f.form, page.c_str())) << frame;
-            EXPECT_EQ(console.lines, std::vector<std::string>{}) << frame;
-            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
-            records += std::string(records.empty() ? "" : ",\n") + ValuedPageRecord(frame, style, cases[k]);
+            pages.Write(f.form, style, frame, "", ValuedPageRecord(frame, style, cases[k]), frame);
         }
     }
-    std::ofstream(out / "probe.htm", std::ios::binary)
-        << FramesProbePage(frames, "var pages = [" + records + "];", kFormScript + kValueChecks);
     std::string log;
-    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(pages.Probe(browser, kValueChecks, log), "probed") << log;
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include "page_form.h"
 
+#include "hessar/hessar.h"
+
+#include <engine_testing/console_lines.h>
+
 #include <engine_testing/scratch_dir.h>
 #include <engine_testing/tool_run.h>
 
@@ -396,6 +400,66 @@ public:
 
 private:
     std::vector<std::string> args_;
+};
+
+// The three styles, in the order the tests number them: absolute, table,
+// flow.
+using PageSave = bool (*)(KorvatHandle, const char*);
+inline const PageSave kPageStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
+
+// The pages one browser probe loads, each in a frame of its own
+// ("<out>/<frame>/page.htm"), with the page the forms are sent to beside
+// the probe (kFormScript's `sink`).
+class ProbedPages {
+public:
+    explicit ProbedPages(fs::path out) : out_(std::move(out))
+    {
+        fs::create_directories(out_);
+        std::ofstream(out_ / "sink.htm", std::ios::binary) << kSinkPage;
+    }
+
+    // Writes `form` in `style` (of kPageStyles) as the page of `frame`.
+    // With `refused` given, the style must refuse it with the console line
+    // "the form holds <refused>; not written" and leave no file; else write
+    // it without a line. A page written (all the same, too) is probed, with
+    // `record` for the checks' `pages`.
+    void Write(KorvatHandle form, int style, const std::string& frame, const std::string& refused,
+               const std::string& record, const std::string& what)
+    {
+        const fs::path folder = out_ / frame, page = folder / "page.htm";
+        fs::create_directories(folder);
+        engine_testing::ConsoleLines console;
+        const bool saved = kPageStyles[style](form, page.c_str());
+        if (!refused.empty()) {
+            EXPECT_FALSE(saved) << what;
+            EXPECT_TRUE(fs::is_empty(folder)) << what;
+            EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " + refused +
+                                                              "; not written"})
+                << what;
+        } else {
+            EXPECT_TRUE(saved) << what;
+            EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
+        }
+        if (!saved)
+            return;
+        frames_ += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
+        records_ += (records_.empty() ? "" : ",\n") + record;
+    }
+
+    // What the probe wrote (Browser::Probe) once `checks` ran over the
+    // pages written, in `pages`, after kFormScript's functions.
+    std::string Probe(const Browser& browser, const std::string& checks, std::string& log) const
+    {
+        if (records_.empty())
+            return "no page written";
+        std::ofstream(out_ / "probe.htm", std::ios::binary)
+            << FramesProbePage(frames_, "var pages = [" + records_ + "];", kFormScript + checks);
+        return browser.Probe(out_ / "probe.htm", log);
+    }
+
+private:
+    fs::path out_;
+    std::string frames_, records_;
 };
 
 } // namespace hessar_testing

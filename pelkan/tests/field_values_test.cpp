@@ -93,9 +93,7 @@ TEST(FieldValues, AWordListFieldHoldsItsValueAsATextFieldDoes)
         const char* refused;
     } cases[] = {{"A\r\nB", "A B", ""},
                  {"Blue\nsky", "Blue sky", ""},
-                 {"Re\x1B"
-                  "d",
-                  "", R"(holds field "L0" with the value "Re\x1Bd", which a PDF reader reads as "Re")"}};
+                 {"Re\x1Bz", "", R"(holds field "L0" with the value "Re\x1Bz", which a PDF reader reads as "Re")"}};
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         pelkan_testing::Forms forms;
         const KorvatHandle page = makeValuedPage(forms, {});
