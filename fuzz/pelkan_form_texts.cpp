@@ -1,8 +1,10 @@
 // libFuzzer entry: whatever bytes come in are a form's text on its way into
-// a PDF document: a link text, a word-list field's list name, or a word and
-// a field name of the open script. A link stays within the longest address
-// written, a list name never leads out of the lists' folder, and a script
-// block keeps its one fixed line break, whatever the words hold.
+// a PDF document: a link text, a word-list field's list name, a word and a
+// field name of the open script, or a field's value. A link stays within
+// the longest address written, a list name never leads out of the lists'
+// folder, a script block keeps its one fixed line break, whatever the words
+// hold, and a value as a field shows it holds no CR, in a one-line field no
+// break at all, and is never longer than the value.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,10 +14,12 @@
 #include <string>
 
 #include <common/target_url.h>
+#include <korvat/field_values.h>
 
 #include "convert/js_combo_lists.h"
 #include "convert/pdf_link_annot.h"
 #include "convert/pdf_word_list.h"
+#include "objects/pdf_strings.h"
 
 namespace {
 
@@ -44,5 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const pelkan::ComboListField combo{text, true, {text, text}, text};
     const std::string block = pelkan::ComboListBlock(text, combo);
     Require(std::count(block.begin(), block.end(), '\n') == 1 && std::count(block.begin(), block.end(), '\r') == 0);
+
+    for (const bool multiLine : {false, true}) {
+        const std::string shown = korvat::ShownValue(text, multiLine);
+        Require(shown.size() <= text.size() && shown.find('\r') == std::string::npos);
+        Require(multiLine || shown.find('\n') == std::string::npos);
+    }
+    Require(TextStringAsRead(text).find('\x1B') == std::string::npos);
     return 0;
 }

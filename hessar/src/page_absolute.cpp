@@ -6,6 +6,7 @@
 #include "page_words.h"
 
 #include <korvat/atom_records.h>
+#include <korvat/field_values.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -123,8 +124,7 @@ void WriteTextField(std::string& page, KorvatHandle form, const tagKorvatText& f
         page += "<input name='" + name + "' style='" + style + "' type='checkbox'" + disabled + ">\n";
         return;
     }
-    const char* raw = KorvatGetValue(form, &field.head);
-    const std::string value = raw ? raw : "";
+    const std::string value = korvat::ShownValue(form, field.head);
     if (field.vocabulary[0] == '#' && field.vocabulary[1]) {
         page += "<select name='" + name + "' style='" + style + "' size='1'" + Handlers(id, true) +
                 " onKeyPress='INNER_addvalue(" + QueryFieldRef(id) + ")'" + disabled + ">\n" +

@@ -6,6 +6,8 @@
 #include "page_text.h"
 #include "page_words.h"
 
+#include <korvat/field_values.h>
+
 #include <vector>
 
 namespace hessar {
@@ -64,22 +66,22 @@ std::string Events(const std::string& id, const std::string& value)
 
 std::string TextCell(KorvatHandle form, const tagKorvatText& field, const std::string& id)
 {
-    const char* raw = KorvatGetValue(form, &field.head);
-    const std::string value = raw ? raw : "";
+    const std::string shown = korvat::ShownValue(form, field.head);
     if (field.vocabulary[0] == '#') {
         const std::string list = FixedText(field.vocabulary + 1, sizeof field.vocabulary - 1);
         if (WordListFound(list))
-            return SelectCell(id, list, value);
+            return SelectCell(id, list, shown);
     }
     if (field.style.format & KT_WORDBREAK) {
-        // A text area shows its content, not a value attribute: the value
-        // goes in both, so the area shows and posts it.
+        // A text area shows and posts its content; a browser reads no value
+        // attribute of it, which keeps the value as stored.
+        const char* stored = KorvatGetValue(form, &field.head);
         const int rows = field.maxLines > 1 ? field.maxLines : 3;
         return "<td><textarea rows=\"" + std::to_string(rows) + "\" cols=\"40\" name=\"" + HtmlAttribute(id) + "\"" +
-               Events(id, value) + ">" + HtmlText(AreaContent(value)) + "</textarea><img name='err_";
+               Events(id, stored ? stored : "") + ">" + HtmlText(AreaContent(shown)) + "</textarea><img name='err_";
     }
     return "<td><input type=\"text\" name=\"" + HtmlAttribute(id) + "\" size=\"" + std::to_string(field.maxChars) +
-           "\" " + Events(id, value) + "></input><img name='err_";
+           "\" " + Events(id, shown) + "></input><img name='err_";
 }
 
 std::string MarkCell(KorvatHandle form, const tagKorvatAtom& mark, const std::string& id)

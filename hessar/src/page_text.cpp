@@ -45,14 +45,9 @@ std::string AtomId(const tagKorvatAtom& atom)
     return std::string(korvat::IdName(atom.id));
 }
 
-std::string AreaContent(const std::string& value)
+std::string AreaContent(const std::string& shown)
 {
-    std::string content;
-    for (const char c : value) {
-        if (c != '\r')
-            content += c;
-    }
-    return content;
+    return shown.starts_with('\n') ? '\n' + shown : shown;
 }
 
 bool IsVisible(const tagKorvatAtom& atom)

@@ -38,9 +38,11 @@ std::string AtomId(const tagKorvatAtom& atom);
 // Bits of a field's property word.
 inline constexpr uint32_t kFieldInline = 0x1, kFieldInvisible = 0x8;
 
-// A value as a text area's content: without the carriage returns of its
-// line ends, which the page's own line ends would double.
-std::string AreaContent(const std::string& value);
+// A multi-line value as a text area's content, its line breaks as line
+// feeds (korvat::ShownValue), which the page's line ends turn into CR LF and
+// a browser reads as one break each. A parser drops a line feed right after
+// the start tag, so a value that begins with a break gets one more.
+std::string AreaContent(const std::string& shown);
 
 // An atom that is shown: not deleted, and for text fields and marks not
 // marked invisible.

@@ -8,7 +8,6 @@
 
 #include "hessar/hessar.h"
 
-#include <engine_testing/console_lines.h>
 #include <engine_testing/field_name_cases.h>
 
 #include "page_support.h"
@@ -16,8 +15,6 @@
 namespace {
 
 using namespace hessar_testing;
-
-using engine_testing::ConsoleLines;
 
 enum class Kind { Text, CheckBox, Label, DeletedText };
 
@@ -63,9 +60,6 @@ const Case kCases[] = {
      {nullptr, nullptr, nullptr}},
 };
 
-using Save = bool (*)(KorvatHandle, const char*);
-const Save kStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
-
 // A form of `c`'s fields, stored as a file written before the form model
 // refused such pairs may hold them; each text field holds "v" and its index.
 void FillForm(PageForm& f, const Case& c)
@@ -108,11 +102,6 @@ std::string PageRecord(const std::string& frame, int style, const Case& c)
 // an error marker) or of its ID (flow style: the control or, for a mark,
 // its span, and the caption span of a text field).
 constexpr char kChecks[] = R"(
-  function named(d, selector, name, attribute) {
-    var all = d.querySelectorAll(selector), found = [];
-    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
-    return found;
-  }
   for (var p = 0; p < pages.length; p++) {
     var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
     expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
@@ -139,38 +128,19 @@ TEST(FieldNames, EachStyleRefusesAClashWithALineOrWritesEveryFieldUnderItsOwnNam
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
-    const fs::path out = home.dir.path() / "out";
-    std::string frames, records;
+    ProbedPages pages(home.dir.path() / "out");
     for (std::size_t k = 0; k < std::size(kCases); ++k) {
         const Case& c = kCases[k];
         PageForm f;
         FillForm(f, c);
         for (int style = 0; style < 3; ++style) {
             const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
-            const fs::path folder = out / frame, page = folder / "page.htm";
-            fs::create_directories(folder);
-            const std::string what = frame + " (\"" + c.fields[0].id + "\" ...)";
-            ConsoleLines console;
-            const bool saved = kStyles[style](f.form, page.c_str());
-            if (const char* refused = c.refused[style]) {
-                EXPECT_FALSE(saved) << what;
-                EXPECT_TRUE(fs::is_empty(folder)) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
-                                                                  refused + "; not written"})
-                    << what;
-                continue;
-            }
-            EXPECT_TRUE(saved) << what;
-            EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
-            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
-            records += std::string(records.empty() ? "" : ",\n") + PageRecord(frame, style, c);
+            pages.Write(f.form, style, frame, c.refused[style] ? c.refused[style] : "", PageRecord(frame, style, c),
+                        frame + " (\"" + c.fields[0].id + "\" ...)");
         }
     }
-    ASSERT_FALSE(records.empty());
-    const std::string probe = FramesProbePage(frames, "var pages = [" + records + "];", kChecks);
-    std::ofstream(out / "probe.htm", std::ios::binary) << probe;
     std::string log;
-    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(pages.Probe(browser, kChecks, log), "probed") << log;
 }
 
 // A form of a case's fields: each text field checks that it holds a date
@@ -198,10 +168,6 @@ void FillNamedForm(PageForm& f, const engine_testing::FieldNameCase& c)
     }
 }
 
-// A browser reads the byte Windows-1251 leaves undefined as the character
-// of its code.
-constexpr char32_t kBrowsersByte98 = 0x98;
-
 // The probe's record of a written page: its frame and style, and per field
 // [name, "text" or "mark", value].
 std::string NamedPageRecord(const std::string& frame, int style, const engine_testing::FieldNameCase& c)
@@ -210,7 +176,7 @@ std::string NamedPageRecord(const std::string& frame, int style, const engine_te
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
         const bool text = c.fields[i].kind != engine_testing::NamedKind::CheckBox;
         fields += std::string(fields.empty() ? "" : ",\n  ") + "[" +
-                  engine_testing::JsonString(engine_testing::PaddedIdName(c.fields[i].id), kBrowsersByte98) + ", \"" +
+                  engine_testing::JsonString(engine_testing::PaddedIdName(c.fields[i].id)) + ", \"" +
                   (text ? "text" : "mark") + "\", \"" + engine_testing::GoodDate(i) + "\"]";
     }
     return "{frame: \"" + frame + "\", style: " + std::to_string(style) + ", fields: [" + fields + "]}";
@@ -226,52 +192,13 @@ std::string NamedPageRecord(const std::string& frame, int style, const engine_te
 // writes into the request as they are but for a lone CR or LF, which it
 // writes as CR LF) hold every field once, under its own name, with its own
 // value: a text field its date, a check box "X" in the copy Submit sends
-// and "on" in the form Mail sends.
+// and "on" in the form Mail sends (kFormScript's expectSent).
 constexpr char kSendChecks[] = R"(
-  function named(d, selector, name, attribute) {
-    var all = d.querySelectorAll(selector), found = [];
-    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
-    return found;
-  }
   function lit(d) {
     var on = [], all = d.querySelectorAll("img[name]");
     for (var i = 0; i < all.length; i++) if (all[i].style.visibility == "visible") on.push(all[i].getAttribute("name"));
     return on;
   }
-  // The entries form `name` of the page sends when `click` sends it, to a
-  // frame of the page, or null when it sends nothing.
-  function sent(w, d, name, click) {
-    var form = d.forms[name], entries = null, alerts = [];
-    var frame = d.createElement("iframe");
-    frame.name = "sink";
-    d.body.appendChild(frame);
-    form.method = "get";
-    form.target = "sink";
-    form.addEventListener("formdata", function (e) {
-      entries = [];
-      for (var entry of e.formData) entries.push(entry);
-    });
-    w.alert = function (text) { alerts.push(String(text)); };
-    click();
-    return alerts.length ? null : entries;
-  }
-  function expectSent(where, entries, fields, markValue) {
-    expect(entries != null, where + " sends nothing");
-    if (!entries) return;
-    var counts = Object.create(null);
-    for (var i = 0; i < entries.length; i++) {
-      var key = entries[i][0];
-      counts[key] = (counts[key] || 0) + 1;
-      expect(counts[key] == 1, where + " sends " + JSON.stringify(key) + " twice");
-      expect(!/\r(?!\n)|(^|[^\r])\n/.test(key), where + " sends " + JSON.stringify(key) + " with its line breaks changed");
-    }
-    for (var i = 0; i < fields.length; i++) {
-      var value = fields[i][1] == "text" ? fields[i][2] : markValue, found = false;
-      for (var k = 0; k < entries.length; k++) found = found || (entries[k][0] === fields[i][0] && entries[k][1] === value);
-      expect(found, where + " sends no " + JSON.stringify(fields[i][0]) + "=" + value + " in " + JSON.stringify(entries));
-    }
-  }
-  var sink = location.href.replace(/probe\.htm$/, "sink.htm");
   for (var p = 0; p < pages.length; p++) {
     var page = pages[p], w = document.getElementById(page.frame).contentWindow, d = w.document;
     expect(d.body && d.body.innerHTML.length > 0, page.frame + " loaded");
@@ -318,10 +245,7 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
-    const fs::path out = home.dir.path() / "out";
-    fs::create_directories(out);
-    std::ofstream(out / "sink.htm", std::ios::binary) << "<html><body>sent</body></html>";
-    std::string frames, records;
+    ProbedPages pages(home.dir.path() / "out");
     const std::vector<engine_testing::FieldNameCase> cases = engine_testing::FieldNameCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const engine_testing::FieldNameCase& c = cases[k];
@@ -329,32 +253,12 @@ TEST(FieldNames, EveryFieldIsSentUnderTheNameItsScriptsUseOrTheFormIsRefused)
         FillNamedForm(f, c);
         for (int style = 0; style < 3; ++style) {
             const std::string frame = "case" + std::to_string(k) + "-" + std::to_string(style);
-            const fs::path folder = out / frame, page = folder / "page.htm";
-            fs::create_directories(folder);
-            const std::string what = frame + " (" + engine_testing::JsonString(c.fields[0].id) + " ...)";
-            ConsoleLines console;
-            const bool saved = kStyles[style](f.form, page.c_str());
-            if (!c.htmlRefused.empty()) {
-                EXPECT_FALSE(saved) << what;
-                EXPECT_TRUE(fs::is_empty(folder)) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " +
-                                                                  c.htmlRefused + "; not written"})
-                    << what;
-                if (!saved)
-                    continue; // a page written all the same is probed too, to show what it loses
-            } else {
-                EXPECT_TRUE(saved) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
-            }
-            frames += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
-            records += std::string(records.empty() ? "" : ",\n") + NamedPageRecord(frame, style, c);
+            pages.Write(f.form, style, frame, c.htmlRefused, NamedPageRecord(frame, style, c),
+                        frame + " (" + engine_testing::JsonString(c.fields[0].id) + " ...)");
         }
     }
-    ASSERT_FALSE(records.empty());
-    std::ofstream(out / "probe.htm", std::ios::binary)
-        << FramesProbePage(frames, "var pages = [" + records + "];", kSendChecks);
     std::string log;
-    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    EXPECT_EQ(pages.Probe(browser, kSendChecks, log), "probed") << log;
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include "page_form.h"
 
+#include "hessar/hessar.h"
+
+#include <engine_testing/console_lines.h>
+
 #include <engine_testing/scratch_dir.h>
 #include <engine_testing/tool_run.h>
 
@@ -280,6 +284,60 @@ document.getElementById("page").onload = function () {
 )";
 }
 
+// Functions for probes of the pages' forms, put before their checks:
+// named(d, selector, name, attribute), the elements of `selector` whose
+// attribute equals `name`; sent(w, d, form, click), the entries form `form`
+// of the page sends when `click` sends it (the formdata event's, which the
+// browser writes into the request as they are but for a lone CR or LF,
+// which it writes as CR LF), to a frame of the page, or null when it sends
+// nothing; expectSent(where, entries, fields, markValue), that `entries`
+// hold every key once, each with its line breaks as CR LF, and each of
+// `fields`, [name, "text" or "mark", value], under its name with its value,
+// a mark with `markValue`. `sink` is the address the forms are sent to,
+// kSinkPage beside the probe.
+inline const std::string kFormScript = R"(
+  function named(d, selector, name, attribute) {
+    var all = d.querySelectorAll(selector), found = [];
+    for (var i = 0; i < all.length; i++) if (all[i].getAttribute(attribute) === name) found.push(all[i]);
+    return found;
+  }
+  function sent(w, d, name, click) {
+    var form = d.forms[name], entries = null, alerts = [];
+    var frame = d.createElement("iframe");
+    frame.name = "sink";
+    d.body.appendChild(frame);
+    form.method = "get";
+    form.target = "sink";
+    form.addEventListener("formdata", function (e) {
+      entries = [];
+      for (var entry of e.formData) entries.push(entry);
+    });
+    w.alert = function (text) { alerts.push(String(text)); };
+    click();
+    return alerts.length ? null : entries;
+  }
+  function expectSent(where, entries, fields, markValue) {
+    expect(entries != null, where + " sends nothing");
+    if (!entries) return;
+    var counts = Object.create(null);
+    for (var i = 0; i < entries.length; i++) {
+      var key = entries[i][0];
+      counts[key] = (counts[key] || 0) + 1;
+      expect(counts[key] == 1, where + " sends " + JSON.stringify(key) + " twice");
+      expect(!/\r(?!\n)|(^|[^\r])\n/.test(key), where + " sends " + JSON.stringify(key) + " with its line breaks changed");
+    }
+    for (var i = 0; i < fields.length; i++) {
+      var value = fields[i][1] == "text" ? fields[i][2] : markValue, found = false;
+      for (var k = 0; k < entries.length; k++) found = found || (entries[k][0] === fields[i][0] && entries[k][1] === value);
+      expect(found, where + " sends no " + JSON.stringify(fields[i][0]) + "=" + JSON.stringify(value) + " in " +
+             JSON.stringify(entries));
+    }
+  }
+  var sink = location.href.replace(/probe\.htm$/, "sink.htm");
+)";
+
+inline const char* const kSinkPage = "<html><body>sent</body></html>";
+
 // A probe page of several frames (`frames`, iframe elements), which runs
 // `checks` (ProbeRun) once all of them have loaded; `data` comes before it.
 inline std::string FramesProbePage(const std::string& frames, const std::string& data, const std::string& checks)
@@ -342,6 +400,66 @@ public:
 
 private:
     std::vector<std::string> args_;
+};
+
+// The three styles, in the order the tests number them: absolute, table,
+// flow.
+using PageSave = bool (*)(KorvatHandle, const char*);
+inline const PageSave kPageStyles[] = {HESSAR_SaveAsHTML, HESSAR_SaveAsHTML_Plain, HESSAR_SaveAsHTML_Simple};
+
+// The pages one browser probe loads, each in a frame of its own
+// ("<out>/<frame>/page.htm"), with the page the forms are sent to beside
+// the probe (kFormScript's `sink`).
+class ProbedPages {
+public:
+    explicit ProbedPages(fs::path out) : out_(std::move(out))
+    {
+        fs::create_directories(out_);
+        std::ofstream(out_ / "sink.htm", std::ios::binary) << kSinkPage;
+    }
+
+    // Writes `form` in `style` (of kPageStyles) as the page of `frame`.
+    // With `refused` given, the style must refuse it with the console line
+    // "the form holds <refused>; not written" and leave no file; else write
+    // it without a line. A page written (all the same, too) is probed, with
+    // `record` for the checks' `pages`.
+    void Write(KorvatHandle form, int style, const std::string& frame, const std::string& refused,
+               const std::string& record, const std::string& what)
+    {
+        const fs::path folder = out_ / frame, page = folder / "page.htm";
+        fs::create_directories(folder);
+        engine_testing::ConsoleLines console;
+        const bool saved = kPageStyles[style](form, page.c_str());
+        if (!refused.empty()) {
+            EXPECT_FALSE(saved) << what;
+            EXPECT_TRUE(fs::is_empty(folder)) << what;
+            EXPECT_EQ(console.lines, std::vector<std::string>{"HTML " + page.string() + ": the form holds " + refused +
+                                                              "; not written"})
+                << what;
+        } else {
+            EXPECT_TRUE(saved) << what;
+            EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
+        }
+        if (!saved)
+            return;
+        frames_ += "<iframe id=\"" + frame + "\" src=\"" + frame + "/page.htm\"></iframe>\n";
+        records_ += (records_.empty() ? "" : ",\n") + record;
+    }
+
+    // What the probe wrote (Browser::Probe) once `checks` ran over the
+    // pages written, in `pages`, after kFormScript's functions.
+    std::string Probe(const Browser& browser, const std::string& checks, std::string& log) const
+    {
+        if (records_.empty())
+            return "no page written";
+        std::ofstream(out_ / "probe.htm", std::ios::binary)
+            << FramesProbePage(frames_, "var pages = [" + records_ + "];", kFormScript + checks);
+        return browser.Probe(out_ / "probe.htm", log);
+    }
+
+private:
+    fs::path out_;
+    std::string frames_, records_;
 };
 
 } // namespace hessar_testing

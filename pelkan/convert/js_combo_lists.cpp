@@ -2,6 +2,7 @@
 
 #include <common/js_text.h>
 #include <korvat/field_names.h>
+#include <korvat/field_values.h>
 #include <korvat/korvat.h>
 
 #include <optional>
@@ -96,8 +97,7 @@ bool JScriptFactory::MakeComboListsScript(KorvatHandle form, std::string& script
         field.name = std::string(korvat::IdName(atom->id));
         field.blankFirst = pelkan::WantsBlankChoice(text);
         field.entries = std::move(*entries);
-        if (const char* value = KorvatGetValue(form, atom))
-            field.value = value;
+        field.value = korvat::ShownValue(form, *atom);
         fields.push_back(std::move(field));
     }
     script = pelkan::ComboListsScript(pageName, fields);

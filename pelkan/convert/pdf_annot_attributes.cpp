@@ -2,6 +2,7 @@
 
 #include <korvat/atom_records.h>
 #include <korvat/field_names.h>
+#include <korvat/field_values.h>
 
 #include <algorithm>
 #include <cstring>
@@ -144,8 +145,7 @@ void ATextAttributes::Fill(CPdfConvContext* context, const tagKorvatAtom* atom)
     AAnnotAttributes::Fill(context, atom);
     if (atom->tp == FT_MARK)
         return;
-    if (const char* v = KorvatGetValue(context->FormHandle, atom))
-        def_value = v;
+    def_value = korvat::ShownValue(context->FormHandle, *atom);
     value = def_value;
     if (atom->tp != FT_TEXT)
         return;

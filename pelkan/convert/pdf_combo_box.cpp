@@ -1,6 +1,7 @@
 #include "convert/pdf_combo_box.h"
 
 #include <korvat/atom_records.h>
+#include <korvat/field_values.h>
 #include <korvat/korvat.h>
 
 #include <map>
@@ -71,8 +72,7 @@ void CPdfComboBox::CreateComboBox(CPdfConvContext* context, const tagKorvatAtom*
     a.options = &options;
     // The field shows its value from the start, as a text field does; the
     // open script sets it again where it fills the list.
-    const char* value = KorvatGetValue(context->FormHandle, atom);
-    a.value = value ? value : "";
+    a.value = korvat::ShownValue(context->FormHandle, *atom);
     a.flags = state.invisible ? kAnnotPrint | kAnnotNoView : kAnnotPrint;
     a.field_flags = ComboFieldFlags(text, state);
     std::map<std::string, int> actions;

@@ -59,18 +59,16 @@ std::unique_ptr<INumPdfObject> buildPlainText(CPdfConvContext* context, const ta
 
 std::unique_ptr<INumPdfObject> buildTextField(CPdfConvContext* context, const tagKorvatAtom* atom)
 {
-    const auto* text = reinterpret_cast<const tagKorvatText*>(atom);
-    if (text->vocabulary[0] != 0) {
+    if (!WritesTextField(*atom))
+        return nullptr;
+    if (reinterpret_cast<const tagKorvatText*>(atom)->vocabulary[0] != 0) {
         const APageListsMark mark(context);
         try {
             return build<CPdfComboBox>(context, atom, &CPdfComboBox::CreateComboBox);
         } catch (const CPdfException&) {
             mark.Restore();
         }
-        return buildPlainText(context, atom);
     }
-    if (subtypeOf(text) == kSubtypeNoField)
-        return nullptr;
     return buildPlainText(context, atom);
 }
 
@@ -82,6 +80,12 @@ std::unique_ptr<INumPdfObject> buildMarkField(CPdfConvContext* context, const ta
 }
 
 } // namespace
+
+bool WritesTextField(const tagKorvatAtom& atom)
+{
+    const auto& text = reinterpret_cast<const tagKorvatText&>(atom);
+    return text.vocabulary[0] != 0 || subtypeOf(&text) != kSubtypeNoField;
+}
 
 std::unique_ptr<INumPdfObject> CreatePdfField(CPdfConvContext* context, const tagKorvatAtom* atom)
 {

@@ -9,6 +9,10 @@
 class CPdfConvContext;
 struct tagKorvatAtom;
 
+// Whether a text-field atom gives a field, which holds its value: all but
+// those of subtype 3 without a word list.
+bool WritesTextField(const tagKorvatAtom& atom);
+
 // The atom's field, with the context's NextNumber moved past it; null, with
 // NextNumber and the page's widget lists as they were, for a deleted atom,
 // an atom of another kind, a text field of subtype 3 without a word list,

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "common/cp1251_table.h"
 #include "objects/pdf_dictionary.h"
 #include "objects/pdf_name.h"
-#include "objects/pdf_strings.h"
 
 namespace {
-
-constexpr char kEsc = '\x1B';
 
 bool isPrintableAscii(char c)
 {
@@ -18,34 +14,11 @@ bool isPrintableAscii(char c)
 
 } // namespace
 
-namespace pelkan {
-
-std::string NameAsRead(std::string_view name)
-{
-    std::string read;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != kEsc) {
-            read += name[i];
-            continue;
-        }
-        const std::size_t end = name.find(kEsc, i + 1);
-        if (end == std::string_view::npos)
-            break;
-        i = end;
-    }
-    return read;
-}
-
-} // namespace pelkan
-
 void AddFieldName(CPdfDictionary& dictionary, const std::string& name)
 {
     if (std::all_of(name.begin(), name.end(), isPrintableAscii)) {
         dictionary.Add(CPdfName("T"), CPdfSimpleString(name));
         return;
     }
-    std::u16string units = u"\uFEFF";
-    for (const char c : name)
-        units += static_cast<char16_t>(common::cp1251ToUnicode(static_cast<unsigned char>(c)));
-    dictionary.Add(CPdfName("T"), CPdfHexUString(units));
+    dictionary.Add(CPdfName("T"), CPdfHexUString(u"\uFEFF" + PdfTextUnits(name)));
 }

@@ -10,19 +10,17 @@
 // ESC cannot be written.
 
 #include <string>
-#include <string_view>
 
 #include <korvat/field_names.h>
+
+#include "objects/pdf_strings.h"
 
 class CPdfDictionary;
 
 namespace pelkan {
 
-// The name as a reader reads the /T that AddFieldName writes.
-std::string NameAsRead(std::string_view name);
-
 // Field names as PDF readers take them.
-inline constexpr korvat::NameReading kPdfNameReading{"a PDF reader reads", NameAsRead};
+inline constexpr korvat::NameReading kPdfNameReading{"a PDF reader reads", TextStringAsRead};
 
 } // namespace pelkan
 

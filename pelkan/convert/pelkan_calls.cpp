@@ -2,6 +2,7 @@
 
 #include <baslo/baslo.h>
 #include <korvat/field_names.h>
+#include <korvat/field_values.h>
 #include <korvat/fixed_text.h>
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "convert/pdf_document_writer.h"
+#include "convert/pdf_field_factory.h"
 #include "convert/pdf_field_name.h"
 #include "convert/pdf_page_ids.h"
 
@@ -61,11 +63,25 @@ bool fieldsHaveNamesOfTheirOwn(KorvatHandle form, int page, const char* path)
     return !clash;
 }
 
+// A document is written only when a reader reads every value of a page as
+// the field shows it: a value it would read otherwise is shown, checked and
+// sent so, and the call would still report the document written. The
+// console names the field.
+bool valuesReadBack(KorvatHandle form, int page, const char* path)
+{
+    static constexpr korvat::ValueReading kPdfValueReading{pelkan::kPdfNameReading.reads, TextStringAsRead,
+                                                           WritesTextField};
+    const std::optional<korvat::ValueReadOtherwise> fault = korvat::FindValueReadOtherwise(form, kPdfValueReading);
+    if (fault)
+        refusePage(path, page, "holds " + fault->Text());
+    return !fault;
+}
+
 // The page ID names the page's node, through which the scripts find the
 // page's fields: a reader must read it as written. The console names it.
 bool pageIdReadsBack(const std::string& pageId, int page, const char* path)
 {
-    const std::string read = pelkan::NameAsRead(pageId);
+    const std::string read = TextStringAsRead(pageId);
     if (read != pageId)
         refusePage(path, page,
                    "has page ID \"" + korvat::ShownId(pageId) + "\", which " +
@@ -109,7 +125,7 @@ unsigned char PELKAN_ConvertKorvatH2Pdf(KorvatHandle form, const char* path)
         constexpr int kMode = 1;
         const std::string pageId(korvat::FixedText(info.pageId));
         if (!pageIdReadsBack(pageId, 1, path) || !scriptsTellPagesApart({pageId}, kMode, path) ||
-            !fieldsHaveNamesOfTheirOwn(form, 1, path))
+            !fieldsHaveNamesOfTheirOwn(form, 1, path) || !valuesReadBack(form, 1, path))
             return 0;
         CPdfDocumentWriter writer(form, path, kMode);
         return writer.Run() ? 1 : 0;
@@ -127,7 +143,7 @@ unsigned char PELKAN_ConvertKorvatsH2Pdf(const KorvatHandle* forms, int count, c
         if (!pagesAreForms(forms, count, path, pageIds) || !scriptsTellPagesApart(pageIds, mode, path))
             return 0;
         for (int i = 0; i < count; ++i)
-            if (!fieldsHaveNamesOfTheirOwn(forms[i], i + 1, path))
+            if (!fieldsHaveNamesOfTheirOwn(forms[i], i + 1, path) || !valuesReadBack(forms[i], i + 1, path))
                 return 0;
         CPdfDocumentWriter writer(forms[0], path, mode);
         // Every step runs whatever the earlier ones gave.

@@ -13,16 +13,6 @@ std::ostream& writeBytes(std::ostream& os, const std::string& bytes)
     return os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::u16string toUtf16(const std::string& cp1251)
-{
-    std::u16string units;
-    units.reserve(cp1251.size());
-    // Every Windows-1251 character lies in the basic plane: one unit each.
-    for (const char c : cp1251)
-        units += static_cast<char16_t>(common::cp1251ToUnicode(static_cast<unsigned char>(c)));
-    return units;
-}
-
 // Whether a reader takes the character for itself in a text string of one
 // byte a character, which it reads as PDFDocEncoding: that gives the bytes
 // 0x18 to 0x1F and 0x80 to 0xA0 other characters and leaves the other
@@ -68,7 +58,39 @@ void appendEscapedLow(std::string& out, char16_t unit)
         out += low;
 }
 
+constexpr unsigned char kUnassignedByte = 0x98;
+constexpr char kEsc = '\x1B';
+
 } // namespace
+
+std::u16string PdfTextUnits(std::string_view cp1251)
+{
+    std::u16string units;
+    units.reserve(cp1251.size());
+    // Every Windows-1251 character lies in the basic plane: one unit each.
+    for (const char c : cp1251) {
+        const auto byte = static_cast<unsigned char>(c);
+        units +=
+            byte == kUnassignedByte ? char16_t{kUnassignedByte} : static_cast<char16_t>(common::cp1251ToUnicode(byte));
+    }
+    return units;
+}
+
+std::string TextStringAsRead(std::string_view cp1251)
+{
+    std::string read;
+    for (std::size_t i = 0; i < cp1251.size(); ++i) {
+        if (cp1251[i] != kEsc) {
+            read += cp1251[i];
+            continue;
+        }
+        const std::size_t end = cp1251.find(kEsc, i + 1);
+        if (end == std::string_view::npos)
+            break;
+        i = end;
+    }
+    return read;
+}
 
 std::ostream& CPdfString::Write(std::ostream& os)
 {
@@ -89,7 +111,7 @@ std::ostream& CPdfSimpleString::Write(std::ostream& os)
 
 std::ostream& CPdfUString::Write(std::ostream& os)
 {
-    const std::u16string units = breaksAsCr(toUtf16(text_));
+    const std::u16string units = breaksAsCr(PdfTextUnits(text_));
     std::string out = "(";
     if (needsSixteenBits(units)) {
         out += "\xFE\xFF";
@@ -129,7 +151,7 @@ std::ostream& CPdfHexUString::Write(std::ostream& os)
 
 void WritePdfTextString(const std::string& cp1251, std::ostream& os)
 {
-    const std::u16string units = toUtf16(cp1251);
+    const std::u16string units = PdfTextUnits(cp1251);
     std::string out;
     if (needsSixteenBits(units)) {
         out += "\xFE\xFF";

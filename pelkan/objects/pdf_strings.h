@@ -4,6 +4,7 @@
 // around its own form; the container that holds it does.
 
 #include <string>
+#include <string_view>
 
 #include "objects/pdf_object.h"
 
@@ -65,6 +66,18 @@ public:
 private:
     std::u16string text_;
 };
+
+// The characters a PDF text string gives a reader for a Windows-1251 text:
+// each byte's own, and the byte the code page leaves without one (0x98) as
+// U+0098, the character a browser reads it as, so that a name or value
+// holding it is one text in both kinds of document and a script that spells
+// a name byte by byte finds the name the file holds.
+std::u16string PdfTextUnits(std::string_view cp1251);
+
+// A Windows-1251 text as a reader reads the text string written of it: an
+// ESC in a 16-bit string begins a language mark, which the reader drops up
+// to the next ESC (or the end). Line breaks are left as they are.
+std::string TextStringAsRead(std::string_view cp1251);
 
 // The bytes of a Windows-1251 text as a PDF text string, one byte or UTF-16 as
 // CPdfUString chooses, without parentheses and escapes, for bodies that are

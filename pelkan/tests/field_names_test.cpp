@@ -24,6 +24,7 @@
 #include "engine_testing/console_lines.h"
 #include "engine_testing/field_name_cases.h"
 #include "engine_testing/scratch_dir.h"
+#include "reader_judges.h"
 
 namespace {
 
@@ -285,44 +286,6 @@ std::string judgeJob(const std::string& pdf, const engine_testing::FieldNameCase
            "\", \"fields\": [" + fields + "]}";
 }
 
-// pypdf's reading of each job's file: every widget's full name from the /T
-// of it and its parents; no name twice, each field found once, a text field
-// holding its own value. Prints "BAD <file>: <what>" lines, then "judged
-// <count of jobs>".
-constexpr char kPypdfJudge[] = R"PY(
-import json, os, sys
-from pypdf import PdfReader
-jobs = json.load(open(sys.argv[1], encoding='utf-8'))
-for job in jobs:
-    file = os.path.basename(job['pdf'])
-    try:
-        reader, names, values = PdfReader(job['pdf'], strict=True), [], {}
-        for page in reader.pages:
-            annots = page.get('/Annots')
-            for ref in [] if annots is None else annots.get_object():
-                widget = node = ref.get_object()
-                parts = []
-                while node is not None:
-                    if '/T' in node:
-                        title = node['/T']
-                        parts.insert(0, title if isinstance(title, str) else repr(bytes(title)))
-                    node = node.get('/Parent')
-                    node = None if node is None else node.get_object()
-                name = '.'.join(parts)
-                names.append(name)
-                values[name] = widget.get('/V')
-        for name in sorted({n for n in names if names.count(n) > 1}):
-            print('BAD %s: %d widgets named %s' % (file, names.count(name), json.dumps(name)))
-        for field in job['fields']:
-            if field['name'] not in names:
-                print('BAD %s: no field %s' % (file, json.dumps(field['name'])))
-            elif field['kind'] == 'text' and str(values[field['name']]) != field['value']:
-                print('BAD %s: %s holds %s' % (file, json.dumps(field['name']), values[field['name']]))
-    except Exception as e:
-        print('BAD %s: %r' % (file, e))
-print('judged %d' % len(jobs))
-)PY";
-
 // Fields whose IDs hold control characters, bytes a one-byte PDF string
 // reads otherwise, line breaks, ESC or nothing but blanks, converted by both
 // calls in every mode: refused with a line and no file, or written so that
@@ -333,63 +296,16 @@ print('judged %d' % len(jobs))
 TEST(FieldNames, EveryReaderFindsEachFieldUnderTheNameItsScriptsUseOrTheFormIsRefused)
 {
     engine_testing::ScratchDir scratch;
-    std::string jobs;
-    std::size_t written = 0;
+    std::vector<std::string> jobs;
     const std::vector<engine_testing::FieldNameCase> cases = engine_testing::FieldNameCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const engine_testing::FieldNameCase& c = cases[k];
         Forms forms;
         KorvatHandle page = makeNamedPage(forms, c);
-        for (int mode = -1; mode <= 3; ++mode) { // -1: the single-page call, in mode 1
-            const std::string pdf = scratch.file("case" + std::to_string(k) + "-" + std::to_string(mode + 1) + ".pdf");
-            const std::string what = "case " + std::to_string(k) + " mode " + std::to_string(mode);
-            ConsoleLines console;
-            const unsigned char result = mode < 0 ? PELKAN_ConvertKorvatH2Pdf(page, pdf.c_str())
-                                                  : PELKAN_ConvertKorvatsH2Pdf(&page, 1, pdf.c_str(), mode);
-            if (!c.pdfRefused.empty()) {
-                EXPECT_EQ(result, 0) << what;
-                EXPECT_FALSE(std::filesystem::exists(pdf)) << what;
-                EXPECT_EQ(console.lines,
-                          std::vector<std::string>{"PDF " + pdf + ": page 1 " + c.pdfRefused + "; not written"})
-                    << what;
-                if (!std::filesystem::exists(pdf))
-                    continue; // a file written all the same is judged too, to show what it loses
-            } else {
-                ASSERT_EQ(result, 1) << what;
-                EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
-            }
-            const std::string rewritten = pdf.substr(0, pdf.size() - 4) + "-qpdf.pdf";
-            const engine_testing::ToolRun check = engine_testing::runTool({"/usr/bin/qpdf", "--check", pdf});
-            EXPECT_EQ(check.status, 0) << what << "\n" << check.out << check.err;
-            const engine_testing::ToolRun rewrite = engine_testing::runTool({"/usr/bin/qpdf", pdf, rewritten});
-            EXPECT_EQ(rewrite.status, 0) << what << "\n" << rewrite.err;
-            for (const std::string& file : {pdf, rewritten})
-                jobs += std::string(jobs.empty() ? "[" : ",\n") + judgeJob(file, c, mode < 0 ? 1 : mode);
-            written += 2;
-        }
+        pelkan_testing::ConvertInEveryMode(page, scratch.file("case" + std::to_string(k)), c.pdfRefused, jobs,
+                                           [&c](const std::string& file, int mode) { return judgeJob(file, c, mode); });
     }
-    ASSERT_GT(written, 0u);
-    const std::string jobFile = scratch.file("jobs.json");
-    std::ofstream(jobFile, std::ios::binary) << jobs << "]";
-    const std::string judged = "judged " + std::to_string(written) + "\n";
-
-    const engine_testing::ToolRun pypdf = engine_testing::runTool({"/usr/bin/python3", "-c", kPypdfJudge, jobFile});
-    EXPECT_EQ(pypdf.err, "");
-    EXPECT_EQ(pypdf.out, judged);
-
-    const auto mutool = engine_testing::findTool("mutool");
-    ASSERT_TRUE(mutool) << "mutool is not installed";
-    const engine_testing::ToolRun mupdf =
-        engine_testing::runTool({*mutool, "run", PELKAN_TEST_JS_DIR "/mupdf_fields.js", jobFile});
-    EXPECT_EQ(mupdf.err, "");
-    EXPECT_EQ(mupdf.out, judged);
-
-    const auto node = engine_testing::findTool("node");
-    ASSERT_TRUE(node) << "node is not installed";
-    const engine_testing::ToolRun pdfjs =
-        engine_testing::runTool({*node, PELKAN_TEST_JS_DIR "/pdfjs_fields.js", jobFile});
-    EXPECT_EQ(pdfjs.err, "");
-    EXPECT_EQ(pdfjs.out, judged);
+    pelkan_testing::ExpectEveryReaderJudges(jobs, scratch.file("jobs.json"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "cp1251_text.h"
 #include "engine_testing/console_lines.h"
 #include "engine_testing/scratch_dir.h"
+#include "reader_judges.h"
 #include "rule_testing.h"
 
 namespace {
@@ -249,6 +250,40 @@ TEST(PageIds, ThoseTheScriptsCouldNotTellApartAreRefused)
         EXPECT_THAT(console.lines[0], ::testing::HasSubstr("page ID \"" + std::string(c.refused) + "\"")) << pages;
         EXPECT_THAT(console.lines[0], ::testing::HasSubstr(pdf)) << pages;
     }
+}
+
+// The page's submit function is named by its page ID, spelled byte for byte
+// as the rules compiler spells it: each byte the run time reads back from
+// the file as the character the file holds, which for 0x98 (no character
+// in Windows-1251) must be the same as for every other. A page holding a
+// field that must be filled in, left empty, keeps Submit from sending in
+// pdf.js, whatever its ID holds, in every mode with scripts and by the
+// single-page call.
+TEST(PageIds, WhateverBytesOneHoldsItsRequiredFieldStopsSubmitInPdfJs)
+{
+    const char* const ids[] = {"ZP\x98", "\x98",   "ZP\x80", "ZP\xA0", "ZP\xAD", "ZP\xB9", "ZP\xA8\xB8", "\xC6\xC1",
+                               "ZP\x7F", "ZP\x18", "ZP\x01", "ZP\t",   "1ZP",    "ZP$",    "ZP\xFF"};
+    engine_testing::ScratchDir scratch;
+    std::vector<std::string> jobs;
+    for (std::size_t k = 0; k < std::size(ids); ++k) {
+        mirsol_testing::RuleForm page(ids[k]);
+        page.AddText("F1", [](tagKorvatText& r) {
+            r.field.chk = r.field.err = 0x1;
+            r.subtype = 0;
+        });
+        KorvatSetValue(page.form, KorvatGetAtom(page.form, "F1"), "x");
+        page.AddMark("Submit", true);
+        page.SetTargets("forms.example", nullptr);
+        const std::string prefix = "P0." + std::string(ids[k]) + ".";
+        const std::vector<pelkan_testing::JudgedField> fields = {{prefix + "F1", "text", "x", false}};
+        const std::string submit = "\"submit\": {\"button\": " + engine_testing::JsonString(prefix + "Submit") +
+                                   ", \"required\": " + engine_testing::JsonString(prefix + "F1") + "}";
+        pelkan_testing::ConvertInEveryMode(
+            page.form, scratch.file("page" + std::to_string(k)), "", jobs, [&](const std::string& file, int mode) {
+                return pelkan_testing::JudgeJob(file, mode, fields, mode == 0 ? "" : submit);
+            });
+    }
+    pelkan_testing::ExpectEveryReaderJudges(jobs, scratch.file("jobs.json"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "print_ex_fixture.h"
 
 #include <baslo/baslo.h>
+#include <common/cp1251.h>
+#include <common/cp1251_literal.h>
 
 namespace {
 
@@ -69,6 +71,67 @@ TEST_F(PrintFormEx, AnUnwrittenPageIsNamedOnTheConsoleAndLeavesTheResult)
     basloSetConsoleHandler(nullptr, nullptr, 0);
     EXPECT_EQ(result, 1);
     EXPECT_THAT(console, ::testing::Contains(HasSubstr("Page0.pdf not written")));
+}
+
+// The value of every field of `pdf` as qpdf reads it: a text string as
+// "u:" and its UTF-8.
+std::vector<std::string> FieldValues(const fs::path& pdf)
+{
+    const engine_testing::ToolRun run =
+        RunTool("sh", {"-c",
+                       "qpdf --json=2 --json-key=acroform \"$0\" | python3 -c 'import json, sys\n"
+                       "for f in json.load(sys.stdin)[\"acroform\"][\"fields\"]: print(f[\"value\"])'",
+                       pdf.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> values;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        values.push_back(line);
+    return values;
+}
+
+// The page files are the converters' own: a value comes out of both as its
+// one-line field shows it, a line break a blank, and the PDF is not written
+// where its reader would read the value otherwise, the page file named on
+// the console after the converter's line; the HTML page holds it as given.
+TEST_F(PrintFormEx, EachPageFileHoldsTheValueAsItsFieldShowsItOrThePdfIsNotWritten)
+{
+    using namespace common::literals;
+    const std::string petrov = std::string("Пет"_cp1251) + "\x1Bru\x1B" + std::string("ров"_cp1251);
+    const struct {
+        std::string value, shown, pdfRefused;
+    } cases[] = {
+        {"A\r\nB", "A B", ""},
+        {"Blue\rsky\n", "Blue sky ", ""},
+        {std::string("«Ёлка» № 5 — „т“\tд"_cp1251), std::string("«Ёлка» № 5 — „т“\tд"_cp1251), ""},
+        {petrov, petrov,
+         std::string("holds field \"Surname\" with the value \"Пет\\x1Bru\\x1Bров\", which a PDF reader reads as "
+                     "\"Петров\""_cp1251)},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        const std::string what = "case " + std::to_string(k);
+        fs::remove_all(base_);
+        SetValues({{"Name", c.value}});
+        std::vector<std::string> console;
+        basloSetConsoleHandler(CollectLine, &console, BASLO_CONSOLE_HANDLER_ONLY);
+        const int result = Call(kDocAndPage, PRNEX_PDF | PRNEX_HTML);
+        basloSetConsoleHandler(nullptr, nullptr, 0);
+        EXPECT_EQ(result, 1) << what;
+        const fs::path pdf = sub_ / "Page0.pdf";
+        if (!c.pdfRefused.empty()) {
+            EXPECT_FALSE(fs::exists(pdf)) << what;
+            EXPECT_EQ(console, (std::vector<std::string>{
+                                   "PDF " + pdf.string() + ": page 1 " + c.pdfRefused + "; not written",
+                                   "extended print: page file " + base_.string() + "\\sub\\Page0.pdf not written"}))
+                << what;
+        } else {
+            EXPECT_EQ(console, std::vector<std::string>{}) << what;
+            ExpectQpdfAccepts(pdf);
+            EXPECT_THAT(FieldValues(pdf), ::testing::Contains("u:" + common::cp1251ToUtf8(c.shown))) << what;
+        }
+        EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr(" value='" + c.shown + "'")) << what;
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Judges converted documents as MuPDF reads them (run by "mutool run", in
 // its own ECMAScript 5 engine): every widget's full name from the /T of it
 // and its parents, decoded as MuPDF decodes text strings; no name twice,
-// each field found once, a text field holding its own value. Argument: the
-// JSON file of jobs that pdfjs_fields.js reads. Prints a line "BAD <pdf>:
-// <what>" for every expectation that fails, then "judged <count of jobs>".
+// each field found once, a text or choice field holding its own value.
+// Argument: the JSON file of jobs that pdfjs_fields.js reads. Prints a line
+// "BAD <pdf>: <what>" for every expectation that fails, then "judged <count
+// of jobs>".
 var jobs = JSON.parse(read(scriptArgs[0]));
 
 function baseName(path) {
@@ -30,7 +31,7 @@ function judge(job) {
     var field = job.fields[k];
     if (!names[field.name])
       print('BAD ' + baseName(job.pdf) + ': no field ' + JSON.stringify(field.name));
-    else if (field.kind == 'text' && values[field.name] !== field.value)
+    else if (field.kind != 'checkbox' && values[field.name] !== field.value)
       print('BAD ' + baseName(job.pdf) + ': ' + JSON.stringify(field.name) + ' holds ' + JSON.stringify(values[field.name]));
   }
 }

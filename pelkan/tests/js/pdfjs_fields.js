@@ -3,11 +3,15 @@
 // pdf.js decodes them run on the mock viewer made of those fields, each
 // checked field's own focus and blur actions fired with a bad and a good
 // value. Argument: a JSON file holding an array of jobs
-//   {pdf, scripts, lamps, bad, fields: [{name, kind: "text" | "checkbox", value, checked}]}
+//   {pdf, scripts, lamps, bad, fields: [{name, kind: "text" | "choice" | "checkbox", value, checked}],
+//    submit (optional): {button, required}}
 // where a checked field checks that it holds a date: it is left holding
 // `bad`, which its check must refuse (lighting its lamp when the document
 // has lamps, else in a box) and sending the focus back, then its own
-// `value`, which the check must take. Prints a line "BAD <pdf>: <what>" for
+// `value`, which the check must take. A job with `submit` names a Submit
+// button and a field that must be filled in: pressed with that field
+// filled in, the button must send the form; with the field empty, it must
+// send nothing and say why in a box. Prints a line "BAD <pdf>: <what>" for
 // every expectation that fails, then "judged <count of jobs>".
 'use strict';
 const fs = require('fs');
@@ -40,6 +44,26 @@ function outcome(viewer) {
   return JSON.stringify({ lamps: lamps.map(n => n.slice(0, -4)), alerts, calls });
 }
 
+function judgeSubmit(submit, objects, viewer, bad) {
+  const actions = objects[submit.button] && objects[submit.button][0].actions;
+  if (!actions || !actions['Mouse Down']) {
+    bad(`${JSON.stringify(submit.button)} has no mouse-down action`);
+    return;
+  }
+  // Filled in first: a refusal sends the focus to the field, and the rules
+  // take no other field's event until the field is left.
+  for (const [typed, sends] of [['filled', true], ['', false]]) {
+    viewer.table[submit.required].value = typed;
+    viewer.calls.length = 0;
+    fire(viewer, submit.button, actions['Mouse Down'][0]);
+    const sent = viewer.calls.some(c => c[0] === 'submitForm');
+    const told = viewer.calls.some(c => c[0] === 'alert');
+    if (sent !== sends || told === sends)
+      bad(`Submit with ${JSON.stringify(submit.required)} holding ${JSON.stringify(typed)}: ` +
+          JSON.stringify(viewer.calls.map(c => c[0])));
+  }
+}
+
 async function judge(job, bad) {
   const doc = await pdfjs.getDocument({ data: new Uint8Array(fs.readFileSync(job.pdf)), verbosity: 0 }).promise;
   const objects = (await doc.getFieldObjects()) || {};
@@ -51,8 +75,10 @@ async function judge(job, bad) {
       bad(`no field ${JSON.stringify(field.name)}`);
       continue;
     }
-    if (field.kind === 'text' && found[0].value !== field.value)
+    if (field.kind !== 'checkbox' && found[0].value !== field.value)
       bad(`${JSON.stringify(field.name)} holds ${JSON.stringify(found[0].value)}`);
+    if (field.kind === 'choice' && found[0].type !== 'combobox')
+      bad(`${JSON.stringify(field.name)} is a ${found[0].type}, not a combo box`);
   }
   if (!job.scripts) return;
 
@@ -81,6 +107,7 @@ async function judge(job, bad) {
         bad(`${JSON.stringify(field.name)} left with ${typed}: ${got}, not ${JSON.stringify(expected)}`);
     }
   }
+  if (job.submit) judgeSubmit(job.submit, objects, viewer, bad);
 }
 
 (async () => {

@@ -138,14 +138,14 @@ inline std::vector<FieldNameCase> FieldNameCases()
 
 // A Windows-1251 text as a JSON (and JavaScript) string literal: every
 // character outside printable ASCII as a \u escape. The one byte the code
-// page leaves without a character, 0x98, stands for `byte98`: the engine
-// reads it as U+FFFD, a browser as U+0098.
-inline std::string JsonString(const std::string& cp1251, char32_t byte98 = common::cp1251ToUnicode(0x98))
+// page leaves without a character, 0x98, stands for U+0098, as a browser and
+// a PDF reader of the converters' documents read it.
+inline std::string JsonString(const std::string& cp1251)
 {
     std::string out = "\"";
     for (const char c : cp1251) {
         const auto byte = static_cast<unsigned char>(c);
-        const char32_t unit = byte == 0x98 ? byte98 : common::cp1251ToUnicode(byte);
+        const char32_t unit = byte == 0x98 ? 0x98 : common::cp1251ToUnicode(byte);
         if (unit == '"' || unit == '\\') {
             out += '\\';
             out += c;
