@@ -12,7 +12,6 @@
 #include <korvat/fixed_text.h>
 #include <pelkan/pelkan.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,26 +246,6 @@ KorvatHandle makeNamedPage(Forms& forms, const engine_testing::FieldNameCase& c)
     return form;
 }
 
-// A file's path as a JSON string. Its bytes are UTF-8, as JSON's text is,
-// and stay as they are; JsonString would read them as Windows-1251.
-std::string JsonPath(const std::string& path)
-{
-    std::string out = "\"";
-    for (const char c : path) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 // A job of the judges: the document's fields by their full names, as the
 // scripts call them, with the values they hold.
 std::string judgeJob(const std::string& pdf, const engine_testing::FieldNameCase& c, int mode)
@@ -281,7 +260,7 @@ std::string judgeJob(const std::string& pdf, const engine_testing::FieldNameCase
                   "\", \"checked\": " + (text ? "true" : "false") + "}";
     }
     const bool scripts = mode != 0, lamps = mode >= 2;
-    return "{\"pdf\": " + JsonPath(pdf) + ", \"scripts\": " + (scripts ? "true" : "false") +
+    return "{\"pdf\": " + pelkan_testing::JsonPath(pdf) + ", \"scripts\": " + (scripts ? "true" : "false") +
            ", \"lamps\": " + (lamps ? "true" : "false") + ", \"bad\": \"" + engine_testing::kBadDate +
            "\", \"fields\": [" + fields + "]}";
 }
