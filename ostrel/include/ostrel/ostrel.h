@@ -461,8 +461,13 @@ OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int
 //
 // Zones: DibHoughTransform, DibSkew and DibRotate3Skew cut the zone to the
 // bitmap without reordering its corners (an empty result is refused);
-// DibHoughCompute and DibRotateAccurate take the zone as given and refuse
-// one that is reversed or reaches outside the bitmap.
+// DibHoughCompute takes the zone as given and refuses one that is reversed
+// or reaches outside the bitmap. DibRotateAccurate refuses a reversed zone;
+// one reaching outside the bitmap it reads as far as the bitmap goes, and
+// returns true with an output of the zone's size as given: the part read,
+// turned about the output's centre, and `fill` everywhere else (all of it
+// for a zone wholly outside). At angle 0 it copies the part read alone, as
+// DibCopyZone does, and refuses a zone wholly outside.
 
 #include "ostrel/dib_orientation.h"
 
