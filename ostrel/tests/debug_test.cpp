@@ -49,7 +49,8 @@ TEST(DibRegSkarbo, WithoutADebugTreeTheNodesStayNull)
 }
 
 // A white grey page with two short dark bars: the skew estimate finds edge
-// points on it and asks the debug tree about its node at each.
+// points on it and asks the debug tree about its node at each (and gives no
+// angle: two bars are too few pairs to tell one).
 DibPtr PageWithEdges()
 {
     DibPtr page = MakeDib(100, 40, 8);
@@ -77,7 +78,7 @@ TEST(DibRegSkarbo, NodesGoWithTheHandlerThatMadeThem)
     first.reset();
     RecordingSkarbo second;
     EXPECT_EQ(skarboCompSkew, nullptr);
-    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
     EXPECT_TRUE(second.lines.empty());
     EXPECT_EQ(second.waits, 0);
 
@@ -87,14 +88,15 @@ TEST(DibRegSkarbo, NodesGoWithTheHandlerThatMadeThem)
     ASSERT_EQ(skarboCompSkew, &third->nodes[2]);
     third.reset();
     EXPECT_EQ(skarboCompSkew, nullptr);
-    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
     EXPECT_TRUE(second.lines.empty());
     EXPECT_EQ(second.waits, 0);
 
     // Registered with the second itself: its own node shows the estimate.
     DibRegSkarbo(second.AddNode("engine", nullptr));
-    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
-    EXPECT_EQ(skew, 24);
+    skew = 99;
+    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_EQ(skew, 0);
     ASSERT_FALSE(second.lines.empty());
     for (const RecordingSkarbo::Line& line : second.lines)
         EXPECT_EQ(line.node, &second.nodes[2]);

@@ -58,18 +58,23 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
         int skew;
         bool measured = true;
     };
+    // Two runs pair into a slope, but nine pairs of two marks are too few to
+    // tell it from its neighbours (any two specks would do as much): the
+    // slopes are logged, nothing is measured.
     const Case cases[] = {
         // Points 10..12 on row 20 against 51..53 on row 21: dx 39..43 give
         // 1024 / dx = 26, 25, 24, 24, 23.
         {"one row down over about 41 columns",
          {{10, 12, 20}, {51, 53, 21}},
          {"Angle = 23, Weight = 1", "Angle = 24, Weight = 5", "Angle = 25, Weight = 2", "Angle = 26, Weight = 1"},
-         24},
-        // -24 + 0.5 truncates toward zero even at factors 1.
-        {"the same rising", {{10, 12, 21}, {51, 53, 20}},
+         0,
+         false},
+        {"the same rising",
+         {{10, 12, 21}, {51, 53, 20}},
          {"Angle = -26, Weight = 1", "Angle = -25, Weight = 2", "Angle = -24, Weight = 5", "Angle = -23, Weight = 1"},
-         -23},
-        {"a level line", {{10, 12, 20}, {51, 53, 20}}, {"Angle = 0, Weight = 9"}, 0},
+         0,
+         false},
+        {"a level line", {{10, 12, 20}, {51, 53, 20}}, {"Angle = 0, Weight = 9"}, 0, false},
         // Points 16..18 on row 20 pair with 57, 58 on the same row (6 level
         // pairs, slope 0), with 42, 43 and 48, 49 one row down (12 pairs
         // over slopes 31..42, none more than 2 to a bin) and with 41..43
@@ -83,7 +88,8 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
           "Angle = -315, Weight = 2", "Angle = -303, Weight = 1", "Angle = 0, Weight = 6", "Angle = 31, Weight = 1",
           "Angle = 32, Weight = 2", "Angle = 33, Weight = 2", "Angle = 34, Weight = 1", "Angle = 37, Weight = 1",
           "Angle = 39, Weight = 2", "Angle = 40, Weight = 2", "Angle = 42, Weight = 1"},
-         0, false},
+         0,
+         false},
         // Nothing paired measures nothing. 10 rows over 21..25 columns is a
         // slope beyond 400: not counted.
         {"too steep", {{17, 19, 10}, {40, 42, 20}}, {}, 0, false},
@@ -240,10 +246,11 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
     DibPtr page = PageWithRuns(100, 40, {{10, 12, 20}, {51, 53, 21}});
     int skew = 0;
     {
-        // Without a registered node nothing is drawn; the bins are still logged.
+        // Without a registered node nothing is drawn; the bins are still
+        // logged. Two runs are too few pairs to answer (see above).
         DibRegSkarbo(nullptr);
         RecordingSkarbo recording;
-        EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+        EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
         EXPECT_TRUE(recording.lines.empty());
         EXPECT_EQ(AngleLines(recording).size(), 4u);
         EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), " - the best"), 0);
@@ -252,8 +259,9 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
     RecordingSkarbo recording;
     DibRegSkarbo(recording.AddNode("engine", nullptr));
     recording.userPoint = POINT{500, 300};
-    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
-    EXPECT_EQ(skew, 24);
+    skew = 99;
+    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_EQ(skew, 0);
     std::vector<RecordingSkarbo::Line> points, histogram, user;
     for (const RecordingSkarbo::Line& line : recording.lines) {
         EXPECT_EQ(line.node, skarboCompSkew);
