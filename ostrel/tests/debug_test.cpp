@@ -7,6 +7,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
+#include "dark_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -48,20 +49,12 @@ TEST(DibRegSkarbo, WithoutADebugTreeTheNodesStayNull)
     EXPECT_EQ(skarboCompSkew, nullptr);
 }
 
-// A white grey page with two short dark bars: the skew estimate finds edge
-// points on it and asks the debug tree about its node at each (and gives no
-// angle: two bars are too few pairs to tell one).
+// A white grey page with pairs of short dark bars, enough of them to bear
+// out their slope: the skew estimate finds edge points on it and asks the
+// debug tree about its node at each.
 DibPtr PageWithEdges()
 {
-    DibPtr page = MakeDib(100, 40, 8);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x)
-            SetPixel(*page, x, y, 255);
-    for (const auto& [x0, y0] : {std::pair{10, 20}, std::pair{51, 21}})
-        for (int x = x0; x < x0 + 3; ++x)
-            for (int y = y0; y < y0 + 2; ++y)
-                SetPixel(*page, x, y, 0);
-    return page;
+    return PageWithRuns(100, kStackedHeight, StackedRuns({{10, 12, 20}, {51, 53, 21}}, kCopies));
 }
 
 // Debug viewers come and go: the skew estimate reaches only nodes of the
@@ -78,7 +71,7 @@ TEST(DibRegSkarbo, NodesGoWithTheHandlerThatMadeThem)
     first.reset();
     RecordingSkarbo second;
     EXPECT_EQ(skarboCompSkew, nullptr);
-    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
     EXPECT_TRUE(second.lines.empty());
     EXPECT_EQ(second.waits, 0);
 
@@ -88,15 +81,14 @@ TEST(DibRegSkarbo, NodesGoWithTheHandlerThatMadeThem)
     ASSERT_EQ(skarboCompSkew, &third->nodes[2]);
     third.reset();
     EXPECT_EQ(skarboCompSkew, nullptr);
-    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
     EXPECT_TRUE(second.lines.empty());
     EXPECT_EQ(second.waits, 0);
 
     // Registered with the second itself: its own node shows the estimate.
     DibRegSkarbo(second.AddNode("engine", nullptr));
-    skew = 99;
-    EXPECT_FALSE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
-    EXPECT_EQ(skew, 0);
+    EXPECT_TRUE(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr));
+    EXPECT_EQ(skew, 24);
     ASSERT_FALSE(second.lines.empty());
     for (const RecordingSkarbo::Line& line : second.lines)
         EXPECT_EQ(line.node, &second.nodes[2]);
