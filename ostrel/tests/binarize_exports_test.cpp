@@ -228,8 +228,8 @@ TEST(DibBinarize, EdgeCases)
 }
 
 // A zone taken as it stands that reaches far outside the source is refused
-// before anything of its size is made: here a million rows, on a source of
-// sixteen. Colour goes to a grey projection of the zone's size first; the
+// before anything of its size is made: here a million rows or columns, on a
+// source of 24 x 16. Colour goes to a grey projection of the zone's size first; the
 // colour-to-grey exports that take their zone as it stands are alike.
 TEST(DibBinarize, ZoneFarOutsideIsRefusedBeforeAnythingOfItsSizeIsMade)
 {
@@ -272,17 +272,20 @@ TEST(DibBinarize, ZoneFarOutsideIsRefusedBeforeAnythingOfItsSizeIsMade)
          }},
     };
     Random random(111);
+    const tagRect32 zones[] = {{0, -(1 << 20), 22, 15}, {1, 0, 1 << 20, 15}};
     for (const Export& e : exports)
-        for (const int bits : e.depths) {
-            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(bits) + " bits");
-            const DibPtr source = RandomDib(random, 24, 16, bits, false);
-            tagRect32 zone{0, -(1 << 20), 22, 15};
-            engine_testing::HeapPeak heap;
-            EXPECT_TRUE(e.refuses(source.get(), &zone));
-            if (heap.measured()) {
-                EXPECT_LT(heap.bytes(), 1u << 20);
+        for (const int bits : e.depths)
+            for (const tagRect32& far : zones) {
+                SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(bits) + " bits, zone from " +
+                             std::to_string(far.left) + ", " + std::to_string(far.top));
+                const DibPtr source = RandomDib(random, 24, 16, bits, false);
+                tagRect32 zone = far;
+                engine_testing::HeapPeak heap;
+                EXPECT_TRUE(e.refuses(source.get(), &zone));
+                if (heap.measured()) {
+                    EXPECT_LT(heap.bytes(), 1u << 20);
+                }
             }
-        }
 }
 
 TEST(DibBinarizeCommon, DustRemovalDropsSpecksAndKeepsThinStrokes)
