@@ -3,8 +3,9 @@
 reproducers of mended faults (regressions/<target>/) beside this script.
 
 Seeds are small, sound inputs of each parser, made here with struct and zlib,
-by the image fixture scripts of the kit's tests, by libtiff's tiffcp (for the
-codings a few lines of Python cannot write) and from the project's own data.
+by the image fixture scripts of the kit's tests, by libtiff's tiffcp and cjpeg
+(for the codings a few lines of Python cannot write) and from the project's
+own data.
 Files already in a folder are left alone; run it again after adding one here.
 usage: make_corpus.py
 """
@@ -102,7 +103,7 @@ def tiffcp(args, sources, work):
 
 
 def image_seeds(work):
-    for script in ("make_bmp.py", "make_tiff.py", "make_more.py"):
+    for script in ("make_bmp.py", "make_tiff.py", "make_more.py", "make_old_jpeg.py"):
         subprocess.run([sys.executable, os.path.join(KIT_FIXTURES, script), work], check=True)
     f = lambda name: os.path.join(work, name)
     grey = bytes((x * 16 + y * 8) % 256 for y in range(16) for x in range(16))
@@ -124,11 +125,14 @@ def image_seeds(work):
         # Stored turned: read upright by flips, packed pixels and colour alike.
         "bottom_right_grey4.tif": tiff_strip(5, 3, 4, 1, 1, bytes(range(0, 72, 8)), extra=((274, 3, 3),)),
         "right_top_rgb.tif": tiff_strip(3, 2, 8, 3, 2, bytes(range(0, 180, 10)), extra=((274, 3, 6),)),
+        # Old-style JPEG, decoded by whole strips: a stream's header and its restart intervals, and tables in tags.
+        "old_jpeg_strips.tif": read(f("old_jpeg_intervals.tif")),
+        "old_jpeg_tables.tif": read(f("old_jpeg_tables.tif")),
     }
     for name, data in seeds.items():
         put("corpus/imagekit_load", name, data)
     for name in ("grey.gif", "grey.jpg", "g4.tif", "tiled_grey8.tif", "two_pages.tif", "rle8.bmp",
-                 "palette4.png"):
+                 "palette4.png", "old_jpeg_strips.tif"):
         put("corpus/nimbet_read", name, seeds[name])
     put("corpus/nimbet_read", "bmp1.bmp", read(f("bmp1.bmp")))
     put("corpus/nimbet_read", "rgb.tif", read(f("rgb.tif")))

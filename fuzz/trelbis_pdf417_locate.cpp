@@ -74,10 +74,10 @@ void Grid(const uint8_t* data, size_t size)
     std::vector<double> profile(static_cast<size_t>(width));
     for (int32_t x = 0; x < width; ++x)
         profile[size_t(x)] = image.At(x, height / 2);
-    std::vector<int32_t> modules(static_cast<size_t>(width)), rows = {0, height / 2, height - 1};
-    int32_t count = 0;
-    if (FitGrid(modules.data(), &count, profile.data(), width, 2 + data[3] % 8, 1) < 0 || count < 2)
+    std::vector<int32_t> modules, rows = {0, height / 2, height - 1};
+    if (FitGrid(&modules, profile.data(), width, 2 + data[3] % 8, 1) < 0 || modules.size() < 2)
         return;
+    const int32_t count = int32_t(modules.size());
     RefineModuleGrid(modules.data(), count, profile.data(), width, 0);
     auto levels = std::make_unique<ModuleMap>(), greys = std::make_unique<ModuleMap>();
     if (!SampleModules(greys.get(), image, modules.data(), count, rows.data(), 3, skew))

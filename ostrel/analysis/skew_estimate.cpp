@@ -31,6 +31,16 @@ constexpr double kAcceptanceRatio = 0.05;
 // Half a degree, in 1/1024: two readings of one page, the pairs' and the
 // profile's, that agree that well leave the answer within a degree.
 constexpr double kAgreement = 9;
+// Bins either side of a slope that the broad peak sums: half a degree.
+constexpr int kPeakReach = 9;
+// How far the pairs within half a degree of the answer must outnumber
+// those that points strewn at random would put there: by this many pairs,
+// and by this many times chance's spread (its square root). A few specks,
+// or the strokes of a few thinned lines, pair into some slope and line up
+// along it by chance (nearly blank pages gave up to 36 pairs over chance);
+// lines of text give hundreds more even in a narrow column reduced by 8.
+constexpr double kLeastExcessPairs = 100;
+constexpr double kLeastExcessSpreads = 10;
 
 constexpr const char* kModule = "CompSkew";
 constexpr int kPushLine = 95;
@@ -173,6 +183,28 @@ public:
     }
     int64_t Count(int dy, int dx) const { return counts_[static_cast<size_t>((dy + kRowWindow) * kStride + dx)]; }
 
+    // Whether the pairs within half a degree of `slope` stand out from
+    // chance (see kLeastExcessPairs). Chance: points strewn at random rise
+    // by each number of rows alike, and a partner two bands on lies at a
+    // run of 40 plus the difference of two columns 0..19 within their bands.
+    bool StandOut(int slope) const
+    {
+        double all = 0, near = 0, chance = 0;
+        for (int dy = -kRowWindow; dy <= kRowWindow; ++dy)
+            for (int dx = kMinRun; dx <= kMaxRun; ++dx) {
+                const auto n = static_cast<double>(Count(dy, dx));
+                all += n;
+                const int bin = BinOfSlope(dy, dx);
+                if (bin < 0 || std::abs(bin - kSlopeLimit - slope) > kPeakReach)
+                    continue;
+                near += n;
+                chance += (kBandWidth - std::abs(dx - kPartnerBands * kBandWidth)) /
+                          (double{kBandWidth} * kBandWidth * (2 * kRowWindow + 1));
+            }
+        const double expected = all * chance, excess = near - expected;
+        return excess >= kLeastExcessPairs && excess >= kLeastExcessSpreads * std::sqrt(std::max(expected, 1.0));
+    }
+
     // The mean slope of the pairs within a row and a half of the line of
     // slope `slope` (1/1024) over their run, each pair at its histogram
     // bin, the line moved to that mean until it stays within a quarter bin.
@@ -268,16 +300,15 @@ std::array<int32_t, kSlopeBins> SlopeBins(const SkewPairCounts& pairs)
 // which the one-bin peak rules take one by one.
 int BroadPeak(const int32_t* bins)
 {
-    constexpr int kReach = 9;
     int64_t sum = 0, most = -1;
     int peak = 0;
-    for (int i = 0; i < kReach; ++i)
+    for (int i = 0; i < kPeakReach; ++i)
         sum += bins[i];
     for (int i = 0; i < kSlopeBins; ++i) {
-        if (i + kReach < kSlopeBins)
-            sum += bins[i + kReach];
-        if (i - kReach - 1 >= 0)
-            sum -= bins[i - kReach - 1];
+        if (i + kPeakReach < kSlopeBins)
+            sum += bins[i + kPeakReach];
+        if (i - kPeakReach - 1 >= 0)
+            sum -= bins[i - kPeakReach - 1];
         if (sum > most) {
             most = sum;
             peak = i - kSlopeLimit;
@@ -412,11 +443,13 @@ bool GreySkewEstimate(SkewEstimateRecord* record)
     // step by up to a degree near 0 and the rules fall for lone spikes (a
     // turned page's level pairs, the bins that many pairs of whole rows
     // share): the answer is the broad peak read at its pairs' mean, and only
-    // where the page's own profile puts its lines there too.
+    // where its pairs stand out from chance and the page's own profile puts
+    // its lines there too.
     if (Report(bins.data(), best, ChooseSkewWeight(bins.data()))) {
-        const double reading = pairs.MeanSlopeNear(BroadPeak(bins.data()));
+        const int peak = BroadPeak(bins.data());
+        const double reading = pairs.MeanSlopeNear(peak);
         const SkewProfilePeak page = ReadSkewProfile(points, view, median);
-        if (page.clear && std::abs(reading - page.slope) <= kAgreement) {
+        if (pairs.StandOut(peak) && page.clear && std::abs(reading - page.slope) <= kAgreement) {
             record->skew = static_cast<int32_t>(std::lround(reading));
             record->measured = true;
         }

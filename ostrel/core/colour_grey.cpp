@@ -4,10 +4,7 @@
 #include "core/zone.h"
 #include "ostrel/ostrel.h"
 
-#include <cstdint>
-
-DibInfo* ColourToGrey(DibInfo* in, const tagRect32* zone, ZoneRule rule, ColourToGreyWorker worker,
-                      const void* context)
+DibInfo* ColourToGrey(DibInfo* in, const tagRect32* zone, ZoneRule rule, ColourToGreyWorker worker, const void* context)
 {
     if (!DibCheckDepth(in, 24))
         return nullptr;
@@ -18,19 +15,18 @@ DibInfo* ColourToGrey(DibInfo* in, const tagRect32* zone, ZoneRule rule, ColourT
             return nullptr;
         rect = *clipped;
     } else if (zone) {
+        if (!HoldsZone(*in, *zone))
+            return nullptr;
         rect = *zone;
     }
-    const int64_t width = int64_t{rect.right} - rect.left + 1, height = int64_t{rect.bottom} - rect.top + 1;
-    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
-        return nullptr;
-    DibInfo* grey = DibCreate(static_cast<int>(width), static_cast<int>(height), in->XPelsPerMeter(),
+    DibInfo* grey = DibCreate(static_cast<int>(rect.Width()), static_cast<int>(rect.Height()), in->XPelsPerMeter(),
                               in->YPelsPerMeter(), 8);
     if (!grey)
         return nullptr;
     Bmp<Rgb<unsigned char>> colour(in);
     colour.SetZone(&rect);
     const Bmp<unsigned char> out(grey);
-    if (colour.Width() != out.Width() || colour.Height() != out.Height() || !worker(out, colour, context))
+    if (!worker(out, colour, context))
         DibFree(grey);
     return grey;
 }

@@ -8,8 +8,8 @@
 #include "core/bmp.h"
 
 enum class ZoneRule {
-    kClamped,  // cut to the bitmap as DibCopyZone cuts it; empty: null
-    kAsItStands, // the view orders and clamps it; a size that then differs: null
+    kClamped,    // cut to the bitmap as DibCopyZone cuts it; empty: null
+    kAsItStands, // whole within the bitmap, corners in order; otherwise null
 };
 
 using ColourToGreyWorker = bool (*)(const Bmp<unsigned char>& grey, const Bmp<Rgb<unsigned char>>& colour,

@@ -54,16 +54,14 @@ bool ClearRidges(const Bmp<BitPixel>& bw, const Bmp<unsigned char>& grey)
     return BwClearBrightRidges(bw, grey, 1, 5, 0);
 }
 
-// The tiled statistics on a grey or colour view of the rectangle; false for
-// a view that does not match the result.
+// The tiled statistics on a grey or colour view of the rectangle, which
+// the result matches.
 template <typename T>
 bool NiblackOn(DibInfo* source, const tagRect32& rect, DibInfo* result, int minDeviation, int factor, int radius,
                bool perChannel, bool wide, bool local)
 {
     Bmp<T> in(source);
     in.SetZone(&rect);
-    if (!SameSize(in, *result))
-        return false;
     const Bmp<BitPixel> out(result);
     if constexpr (std::is_same_v<T, unsigned char>)
         return GreyNiblackTiles(in, out, minDeviation, factor, radius, kNiblackTileShift, wide, local);

@@ -18,3 +18,10 @@ std::optional<tagRect32> ClipZone(const DibInfo& dib, const tagRect32* zone)
     return tagRect32{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                      static_cast<int32_t>(bottom)};
 }
+
+// Clipping only takes away, so a zone that keeps its size is whole.
+bool HoldsZone(const DibInfo& dib, const tagRect32& zone)
+{
+    const std::optional<tagRect32> clipped = ClipZone(dib, &zone);
+    return clipped && clipped->Width() == zone.Width() && clipped->Height() == zone.Height();
+}

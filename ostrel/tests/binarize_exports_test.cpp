@@ -5,6 +5,8 @@
 #include "support/dib_pixels.h"
 #include "support/random_dib.h"
 
+#include <engine_testing/heap_peak.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -223,6 +225,67 @@ TEST(DibBinarize, EdgeCases)
         SCOPED_TRACE(c.name);
         c.run();
     }
+}
+
+// A zone taken as it stands that reaches far outside the source is refused
+// before anything of its size is made: here a million rows or columns, on a
+// source of 24 x 16. Colour goes to a grey projection of the zone's size first; the
+// colour-to-grey exports that take their zone as it stands are alike.
+TEST(DibBinarize, ZoneFarOutsideIsRefusedBeforeAnythingOfItsSizeIsMade)
+{
+    auto none = [](DibInfo* made) { return !Adopt(made); };
+    struct Export {
+        const char* name;
+        std::vector<int> depths;
+        std::function<bool(DibInfo*, tagRect32*)> refuses;
+    };
+    const Export exports[] = {
+        {"Simple", {8}, [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeSimple(d, 128, false, z)); }},
+        {"Otsu", {8, 24}, [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeOtsu(d, 2, 0, 0, false, z)); }},
+        {"OtsuR", {8, 24}, [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeOtsuR(d, 3, 0, 1, false, z)); }},
+        {"Niblack",
+         {8, 24},
+         [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeNiblack(d, 0, 2500, 1, true, false, false, z)); }},
+        {"Stat", {8, 24}, [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeStat(d, 95, 1, 3, true, false, z)); }},
+        {"NiGlob",
+         {8, 24},
+         [&](DibInfo* d, tagRect32* z) { return none(DibBinarizeNiGlob(d, 2, 5, 2, true, false, z)); }},
+        {"Otsu levels",
+         {24},
+         [](DibInfo* d, tagRect32* z) {
+             int levels[2] = {-7, -7};
+             return !DibGetOtsuLevels(levels, d, 2, z) && levels[0] == -7;
+         }},
+        {"RGB2GreyN", {24}, [&](DibInfo* d, tagRect32* z) { return none(DibRGB2GreyN(d, nullptr, z)); }},
+        {"RGB2GreyX", {24}, [&](DibInfo* d, tagRect32* z) { return none(DibRGB2GreyX(d, nullptr, 16, z)); }},
+        {"SupressColor",
+         {24},
+         [&](DibInfo* d, tagRect32* z) {
+             const unsigned char colour[1][3] = {{200, 30, 30}};
+             return none(DibSupressColor(d, colour, z));
+         }},
+        {"SupressColors",
+         {24},
+         [&](DibInfo* d, tagRect32* z) {
+             const unsigned char keep[1][3] = {{0, 0, 0}}, drop[1][3] = {{200, 30, 30}};
+             return none(DibSupressColors(d, 1, keep, 1, drop, z));
+         }},
+    };
+    Random random(111);
+    const tagRect32 zones[] = {{0, -(1 << 20), 22, 15}, {1, 0, 1 << 20, 15}};
+    for (const Export& e : exports)
+        for (const int bits : e.depths)
+            for (const tagRect32& far : zones) {
+                SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(bits) + " bits, zone from " +
+                             std::to_string(far.left) + ", " + std::to_string(far.top));
+                const DibPtr source = RandomDib(random, 24, 16, bits, false);
+                tagRect32 zone = far;
+                engine_testing::HeapPeak heap;
+                EXPECT_TRUE(e.refuses(source.get(), &zone));
+                if (heap.measured()) {
+                    EXPECT_LT(heap.bytes(), 1u << 20);
+                }
+            }
 }
 
 TEST(DibBinarizeCommon, DustRemovalDropsSpecksAndKeepsThinStrokes)

@@ -7,6 +7,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
+#include "dark_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +49,12 @@ TEST(DibRegSkarbo, WithoutADebugTreeTheNodesStayNull)
     EXPECT_EQ(skarboCompSkew, nullptr);
 }
 
-// A white grey page with two short dark bars: the skew estimate finds edge
-// points on it and asks the debug tree about its node at each.
+// A white grey page with pairs of short dark bars, enough of them to bear
+// out their slope: the skew estimate finds edge points on it and asks the
+// debug tree about its node at each.
 DibPtr PageWithEdges()
 {
-    DibPtr page = MakeDib(100, 40, 8);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x)
-            SetPixel(*page, x, y, 255);
-    for (const auto& [x0, y0] : {std::pair{10, 20}, std::pair{51, 21}})
-        for (int x = x0; x < x0 + 3; ++x)
-            for (int y = y0; y < y0 + 2; ++y)
-                SetPixel(*page, x, y, 0);
-    return page;
+    return PageWithRuns(100, kStackedHeight, StackedRuns({{10, 12, 20}, {51, 53, 21}}, kCopies));
 }
 
 // Debug viewers come and go: the skew estimate reaches only nodes of the

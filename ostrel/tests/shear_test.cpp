@@ -284,4 +284,40 @@ TEST(Rotation, OutputsOfTheZoneAndItsRowOrder)
     DibFree(accurate);
 }
 
+// A zone reaching outside the bitmap is read as far as the bitmap goes and
+// the output keeps the zone's size, `fill` beyond: turned, the part read
+// about the output's centre; at angle 0, a copy of the part read alone.
+TEST(Rotation, AZoneReachingOutsideTheBitmapIsCutForReadingAndFilledBeyond)
+{
+    DibPtr page = MakeDib(20, 10, 8);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            SetPixel(*page, x, y, static_cast<uint32_t>(100 + x));
+    unsigned char fill[1] = {kFill};
+    tagRect32 right{10, 0, 29, 9}, beyond{25, 0, 30, 9};
+    DibInfo* out = nullptr;
+    ASSERT_TRUE(DibRotateAccurate(out, page.get(), 0.05, fill, 0, &right));
+    ASSERT_EQ(Rows(*out).size(), 10u);
+    // Columns 10..19 of the page land on 5..14 of the output, give or take
+    // the turn; the output's first and last columns have nothing to read.
+    for (const std::vector<int>& row : Rows(*out)) {
+        ASSERT_EQ(row.size(), 20u);
+        EXPECT_EQ(row.front(), kFill);
+        EXPECT_EQ(row.back(), kFill);
+    }
+    EXPECT_EQ(Rows(*out)[4][9], 114);
+    DibFree(out);
+    out = nullptr;
+    ASSERT_TRUE(DibRotateAccurate(out, page.get(), 0.05, fill, 0, &beyond));
+    EXPECT_EQ(Rows(*out), std::vector<std::vector<int>>(10, std::vector<int>(6, kFill)));
+    DibFree(out);
+    out = nullptr;
+    ASSERT_TRUE(DibRotateAccurate(out, page.get(), 0, fill, 0, &right));
+    EXPECT_EQ(out->Width(), 10);
+    EXPECT_EQ(Rows(*out)[0].front(), 110);
+    DibFree(out);
+    out = nullptr;
+    EXPECT_FALSE(DibRotateAccurate(out, page.get(), 0, fill, 0, &beyond));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "ostrel/ostrel.h"
 #include "skarbo/recording_handler.h"
 #include "support/dib_pixels.h"
+#include "dark_runs.h"
 #include "geometry_pages.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +20,6 @@
 namespace {
 
 using namespace ostrel_testing;
-
-struct DarkRun {
-    int x0, x1, y; // dark pixels x0..x1 on rows y and y + 1
-};
-
-// A white 8-bit page with short dark runs. A run of three or more pixels
-// under a white row makes a dark edge point of each of its pixels.
-DibPtr PageWithRuns(int width, int height, const std::vector<DarkRun>& runs)
-{
-    DibPtr page = MakeDib(width, height, 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixel(*page, x, y, 255);
-    for (const DarkRun& run : runs)
-        for (int x = run.x0; x <= run.x1; ++x) {
-            SetPixel(*page, x, run.y, 0);
-            SetPixel(*page, x, run.y + 1, 0);
-        }
-    return page;
-}
 
 std::vector<std::string> AngleLines(const RecordingSkarbo& recording)
 {
@@ -60,16 +41,26 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
     };
     const Case cases[] = {
         // Points 10..12 on row 20 against 51..53 on row 21: dx 39..43 give
-        // 1024 / dx = 26, 25, 24, 24, 23.
+        // 1024 / dx = 26, 25, 24, 24, 23, each copy nine pairs.
         {"one row down over about 41 columns",
-         {{10, 12, 20}, {51, 53, 21}},
-         {"Angle = 23, Weight = 1", "Angle = 24, Weight = 5", "Angle = 25, Weight = 2", "Angle = 26, Weight = 1"},
+         StackedRuns({{10, 12, 20}, {51, 53, 21}}, kCopies),
+         {"Angle = 23, Weight = 16", "Angle = 24, Weight = 80", "Angle = 25, Weight = 32", "Angle = 26, Weight = 16"},
          24},
         // -24 + 0.5 truncates toward zero even at factors 1.
-        {"the same rising", {{10, 12, 21}, {51, 53, 20}},
-         {"Angle = -26, Weight = 1", "Angle = -25, Weight = 2", "Angle = -24, Weight = 5", "Angle = -23, Weight = 1"},
+        {"the same rising",
+         StackedRuns({{10, 12, 21}, {51, 53, 20}}, kCopies),
+         {"Angle = -26, Weight = 16", "Angle = -25, Weight = 32", "Angle = -24, Weight = 80",
+          "Angle = -23, Weight = 16"},
          -23},
-        {"a level line", {{10, 12, 20}, {51, 53, 20}}, {"Angle = 0, Weight = 9"}, 0},
+        {"a level line", StackedRuns({{10, 12, 20}, {51, 53, 20}}, kCopies), {"Angle = 0, Weight = 144"}, 0},
+        // Nine pairs of two marks are too few to tell their slope from its
+        // neighbours (any two specks would do as much): the slopes are
+        // logged, nothing is measured.
+        {"one copy alone",
+         {{10, 12, 20}, {51, 53, 21}},
+         {"Angle = 23, Weight = 1", "Angle = 24, Weight = 5", "Angle = 25, Weight = 2", "Angle = 26, Weight = 1"},
+         0,
+         false},
         // Points 16..18 on row 20 pair with 57, 58 on the same row (6 level
         // pairs, slope 0), with 42, 43 and 48, 49 one row down (12 pairs
         // over slopes 31..42, none more than 2 to a bin) and with 41..43
@@ -83,7 +74,8 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
           "Angle = -315, Weight = 2", "Angle = -303, Weight = 1", "Angle = 0, Weight = 6", "Angle = 31, Weight = 1",
           "Angle = 32, Weight = 2", "Angle = 33, Weight = 2", "Angle = 34, Weight = 1", "Angle = 37, Weight = 1",
           "Angle = 39, Weight = 2", "Angle = 40, Weight = 2", "Angle = 42, Weight = 1"},
-         0, false},
+         0,
+         false},
         // Nothing paired measures nothing. 10 rows over 21..25 columns is a
         // slope beyond 400: not counted.
         {"too steep", {{17, 19, 10}, {40, 42, 20}}, {}, 0, false},
@@ -96,7 +88,7 @@ TEST(SkewEstimate, PairsOfHandCountedPointsGiveTheirSlopes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSkarbo recording;
-        DibPtr page = PageWithRuns(100, 40, c.runs);
+        DibPtr page = PageWithRuns(100, kStackedHeight, c.runs);
         int skew = 99;
         EXPECT_EQ(DibSmartGetAngle(skew, page.get(), 1, 1, nullptr), c.measured);
         EXPECT_EQ(skew, c.skew);
@@ -118,9 +110,19 @@ TEST(SkewEstimate, PagesWithoutMedianOrInnerAreaTakeNoPoint)
         {"10 x 10: no inner area", PageWithRuns(10, 10, {{2, 6, 4}})},
         // The inner area of 14 x 14 is 4 x 4, less than half the page.
         {"14 x 14: no median", PageWithRuns(14, 14, {{5, 8, 6}})},
-        {"mostly black: median 0", PageWithRuns(100, 40, {{0, 99, 0}, {0, 99, 2}, {0, 99, 4}, {0, 99, 6}, {0, 99, 8},
-                                                          {0, 99, 10}, {0, 99, 12}, {0, 99, 14}, {0, 99, 16},
-                                                          {0, 99, 18}, {0, 99, 20}, {10, 12, 25}})},
+        {"mostly black: median 0", PageWithRuns(100, 40,
+                                                {{0, 99, 0},
+                                                 {0, 99, 2},
+                                                 {0, 99, 4},
+                                                 {0, 99, 6},
+                                                 {0, 99, 8},
+                                                 {0, 99, 10},
+                                                 {0, 99, 12},
+                                                 {0, 99, 14},
+                                                 {0, 99, 16},
+                                                 {0, 99, 18},
+                                                 {0, 99, 20},
+                                                 {10, 12, 25}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +175,9 @@ DibPtr PageOfLines(const std::vector<int>& slopes, int pieces = 0)
         for (int x = 8, n = 0; x + 6 < 392; x += 12, ++n) {
             if (pieces > 0 && n % pieces == 0)
                 shift = next(21) - 10;
-            const int y = slopes.empty() ? 8 + next(340)
-                                         : 70 + 25 * i + shift + (x * slopes[static_cast<size_t>(i) % slopes.size()] + 512) / 1024;
+            const int y = slopes.empty()
+                              ? 8 + next(340)
+                              : 70 + 25 * i + shift + (x * slopes[static_cast<size_t>(i) % slopes.size()] + 512) / 1024;
             runs.push_back({x, x + 5, y});
         }
     }
@@ -230,14 +233,15 @@ TEST(SkewEstimate, ReducedSkewIsScaledBackAndRoundedTowardZero)
     struct Case {
         int reduced, kx, ky, full;
     };
-    const Case cases[] = {{-3, 4, 2, -1}, {24, 1, 1, 24}, {5, 2, 1, 3}, {-5, 1, 2, -9}, {0, 3, 7, 0}, {399, 1, 8, 3192}};
+    const Case cases[] = {{-3, 4, 2, -1}, {24, 1, 1, 24}, {5, 2, 1, 3},
+                          {-5, 1, 2, -9}, {0, 3, 7, 0},   {399, 1, 8, 3192}};
     for (const Case& c : cases)
         EXPECT_EQ(ScaleReducedSkew(c.reduced, c.kx, c.ky), c.full) << c.reduced << " at " << c.kx << " x " << c.ky;
 }
 
 TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
 {
-    DibPtr page = PageWithRuns(100, 40, {{10, 12, 20}, {51, 53, 21}});
+    DibPtr page = PageWithRuns(100, kStackedHeight, StackedRuns({{10, 12, 20}, {51, 53, 21}}, kCopies));
     int skew = 0;
     {
         // Without a registered node nothing is drawn; the bins are still logged.
@@ -259,12 +263,12 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
         EXPECT_EQ(line.node, skarboCompSkew);
         (line.colour == 0x640064 ? points : line.colour == 0x646400 ? user : histogram).push_back(line);
     }
-    ASSERT_EQ(points.size(), 6u);
-    EXPECT_EQ(points[0].from.x, 10);
-    EXPECT_EQ(points[0].from.y, 20);
-    EXPECT_EQ(points[5].to.x, 53);
-    EXPECT_EQ(points[5].to.y, 21);
-    ASSERT_EQ(histogram.size(), 4u); // slopes 23..26
+    ASSERT_EQ(points.size(), 6u * kCopies);
+    EXPECT_EQ(points.front().from.x, 10);
+    EXPECT_EQ(points.front().from.y, 20);
+    EXPECT_EQ(points.back().to.x, 53);
+    EXPECT_EQ(points.back().to.y, StackedRuns({{51, 53, 21}}, kCopies).back().y);
+    ASSERT_EQ(histogram.size(), 4u);           // slopes 23..26
     EXPECT_EQ(histogram[1].colour, 0xFF0000u); // the best, slope 24
     EXPECT_EQ(histogram[1].to.y, 275 + 24);
     // slope 23: r = 0.2, red trunc(102) and green trunc(153)
@@ -275,7 +279,7 @@ TEST(SkewEstimate, DebugNodeGetsPointsHistogramAndTheBest)
     EXPECT_EQ(user[0].to.y, 300 + 24);
     const auto best = std::find(recording.log.begin(), recording.log.end(), " - the best");
     ASSERT_NE(best, recording.log.end());
-    EXPECT_EQ(*(best - 1), "Angle = 24, Weight = 5");
+    EXPECT_EQ(*(best - 1), "Angle = 24, Weight = 80");
     EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), "\n"), 4);
     EXPECT_EQ(recording.waits, 1);
     DibRegSkarbo(nullptr);

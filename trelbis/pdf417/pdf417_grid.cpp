@@ -91,18 +91,23 @@ std::vector<double> ColumnProfile(const SkewProfiles& p, int32_t height)
     return profile;
 }
 
+// The mean distance between the lines of a grid of at least two.
+double GridPeriod(const std::vector<int32_t>& lines)
+{
+    return double(lines.back() - lines.front()) / double(lines.size() - 1);
+}
+
 // Fits a grid to the profile until its period stops changing (at most ten
 // rounds). False when a fit fails.
-bool FitUntilSteady(std::vector<int32_t>* positions, int32_t* count, const std::vector<double>& profile,
-                    double period, bool wholePixels, const char* logLine)
+bool FitUntilSteady(std::vector<int32_t>* positions, const std::vector<double>& profile, double period,
+                    bool wholePixels, const char* logLine)
 {
     const int32_t length = int32_t(profile.size());
-    positions->assign(size_t(length) / 2 + 2, 0);
     for (int round = 0; round < kFitRounds; ++round) {
         const double used = wholePixels ? std::round(period) : period;
-        if (FitGrid(positions->data(), count, profile.data(), length, used, 1) < 0 || *count < 2)
+        if (FitGrid(positions, profile.data(), length, used, 1) < 0 || positions->size() < 2)
             return false;
-        const double corrected = double((*positions)[size_t(*count - 1)] - (*positions)[0]) / (*count - 1);
+        const double corrected = GridPeriod(*positions);
         Pdf417NodeLog(logLine, corrected);
         if (corrected == period)
             break;
@@ -113,16 +118,16 @@ bool FitUntilSteady(std::vector<int32_t>* positions, int32_t* count, const std::
 
 // Seventeen module lines in each codeword, the last codeword line, and one
 // module past it when the image still holds it.
-std::vector<int32_t> ModuleLines(const std::vector<int32_t>& codewords, int32_t count, double period, int32_t width)
+std::vector<int32_t> ModuleLines(const std::vector<int32_t>& codewords, double period, int32_t width)
 {
     std::vector<int32_t> modules;
-    modules.reserve(size_t(count) * 17 + 2);
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const int32_t a = codewords[size_t(i)], b = codewords[size_t(i) + 1];
+    modules.reserve(codewords.size() * 17 + 2);
+    for (size_t i = 0; i + 1 < codewords.size(); ++i) {
+        const int32_t a = codewords[i], b = codewords[i + 1];
         for (int32_t k = 0; k < 17; ++k)
             modules.push_back((a * (17 - k) + b * k + 8) / 17);
     }
-    const int32_t last = codewords[size_t(count) - 1];
+    const int32_t last = codewords.back();
     modules.push_back(last);
     const int32_t beyond = last + int32_t(std::lround(period / 17));
     if (beyond < width)
@@ -218,11 +223,10 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     if (!EstimatePeriod(&period, columnProfile.data(), view.width, shortest, longest))
         return kGridNoCodewordPeriod;
     std::vector<int32_t> codewords;
-    int32_t codewordCount = 0;
-    if (!FitUntilSteady(&codewords, &codewordCount, columnProfile, period, false, "Corrected codewords period: %f"))
+    if (!FitUntilSteady(&codewords, columnProfile, period, false, "Corrected codewords period: %f"))
         return kGridCodewordsNotFitted;
-    period = double(codewords[size_t(codewordCount) - 1] - codewords[0]) / (codewordCount - 1);
-    std::vector<int32_t> modules = ModuleLines(codewords, codewordCount, period, view.width);
+    period = GridPeriod(codewords);
+    std::vector<int32_t> modules = ModuleLines(codewords, period, view.width);
     if (!RefineModuleGrid(modules.data(), int32_t(modules.size()), p.columnSquares.data(), view.width, 0))
         return kGridDamagedModules;
 
@@ -230,16 +234,15 @@ int ReadModuleGrid(const tagPdf417Area* area, Pdf417SymbolRecord* symbol)
     if (!EstimatePeriod(&rowPeriod, p.rowSquares.data(), view.height, limits.smallestRow, limits.largestRow))
         return kGridNoRowPeriod;
     std::vector<int32_t> rows;
-    int32_t rowCount = 0;
-    if (!FitUntilSteady(&rows, &rowCount, p.rowSquares, rowPeriod, true, "Corrected Y period: %f"))
+    if (!FitUntilSteady(&rows, p.rowSquares, rowPeriod, true, "Corrected Y period: %f"))
         return kGridRowsNotFitted;
-    rows.resize(size_t(rowCount));
     if (BarTimeLimitReached())
         return kGridOutOfTime;
-    if (!RefineRowGrid(rows.data(), rowCount, p.rowSquares.data(), view.height, 1))
+    if (!RefineRowGrid(rows.data(), int32_t(rows.size()), p.rowSquares.data(), view.height, 1))
         return kGridDamagedRows;
 
-    DrawGrid(modules.data(), int32_t(modules.size()), rows.data(), rowCount, skew, zone.left, zone.top, view.height);
+    DrawGrid(modules.data(), int32_t(modules.size()), rows.data(), int32_t(rows.size()), skew, zone.left, zone.top,
+             view.height);
     return FillMaps(view, modules, rows, skew, symbol);
 }
 

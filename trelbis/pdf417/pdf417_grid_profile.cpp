@@ -59,9 +59,9 @@ bool EstimatePeriod(double* period, const double* profile, int32_t count, int32_
     return true;
 }
 
-double TraceGrid(int32_t* positions, int32_t* count, const double* v, int32_t length, double period, int32_t start)
+double TraceGrid(std::vector<int32_t>* positions, const double* v, int32_t length, double period, int32_t start)
 {
-    *count = 0;
+    positions->clear();
     double score = 0;
     int32_t previous = -1;
     for (int32_t p = start; p >= 1 && p < length - 2;) {
@@ -75,18 +75,17 @@ double TraceGrid(int32_t* positions, int32_t* count, const double* v, int32_t le
         double fraction = 0;
         if (std::fabs(u) >= 0.00005)
             fraction = l > r ? std::clamp((l - c) / u, -1.0, 0.0) : std::clamp((c - r) / u, 0.0, 1.0);
-        positions[(*count)++] = q;
+        positions->push_back(q);
         score += c;
         previous = q;
         p = int32_t(std::lround(q + fraction + period));
     }
-    return score / std::max(*count, 1);
+    return score / double(std::max<size_t>(positions->size(), 1));
 }
 
-double FitGrid(int32_t* positions, int32_t* count, const double* profile, int32_t length, double period,
-               int32_t smoothing)
+double FitGrid(std::vector<int32_t>* positions, const double* profile, int32_t length, double period, int32_t smoothing)
 {
-    *count = 0;
+    positions->clear();
     if (3 * period > length || period < 2)
         return -1;
     std::vector<double> smoothed(static_cast<size_t>(length));
@@ -95,13 +94,13 @@ double FitGrid(int32_t* positions, int32_t* count, const double* profile, int32_
     int32_t bestStart = 1;
     double best = 0;
     for (int32_t start = 1; start < period + 1; ++start) {
-        const double score = TraceGrid(positions, count, smoothed.data(), length, period, start);
+        const double score = TraceGrid(positions, smoothed.data(), length, period, start);
         if (score > best) {
             best = score;
             bestStart = start;
         }
     }
-    return TraceGrid(positions, count, smoothed.data(), length, period, bestStart);
+    return TraceGrid(positions, smoothed.data(), length, period, bestStart);
 }
 
 double GridCoordinate(const int32_t* positions, int32_t count, double x)
@@ -137,7 +136,10 @@ int32_t StepUphill(const double* s, int32_t at)
     return s[at - 1] > s[at] ? -1 : 0;
 }
 
-bool Fixed(int32_t k, int32_t count) { return k <= 0 || k >= count - 1 || k % 17 == 0; }
+bool Fixed(int32_t k, int32_t count)
+{
+    return k <= 0 || k >= count - 1 || k % 17 == 0;
+}
 
 } // namespace
 

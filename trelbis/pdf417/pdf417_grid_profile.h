@@ -3,6 +3,7 @@
 // codeword and row periods, and grids of lines laid on the profile's peaks.
 
 #include <cstdint>
+#include <vector>
 
 // Smooths with half-width a: mode 0 the box mean over 2a + 1 neighbours
 // (cut at the ends, always divided by 2a + 1); mode 1 weights neighbour k
@@ -14,14 +15,16 @@ bool SmoothProfile(double* out, const double* profile, int32_t length, int32_t h
 bool EstimatePeriod(double* period, const double* profile, int32_t count, int32_t smallest, int32_t largest);
 
 // Lines from `start` one period apart, each snapped to the nearby peak of
-// the smoothed profile; the mean profile value at the lines. positions holds
-// at least length / 2 + 1 entries.
-double TraceGrid(int32_t* positions, int32_t* count, const double* smoothed, int32_t length, double period,
-                 int32_t start);
+// the smoothed profile, in place of what positions held; the mean profile
+// value at the lines. The lines increase strictly within 1 .. length - 2;
+// below a period of 4 a noisy profile can snap and carry them back far
+// enough to put them one pixel apart, so length / period does not bound
+// their number.
+double TraceGrid(std::vector<int32_t>* positions, const double* smoothed, int32_t length, double period, int32_t start);
 
-// The best traced grid over the starts within one period; -1 when the
-// profile cannot hold three periods or the period is below 2.
-double FitGrid(int32_t* positions, int32_t* count, const double* profile, int32_t length, double period,
+// The best traced grid over the starts within one period; -1 (positions
+// empty) when the profile cannot hold three periods or the period is below 2.
+double FitGrid(std::vector<int32_t>* positions, const double* profile, int32_t length, double period,
                int32_t smoothing);
 
 // The index of the interval of the grid that holds x, plus the fraction of

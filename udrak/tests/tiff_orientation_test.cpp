@@ -1,8 +1,11 @@
 // A TIFF page is read the same way up on every road from a file to a
 // caller's pixels (the imaging kit's four calls, the image-file library's
-// lines, the image objects, the image manager), whatever its colour model,
-// depth or layout: as libtiff's RGBA reader gives it for a top-left raster.
+// lines of the file's own samples and of grey, the grey image object, the
+// image objects, the image manager), whatever its colour model, depth,
+// coding or layout: as libtiff's RGBA reader gives it for a top-left raster.
 
+#include "img_owner.h"
+#include "older_layer.h"
 #include "scripted_sides.h"
 
 #include <engine_testing/scratch_dir.h>
@@ -170,14 +173,14 @@ Page KitStore(const std::string& path)
     return page;
 }
 
-// The lines the image-file library hands over for a bid of the file's own
-// samples: coloured by the table it offered, grey by its polarity without
-// one; for a page of 256 colours, which it hands over only as grey, levels.
-Page NimbetLines(const std::string& path)
+// The lines the image-file library hands over for `bid`: coloured by the
+// table it offered, grey by its polarity without one; levels where it hands
+// over grey for colours (a page of 256 colours, or a bid for grey).
+Page NimbetLines(const std::string& path, void (*bid)(tagImgInfo&))
 {
     using nimbet_testing::Consumer;
     Consumer::reset();
-    Consumer::bid = nimbet_testing::bidOwnSamples;
+    Consumer::bid = bid;
     NimbetFile* file = nimbetOpenFile(path.c_str(), NIMBET_READ, nullptr, nullptr);
     if (!file)
         return {};
@@ -191,7 +194,8 @@ Page NimbetLines(const std::string& path)
     header.width = lines.width;
     header.height = lines.height;
     header.bitsPerPixel = lines.samples * lines.bitsPerSample;
-    const bool levels = header.bitsPerPixel == 8 && Consumer::offeredTable.size() == 256;
+    const bool levels =
+        header.bitsPerPixel == 8 && (Consumer::offeredTable.size() == 256 || bid == nimbet_testing::bidGrey);
     for (int i = 0; header.bitsPerPixel != 24 && i < 1 << header.bitsPerPixel; ++i) {
         const auto level = uint8_t(lines.polarity ? i : 255 - i);
         const RGBQUAD* offered =
@@ -205,6 +209,31 @@ Page NimbetLines(const std::string& path)
         AddRow(
             page, header,
             std::span<const uint8_t>(Consumer::bytes).subspan(size_t(line) * lines.bytesPerLine, lines.bytesPerLine));
+    }
+    return page;
+}
+
+Page NimbetOwnSamples(const std::string& path)
+{
+    return NimbetLines(path, nimbet_testing::bidOwnSamples);
+}
+
+Page NimbetGrey(const std::string& path)
+{
+    return NimbetLines(path, nimbet_testing::bidGrey);
+}
+
+// The grey image object's levels: a 1-bit page as black and white.
+Page GreyObject(const std::string& path)
+{
+    ImgOwner owner;
+    if (owner.LoadFile(path.c_str()) != 1)
+        return {};
+    const older_test::Pixels pixels = older_test::PixelsOf(*owner.Image());
+    Page page{pixels.width, pixels.height, {}, true};
+    for (const int value : pixels.values) {
+        const auto level = uint32_t(pixels.bits == 1 ? (value ? 255 : 0) : value);
+        page.rgb.push_back(level << 16 | level << 8 | level);
     }
     return page;
 }
@@ -304,9 +333,10 @@ TEST(TiffOrientation, EveryColourModelReadsOnEveryRoadAsLibtiffTurnsItTopLeft)
     const std::vector<Model> models = MakeModels(scratch);
     ASSERT_GE(models.size(), 20u);
     const std::pair<const char*, Page (*)(const std::string&)> roads[] = {
-        {"imagekit::loadImage", KitFile}, {"imagekit::loadImageFromMemory", KitMemory},
-        {"imagekit::readPage", KitRows},  {"imagekit::loadPageInto", KitStore},
-        {"nimbetReadImage", NimbetLines}, {"XDibIO::Read", PexloRead},
+        {"imagekit::loadImage", KitFile},      {"imagekit::loadImageFromMemory", KitMemory},
+        {"imagekit::readPage", KitRows},       {"imagekit::loadPageInto", KitStore},
+        {"nimbetReadImage", NimbetOwnSamples}, {"nimbetReadImage for grey", NimbetGrey},
+        {"ImgOwner::LoadFile", GreyObject},    {"XDibIO::Read", PexloRead},
         {"UdrakLoadImage", UdrakLoad},
     };
     for (const Model& model : models) {

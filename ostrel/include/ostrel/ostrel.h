@@ -461,18 +461,25 @@ OSTREL_EXPORT bool DibSkeletize(DibInfo*& out, DibInfo* in, tagRect32* zone, int
 //
 // Zones: DibHoughTransform, DibSkew and DibRotate3Skew cut the zone to the
 // bitmap without reordering its corners (an empty result is refused);
-// DibHoughCompute and DibRotateAccurate take the zone as given and refuse
-// one that is reversed or reaches outside the bitmap.
+// DibHoughCompute takes the zone as given and refuses one that is reversed
+// or reaches outside the bitmap. DibRotateAccurate refuses a reversed zone;
+// one reaching outside the bitmap it reads as far as the bitmap goes, and
+// returns true with an output of the zone's size as given: the part read,
+// turned about the output's centre, and `fill` everywhere else (all of it
+// for a zone wholly outside). At angle 0 it copies the part read alone, as
+// DibCopyZone does, and refuses a zone wholly outside.
 
 #include "ostrel/dib_orientation.h"
 
 // The dominant slope of the text lines of a 1- or 8-bit page (or a zone of
 // it), measured on the page reduced by kx x ky and scaled back to the full
-// page: trunc(reduced skew x ky / kx + 0.5), in coarse steps (README). False
-// with skew 0 where nothing was measured: no pair of points (an empty or
-// null page), or a slope of 0 that points on one row do not bear out (they
-// must outnumber those one row lower and those one row higher). False,
-// skew untouched, for other depths and factors below 1.
+// page: trunc(reduced skew x ky / kx + 0.5). False with skew 0 where the
+// page does not bear a slope out: no pair of points (an empty or null
+// page); too few pairs at the slope beyond what points strewn at random
+// would give there (a nearly blank page: specks, a few thinned lines); or
+// a projection profile of the page that does not put its lines there, or
+// not clearly (README). False, skew untouched, for other depths and
+// factors below 1.
 OSTREL_EXPORT bool DibSmartGetAngle(int& skew, DibInfo* dib, int kx, int ky, tagRect32* zone);
 
 // The process-wide Hough accumulator for square 8-bit zones of 2^log2Size

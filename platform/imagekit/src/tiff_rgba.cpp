@@ -56,10 +56,16 @@ uint32_t planesOf(TIFF* tif)
                : 1;
 }
 
-// Scanlines hand out a sampling row only when they split it evenly (YCbCr
-// blocks of 4 x 4 on an odd number of blocks do not); else a strip is read whole.
-bool scanlinesSplitGroups(TIFF* tif, uint32_t group)
+// Whether a page in strips can be read a scanline at a time, or a strip must
+// be read whole. Scanlines hand out a sampling row only when they split it
+// evenly (YCbCr blocks of 4 x 4 on an odd number of blocks do not).
+// libtiff's old-style JPEG decoder hands out whole strips alone: it counts
+// every scanline read as a strip done and ends its session, and it decodes
+// a subsampled page only in rows of sampling blocks.
+bool readsScanlines(TIFF* tif, uint32_t group)
 {
+    if (fieldOr(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_OJPEG)
+        return false;
     return group == 1 || TIFFScanlineSize64(tif) * group == TIFFVStripSize64(tif, group);
 }
 
@@ -282,7 +288,7 @@ uint64_t rgbaWorkingBytes(Tiff& tiff)
         return TIFFTileSize64(tif) * planesOf(tif) + uint64_t{4} * tileWidth * group;
     }
     const uint64_t raster = uint64_t{4} * width * group;
-    if (!scanlinesSplitGroups(tif, group))
+    if (!readsScanlines(tif, group))
         return TIFFStripSize64(tif) + raster;
     // libtiff reads ahead up to 16 scanlines of coded bytes for each plane.
     return TIFFScanlineSize64(tif) * (group + 16) * planesOf(tif) + raster;
@@ -308,8 +314,8 @@ Status readRgba(Tiff& tiff, const TiffOpener& again, Image& image)
         return readTiles(tiff, converter);
     if (!img.isContig)
         return readSeparateScanlines(tiff, again, converter);
-    return scanlinesSplitGroups(tif, groupRows(tif)) ? readContigScanlines(tiff, converter)
-                                                     : readContigStrips(tiff, converter);
+    return readsScanlines(tif, groupRows(tif)) ? readContigScanlines(tiff, converter)
+                                               : readContigStrips(tiff, converter);
 }
 
 } // namespace imagekit::detail

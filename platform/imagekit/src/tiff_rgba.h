@@ -5,7 +5,8 @@
 // raster of it, and a page stored in one strip would cost its pixels three
 // to four times over; here the converters are fed from scanlines (from
 // tiles, a tile at a time) that we read ourselves, so that beside the page
-// lie only a group of rows and, for a tiled page, one tile.
+// lie only a group of rows and, for a tiled page, one tile. Where libtiff
+// hands out no scanlines of a page (see readsScanlines), one strip.
 
 #include "tiff_handle.h"
 

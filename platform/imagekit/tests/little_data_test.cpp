@@ -233,13 +233,15 @@ void expectEachWithinBudget(std::span<const Case> cases, bool allPages)
 // large as 100 KB of LZW or deflate can code, and siblings of a dozen
 // megapixels in other layouts.
 const char* const kColourPages[] = {
-    "ycbcr420_lzw_largest.tif",   "ycbcr420_deflate_largest.tif", "cmyk_lzw_largest.tif",
-    "cmyk_deflate_largest.tif",   "ycbcr420_lzw_odd_sides.tif",   "ycbcr422_deflate.tif",
-    "ycbcr420_lzw_bottom_left.tif", "cmyk_lzw_planes.tif",        "cmyk_deflate_tiles.tif",
-    "rgb16_deflate.tif",
+    "ycbcr420_lzw_largest.tif",     "ycbcr420_deflate_largest.tif",
+    "cmyk_lzw_largest.tif",         "cmyk_deflate_largest.tif",
+    "ycbcr420_lzw_odd_sides.tif",   "ycbcr422_deflate.tif",
+    "ycbcr420_lzw_bottom_left.tif", "cmyk_lzw_planes.tif",
+    "cmyk_deflate_tiles.tif",       "rgb16_deflate.tif",
+    "old_jpeg_strips.tif",          "old_jpeg_one_strip.tif",
 };
 // Beside the page: a few rows of samples and of their colours, libtiff's
-// coded bytes read ahead, one tile, the file itself.
+// coded bytes read ahead, one tile or strip, the file itself.
 constexpr uint64_t kBesideThePage = uint64_t{16} << 20;
 
 TEST(ImagekitLittleData, EachColourPageCostsItsPixelsAndSixteenMegabytesAtMost)

@@ -70,19 +70,36 @@ TEST(Pdf417GridProfile, GridOnThePeaks)
     // Peaks every 17.4 pixels from 9: a grid of period 17 drifts off them
     // unless each line snaps and carries the peak's fraction on.
     const std::vector<double> v = Peaks(300, 9, 17.4);
-    std::vector<int32_t> positions(v.size());
-    int32_t count = 0;
-    const double score = FitGrid(positions.data(), &count, v.data(), int32_t(v.size()), 17.4, 0);
+    std::vector<int32_t> positions;
+    const double score = FitGrid(&positions, v.data(), int32_t(v.size()), 17.4, 0);
     ASSERT_GT(score, 0);
     std::vector<int32_t> expected;
     for (double p = 9; p < 300 - 2; p += 17.4)
         expected.push_back(int32_t(std::lround(p)));
-    positions.resize(size_t(count));
     EXPECT_EQ(positions, expected);
     EXPECT_DOUBLE_EQ(score, 10);
 
-    EXPECT_EQ(FitGrid(positions.data(), &count, v.data(), 50, 17, 0), -1) << "fewer than three periods";
-    EXPECT_EQ(FitGrid(positions.data(), &count, v.data(), 300, 1.5, 0), -1);
+    EXPECT_EQ(FitGrid(&positions, v.data(), 50, 17, 0), -1) << "fewer than three periods";
+    EXPECT_TRUE(positions.empty());
+    EXPECT_EQ(FitGrid(&positions, v.data(), 300, 1.5, 0), -1);
+}
+
+TEST(Pdf417GridProfile, GridOfPeriodTwoKeepsLinesOnePixelApart)
+{
+    // Flat peaks two pixels wide with one low pixel between them, at period
+    // 2: from a peak's first pixel the next line lands on the low pixel and
+    // snaps back onto the peak's second pixel, so two lines fall in every
+    // three pixels, more than length / 2.
+    std::vector<double> v(60);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = i % 3 == 0 ? 0 : 1;
+    std::vector<int32_t> positions;
+    EXPECT_DOUBLE_EQ(FitGrid(&positions, v.data(), int32_t(v.size()), 2, 0), 1);
+    std::vector<int32_t> expected;
+    for (int32_t p = 1; p < 57; ++p)
+        if (p % 3 != 0)
+            expected.push_back(p);
+    EXPECT_EQ(positions, expected);
 }
 
 TEST(Pdf417GridProfile, GridCoordinate)

@@ -20,7 +20,8 @@
 // or one scan a component) keeps every coefficient of the page, two bytes a
 // sample, until its last scan; an interlaced PNG with alpha or of 2-bit
 // pixels keeps all its rows as libpng lays them out; a YCbCr TIFF of 4 x 4
-// blocks on an odd number of blocks across keeps one strip.
+// blocks on an odd number of blocks across, and a TIFF in the old-style JPEG
+// coding (compression 6), keep one strip.
 //
 // What each format gives (see image.h for the pixel layout):
 // - BMP (format::Bmp) and packed DIBs (format::Dib): 1, 4, 8 bits with their
