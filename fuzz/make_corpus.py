@@ -171,6 +171,10 @@ def other_seeds():
         "\t\t<m_fam>Иванов</m_fam>\n\t\t<m_text1>a &amp; b<![CDATA[<c>]]></m_text1>\n\t</ZP21-1>\n"
         "\t<ZP12-1><m_fam/></ZP12-1>\n</root>\n".encode("utf-8"))
     put("corpus/velkor_xml", "latin1.xml", b"<?xml version='1.0' encoding='ISO-8859-1'?><forms><a>\xe9</a></forms>")
+    put("corpus/velkor_xml", "doctype.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE root SYSTEM \"data.dtd\" [<!ENTITY org \"x\">]>\n"
+        "<root><ZP21-1><m_fam note=\"&amp;&#x41;\">Иванов</m_fam></ZP21-1></root>\n".encode("utf-8"))
+    put("corpus/velkor_xml", "nul.xml", "<root><ZP21-1><m_fam>Ива\0нов</m_fam></ZP21-1></root>".encode("utf-8"))
 
     # The cursor in the first byte, a byte for alignment, then the text in UTF-16LE.
     def field_text(cursor, text):

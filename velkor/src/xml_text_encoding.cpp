@@ -14,6 +14,8 @@ namespace velkor {
 namespace {
 
 enum class Family { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Cp1251, Latin1 };
+constexpr Family kWide[] = {Family::Utf16LE, Family::Utf16BE, Family::Utf32LE, Family::Utf32BE};
+constexpr std::array<const char*, 5> kMarkedNames = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
 
 bool startsWith(std::string_view bytes, std::string_view prefix)
 {
@@ -81,6 +83,29 @@ std::optional<std::string_view> declaredEncoding(std::string_view b)
     if (end == std::string_view::npos)
         return std::nullopt;
     return declaration.substr(at, end - at);
+}
+
+// Whether `name` is a name of `family`, one of two or four bytes a
+// character: "UTF-16" of either byte order, "UTF-16LE" of one.
+bool namesWideFamily(std::string_view name, Family family)
+{
+    const std::string key = lowered(name);
+    switch (family) {
+    case Family::Utf16LE:
+    case Family::Utf16BE:
+        return key == "utf-16" || key == "ucs-2" || key == "iso-10646-ucs-2" ||
+               key == (family == Family::Utf16LE ? "utf-16le" : "utf-16be");
+    case Family::Utf32LE:
+    case Family::Utf32BE:
+        return key == "utf-32" || key == "ucs-4" || key == "iso-10646-ucs-4" ||
+               key == (family == Family::Utf32LE ? "utf-32le" : "utf-32be");
+    default: return false;
+    }
+}
+
+bool namesWide(std::string_view name)
+{
+    return std::ranges::any_of(kWide, [&](Family family) { return namesWideFamily(name, family); });
 }
 
 std::optional<Family> byteFamilyNamed(std::string_view name)
@@ -180,6 +205,18 @@ void decodeLatin1(std::string_view b, XmlText& text)
         append(text.utf8, static_cast<unsigned char>(c));
 }
 
+// A file whose mark or "<?" gives its encoding may still declare one, which
+// must not contradict it.
+void checkDeclaration(Family family, XmlText& text)
+{
+    const std::optional<std::string_view> name = declaredEncoding(text.utf8);
+    if (!name || (family == Family::Utf8 ? !namesWide(*name) : namesWideFamily(*name, family)))
+        return;
+    text.problem = XmlText::Problem::ContradictedName;
+    text.written = text.encoding;
+    text.encoding = std::string(*name);
+}
+
 } // namespace
 
 XmlText DecodeXmlText(std::string_view bytes)
@@ -187,14 +224,18 @@ XmlText DecodeXmlText(std::string_view bytes)
     XmlText text;
     Family family = Family::Utf8;
     std::size_t skip = 0;
-    if (const auto marked = wideOrMarked(bytes)) {
+    const std::optional<std::pair<Family, std::size_t>> marked = wideOrMarked(bytes);
+    if (marked) {
         std::tie(family, skip) = *marked;
         text.declared = true;
-        constexpr std::array<const char*, 5> names = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
-        text.encoding = names[static_cast<std::size_t>(family)];
+        text.encoding = kMarkedNames[static_cast<std::size_t>(family)];
     } else if (const auto name = declaredEncoding(bytes)) {
         text.declared = true;
         text.encoding = std::string(*name);
+        if (namesWide(*name)) {
+            text.problem = XmlText::Problem::ContradictedName;
+            return text;
+        }
         const std::optional<Family> named = byteFamilyNamed(*name);
         if (!named) {
             text.problem = XmlText::Problem::UnknownEncoding;
@@ -213,6 +254,8 @@ XmlText DecodeXmlText(std::string_view bytes)
     case Family::Cp1251: decodeCp1251(body, skip, text); break;
     case Family::Latin1: decodeLatin1(body, text); break;
     }
+    if (marked && text.ok())
+        checkDeclaration(family, text);
     if (!text.ok())
         text.utf8.clear();
     return text;

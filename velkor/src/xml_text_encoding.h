@@ -8,6 +8,12 @@
 // Windows-1251 is read through the engine's own table, so files written with
 // that declaration stay readable; UTF-16 and UTF-32 (by mark or by the
 // pattern of "<?" at the start) and ISO-8859-1 are read as well.
+//
+// A declaration that the bytes contradict is reported: one character a
+// byte under a declared UTF-16 or UTF-32, or a wide file declaring another
+// encoding or byte order than its mark or its "<?" shows. A file of one
+// byte a character with a byte-order mark of UTF-8 is read as UTF-8, as
+// before, whatever 8-bit encoding it declares.
 
 #include <cstddef>
 #include <string>
@@ -18,13 +24,17 @@ namespace velkor {
 struct XmlText {
     enum class Problem {
         None,
-        UnknownEncoding, // the declaration names an encoding not read here
-        InvalidBytes,    // a byte sequence the encoding has no character for
+        UnknownEncoding,  // the declaration names an encoding not read here
+        InvalidBytes,     // a byte sequence the encoding has no character for
+        ContradictedName, // the bytes are not in the encoding declared
     };
 
     std::string utf8;                // the document, without a byte-order mark
     std::string encoding = "UTF-8";  // as the file names it, or the one its mark gives
     bool declared = false;           // named by a mark or a declaration
+    // ContradictedName: the encoding the mark or the "<?" shows, or empty
+    // for one byte a character.
+    std::string written;
     Problem problem = Problem::None;
     std::size_t offset = 0;          // of the first invalid byte in the file
 

@@ -4,12 +4,14 @@
 
 #include "engine_testing/heap_peak.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
 
 #include <QDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,31 @@ std::string fileText(const std::string& path)
 void writeText(const std::string& path, const std::string& text)
 {
     engine_testing::writeBytes(path, {text.begin(), text.end()});
+}
+
+// Whether a conforming XML parser, Python's expat, takes each of the files
+// as well-formed; nullopt without python3.
+std::optional<std::vector<bool>> expatTakes(const std::vector<std::string>& paths)
+{
+    const std::optional<std::string> python = engine_testing::findTool("python3");
+    if (!python)
+        return std::nullopt;
+    std::vector<std::string> command = {*python, "-c",
+                                        "import sys, xml.parsers.expat\n"
+                                        "for path in sys.argv[1:]:\n"
+                                        "    try:\n"
+                                        "        xml.parsers.expat.ParserCreate().ParseFile(open(path, 'rb'))\n"
+                                        "        print(1)\n"
+                                        "    except xml.parsers.expat.ExpatError:\n"
+                                        "        print(0)\n"};
+    command.insert(command.end(), paths.begin(), paths.end());
+    const engine_testing::ToolRun run = engine_testing::runTool(command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<bool> takes;
+    for (const char verdict : run.out)
+        if (verdict != '\n')
+            takes.push_back(verdict == '1');
+    return takes;
 }
 
 class VelkorXmlPage : public ::testing::Test {
@@ -75,10 +102,22 @@ protected:
         EXPECT_EQ(fileText(path.toStdString()), bytes);
     }
 
+    // The file of the last expectRestoredOrRefused, kept apart for a
+    // conforming parser to judge; its path.
+    std::string keepCase()
+    {
+        const std::string kept = dir.file("case" + std::to_string(cases_++) + ".xml");
+        engine_testing::writeBytes(kept, readBytes(path.toStdString()));
+        return kept;
+    }
+
     QWidget view;
     std::unique_ptr<TestPage> page;
     ScratchDir dir;
     const QString path = QString::fromStdString(dir.file("data.xml"));
+
+private:
+    int cases_ = 0;
 };
 
 TEST_F(VelkorXmlPage, ANewFileHoldsRootPageAndFieldsInWritingOrder)
@@ -371,6 +410,109 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
         SCOPED_TRACE(c.bytes);
         expectRestoredOrRefused(c.bytes, c.restored, c.message, c.shown);
     }
+}
+
+// A file that is not well-formed XML is refused as a conforming parser
+// refuses it, where the pages' reader took it: the message says what is
+// wrong and where, the page keeps what it showed, and a save over the file
+// is refused and leaves it as it was.
+TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
+{
+    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
+    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
+    const std::string utf16Declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"an undeclared entity", wrap(text1("Ива&foo;нова")),
+         "это не документ XML (в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена)"},
+        {"&amp without its semicolon", wrap(text1("Иванова &amp Мария")),
+         "в строке 3 знак «&» не начинает ссылку: «<m_text1>Иванова &amp Мария</m_text1…»; ссылку заканчивает "
+         "«;», а сам знак записывают как «&amp;»"},
+        {"a duplicate attribute", wrap("<m_text1 note=\"1\" note=\"2\">Иванова</m_text1>"),
+         "в строке 3 у элемента дважды дан атрибут «note»"},
+        {"a second document element", wrap(text1("Иванова")) + "\n<root/>",
+         "в строке 4 после элемента документа «root» стоит второй элемент «root», а он в документе один"},
+        {"a NUL", wrap(text1(std::string("Ива\0нова", 11))),
+         "в строке 3 символ U+0000, которого в документе XML быть не может"},
+        {"one byte a character under a UTF-16 declaration", utf16Declared + wrap(text1("Иванова")),
+         "в нём объявлена кодировка «UTF-16», а записан он по одному байту на знак"},
+        {"a bare &", wrap(text1("Иванова & Мария")), "в строке 3 знак «&» не начинает ссылку"},
+        {"a broken character reference", wrap(text1("Ива&#x;нова")),
+         "в строке 3 ссылка на символ записана неправильно: «<m_text1>Ива&#x;нова</m_text1></…»"},
+        {"an undeclared entity in an attribute", wrap("<m_text1 note=\"&amp;&foo;\">Иванова</m_text1>"),
+         "в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена"},
+        {"< in an attribute", wrap("<m_text1 note=\"a<b\">Иванова</m_text1>"),
+         "в строке 3 нарушена разметка XML: «<m_text1 note=\"a<b\">Иванова</m_te…»"},
+        {"]]> in text", wrap(text1("Иванова]]>")), "в строке 3 нарушена разметка XML"},
+        {"-- in a comment", wrap("<!-- a -- b -->" + text1("Иванова")), "в строке 3 нарушена разметка XML"},
+        {"text after the document element", wrap(text1("Иванова")) + "Мария",
+         "в строке 3 после элемента документа «root» стоит ещё и другое: «…m_text1></TEST-1></root>Мария»"},
+        {"a declaration not at the start", "\n<?xml version=\"1.0\"?>" + wrap(text1("Иванова")),
+         "в строке 2 объявление «<?xml … ?>» стоит не в самом начале файла"},
+        {"a declaration written wrong", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + wrap(text1("Иванова")),
+         "его объявление «<?xml … ?>» записано неправильно"},
+        {"mismatched tags", wrap("<m_text1>Иванова</m_text2>"),
+         "в строке 3 закрывающий тег «</m_text2>» не совпадает с открывающим «<m_text1>»"},
+        {"a cut-off file", "<root>\n<TEST-1>\n" + text1("Иванова"), "он обрывается, не закрыв элемент «TEST-1»"},
+        {"a UTF-16 file declaring Windows-1251",
+         utf16("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + wrap(text1("Иванова")), true, true),
+         "он записан в кодировке UTF-16LE (так говорят его первые байты), а объявлена в нём кодировка "
+         "«windows-1251»"},
+        {"a UTF-8 file declaring UTF-16", "\xEF\xBB\xBF" + utf16Declared + wrap(text1("Иванова")),
+         "он записан в кодировке UTF-8 (так говорят его первые байты), а объявлена в нём кодировка «UTF-16»"},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRestoredOrRefused(c.bytes, nullptr, c.message);
+        kept.push_back(keepCase());
+    }
+    const std::optional<std::vector<bool>> takes = expatTakes(kept);
+    if (!takes)
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(*takes, std::vector<bool>(kept.size(), false)) << "a conforming parser refuses each too";
+}
+
+// Well-formed files restore as before, whatever XML allows in them; a
+// conforming parser takes each. Only a reference to an entity that a DTD
+// declares is refused: the pages' reader would give it as it stands.
+TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefused)
+{
+    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
+    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
+    const std::string internalDtd = "<!DOCTYPE root [<!ENTITY foo \"Мария\">]>\n";
+    const std::string outsideDtd = "<!DOCTYPE root SYSTEM \"data.dtd\">\n";
+    const struct {
+        std::string bytes;
+        const char* restored; // nullptr: refused with `message`
+        const char* message;
+    } cases[] = {
+        {wrap(text1("Иванова &amp; &lt;Мария&gt; &#x41;&#1025;")), "Иванова & <Мария> AЁ", nullptr},
+        {wrap(text1("<![CDATA[a & b <c>]]>")), "a & b <c>", nullptr},
+        {wrap(text1("Ива<!-- -->нова<?note x?>")), "Иванова", nullptr},
+        {"<?xml version=\"1.1\" standalone=\"yes\"?>\n<!-- head -->\n" + wrap(text1("Иванова")) + "\n<!-- tail -->\n",
+         "Иванова", nullptr},
+        {internalDtd + wrap(text1("Иванова")), "Иванова", nullptr},
+        {outsideDtd + wrap("<m_text1 note='&amp;'>Иванова</m_text1>"), "Иванова", nullptr},
+        {internalDtd + wrap(text1("Ива&foo;нова")), nullptr,
+         "в строке 4 ссылка на сущность «&foo;» из описания типа документа (DTD): такие ссылки программа не "
+         "раскрывает"},
+        {internalDtd + wrap("<m_text1 note=\"&foo;\">Иванова</m_text1>"), nullptr, "ссылка на сущность «&foo;»"},
+        {outsideDtd + wrap(text1("Ива\n&bar;нова")), nullptr, "в строке 5 ссылка на сущность «&bar;»"},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message);
+        kept.push_back(keepCase());
+    }
+    const std::optional<std::vector<bool>> takes = expatTakes(kept);
+    if (!takes)
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(*takes, std::vector<bool>(kept.size(), true)) << "a conforming parser takes each";
 }
 
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)
