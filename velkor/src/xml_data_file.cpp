@@ -229,11 +229,11 @@ std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QSt
 QStringList XmlDataFile::PageNames() const
 {
     QStringList names;
-    for (pugi::xml_node page : document_.document_element().children()) {
-        const QString name = QString::fromUtf8(page.name());
-        if (page.type() == pugi::node_element && !names.contains(name))
-            names.append(name);
-    }
+    for (pugi::xml_node page : document_.document_element().children())
+        if (page.type() == pugi::node_element)
+            names.append(QString::fromUtf8(page.name()));
+    // By hashing, in one pass: a file may hold a hundred thousand names.
+    names.removeDuplicates();
     return names;
 }
 
