@@ -54,7 +54,7 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
     }
     // The calendar, the step keys and the wheel keep to the range; setDate
     // keeps the date edit from moving a date from outside to its nearest end.
-    edit_ = new RangedDateEdit([holds] { return RangeFor(holds); }, this);
+    edit_ = new RangedDateEdit([this] { return Range(); }, this);
     edit_->setDate(Today());
     edit_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     edit_->setDisplayFormat(QString::fromUtf8(kDisplayFormats[0]));
@@ -75,7 +75,7 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
 
     // Made after the date edit, so Tab goes from it to the page's next control.
     typingEdit_ = new DateTypingEdit(this);
-    typingEdit_->SetRange([holds] { return RangeFor(holds); });
+    typingEdit_->SetRange([this] { return Range(); });
     connect(typingEdit_, &DateTypingEdit::confirmed, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::left, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::abandoned, this, &DatePicker::EndTyping);

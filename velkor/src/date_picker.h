@@ -9,12 +9,13 @@
 //
 // Every date of the field keeps to its range (DateRange), whatever road it
 // comes by, and the range follows the clock: a program open past midnight
-// takes the new day's today. Up, Down, PageUp, PageDown and the wheel step the part of the
-// date under the cursor, and the button opens a calendar, all within the
-// range. Text goes to the field only as a date typed whole (typed_date.h):
-// a digit or a letter typed, a paste by the keys, by the context menu or by
-// the middle button, and an input method's text each start it, shown as
-// typed until it is taken: by Enter, by Tab or by leaving the field. A text
+// takes the new day's today. Up, Down, PageUp, PageDown and the wheel step
+// the part of the date under the cursor, and the button opens a calendar,
+// all within the range. Text goes to the field only as a date typed whole
+// (typed_date.h): a digit or a letter typed, a paste by the keys, by the
+// context menu or by the middle button, and an input method's text each
+// start it, shown as typed until it is taken: by Enter, by Tab or by
+// leaving the field. A text
 // that is no date of the range, or not yet a whole one, is never taken: it
 // stays in sight, marked with the reason, until the operator corrects it or
 // presses Esc, and meanwhile the field keeps the date it had.

@@ -46,9 +46,9 @@ void RangedDateEdit::FollowRange()
 void RangedDateEdit::stepBy(int steps)
 {
     FollowRange();
-    // Qt remembers a day that a short month cut and gives it back in a
-    // longer one; its step then lands on that day or keeps the date, never
-    // on a date before the one foreseen here.
+    // Qt's step may give back a day a shorter month cut before (31 January,
+    // a month on 28 February, a month on 31 March): the date foreseen here
+    // with a later day, or, when that lies past the range, the date kept.
     if (!range_().Refusal(steppedDate(date(), currentSection(), steps)).isEmpty())
         return;
     QDateEdit::stepBy(steps);

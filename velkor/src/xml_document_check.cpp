@@ -9,6 +9,7 @@
 #include <cctype>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace velkor {

@@ -15,7 +15,6 @@ namespace {
 
 enum class Family { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Cp1251, Latin1 };
 constexpr Family kWide[] = {Family::Utf16LE, Family::Utf16BE, Family::Utf32LE, Family::Utf32BE};
-constexpr std::array<const char*, 5> kMarkedNames = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
 
 bool startsWith(std::string_view bytes, std::string_view prefix)
 {
@@ -228,7 +227,8 @@ XmlText DecodeXmlText(std::string_view bytes)
     if (marked) {
         std::tie(family, skip) = *marked;
         text.declared = true;
-        text.encoding = kMarkedNames[static_cast<std::size_t>(family)];
+        constexpr std::array<const char*, 5> names = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
+        text.encoding = names[static_cast<std::size_t>(family)];
     } else if (const auto name = declaredEncoding(bytes)) {
         text.declared = true;
         text.encoding = std::string(*name);
