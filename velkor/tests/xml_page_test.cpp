@@ -32,6 +32,17 @@ void writeText(const std::string& path, const std::string& text)
     engine_testing::writeBytes(path, {text.begin(), text.end()});
 }
 
+// A document of the test page holding `fields` from its third line on.
+std::string pageFile(const std::string& fields)
+{
+    return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>";
+}
+
+std::string nameField(const std::string& value)
+{
+    return "<m_text1>" + value + "</m_text1>";
+}
+
 // Whether a conforming XML parser, Python's expat, takes each of the files
 // as well-formed; nullopt without python3.
 std::optional<std::vector<bool>> expatTakes(const std::vector<std::string>& paths)
@@ -87,6 +98,8 @@ protected:
                                  const char* shown = nullptr)
     {
         writeText(path.toStdString(), bytes);
+        kept_.push_back(dir.file("case" + std::to_string(kept_.size()) + ".xml"));
+        writeText(kept_.back(), bytes);
         page->name.setText(QStringLiteral("на экране"));
         QString error;
         if (restored) {
@@ -102,13 +115,14 @@ protected:
         EXPECT_EQ(fileText(path.toStdString()), bytes);
     }
 
-    // The file of the last expectRestoredOrRefused, kept apart for a
-    // conforming parser to judge; its path.
-    std::string keepCase()
+    // The files of every expectRestoredOrRefused so far are each well-formed
+    // (`takes`) or not as a conforming parser judges them.
+    void expectConformingParserJudges(bool takes)
     {
-        const std::string kept = dir.file("case" + std::to_string(cases_++) + ".xml");
-        engine_testing::writeBytes(kept, readBytes(path.toStdString()));
-        return kept;
+        const std::optional<std::vector<bool>> judged = expatTakes(kept_);
+        if (!judged)
+            GTEST_SKIP() << "python3 is not installed";
+        EXPECT_EQ(*judged, std::vector<bool>(kept_.size(), takes));
     }
 
     QWidget view;
@@ -117,7 +131,7 @@ protected:
     const QString path = QString::fromStdString(dir.file("data.xml"));
 
 private:
-    int cases_ = 0;
+    std::vector<std::string> kept_;
 };
 
 TEST_F(VelkorXmlPage, ANewFileHoldsRootPageAndFieldsInWritingOrder)
@@ -383,28 +397,26 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
 // are, and neither the page nor the file changes.
 TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReference)
 {
-    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
-    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
     const struct {
         std::string bytes;
         const char* restored; // nullptr: refused with `message`
         const char* message;
         const char* shown = nullptr; // when the field holds less than the file gave
     } cases[] = {
-        {wrap(text1("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
+        {pageFile(nameField("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
          "в строке 3 символ U+0001, которого в документе XML быть не может"},
-        {wrap(text1("Иванова &#xD800;Мария")), nullptr, "в строке 3 символ U+D800,"},
-        {wrap(text1("Ива&#0;нова")), nullptr, "в строке 3 символ U+0000,"},
-        {wrap(text1("Иванова&#65535;")), nullptr, "в строке 3 символ U+FFFF,"},
-        {wrap(text1("Иванова\xEF\xBF\xBE")), nullptr, "в строке 3 символ U+FFFE,"},
-        {wrap(text1("&#x110000;")), nullptr, "в строке 3 символ U+110000,"},
-        {wrap("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
-        {wrap(text1("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
+        {pageFile(nameField("Иванова &#xD800;Мария")), nullptr, "в строке 3 символ U+D800,"},
+        {pageFile(nameField("Ива&#0;нова")), nullptr, "в строке 3 символ U+0000,"},
+        {pageFile(nameField("Иванова&#65535;")), nullptr, "в строке 3 символ U+FFFF,"},
+        {pageFile(nameField("Иванова\xEF\xBF\xBE")), nullptr, "в строке 3 символ U+FFFE,"},
+        {pageFile(nameField("&#x110000;")), nullptr, "в строке 3 символ U+110000,"},
+        {pageFile("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
+        {pageFile(nameField("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
         // What XML allows is restored as the file holds it.
-        {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
+        {pageFile(nameField("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
         // A CR by reference is a line break as an LF is; the one-line field holds each as a blank.
-        {wrap(text1("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
-        {wrap(text1("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
+        {pageFile(nameField("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
+        {pageFile(nameField("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -418,62 +430,58 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
 // is refused and leaves it as it was.
 TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
 {
-    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
-    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
     const std::string utf16Declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
     const struct {
         const char* what;
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"an undeclared entity", wrap(text1("Ива&foo;нова")),
+        {"an undeclared entity", pageFile(nameField("Ива&foo;нова")),
          "это не документ XML (в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена)"},
-        {"&amp without its semicolon", wrap(text1("Иванова &amp Мария")),
+        {"&amp without its semicolon", pageFile(nameField("Иванова &amp Мария")),
          "в строке 3 знак «&» не начинает ссылку: «<m_text1>Иванова &amp Мария</m_text1…»; ссылку заканчивает "
          "«;», а сам знак записывают как «&amp;»"},
-        {"a duplicate attribute", wrap("<m_text1 note=\"1\" note=\"2\">Иванова</m_text1>"),
+        {"a duplicate attribute", pageFile("<m_text1 note=\"1\" note=\"2\">Иванова</m_text1>"),
          "в строке 3 у элемента дважды дан атрибут «note»"},
-        {"a second document element", wrap(text1("Иванова")) + "\n<root/>",
+        {"a second document element", pageFile(nameField("Иванова")) + "\n<root/>",
          "в строке 4 после элемента документа «root» стоит второй элемент «root», а он в документе один"},
-        {"a NUL", wrap(text1(std::string("Ива\0нова", 11))),
+        {"a NUL", pageFile(nameField(std::string("Ива\0нова", 11))),
          "в строке 3 символ U+0000, которого в документе XML быть не может"},
-        {"one byte a character under a UTF-16 declaration", utf16Declared + wrap(text1("Иванова")),
+        {"one byte a character under a UTF-16 declaration", utf16Declared + pageFile(nameField("Иванова")),
          "в нём объявлена кодировка «UTF-16», а записан он по одному байту на знак"},
-        {"a bare &", wrap(text1("Иванова & Мария")), "в строке 3 знак «&» не начинает ссылку"},
-        {"a broken character reference", wrap(text1("Ива&#x;нова")),
+        {"a bare &", pageFile(nameField("Иванова & Мария")), "в строке 3 знак «&» не начинает ссылку"},
+        {"a broken character reference", pageFile(nameField("Ива&#x;нова")),
          "в строке 3 ссылка на символ записана неправильно: «<m_text1>Ива&#x;нова</m_text1></…»"},
-        {"an undeclared entity in an attribute", wrap("<m_text1 note=\"&amp;&foo;\">Иванова</m_text1>"),
+        {"an undeclared entity in an attribute", pageFile("<m_text1 note=\"&amp;&foo;\">Иванова</m_text1>"),
          "в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена"},
-        {"< in an attribute", wrap("<m_text1 note=\"a<b\">Иванова</m_text1>"),
+        {"< in an attribute", pageFile("<m_text1 note=\"a<b\">Иванова</m_text1>"),
          "в строке 3 нарушена разметка XML: «<m_text1 note=\"a<b\">Иванова</m_te…»"},
-        {"]]> in text", wrap(text1("Иванова]]>")), "в строке 3 нарушена разметка XML"},
-        {"-- in a comment", wrap("<!-- a -- b -->" + text1("Иванова")), "в строке 3 нарушена разметка XML"},
-        {"text after the document element", wrap(text1("Иванова")) + "Мария",
+        {"]]> in text", pageFile(nameField("Иванова]]>")), "в строке 3 нарушена разметка XML"},
+        {"-- in a comment", pageFile("<!-- a -- b -->" + nameField("Иванова")), "в строке 3 нарушена разметка XML"},
+        {"text after the document element", pageFile(nameField("Иванова")) + "Мария",
          "в строке 3 после элемента документа «root» стоит ещё и другое: «…m_text1></TEST-1></root>Мария»"},
-        {"a declaration not at the start", "\n<?xml version=\"1.0\"?>" + wrap(text1("Иванова")),
+        {"a declaration not at the start", "\n<?xml version=\"1.0\"?>" + pageFile(nameField("Иванова")),
          "в строке 2 объявление «<?xml … ?>» стоит не в самом начале файла"},
-        {"a declaration written wrong", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + wrap(text1("Иванова")),
+        {"a declaration written wrong", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + pageFile(nameField("Иванова")),
          "его объявление «<?xml … ?>» записано неправильно"},
-        {"mismatched tags", wrap("<m_text1>Иванова</m_text2>"),
+        {"mismatched tags", pageFile("<m_text1>Иванова</m_text2>"),
          "в строке 3 закрывающий тег «</m_text2>» не совпадает с открывающим «<m_text1>»"},
-        {"a cut-off file", "<root>\n<TEST-1>\n" + text1("Иванова"), "он обрывается, не закрыв элемент «TEST-1»"},
+        {"a cut-off file", "<root>\n<TEST-1>\n" + nameField("Иванова"), "он обрывается, не закрыв элемент «TEST-1»"},
         {"a UTF-16 file declaring Windows-1251",
-         utf16("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + wrap(text1("Иванова")), true, true),
+         utf16("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + pageFile(nameField("Иванова")), true, true),
          "он записан в кодировке UTF-16LE (так говорят его первые байты), а объявлена в нём кодировка "
          "«windows-1251»"},
-        {"a UTF-8 file declaring UTF-16", "\xEF\xBB\xBF" + utf16Declared + wrap(text1("Иванова")),
+        {"a UTF-8 file declaring UTF-16", "\xEF\xBB\xBF" + utf16Declared + pageFile(nameField("Иванова")),
          "он записан в кодировке UTF-8 (так говорят его первые байты), а объявлена в нём кодировка «UTF-16»"},
     };
-    std::vector<std::string> kept;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expectRestoredOrRefused(c.bytes, nullptr, c.message);
-        kept.push_back(keepCase());
     }
-    const std::optional<std::vector<bool>> takes = expatTakes(kept);
-    if (!takes)
-        GTEST_SKIP() << "python3 is not installed";
-    EXPECT_EQ(*takes, std::vector<bool>(kept.size(), false)) << "a conforming parser refuses each too";
+    expectConformingParserJudges(false);
+    // A version XML does not have: expat takes any, libxml2 only 1.x.
+    expectRestoredOrRefused("<?xml version=\"2.0\"?>" + pageFile(nameField("Иванова")), nullptr,
+                            "в его объявлении «<?xml … ?>» названа версия XML «2.0», которой нет");
 }
 
 // Well-formed files restore as before, whatever XML allows in them; a
@@ -481,8 +489,6 @@ TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
 // declares is refused: the pages' reader would give it as it stands.
 TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefused)
 {
-    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
-    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
     const std::string internalDtd = "<!DOCTYPE root [<!ENTITY foo \"Мария\">]>\n";
     const std::string outsideDtd = "<!DOCTYPE root SYSTEM \"data.dtd\">\n";
     const struct {
@@ -490,29 +496,24 @@ TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefuse
         const char* restored; // nullptr: refused with `message`
         const char* message;
     } cases[] = {
-        {wrap(text1("Иванова &amp; &lt;Мария&gt; &#x41;&#1025;")), "Иванова & <Мария> AЁ", nullptr},
-        {wrap(text1("<![CDATA[a & b <c>]]>")), "a & b <c>", nullptr},
-        {wrap(text1("Ива<!-- -->нова<?note x?>")), "Иванова", nullptr},
-        {"<?xml version=\"1.1\" standalone=\"yes\"?>\n<!-- head -->\n" + wrap(text1("Иванова")) + "\n<!-- tail -->\n",
+        {pageFile(nameField("Иванова &amp; &lt;Мария&gt; &#x41;&#1025;")), "Иванова & <Мария> AЁ", nullptr},
+        {pageFile(nameField("<![CDATA[a & b <c>]]>")), "a & b <c>", nullptr},
+        {pageFile(nameField("Ива<!-- -->нова<?note x?>")), "Иванова", nullptr},
+        {"<?xml version=\"1.1\" standalone=\"yes\"?>\n<!-- head -->\n" + pageFile(nameField("Иванова")) + "\n<!-- tail -->\n",
          "Иванова", nullptr},
-        {internalDtd + wrap(text1("Иванова")), "Иванова", nullptr},
-        {outsideDtd + wrap("<m_text1 note='&amp;'>Иванова</m_text1>"), "Иванова", nullptr},
-        {internalDtd + wrap(text1("Ива&foo;нова")), nullptr,
+        {internalDtd + pageFile(nameField("Иванова")), "Иванова", nullptr},
+        {outsideDtd + pageFile("<m_text1 note='&amp;'>Иванова</m_text1>"), "Иванова", nullptr},
+        {internalDtd + pageFile(nameField("Ива&foo;нова")), nullptr,
          "в строке 4 ссылка на сущность «&foo;» из описания типа документа (DTD): такие ссылки программа не "
          "раскрывает"},
-        {internalDtd + wrap("<m_text1 note=\"&foo;\">Иванова</m_text1>"), nullptr, "ссылка на сущность «&foo;»"},
-        {outsideDtd + wrap(text1("Ива\n&bar;нова")), nullptr, "в строке 5 ссылка на сущность «&bar;»"},
+        {internalDtd + pageFile("<m_text1 note=\"&foo;\">Иванова</m_text1>"), nullptr, "ссылка на сущность «&foo;»"},
+        {outsideDtd + pageFile(nameField("Ива\n&bar;нова")), nullptr, "в строке 5 ссылка на сущность «&bar;»"},
     };
-    std::vector<std::string> kept;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         expectRestoredOrRefused(c.bytes, c.restored, c.message);
-        kept.push_back(keepCase());
     }
-    const std::optional<std::vector<bool>> takes = expatTakes(kept);
-    if (!takes)
-        GTEST_SKIP() << "python3 is not installed";
-    EXPECT_EQ(*takes, std::vector<bool>(kept.size(), true)) << "a conforming parser takes each";
+    expectConformingParserJudges(true);
 }
 
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)
