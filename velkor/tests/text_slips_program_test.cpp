@@ -344,4 +344,36 @@ TEST_F(VelkorTextSlips, AFileSavedBeforeRestoresItsLineBreaksAsItDid)
     }
 }
 
+// A refusal of several sentences in a window narrower than they are: the
+// status bar grows to show them whole, at least as many lines as their
+// width takes, and is as it was once the message is gone.
+TEST_F(VelkorTextSlips, TheStatusBarShowsARefusalWhole)
+{
+    const Pages pages = openForm(1);
+    ASSERT_TRUE(pages[0]);
+    frame().resize(480, frame().height());
+    QStatusBar* bar = frame().statusBar();
+    QCoreApplication::processEvents();
+    const int height = bar->height();
+    CMarkedEdit* field = fields(pages, CMarkedEdit::Lines::Single).front().edit;
+    field->setFocus(Qt::TabFocusReason);
+    {
+        const ClipboardText clipboard(QStringLiteral("Ива\x01нова\r\nМария Renée 😀"));
+        QTest::keyClick(field->Editor(), Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString message = bar->currentMessage();
+    ExpectNamed(message, QStringLiteral("U+0001|«é», «😀»|Перевод строки заменён пробелом"));
+    const QFontMetrics metrics(bar->font());
+    const int lines = (metrics.horizontalAdvance(message) + bar->width() - 1) / bar->width();
+    ASSERT_GE(lines, 3);
+    const auto whole = [&] {
+        return bar->height() >= lines * metrics.lineSpacing() && bar->geometry().bottom() == frame().rect().bottom();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole)) << bar->height() << " pixels for " << lines << " lines, "
+                                        << bar->geometry().bottom() << " at the bottom of " << frame().height();
+
+    bar->clearMessage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == height; })) << bar->height();
+}
+
 } // namespace
