@@ -41,12 +41,8 @@ QString encodingProblem(const XmlText& text)
     const QString encoding = QString::fromUtf8(text.encoding.data(), static_cast<qsizetype>(text.encoding.size()));
     if (text.problem == XmlText::Problem::UnknownEncoding)
         return QStringLiteral("кодировка «%1» не поддерживается").arg(encoding);
-    if (text.problem == XmlText::Problem::ContradictedName && text.written.empty())
-        return QStringLiteral("в нём объявлена кодировка «%1», а записан он по одному байту на знак").arg(encoding);
     if (text.problem == XmlText::Problem::ContradictedName)
-        return QStringLiteral(
-                   "он записан в кодировке %1 (так говорят его первые байты), а объявлена в нём кодировка «%2»")
-            .arg(QString::fromStdString(text.written), encoding);
+        return QStringLiteral("в нём объявлена кодировка «%1», а записан он по одному байту на знак").arg(encoding);
     if (!text.declared)
         return QStringLiteral("его текст не в кодировке UTF-8, а другой кодировки файл не объявляет "
                               "(недопустимый байт по смещению %1)")
@@ -248,8 +244,7 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
     }
 
     // A data file reached through a link is saved where the link points.
-    const int failed =
-        common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
+    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));

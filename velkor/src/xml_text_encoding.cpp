@@ -14,7 +14,6 @@ namespace velkor {
 namespace {
 
 enum class Family { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Cp1251, Latin1 };
-constexpr Family kWide[] = {Family::Utf16LE, Family::Utf16BE, Family::Utf32LE, Family::Utf32BE};
 
 bool startsWith(std::string_view bytes, std::string_view prefix)
 {
@@ -35,14 +34,10 @@ std::optional<std::pair<Family, std::size_t>> wideOrMarked(std::string_view b)
 {
     using namespace std::string_view_literals;
     const std::pair<std::string_view, std::pair<Family, std::size_t>> marks[] = {
-        {"\xEF\xBB\xBF"sv, {Family::Utf8, 3}},
-        {"\xFF\xFE\x00\x00"sv, {Family::Utf32LE, 4}},
-        {"\x00\x00\xFE\xFF"sv, {Family::Utf32BE, 4}},
-        {"\xFF\xFE"sv, {Family::Utf16LE, 2}},
-        {"\xFE\xFF"sv, {Family::Utf16BE, 2}},
-        {"\x3C\x00\x00\x00"sv, {Family::Utf32LE, 0}},
-        {"\x00\x00\x00\x3C"sv, {Family::Utf32BE, 0}},
-        {"\x3C\x00\x3F\x00"sv, {Family::Utf16LE, 0}},
+        {"\xEF\xBB\xBF"sv, {Family::Utf8, 3}},        {"\xFF\xFE\x00\x00"sv, {Family::Utf32LE, 4}},
+        {"\x00\x00\xFE\xFF"sv, {Family::Utf32BE, 4}}, {"\xFF\xFE"sv, {Family::Utf16LE, 2}},
+        {"\xFE\xFF"sv, {Family::Utf16BE, 2}},         {"\x3C\x00\x00\x00"sv, {Family::Utf32LE, 0}},
+        {"\x00\x00\x00\x3C"sv, {Family::Utf32BE, 0}}, {"\x3C\x00\x3F\x00"sv, {Family::Utf16LE, 0}},
         {"\x00\x3C\x00\x3F"sv, {Family::Utf16BE, 0}},
     };
     for (const auto& [mark, found] : marks)
@@ -84,27 +79,13 @@ std::optional<std::string_view> declaredEncoding(std::string_view b)
     return declaration.substr(at, end - at);
 }
 
-// Whether `name` is a name of `family`, one of two or four bytes a
-// character: "UTF-16" of either byte order, "UTF-16LE" of one.
-bool namesWideFamily(std::string_view name, Family family)
-{
-    const std::string key = lowered(name);
-    switch (family) {
-    case Family::Utf16LE:
-    case Family::Utf16BE:
-        return key == "utf-16" || key == "ucs-2" || key == "iso-10646-ucs-2" ||
-               key == (family == Family::Utf16LE ? "utf-16le" : "utf-16be");
-    case Family::Utf32LE:
-    case Family::Utf32BE:
-        return key == "utf-32" || key == "ucs-4" || key == "iso-10646-ucs-4" ||
-               key == (family == Family::Utf32LE ? "utf-32le" : "utf-32be");
-    default: return false;
-    }
-}
-
+// Whether `name` is an encoding of two or four bytes a character, which a
+// file whose "<?" is one byte a character cannot be in.
 bool namesWide(std::string_view name)
 {
-    return std::ranges::any_of(kWide, [&](Family family) { return namesWideFamily(name, family); });
+    constexpr std::string_view kWide[] = {"utf-16", "utf-16le", "utf-16be", "ucs-2", "iso-10646-ucs-2",
+                                          "utf-32", "utf-32le", "utf-32be", "ucs-4", "iso-10646-ucs-4"};
+    return std::ranges::find(kWide, lowered(name)) != std::end(kWide);
 }
 
 std::optional<Family> byteFamilyNamed(std::string_view name)
@@ -204,18 +185,6 @@ void decodeLatin1(std::string_view b, XmlText& text)
         append(text.utf8, static_cast<unsigned char>(c));
 }
 
-// A file whose mark or "<?" gives its encoding may still declare one, which
-// must not contradict it.
-void checkDeclaration(Family family, XmlText& text)
-{
-    const std::optional<std::string_view> name = declaredEncoding(text.utf8);
-    if (!name || (family == Family::Utf8 ? !namesWide(*name) : namesWideFamily(*name, family)))
-        return;
-    text.problem = XmlText::Problem::ContradictedName;
-    text.written = text.encoding;
-    text.encoding = std::string(*name);
-}
-
 } // namespace
 
 XmlText DecodeXmlText(std::string_view bytes)
@@ -223,8 +192,7 @@ XmlText DecodeXmlText(std::string_view bytes)
     XmlText text;
     Family family = Family::Utf8;
     std::size_t skip = 0;
-    const std::optional<std::pair<Family, std::size_t>> marked = wideOrMarked(bytes);
-    if (marked) {
+    if (const auto marked = wideOrMarked(bytes)) {
         std::tie(family, skip) = *marked;
         text.declared = true;
         constexpr std::array<const char*, 5> names = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
@@ -254,8 +222,6 @@ XmlText DecodeXmlText(std::string_view bytes)
     case Family::Cp1251: decodeCp1251(body, skip, text); break;
     case Family::Latin1: decodeLatin1(body, text); break;
     }
-    if (marked && text.ok())
-        checkDeclaration(family, text);
     if (!text.ok())
         text.utf8.clear();
     return text;

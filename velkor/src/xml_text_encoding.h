@@ -9,11 +9,10 @@
 // that declaration stay readable; UTF-16 and UTF-32 (by mark or by the
 // pattern of "<?" at the start) and ISO-8859-1 are read as well.
 //
-// A declaration that the bytes contradict is reported: one character a
-// byte under a declared UTF-16 or UTF-32, or a wide file declaring another
-// encoding or byte order than its mark or its "<?" shows. A file of one
-// byte a character with a byte-order mark of UTF-8 is read as UTF-8, as
-// before, whatever 8-bit encoding it declares.
+// A file of one byte a character that declares UTF-16 or UTF-32 is
+// reported as such, not as an encoding not read here. A byte-order mark or
+// a wide "<?" goes before the declaration, as ever: a file saved anew in
+// UTF-16 by an editor that left its declaration of Windows-1251 is read.
 
 #include <cstddef>
 #include <string>
@@ -26,17 +25,14 @@ struct XmlText {
         None,
         UnknownEncoding,  // the declaration names an encoding not read here
         InvalidBytes,     // a byte sequence the encoding has no character for
-        ContradictedName, // the bytes are not in the encoding declared
+        ContradictedName, // a wide encoding declared, one byte a character written
     };
 
-    std::string utf8;                // the document, without a byte-order mark
-    std::string encoding = "UTF-8";  // as the file names it, or the one its mark gives
-    bool declared = false;           // named by a mark or a declaration
-    // ContradictedName: the encoding the mark or the "<?" shows, or empty
-    // for one byte a character.
-    std::string written;
+    std::string utf8;               // the document, without a byte-order mark
+    std::string encoding = "UTF-8"; // as the file names it, or the one its mark gives
+    bool declared = false;          // named by a mark or a declaration
     Problem problem = Problem::None;
-    std::size_t offset = 0;          // of the first invalid byte in the file
+    std::size_t offset = 0; // of the first invalid byte in the file
 
     bool ok() const { return problem == Problem::None; }
 };

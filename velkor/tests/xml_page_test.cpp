@@ -373,15 +373,25 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
         {"UTF-16LE with a mark", utf16(wrap("Иванова"), true, true), "Иванова", nullptr},
         {"UTF-16BE declared, no mark", utf16(declaration + "UTF-16\"?>" + wrap("Иванова"), false, false), "Иванова",
          nullptr},
-        {"undeclared Windows-1251", wrap(cp1251), nullptr, "не в кодировке UTF-8, а другой кодировки файл не "
-                                                           "объявляет (недопустимый байт по смещению 23)"},
+        // The mark goes before the declaration: an editor saving the file anew
+        // in UTF-16 keeps the declaration it had.
+        {"UTF-16LE with a mark, declaring Windows-1251",
+         utf16(declaration + "windows-1251\"?>" + wrap("Иванова"), true, true), "Иванова", nullptr},
+        {"UTF-8 with a mark, declaring UTF-16", "\xEF\xBB\xBF" + declaration + "UTF-16\"?>" + wrap("Иванова"),
+         "Иванова", nullptr},
+        {"one byte a character, declaring UTF-16", declaration + "UTF-16\"?>" + wrap("Иванова"), nullptr,
+         "в нём объявлена кодировка «UTF-16», а записан он по одному байту на знак"},
+        {"undeclared Windows-1251", wrap(cp1251), nullptr,
+         "не в кодировке UTF-8, а другой кодировки файл не "
+         "объявляет (недопустимый байт по смещению 23)"},
         {"Windows-1251 declared as UTF-8", declaration + "utf-8\"?>" + wrap(cp1251), nullptr, "кодировке «utf-8»"},
         {"a byte Windows-1251 lacks", declaration + "cp1251\"?>" + wrap("\x98"), nullptr, "кодировке «cp1251»"},
         {"a lone surrogate in UTF-16", lone, nullptr, "кодировке «UTF-16LE»"},
         {"an encoding not read here", declaration + "koi8-r\"?>" + wrap("x"), nullptr, "«koi8-r» не поддерживается"},
         // "encoding" ending another name declares nothing: the file is UTF-8.
-        {"an encoding named only inside another name", "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251),
-         nullptr, "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
+        {"an encoding named only inside another name",
+         "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251), nullptr,
+         "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,7 +440,6 @@ TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReferen
 // is refused and leaves it as it was.
 TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
 {
-    const std::string utf16Declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
     const struct {
         const char* what;
         std::string bytes;
@@ -447,8 +456,6 @@ TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
          "в строке 4 после элемента документа «root» стоит второй элемент «root», а он в документе один"},
         {"a NUL", pageFile(nameField(std::string("Ива\0нова", 11))),
          "в строке 3 символ U+0000, которого в документе XML быть не может"},
-        {"one byte a character under a UTF-16 declaration", utf16Declared + pageFile(nameField("Иванова")),
-         "в нём объявлена кодировка «UTF-16», а записан он по одному байту на знак"},
         {"a bare &", pageFile(nameField("Иванова & Мария")), "в строке 3 знак «&» не начинает ссылку"},
         {"a broken character reference", pageFile(nameField("Ива&#x;нова")),
          "в строке 3 ссылка на символ записана неправильно: «<m_text1>Ива&#x;нова</m_text1></…»"},
@@ -467,12 +474,6 @@ TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
         {"mismatched tags", pageFile("<m_text1>Иванова</m_text2>"),
          "в строке 3 закрывающий тег «</m_text2>» не совпадает с открывающим «<m_text1>»"},
         {"a cut-off file", "<root>\n<TEST-1>\n" + nameField("Иванова"), "он обрывается, не закрыв элемент «TEST-1»"},
-        {"a UTF-16 file declaring Windows-1251",
-         utf16("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + pageFile(nameField("Иванова")), true, true),
-         "он записан в кодировке UTF-16LE (так говорят его первые байты), а объявлена в нём кодировка "
-         "«windows-1251»"},
-        {"a UTF-8 file declaring UTF-16", "\xEF\xBB\xBF" + utf16Declared + pageFile(nameField("Иванова")),
-         "он записан в кодировке UTF-8 (так говорят его первые байты), а объявлена в нём кодировка «UTF-16»"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
