@@ -175,15 +175,26 @@ def other_seeds():
         "\t\t<m_fam>Иванов</m_fam>\n\t\t<m_text1>a &amp; b<![CDATA[<c>]]></m_text1>\n\t</ZP21-1>\n"
         "\t<ZP12-1><m_fam/></ZP12-1>\n</root>\n".encode("utf-8"))
     put("corpus/velkor_xml", "latin1.xml", b"<?xml version='1.0' encoding='ISO-8859-1'?><forms><a>\xe9</a></forms>")
+    put("corpus/velkor_xml", "doctype.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE root SYSTEM \"data.dtd\" [<!ENTITY org \"x\">]>\n"
+        "<root><ZP21-1><m_fam note=\"&amp;&#x41;\">Иванов</m_fam></ZP21-1></root>\n".encode("utf-8"))
+    put("corpus/velkor_xml", "nul.xml", "<root><ZP21-1><m_fam>Ива\0нов</m_fam></ZP21-1></root>".encode("utf-8"))
 
-    # The cursor in the first byte, a byte for alignment, then the text in UTF-16LE.
-    def field_text(cursor, text):
-        return bytes([cursor, 0]) + text.encode("utf-16-le", "surrogatepass")
+    # Where the text splits into a field's text and an input, where in the
+    # field's text the input goes, then the text in UTF-16LE.
+    def field_text(split, text, at=0):
+        return bytes([split, at]) + text.encode("utf-16-le", "surrogatepass")
     put("corpus/velkor_field_text", "controls.bin", field_text(3, "Ива\x01нова\x0bМария\x7f\x00"))
     put("corpus/velkor_field_text", "breaks.bin", field_text(9, "Иванова\r\nМария\rx\ny\u2028z\u2029"))
     put("corpus/velkor_field_text", "foreign.bin", field_text(12, "Renée Müller 😀 王 Иванова"))
     put("corpus/velkor_field_text", "lone_surrogate.bin", field_text(1, "a\ud800b\udc00"))
     put("corpus/velkor_field_text", "code_page.bin", field_text(0, "\t№\u00a0«»—€Ёё <&> ]]>"))
+    put("corpus/velkor_field_text", "soft_hyphen.bin", field_text(4, "Ива\u00adнова Ма\u00adрия", 2))
+    put("corpus/velkor_field_text", "no_break_space.bin", field_text(7, "Иванова\u00a0Мария\r\nг.\u00a0Москва", 3))
+    # Decomposed letters; the input begins with a mark for the letter before it.
+    put("corpus/velkor_field_text", "decomposed.bin",
+        field_text(6, "Серге\u0438\u0306 Короле\u0308в \u0415\u0308 e\u0301 \u212b", 6))
+    put("corpus/velkor_field_text", "mark_after_letter.bin", field_text(2, "ее\u0308е", 2))
 
     forms = os.path.join(ROOT, "data", "forms")
     put("corpus/formlayout_parse", "zp08_p.layout", read(os.path.join(forms, "zp08_p.layout")))

@@ -1,10 +1,13 @@
 // libFuzzer entry: a text given to a text field by any road, as UTF-16 (the
-// clipboard can carry lone surrogates), its first unit the cursor. What a
-// field of either kind takes holds only Windows-1251 characters, no control
-// character but the tab, and line breaks only in a multi-line field; it is
-// taken again unchanged; nothing is left out without a sentence saying so;
-// the cursor stays in the text; and the text the field then gives is the
-// one its data file keeps and reads back and its print carries.
+// clipboard can carry lone surrogates) after two bytes: where the text
+// splits into a field's text and an input, and where in the field's text
+// the input goes. What a field of either kind takes holds only Windows-1251
+// characters, no control character but the tab and no soft hyphen, and
+// line breaks only in a multi-line field; where no sentence is due it is the
+// text composed; it is taken again unchanged; one
+// replacement around where the input went makes the field's text the one
+// with the input; and the text the field then gives is the one its data
+// file keeps and reads back and its print carries.
 
 #include "fuzz_support.h"
 
@@ -44,7 +47,7 @@ void requireHeld(const QString& text, velkor::FieldLines lines)
             require(lines == velkor::FieldLines::Multi);
             continue;
         }
-        require(c == u'\t' || (c >= 0x20 && (c < 0x7F || c > 0x9F)));
+        require(c == u'\t' || (c >= 0x20 && (c < 0x7F || c > 0x9F) && c != 0xAD));
         const QByteArray utf8 = text.mid(i, 1).toUtf8();
         require(common::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).ok());
     }
@@ -61,15 +64,24 @@ QString fieldText(QString admitted, velkor::FieldLines lines)
     return velkor::FromStoredLineBreaks(admitted);
 }
 
-void check(const QString& text, int cursorSeed, velkor::FieldLines lines)
+// The field holds `before` as the rule took it; `input` goes in at `at`.
+void checkInput(const QString& before, const QString& input, int at, velkor::FieldLines lines)
 {
-    int cursor = text.isEmpty() ? 0 : cursorSeed % static_cast<int>(text.size() + 1);
-    const velkor::AdmittedText admitted = velkor::AdmitFieldText(text, lines, &cursor);
+    const QString held = velkor::AdmitFieldText(before, lines).text;
+    const qsizetype from = at % (held.size() + 1);
+    const QString target = velkor::AdmitFieldText(held.left(from) + input + held.mid(from), lines).text;
+    const velkor::TextReplacement replacement = velkor::ReplacementOf(held, from, from, target);
+    require(replacement.from <= from && from <= replacement.from + replacement.length);
+    require(QString(held).replace(replacement.from, replacement.length, replacement.text) == target);
+}
+
+void check(const QString& text, velkor::FieldLines lines)
+{
+    const velkor::AdmittedText admitted = velkor::AdmitFieldText(text, lines);
     requireHeld(admitted.text, lines);
-    require(cursor >= 0 && cursor <= admitted.text.size());
     require(admitted.text.size() <= text.size());
-    require(admitted.Changed() == (admitted.text != text));
-    require(velkor::ChangesSentence(admitted).isEmpty() == !admitted.Changed());
+    require(admitted.Changed() || admitted.text == text.normalized(QString::NormalizationForm_C));
+    require(velkor::ChangesSentences(admitted).isEmpty() == !admitted.Changed());
     const velkor::AdmittedText again = velkor::AdmitFieldText(admitted.text, lines);
     require(!again.Changed() && again.text == admitted.text);
 
@@ -98,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // A field's text of a few lines; more says nothing new.
     if (size < 2 || size > 4096)
         return 0;
-    const int cursor = data[0];
     std::u16string units((size - 2) / 2, u'\0');
     std::memcpy(units.data(), data + 2, units.size() * sizeof(char16_t));
     const QString text = QString::fromStdU16String(units);
-    check(text, cursor, velkor::FieldLines::Single);
-    check(text, cursor, velkor::FieldLines::Multi);
+    const qsizetype split = data[0] % (text.size() + 1);
+    for (const velkor::FieldLines lines : {velkor::FieldLines::Single, velkor::FieldLines::Multi}) {
+        check(text, lines);
+        checkInput(text.left(split), text.mid(split), data[1], lines);
+    }
     return 0;
 }

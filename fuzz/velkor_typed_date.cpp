@@ -73,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     check(text, {});
     check(text, {QDate(1900, 1, 1), QDate(2026, 12, 15)});
+    // A birth date field on 29 February.
+    check(text, {QDate(1900, 1, 1), QDate(2028, 2, 29)});
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "date_typing_edit.h"
 #include "marked_edit.h"
+#include "today.h"
 #include "typed_date.h"
 
 #include <QCheckBox>
@@ -37,11 +38,11 @@ const QDate kFirstPlausible(1900, 1, 1);
 
 DateRange DatePicker::RangeFor(Holds holds)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     return {kFirstPlausible, holds == Holds::PastEvent ? today : today.addYears(1)};
 }
 
-DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(parent), range_(RangeFor(holds))
+DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(parent), holds_(holds)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,14 +52,13 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
         noneBox_->setChecked(true);
         layout->addWidget(noneBox_);
     }
-    edit_ = new QDateEdit(QDate::currentDate(), this);
+    // The calendar, the step keys and the wheel keep to the range; setDate
+    // keeps the date edit from moving a date from outside to its nearest end.
+    edit_ = new RangedDateEdit([this] { return Range(); }, this);
+    edit_->setDate(Today());
     edit_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     edit_->setDisplayFormat(QString::fromUtf8(kDisplayFormats[0]));
     edit_->setCalendarPopup(true);
-    // The calendar, the step keys and the wheel stop at the range's ends;
-    // setDate keeps the date edit from moving a date from outside to its
-    // nearest end.
-    edit_->setDateRange(range_.first, range_.last);
     // The page gives the picker its width; the date edit takes what is left
     // beside the check box rather than stand out of the picker.
     edit_->setMinimumWidth(1);
@@ -75,7 +75,7 @@ DatePicker::DatePicker(NoneBox noneBox, QWidget* parent, Holds holds) : QWidget(
 
     // Made after the date edit, so Tab goes from it to the page's next control.
     typingEdit_ = new DateTypingEdit(this);
-    typingEdit_->SetRange(range_);
+    typingEdit_->SetRange([this] { return Range(); });
     connect(typingEdit_, &DateTypingEdit::confirmed, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::left, this, &DatePicker::FinishTyping);
     connect(typingEdit_, &DateTypingEdit::abandoned, this, &DatePicker::EndTyping);
@@ -285,10 +285,12 @@ void DatePicker::setDate(const QDate& date)
 {
     EndTyping();
     Unmark();
-    const QString refusal = date.isValid() ? range_.Refusal(date) : QString();
+    const QString refusal = date.isValid() ? Range().Refusal(date) : QString();
+    // Today may lie past the bounds the date edit was given yesterday.
+    edit_->FollowRange();
     if (!date.isValid() || !refusal.isEmpty()) {
         // Greyed or not, the field shows no date that went before.
-        edit_->setDate(QDate::currentDate());
+        edit_->setDate(Today());
         if (noneBox_)
             noneBox_->setChecked(false);
         if (!refusal.isEmpty())

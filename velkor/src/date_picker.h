@@ -8,12 +8,14 @@
 // so a date is cut only in a picker too narrow even for "28.09.2008".
 //
 // Every date of the field keeps to its range (DateRange), whatever road it
-// comes by. Up, Down, PageUp, PageDown and the wheel step the part of the
-// date under the cursor, and the button opens a calendar, all within the
-// range. Text goes to the field only as a date typed whole (typed_date.h):
-// a digit or a letter typed, a paste by the keys, by the context menu or by
-// the middle button, and an input method's text each start it, shown as
-// typed until it is taken: by Enter, by Tab or by leaving the field. A text
+// comes by, and the range follows the clock: a program open past midnight
+// takes the new day's today. Up, Down, PageUp, PageDown and the wheel step
+// the part of the date under the cursor, and the button opens a calendar,
+// all within the range. Text goes to the field only as a date typed whole
+// (typed_date.h): a digit or a letter typed, a paste by the keys, by the
+// context menu or by the middle button, and an input method's text each
+// start it, shown as typed until it is taken: by Enter, by Tab or by
+// leaving the field. A text
 // that is no date of the range, or not yet a whole one, is never taken: it
 // stays in sight, marked with the reason, until the operator corrects it or
 // presses Esc, and meanwhile the field keeps the date it had.
@@ -23,6 +25,7 @@
 // operator gives it one; its date is then null, so nothing prints or is
 // saved in its place.
 
+#include "ranged_date_edit.h"
 #include "typed_date.h"
 
 #include <QDate>
@@ -46,7 +49,8 @@ public:
     // What the field holds, which bounds the dates typed into it: an event
     // that has happened (a birth, the issue of a document), from 1900 to
     // today; or a date of the application itself (its filing, its check),
-    // from 1900 to a year after today.
+    // from 1900 to a year after today. Today is the day of the call
+    // (today.h).
     enum class Holds { PastEvent, Filing };
     static DateRange RangeFor(Holds holds);
 
@@ -63,7 +67,8 @@ public:
     // a date. A date outside the range is not taken: the picker is switched
     // off as for a null date and marked as not entered, with the reason.
     void setDate(const QDate& date);
-    const DateRange& Range() const { return range_; }
+    // The field's range now.
+    DateRange Range() const { return RangeFor(holds_); }
 
     // Takes the date being typed when it is a whole one, and ends a typing
     // of nothing; any other text stays as it is. Quiet: for the page that
@@ -107,9 +112,9 @@ private:
     void PlaceTypingEdit();
 
     QCheckBox* noneBox_ = nullptr;
-    QDateEdit* edit_ = nullptr;
+    RangedDateEdit* edit_ = nullptr;
     DateTypingEdit* typingEdit_ = nullptr;
-    DateRange range_;
+    Holds holds_;
     bool typing_ = false;
     QString notEntered_;
 };

@@ -15,6 +15,9 @@
 
 #include <QLineEdit>
 
+#include <functional>
+#include <utility>
+
 namespace velkor {
 
 class DateTypingEdit : public QLineEdit {
@@ -22,12 +25,13 @@ class DateTypingEdit : public QLineEdit {
 public:
     explicit DateTypingEdit(QWidget* parent);
 
-    // The dates the field takes.
-    void SetRange(const DateRange& range) { range_ = range; }
-    const DateRange& Range() const { return range_; }
+    // The dates the field takes, asked for at each reading: the range can
+    // end today, and the day may change while a date is being typed.
+    void SetRange(std::function<DateRange()> range) { range_ = std::move(range); }
+    DateRange Range() const { return range_ ? range_() : DateRange{}; }
 
     // What the text reads as now.
-    TypedDate Read() const { return ReadTypedDate(text(), range_); }
+    TypedDate Read() const { return ReadTypedDate(text(), Range()); }
 
     // Shows `problem` beside the field in the marked colour; beeps.
     void Refuse(const QString& problem);
@@ -56,7 +60,7 @@ private:
     // Why the text is not a whole date yet.
     QString WhyNotADate() const;
 
-    DateRange range_;
+    std::function<DateRange()> range_;
     QString problem_;
 };
 

@@ -1,11 +1,13 @@
 #include "field_text.h"
 
-#include <common/cp1251.h>
+#include <common/cp1251_table.h>
 
 #include <QChar>
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace velkor {
 
@@ -20,28 +22,61 @@ bool isLineBreak(char32_t c)
     return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+constexpr char32_t kSoftHyphen = 0xAD;
 
-bool inCodePage(char32_t c)
+// Characters of no text: controls, and the soft hyphen, which shows in no
+// field and on no sheet, yet would ride along in the file and the barcode.
+bool isNotText(char32_t c)
 {
-    if (c < 0x80)
-        return true;
-    // A surrogate left unpaired (a clipboard can carry one) converts to some
-    // replacement character, which the code page may hold; it is none itself.
-    if (QChar::isSurrogate(c))
-        return false;
-    // Not QString::fromUcs4, which reads U+FEFF as a byte order mark and
-    // leaves nothing, which any code page holds.
-    const QByteArray utf8 = QStringView(QChar::fromUcs4(c)).toUtf8();
-    return common::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).ok();
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == kSoftHyphen;
 }
 
 bool holds(char32_t c)
 {
-    return c == u'\t' || (!isControl(c) && inCodePage(c));
+    // A surrogate left unpaired (a clipboard can carry one) is no character,
+    // and the code page has none.
+    return c == u'\t' || (!isNotText(c) && common::unicodeToCp1251(c) >= 0);
+}
+
+// The character (code point) at `i` and the UTF-16 units it takes; a
+// surrogate left unpaired is a character of its own.
+std::pair<char32_t, qsizetype> characterAt(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
+// Past this many marks after one letter the marks compose with nothing the
+// code page has (the limit of Unicode's stream-safe text format).
+constexpr int kMarksAtMost = 30;
+
+// `text` composed, a starter and the marks after it at a time. A letter of
+// the code page is a starter and its one mark, so each comes out as the
+// whole text's NFC gives it, at a cost in proportion to the text: Qt's
+// normalization of a whole text costs more the more it decomposes, and
+// reorders a run of marks in time that grows with its square.
+QString composed(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype start = 0; start < text.size();) {
+        const auto [starter, starterUnits] = characterAt(text, start);
+        qsizetype end = start + starterUnits;
+        for (int marks = 0; end < text.size() && marks < kMarksAtMost; ++marks) {
+            const auto [c, units] = characterAt(text, end);
+            if (QChar::combiningClass(c) == 0)
+                break;
+            end += units;
+        }
+        const QStringView part = QStringView(text).sliced(start, end - start);
+        if (part.size() == 1 && QChar::decompositionTag(starter) != QChar::Canonical)
+            result.append(part);
+        else
+            result.append(part.toString().normalized(QString::NormalizationForm_C));
+        start = end;
+    }
+    return result;
 }
 
 // A character as a sentence names it: in quotes where it shows, by its code
@@ -69,50 +104,39 @@ QString namesOf(const std::vector<char32_t>& characters)
 
 } // namespace
 
-AdmittedText AdmitFieldText(const QString& text, FieldLines lines, int* cursor)
+AdmittedText AdmitFieldText(const QString& given, FieldLines lines)
 {
+    const QString text = composed(given);
     AdmittedText admitted;
     admitted.text.reserve(text.size());
-    int leftOutBeforeCursor = 0;
-    // Only the units before the cursor move it, even of a pair it stands in.
-    const auto leaveOut = [&](qsizetype at, qsizetype units) {
-        if (cursor && at < *cursor)
-            leftOutBeforeCursor += static_cast<int>(std::min<qsizetype>(units, *cursor - at));
-    };
+    std::unordered_set<char32_t> named;
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        qsizetype units = pair ? 2 : 1;
-        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        auto [c, units] = characterAt(text, i);
         if (isLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 units = 2;
             if (lines == FieldLines::Multi) {
-                admitted.text.append(text.mid(i, units));
+                admitted.text.append(QStringView(text).sliced(i, units));
             } else {
                 admitted.text.append(u' ');
                 ++admitted.breaksToBlanks;
-                leaveOut(i + 1, units - 1);
             }
         } else if (holds(c)) {
-            admitted.text.append(text.mid(i, units));
-        } else {
-            leaveOut(i, units);
-            if (std::find(admitted.refused.begin(), admitted.refused.end(), c) == admitted.refused.end())
-                admitted.refused.push_back(c);
+            admitted.text.append(QStringView(text).sliced(i, units));
+        } else if (named.insert(c).second) {
+            admitted.refused.push_back(c);
         }
         i += units;
     }
-    if (cursor)
-        *cursor -= leftOutBeforeCursor;
     return admitted;
 }
 
-QString ChangesSentence(const AdmittedText& admitted)
+QStringList ChangesSentences(const AdmittedText& admitted)
 {
     std::vector<char32_t> controls;
     std::vector<char32_t> outsideCodePage;
     for (const char32_t c : admitted.refused)
-        (isControl(c) ? controls : outsideCodePage).push_back(c);
+        (isNotText(c) ? controls : outsideCodePage).push_back(c);
 
     QStringList sentences;
     if (controls.size() == 1)
@@ -133,7 +157,21 @@ QString ChangesSentence(const AdmittedText& admitted)
     else if (admitted.breaksToBlanks > 1)
         sentences.append(
             QStringLiteral("Переводы строки (%1) заменены пробелами: поле однострочное.").arg(admitted.breaksToBlanks));
-    return sentences.join(u' ');
+    return sentences;
+}
+
+TextReplacement ReplacementOf(const QString& now, qsizetype from, qsizetype to, const QString& target)
+{
+    qsizetype same = 0;
+    while (same < now.size() && same < target.size() && now[same] == target[same])
+        ++same;
+    from = std::min(from, same);
+    same = 0;
+    while (same < now.size() - from && same < target.size() - from &&
+           now[now.size() - 1 - same] == target[target.size() - 1 - same])
+        ++same;
+    to = std::max(to, now.size() - same);
+    return {from, to - from, target.mid(from, target.size() - from - (now.size() - to))};
 }
 
 QString TooLongSentence(qsizetype length)

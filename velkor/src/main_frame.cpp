@@ -2,6 +2,7 @@
 
 #include "velkor_app.h"
 #include "velkor_view.h"
+#include "wrapped_status_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,6 +158,7 @@ void CMainFrame::OnCreate()
             toolBar_->addAction(Action(id));
     }
 
+    setStatusBar(new WrappedStatusBar(this));
     // The idle prompt is a normal status-bar item, so a command's prompt
     // covers it while the command is pointed at and it comes back after.
     idlePrompt_ = new QLabel(IdlePrompt(), this);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <limits>
 #include <utility>
@@ -26,9 +27,8 @@ CMarkedEdit::CMarkedEdit(Lines lines, QWidget* parent) : QWidget(parent)
         layout->addWidget(multi_);
         FieldInputGuard::Install(*multi_);
     } else {
-        single_ = new QLineEdit(this);
+        single_ = FieldInputGuard::NewLineEdit(this);
         layout->addWidget(single_);
-        FieldInputGuard::Install(*single_);
     }
     setFocusProxy(Editor());
     SetMarked(false);
@@ -43,7 +43,13 @@ QString CMarkedEdit::text() const
 {
     if (single_)
         return single_->text();
-    return FromStoredLineBreaks(multi_->toPlainText());
+    // Not toPlainText(), which gives a no-break space as a blank: the field
+    // holds it as the one-line field does, and so the file, the print and
+    // the barcode carry it.
+    QString lines = multi_->document()->toRawText();
+    lines.replace(QChar::ParagraphSeparator, u'\n');
+    lines.replace(QChar::LineSeparator, u'\n');
+    return FromStoredLineBreaks(lines);
 }
 
 void CMarkedEdit::setText(const QString& text)

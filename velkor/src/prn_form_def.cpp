@@ -194,7 +194,7 @@ void CPrnFormDef::AddShortfall(RestoreShortfall& shortfall) const
             shortfall.cut.append(QStringLiteral("«%1»").arg(QuestionOf(*edit)));
         if (edit->LastSetChanges().Changed())
             shortfall.changed.append(
-                QStringLiteral("«%1»: %2").arg(QuestionOf(*edit), ChangesSentence(edit->LastSetChanges())));
+                QStringLiteral("«%1»: %2").arg(QuestionOf(*edit), ChangesSentences(edit->LastSetChanges()).join(u' ')));
     }
     for (const auto& [picker, member] : m_dateExchanges)
         for (const RefusedDate& date : m_refusedDates)

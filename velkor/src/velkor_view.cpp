@@ -412,17 +412,23 @@ bool CVelkorView::FileIsForThisFormOrRestoreAnyway(const XmlDataFile& file, cons
         for (std::size_t i = 0; i < m_pForms.size(); ++i)
             if (fromIni(m_pForms[i].pref) == application)
                 application = FormDescription(static_cast<int>(i));
-        if (!held.contains(application))
-            held.append(application);
+        held.append(application);
     }
+    held.removeDuplicates();
+    // A file may hold a hundred thousand names under its document element,
+    // more than a message box can show; the first few stand for them.
+    constexpr qsizetype kNamedMost = 10;
+    QString named = QStringLiteral("«%1»").arg(held.mid(0, kNamedMost).join(QStringLiteral("», «")));
+    if (held.size() > kNamedMost)
+        named += QStringLiteral(" и ещё %1").arg(held.size() - kNamedMost);
     const QString chosen = FormDescription(m_nCurForm);
     QString text;
     if (held.isEmpty())
         text = QStringLiteral("В файле «%1» нет данных ни одного заявления.").arg(path);
     else
-        text = QStringLiteral("Файл «%1» сохранён из %2 «%3», а выбрано заявление «%4»: его данных в файле нет.")
-                   .arg(path, held.size() == 1 ? QStringLiteral("заявления") : QStringLiteral("заявлений"),
-                        held.join(QStringLiteral("», «")), chosen);
+        text =
+            QStringLiteral("Файл «%1» сохранён из %2 %3, а выбрано заявление «%4»: его данных в файле нет.")
+                .arg(path, held.size() == 1 ? QStringLiteral("заявления") : QStringLiteral("заявлений"), named, chosen);
     return m_dialogs->AskRestoreAnyway(
         this, text + QStringLiteral("\n\nФорма пока осталась как была. Восстановить данные из этого файла всё равно?"));
 }

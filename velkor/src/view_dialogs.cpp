@@ -26,7 +26,9 @@ public:
 
     void ShowError(QWidget* parent, const QString& text) override
     {
-        QMessageBox::warning(parent, QString::fromUtf8(kProgramTitle), text);
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), text, QMessageBox::Ok, parent);
+        ShowAsItStands(box);
+        box.exec();
     }
 
     bool AskPrintAnyway(QWidget* parent, const QString& text) override
@@ -37,6 +39,7 @@ public:
     SaveChanges AskSaveChanges(QWidget* parent, const QString& text) override
     {
         QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), text, QMessageBox::NoButton, parent);
+        ShowAsItStands(box);
         QPushButton* save = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
         QPushButton* discard = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
         QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
@@ -55,11 +58,16 @@ public:
     }
 
 private:
+    // The texts quote paths, names and pieces of the operator's files, which
+    // Qt would read as markup when one held "&lt;" or "<b>" early on.
+    static void ShowAsItStands(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
     // A warning that the operator answers by going on or going back; going
     // back is what a stray Enter or Esc does.
     static bool AskGoOn(QWidget* parent, const QString& text, const QString& goOn, const QString& goBack)
     {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), text, QMessageBox::NoButton, parent);
+        ShowAsItStands(box);
         QPushButton* go = box.addButton(goOn, QMessageBox::AcceptRole);
         QPushButton* back = box.addButton(goBack, QMessageBox::RejectRole);
         box.setDefaultButton(back);

@@ -10,21 +10,32 @@
 // vanishes from the edit. The data file refuses the document instead, as a
 // conforming XML reader does, naming the character and its line.
 
+#include <QString>
+
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velkor {
 
 struct ForbiddenCharacter {
     char32_t character = 0;
-    // In the document: of the character, or of the text or element that
-    // refers to it.
+    // Of the character in the document.
     std::ptrdiff_t offset = 0;
 };
 
-// The first such character of `utf8`, a document in valid UTF-8 that parses
-// as XML; nullopt when it has none.
+// The first such character written as it is in `utf8`, a document in valid
+// UTF-8; nullopt when it has none. References are left to the parser,
+// which refuses those too (xml_document_check.h).
 std::optional<ForbiddenCharacter> FindForbiddenCharacter(const std::string& utf8);
+
+// The character the reference at the start of `text` ("&#65;", "&#x41;")
+// refers to; U+110000 for any number past U+10FFFF. Nullopt when no
+// reference stands there.
+std::optional<char32_t> ReferredCharacter(std::string_view text);
+
+// "в строке 3 символ U+0001, которого в документе XML быть не может"
+QString ForbiddenCharacterSentence(char32_t character, int line);
 
 } // namespace velkor

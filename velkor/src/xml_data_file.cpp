@@ -2,7 +2,7 @@
 
 #include "file_refusal.h"
 #include "stored_values.h"
-#include "xml_characters.h"
+#include "xml_document_check.h"
 #include "xml_text_encoding.h"
 
 #include <common/regular_file.h>
@@ -36,31 +36,13 @@ bool isPlainXmlName(const QByteArray& name)
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
 }
 
-QString statusText(pugi::xml_parse_status status)
-{
-    switch (status) {
-    case pugi::status_no_document_element:
-        return QStringLiteral("в нём нет ни одного элемента");
-    case pugi::status_end_element_mismatch:
-        return QStringLiteral("закрывающий тег не совпадает с открывающим");
-    case pugi::status_out_of_memory:
-        return QStringLiteral("не хватило памяти");
-    default:
-        return QStringLiteral("нарушена разметка");
-    }
-}
-
-int lineAt(const std::string& text, std::ptrdiff_t offset)
-{
-    const auto end = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
 QString encodingProblem(const XmlText& text)
 {
     const QString encoding = QString::fromUtf8(text.encoding.data(), static_cast<qsizetype>(text.encoding.size()));
     if (text.problem == XmlText::Problem::UnknownEncoding)
         return QStringLiteral("кодировка «%1» не поддерживается").arg(encoding);
+    if (text.problem == XmlText::Problem::ContradictedName)
+        return QStringLiteral("в нём объявлена кодировка «%1», а записан он по одному байту на знак").arg(encoding);
     if (!text.declared)
         return QStringLiteral("его текст не в кодировке UTF-8, а другой кодировки файл не объявляет "
                               "(недопустимый байт по смещению %1)")
@@ -185,20 +167,16 @@ XmlDataFile::LoadResult XmlDataFile::Load(const QString& path, QString& error)
     const XmlText text = DecodeXmlText(bytes);
     if (!text.ok())
         return fail(encodingProblem(text));
+    if (const std::optional<QString> fault = FindDocumentFault(text.utf8))
+        return fail(*fault);
 
     pugi::xml_document parsed;
     const pugi::xml_parse_result result =
         parsed.load_buffer(text.utf8.data(), text.utf8.size(), kParseOptions, pugi::encoding_utf8);
     if (!result)
-        return fail(QStringLiteral("это не документ XML (%1, строка %2)")
-                        .arg(statusText(result.status))
-                        .arg(lineAt(text.utf8, result.offset)));
-    if (!parsed.document_element())
-        return fail(statusText(pugi::status_no_document_element));
-    if (const std::optional<ForbiddenCharacter> forbidden = FindForbiddenCharacter(text.utf8))
-        return fail(QStringLiteral("в строке %1 символ U+%2, которого в документе XML быть не может")
-                        .arg(lineAt(text.utf8, forbidden->offset))
-                        .arg(QString::number(forbidden->character, 16).toUpper().rightJustified(4, u'0')));
+        return fail(result.status == pugi::status_out_of_memory
+                        ? QStringLiteral("не хватило памяти")
+                        : QStringLiteral("это не документ XML (строка %1)").arg(LineAt(text.utf8, result.offset)));
 
     for (pugi::xml_node node : parsed.children()) {
         if (node.type() != pugi::node_declaration)
@@ -247,11 +225,11 @@ std::optional<QString> XmlDataFile::FieldText(const QString& pageName, const QSt
 QStringList XmlDataFile::PageNames() const
 {
     QStringList names;
-    for (pugi::xml_node page : document_.document_element().children()) {
-        const QString name = QString::fromUtf8(page.name());
-        if (page.type() == pugi::node_element && !names.contains(name))
-            names.append(name);
-    }
+    for (pugi::xml_node page : document_.document_element().children())
+        if (page.type() == pugi::node_element)
+            names.append(QString::fromUtf8(page.name()));
+    // By hashing, in one pass: a file may hold a hundred thousand names.
+    names.removeDuplicates();
     return names;
 }
 
@@ -266,8 +244,7 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
     }
 
     // A data file reached through a link is saved where the link points.
-    const int failed =
-        common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
+    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));

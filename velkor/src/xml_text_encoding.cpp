@@ -34,14 +34,10 @@ std::optional<std::pair<Family, std::size_t>> wideOrMarked(std::string_view b)
 {
     using namespace std::string_view_literals;
     const std::pair<std::string_view, std::pair<Family, std::size_t>> marks[] = {
-        {"\xEF\xBB\xBF"sv, {Family::Utf8, 3}},
-        {"\xFF\xFE\x00\x00"sv, {Family::Utf32LE, 4}},
-        {"\x00\x00\xFE\xFF"sv, {Family::Utf32BE, 4}},
-        {"\xFF\xFE"sv, {Family::Utf16LE, 2}},
-        {"\xFE\xFF"sv, {Family::Utf16BE, 2}},
-        {"\x3C\x00\x00\x00"sv, {Family::Utf32LE, 0}},
-        {"\x00\x00\x00\x3C"sv, {Family::Utf32BE, 0}},
-        {"\x3C\x00\x3F\x00"sv, {Family::Utf16LE, 0}},
+        {"\xEF\xBB\xBF"sv, {Family::Utf8, 3}},        {"\xFF\xFE\x00\x00"sv, {Family::Utf32LE, 4}},
+        {"\x00\x00\xFE\xFF"sv, {Family::Utf32BE, 4}}, {"\xFF\xFE"sv, {Family::Utf16LE, 2}},
+        {"\xFE\xFF"sv, {Family::Utf16BE, 2}},         {"\x3C\x00\x00\x00"sv, {Family::Utf32LE, 0}},
+        {"\x00\x00\x00\x3C"sv, {Family::Utf32BE, 0}}, {"\x3C\x00\x3F\x00"sv, {Family::Utf16LE, 0}},
         {"\x00\x3C\x00\x3F"sv, {Family::Utf16BE, 0}},
     };
     for (const auto& [mark, found] : marks)
@@ -81,6 +77,15 @@ std::optional<std::string_view> declaredEncoding(std::string_view b)
     if (end == std::string_view::npos)
         return std::nullopt;
     return declaration.substr(at, end - at);
+}
+
+// Whether `name` is an encoding of two or four bytes a character, which a
+// file whose "<?" is one byte a character cannot be in.
+bool namesWide(std::string_view name)
+{
+    constexpr std::string_view kWide[] = {"utf-16", "utf-16le", "utf-16be", "ucs-2", "iso-10646-ucs-2",
+                                          "utf-32", "utf-32le", "utf-32be", "ucs-4", "iso-10646-ucs-4"};
+    return std::ranges::find(kWide, lowered(name)) != std::end(kWide);
 }
 
 std::optional<Family> byteFamilyNamed(std::string_view name)
@@ -195,6 +200,10 @@ XmlText DecodeXmlText(std::string_view bytes)
     } else if (const auto name = declaredEncoding(bytes)) {
         text.declared = true;
         text.encoding = std::string(*name);
+        if (namesWide(*name)) {
+            text.problem = XmlText::Problem::ContradictedName;
+            return text;
+        }
         const std::optional<Family> named = byteFamilyNamed(*name);
         if (!named) {
             text.problem = XmlText::Problem::UnknownEncoding;

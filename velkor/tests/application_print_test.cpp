@@ -266,10 +266,12 @@ TEST_F(ApplicationPrint, TheZp12ReverseSymbolCarriesTheClosingEntriesOnlyForASho
 // the fields show them.
 TEST_F(ApplicationPrint, EachSymbolCarriesPastedTextAsItsFieldShowsIt)
 {
-    const QString oneLine = QStringLiteral("Ива\x01нова\tМария «№ 1» — Renée\r\nЁ");
-    const QString severalLines = QStringLiteral("должность\x0b 1\r\nвторая\tстрока\rтретья\nü");
-    const QString oneLineShown = QStringLiteral("Иванова\tМария «№ 1» — Rene Ё");
-    const QString severalLinesShown = QStringLiteral("должность 1\r\nвторая\tстрока\r\nтретья\r\n");
+    // Soft hyphens leave, no-break spaces stay and decomposed letters come composed.
+    const QString oneLine = QStringLiteral("Ива\x01нова\tМа\u00adрия «№\u00a01» — Renée\r\nЕ\u0308 И\u0306");
+    const QString severalLines =
+        QStringLiteral("должность\x0b 1\r\nвторая\tстро\u00adка\rтретья\u00a0Короле\u0308в\nü");
+    const QString oneLineShown = QStringLiteral("Иванова\tМария «№\u00a01» — Rene Ё Й");
+    const QString severalLinesShown = QStringLiteral("должность 1\r\nвторая\tстрока\r\nтретья\u00a0Королёв\r\n");
     for (std::size_t i = 0; i < std::size(kApplications); ++i) {
         const std::string& code = kApplications[i].code;
         SCOPED_TRACE(code);

@@ -8,6 +8,8 @@
 #include "marked_edit.h"
 #include "modal_support.h"
 #include "paste_support.h"
+#include "test_day.h"
+#include "today.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -246,7 +248,7 @@ TEST_F(TypedDate, ASlipStaysRefusedUntilCorrected)
 // after today, a filing date up to a year ahead, nothing before 1900.
 TEST(VelkorDatePicker, EachKindOfFieldTakesItsPlausibleDates)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = velkor::Today();
     using Holds = DatePicker::Holds;
     const struct {
         Holds holds;
@@ -387,52 +389,157 @@ TEST_F(TypedDate, AMiddleClickPastesTheSelectionAsTypedAndTheDateTakesNoDrop)
         EXPECT_FALSE(widget->acceptDrops()) << widget->metaObject()->className();
 }
 
+const auto kWheel = [](int notches) { return [notches](QDateEdit& edit) { velkor_test::TurnWheel(edit, notches); }; };
+const auto kKeys = [](Qt::Key key) { return [key](QDateEdit& edit) { QTest::keyClick(&edit, key); }; };
+
+// The roads that step a part of the date, up and down.
+const struct StepRoad {
+    const char* name;
+    std::function<void(QDateEdit&)> up;
+    std::function<void(QDateEdit&)> down;
+} kStepRoads[] = {
+    {"Up and Down", kKeys(Qt::Key_Up), kKeys(Qt::Key_Down)},
+    {"PageUp and PageDown", kKeys(Qt::Key_PageUp), kKeys(Qt::Key_PageDown)},
+    {"the wheel", kWheel(3), kWheel(-3)},
+};
+
+constexpr QDateTimeEdit::Section kSections[] = {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection,
+                                                QDateTimeEdit::YearSection};
+
 // The calendar, the step keys and the wheel stop at the ends of the field's
 // range, in every part of the date: a birth is never stepped past today nor
-// before 1900, a filing date never more than a year ahead.
+// before 1900, a filing date never more than a year ahead. So on any day:
+// on 29 February a year up from today once made 28 February of the same
+// year, and on 31 December the range ends with the year.
 TEST(VelkorDatePicker, StepsAndTheCalendarKeepToTheFieldsRange)
 {
-    const auto wheel = [](int notches) {
-        return [notches](QDateEdit& edit) { velkor_test::TurnWheel(edit, notches); };
-    };
-    const auto keys = [](Qt::Key key) { return [key](QDateEdit& edit) { QTest::keyClick(&edit, key); }; };
-    const struct {
-        const char* road;
-        std::function<void(QDateEdit&)> up;
-        std::function<void(QDateEdit&)> down;
-    } roads[] = {
-        {"Up and Down", keys(Qt::Key_Up), keys(Qt::Key_Down)},
-        {"PageUp and PageDown", keys(Qt::Key_PageUp), keys(Qt::Key_PageDown)},
-        {"the wheel", wheel(3), wheel(-3)},
-    };
-    for (const DatePicker::Holds holds : {DatePicker::Holds::PastEvent, DatePicker::Holds::Filing}) {
-        DatePicker picker(DatePicker::NoneBox::With, nullptr, holds);
-        Show(picker, 300);
-        const velkor::DateRange range = DatePicker::RangeFor(holds);
-        QCalendarWidget* calendar = picker.DateEdit()->calendarWidget();
-        ASSERT_NE(calendar, nullptr);
-        EXPECT_EQ(calendar->minimumDate(), range.first) << "the calendar offers only the field's dates";
-        EXPECT_EQ(calendar->maximumDate(), range.last);
-        for (const auto& road : roads) {
-            for (const QDateTimeEdit::Section section :
-                 {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
-                SCOPED_TRACE(std::string(road.road) + " in section " + std::to_string(section));
-                picker.setDate(range.last);
-                picker.DateEdit()->setCurrentSection(section);
-                road.up(*picker.DateEdit());
-                EXPECT_EQ(picker.date(), range.last);
-                picker.setDate(range.first);
-                picker.DateEdit()->setCurrentSection(section);
-                road.down(*picker.DateEdit());
-                EXPECT_EQ(picker.date(), range.first);
+    for (const QDate& day : {velkor_test::TestDay(), QDate(2028, 2, 29), QDate(2027, 12, 31), QDate(2028, 3, 1)}) {
+        const velkor_test::TodayIs today(day);
+        for (const DatePicker::Holds holds : {DatePicker::Holds::PastEvent, DatePicker::Holds::Filing}) {
+            DatePicker picker(DatePicker::NoneBox::With, nullptr, holds);
+            Show(picker, 300);
+            const velkor::DateRange range = DatePicker::RangeFor(holds);
+            QCalendarWidget* calendar = picker.DateEdit()->calendarWidget();
+            ASSERT_NE(calendar, nullptr);
+            EXPECT_EQ(calendar->minimumDate(), range.first) << "the calendar offers only the field's dates";
+            EXPECT_EQ(calendar->maximumDate(), range.last);
+            for (const StepRoad& road : kStepRoads) {
+                for (const QDateTimeEdit::Section section : kSections) {
+                    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString() + ", " + road.name + " in section " +
+                                 std::to_string(section));
+                    picker.setDate(range.last);
+                    picker.DateEdit()->setCurrentSection(section);
+                    road.up(*picker.DateEdit());
+                    EXPECT_EQ(picker.date(), range.last);
+                    picker.setDate(range.first);
+                    picker.DateEdit()->setCurrentSection(section);
+                    road.down(*picker.DateEdit());
+                    EXPECT_EQ(picker.date(), range.first);
+                }
             }
+            // A pick in the calendar past its last date is none.
+            picker.setDate(range.last);
+            calendar->setSelectedDate(range.last.addDays(1));
+            emit calendar->clicked(range.last.addDays(1));
+            EXPECT_EQ(picker.date(), range.last);
         }
-        // A pick in the calendar past its last date is none.
-        picker.setDate(range.last);
-        calendar->setSelectedDate(range.last.addDays(1));
-        emit calendar->clicked(range.last.addDays(1));
-        EXPECT_EQ(picker.date(), range.last);
     }
+}
+
+// A step that would take the date out of the field's range keeps the date,
+// whichever part it steps; one that stays within moves it as before, a day
+// that the new month lacks becoming its last.
+TEST(VelkorDatePicker, AStepThatWouldLeaveTheRangeKeepsTheDate)
+{
+    using Holds = DatePicker::Holds;
+    using Section = QDateTimeEdit::Section;
+    const struct {
+        QDate today;
+        Holds holds;
+        QDate from;
+        Section section;
+        int notches; // on the wheel; the keys step by 1 and by 10 the same way
+        QDate up;    // after one notch and after Up
+    } cases[] = {
+        // Up a year from 29 February is 28 February of the next year, past today.
+        {{2028, 2, 29}, Holds::PastEvent, {2028, 2, 29}, QDateTimeEdit::YearSection, 1, {2028, 2, 29}},
+        {{2028, 2, 29}, Holds::PastEvent, {2027, 3, 15}, QDateTimeEdit::YearSection, 1, {2027, 3, 15}},
+        {{2028, 2, 29}, Holds::PastEvent, {2027, 2, 28}, QDateTimeEdit::YearSection, 1, {2028, 2, 28}},
+        {{2028, 2, 29}, Holds::PastEvent, {2028, 1, 31}, QDateTimeEdit::MonthSection, 1, {2028, 2, 29}},
+        {{2028, 2, 29}, Holds::Filing, {2028, 2, 29}, QDateTimeEdit::YearSection, 1, {2029, 2, 28}},
+        {{2028, 2, 29}, Holds::Filing, {2029, 2, 28}, QDateTimeEdit::YearSection, 1, {2029, 2, 28}},
+        {{2025, 6, 17}, Holds::PastEvent, {2025, 6, 10}, QDateTimeEdit::DaySection, 1, {2025, 6, 11}},
+        {{2025, 6, 17}, Holds::PastEvent, {2025, 5, 20}, QDateTimeEdit::MonthSection, 1, {2025, 5, 20}},
+    };
+    for (const auto& c : cases) {
+        const velkor_test::TodayIs today(c.today);
+        DatePicker picker(DatePicker::NoneBox::With, nullptr, c.holds);
+        Show(picker, 300);
+        for (const StepRoad& road :
+             {StepRoad{"Up", kKeys(Qt::Key_Up), {}}, StepRoad{"the wheel", kWheel(c.notches), {}}}) {
+            SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " section " + std::to_string(c.section) + " by " +
+                         road.name);
+            picker.setDate(c.from);
+            picker.DateEdit()->setCurrentSection(c.section);
+            road.up(*picker.DateEdit());
+            EXPECT_EQ(picker.date(), c.up);
+        }
+    }
+    // Ten steps at once that would leave the range keep the date too, where
+    // they once went to the range's end in that part.
+    const velkor_test::TodayIs today(QDate(2025, 6, 17));
+    DatePicker picker(DatePicker::NoneBox::With);
+    Show(picker, 300);
+    for (const Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
+        const QDate from = section == QDateTimeEdit::DaySection ? QDate(2025, 6, 10) : QDate(2020, 6, 10);
+        picker.setDate(from);
+        picker.DateEdit()->setCurrentSection(section);
+        QTest::keyClick(picker.DateEdit(), Qt::Key_PageUp);
+        EXPECT_EQ(picker.date(), from) << section;
+    }
+}
+
+// A program left open past midnight takes the new day's today in a field
+// whose range ends today, and a year from it in a filing date: restored,
+// stepped to, and offered in the calendar.
+TEST(VelkorDatePicker, TheRangeFollowsTheClockPastMidnight)
+{
+    velkor_test::TodayIs today(QDate(2027, 12, 31));
+    DatePicker birth(DatePicker::NoneBox::With);
+    DatePicker filing(DatePicker::NoneBox::With, nullptr, DatePicker::Holds::Filing);
+    Show(birth, 300);
+    const QDate newDay(2028, 1, 1);
+    birth.setDate(newDay);
+    ASSERT_TRUE(birth.IsNotEntered()) << "before midnight it is no birth date";
+
+    today.NextDay();
+    birth.setDate(newDay);
+    EXPECT_FALSE(birth.IsNotEntered());
+    EXPECT_EQ(birth.date(), newDay) << "restored";
+    filing.setDate(QDate(2029, 1, 1));
+    EXPECT_EQ(filing.date(), QDate(2029, 1, 1)) << "a year from the new day";
+
+    birth.setDate(QDate(2027, 1, 1));
+    birth.DateEdit()->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(birth.DateEdit(), Qt::Key_Up);
+    EXPECT_EQ(birth.date(), newDay) << "stepped";
+
+    QTest::keyClick(birth.DateEdit(), Qt::Key_F4);
+    QCalendarWidget* calendar = birth.DateEdit()->calendarWidget();
+    EXPECT_EQ(calendar->maximumDate(), newDay) << "offered in the calendar";
+    calendar->window()->hide();
+}
+
+// A date typed before midnight and confirmed after it counts by the new day.
+TEST_F(TypedDate, ADateTypedBeforeMidnightIsTakenByTheNewDay)
+{
+    velkor_test::TodayIs today(QDate(2027, 12, 31));
+    Type(QStringLiteral("01.01.2028"));
+    ASSERT_TRUE(Refused()) << "before midnight it is no birth date";
+    today.NextDay();
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(picker->IsTyping());
+    EXPECT_EQ(picker->date(), QDate(2028, 1, 1));
 }
 
 // A date given to a field that cannot hold it (a restored file's) is not
@@ -441,7 +548,7 @@ TEST(VelkorDatePicker, StepsAndTheCalendarKeepToTheFieldsRange)
 TEST(VelkorDatePicker, ADateOutsideTheFieldsRangeIsNotTakenButMarked)
 {
     using Holds = DatePicker::Holds;
-    const QDate today = QDate::currentDate();
+    const QDate today = velkor::Today();
     const struct {
         Holds holds;
         QDate given;
@@ -477,9 +584,9 @@ TEST_F(TypedDate, ASwitchedOffDateShowsTodayNotTheDateBefore)
     picker->setDate(QDate());
     EXPECT_FALSE(picker->SwitchBox()->isChecked());
     EXPECT_FALSE(picker->DateEdit()->isEnabled());
-    EXPECT_EQ(picker->DateEdit()->date(), QDate::currentDate());
+    EXPECT_EQ(picker->DateEdit()->date(), velkor::Today());
     picker->SwitchBox()->click();
-    EXPECT_EQ(picker->date(), QDate::currentDate());
+    EXPECT_EQ(picker->date(), velkor::Today());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "marked_edit.h"
 #include "page_support.h"
 #include "paste_support.h"
+#include "test_day.h"
+#include "today.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,44 +223,59 @@ TEST_F(VelkorDateSlips, APasteInAnyDateFieldOfEachApplicationIsSavedAsPastedOrRe
 // Every date field of each application stepped towards the end of its range
 // by the step keys and the wheel, in each part of the date, stops there: a
 // birth at today, an application's date a year ahead, no date before 1900.
-// The date saved and printed is the one shown.
+// The date saved and printed is the one shown. So also on 29 February,
+// when a year up from today once gave 28 February.
 TEST_F(VelkorDateSlips, StepsInAnyDateFieldOfEachApplicationStopAtTheEndsOfItsRange)
 {
-    for (int form = 0; form < 5; ++form) {
-        const Pages pages = openForm(form, "stepped" + std::to_string(form) + ".xml");
-        ASSERT_TRUE(pages[0] && pages[1]);
-        SCOPED_TRACE(pages[0]->m_strPageName.toStdString());
+    for (const QDate& day : {TestDay(), QDate(2028, 2, 29)}) {
+        for (int form = 0; form < 5; ++form) {
+            const TodayIs today(day);
+            const Pages pages =
+                openForm(form, "stepped" + std::to_string(form) + day.toString(Qt::ISODate).toStdString() + ".xml");
+            ASSERT_TRUE(pages[0] && pages[1]);
+            SCOPED_TRACE(pages[0]->m_strPageName.toStdString() + " on " + day.toString(Qt::ISODate).toStdString());
 
-        std::array<std::vector<std::string>, 2> ends;
-        int latest = 0;
-        bool upwards = true;
-        for (int side = 0; side < 2; ++side) {
-            showPage(side + 1);
-            for (DatePicker* picker : datePickers(*pages[side])) {
-                const QDate end = upwards ? picker->Range().last : picker->Range().first;
-                SCOPED_TRACE(pages[side]->QuestionOf(*picker).toStdString() + (upwards ? " up" : " down"));
-                picker->setDate(end);
-                picker->setFocus(Qt::TabFocusReason);
-                for (const QDateTimeEdit::Section section :
-                     {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
-                    picker->DateEdit()->setCurrentSection(section);
-                    PressInFocus(upwards ? Qt::Key_Up : Qt::Key_Down);
-                    PressInFocus(upwards ? Qt::Key_PageUp : Qt::Key_PageDown);
-                    TurnWheel(*picker->DateEdit(), upwards ? 5 : -5);
+            std::array<std::vector<std::string>, 2> ends;
+            int latest = 0;
+            bool upwards = true;
+            for (int side = 0; side < 2; ++side) {
+                showPage(side + 1);
+                for (DatePicker* picker : datePickers(*pages[side])) {
+                    // Both ends, the field left at one of them, in turn the
+                    // last and the first.
+                    QDate end;
+                    for (const bool up : {!upwards, upwards}) {
+                        end = up ? picker->Range().last : picker->Range().first;
+                        SCOPED_TRACE(pages[side]->QuestionOf(*picker).toStdString() + (up ? " up" : " down"));
+                        picker->setFocus(Qt::TabFocusReason);
+                        const std::function<void()> steps[] = {
+                            [&] { PressInFocus(up ? Qt::Key_Up : Qt::Key_Down); },
+                            [&] { PressInFocus(up ? Qt::Key_PageUp : Qt::Key_PageDown); },
+                            [&] { TurnWheel(*picker->DateEdit(), up ? 5 : -5); },
+                        };
+                        for (const QDateTimeEdit::Section section :
+                             {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
+                            for (const std::function<void()>& step : steps) {
+                                picker->setDate(end);
+                                picker->DateEdit()->setCurrentSection(section);
+                                step();
+                                EXPECT_EQ(picker->date(), end) << "section " << section << ", step " << &step - steps;
+                            }
+                        }
+                    }
+                    ends[side].push_back(end.toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+                    latest = std::max(latest, picker->Range().last.year());
+                    upwards = !upwards;
                 }
-                EXPECT_EQ(picker->date(), end);
-                ends[side].push_back(end.toString(QStringLiteral("dd.MM.yyyy")).toStdString());
-                latest = std::max(latest, picker->Range().last.year());
-                upwards = !upwards;
             }
-        }
-        expectSavedDates(pages, ends);
-        const std::string print = printed();
-        static const QRegularExpression year(QStringLiteral("(?<![0-9])[0-9]{4}(?![0-9])"));
-        for (const QRegularExpressionMatch& match : year.globalMatch(QString::fromStdString(print))) {
-            const int printedYear = match.captured().toInt();
-            EXPECT_TRUE(printedYear == 1900 || (printedYear >= QDate::currentDate().year() && printedYear <= latest))
-                << printedYear;
+            expectSavedDates(pages, ends);
+            const std::string print = printed();
+            static const QRegularExpression year(QStringLiteral("(?<![0-9])[0-9]{4}(?![0-9])"));
+            for (const QRegularExpressionMatch& match : year.globalMatch(QString::fromStdString(print))) {
+                const int printedYear = match.captured().toInt();
+                EXPECT_TRUE(printedYear == 1900 || (printedYear >= velkor::Today().year() && printedYear <= latest))
+                    << printedYear;
+            }
         }
     }
 }

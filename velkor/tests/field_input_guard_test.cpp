@@ -8,10 +8,12 @@
 #include "paste_support.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,6 +45,22 @@ void type(QWidget* editor, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor, &release);
     }
+}
+
+// `text` pasted by the keys, as the operator pastes it.
+void paste(QWidget* editor, const QString& text)
+{
+    const velkor_test::ClipboardText clipboard(text);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+// `text` committed by an input method, as a dead key or a compose
+// sequence gives a mark.
+void commit(QWidget* editor, const QString& text)
+{
+    QInputMethodEvent input;
+    input.setCommitString(text);
+    QApplication::sendEvent(editor, &input);
 }
 
 QString refused(const QSignalSpy& spy, int index = 0)
@@ -93,8 +111,14 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
         {u"Renée Müller 😀 王 Иванова", "Rene Mller   Иванова", "Rene Mller   Иванова", "«é», «ü», «😀», «王»"},
         {u"Ива\x01нова\x0bМария", "ИвановаМария", "ИвановаМария", "Управляющие символы U+0001, U+000B не приняты"},
         {u"x\x7fy\u0085z", "xyz", "xyz", "U+007F, U+0085"},
-        // A combining accent would show as nothing of its own.
-        {u"e\u0301", "e", "e", "Символ U+0301 не принят"},
+        // Composed first: the letter with its accent is one character the code page lacks.
+        {u"e\u0301", "", "", "Символ «é» не принят"},
+        // Letters of the code page given decomposed, and what is canonically one of its
+        // characters (a Kelvin sign), come through as that character with nothing to say.
+        {u"Короле\u0308в Серге\u0438\u0306 \u0415\u0308\u0418\u0306 \u212a", "Королёв Сергей ЁЙ K",
+         "Королёв Сергей ЁЙ K", ""},
+        // A soft hyphen shows in no field and on no sheet.
+        {u"Ива\u00adнова Ма\u00adрия", "Иванова Мария", "Иванова Мария", "Управляющий символ U+00AD не принят"},
         {u"αβγδεζηθ", "", "", "«α», «β», «γ», «δ», «ε» и ещё 3 не приняты", "«ζ»"},
         {u"x\r\ny\rz\nw", "x y z w", "x\r\ny\r\nz\r\nw", "Переводы строки (3) заменены пробелами"},
         {u"x\u2028y\u2029", "x y ", "x\r\ny\r\n", "Переводы строки (2) заменены пробелами"},
@@ -103,8 +127,8 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
         {u"x\xD800y\xDC00", "xy", "xy", "Символы U+D800, U+DC00 не приняты"},
         // A zero-width no-break space, as a byte order mark copied with a text.
         {u"\xFEFFxy", "xy", "xy", "Символ U+FEFF не принят"},
-        // The multi-line edit gives its no-break space as a blank.
-        {u"\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", "\t№ «»—€Ёё", ""},
+        // A no-break space is the code page's, and shows and prints as a blank.
+        {u"\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", "\t№\u00a0«»—€Ёё", ""},
     };
     for (const Case& c : cases) {
         // Not QString::fromUtf16, which takes a leading U+FEFF for a byte order mark.
@@ -119,13 +143,13 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
             const QString kept = QString::fromUtf8(single ? c.single : c.multi);
             if (single) {
                 e.line()->setCursorPosition(2);
-                e.line()->insert(pasted);
+                paste(e.line(), pasted);
                 EXPECT_EQ(e.line()->cursorPosition(), 2 + kept.size()) << "the cursor follows what was kept";
             } else {
                 QTextCursor cursor = e.multi()->textCursor();
                 cursor.setPosition(2);
                 e.multi()->setTextCursor(cursor);
-                e.multi()->insertPlainText(pasted);
+                paste(e.multi(), pasted);
             }
             EXPECT_EQ(e.edit.text(), QStringLiteral("аб") + kept + QStringLiteral("вг"));
             // A multi-line field keeps the breaks, so only a one-line field tells of them.
@@ -141,32 +165,94 @@ TEST(VelkorFieldInput, PastedTextKeepsWhatTheFieldHoldsAndNamesEveryCharacterLef
     }
 }
 
-// Every road by which an edit of either kind takes text passes the rule.
-TEST(VelkorFieldInput, EachRoadIntoAnEditPassesTheRule)
+// On every road by which an edit of either kind takes text, an input the
+// rule changes is held as the rule makes it, is one step that undo takes
+// back and redo brings again, just as the same input pasted as the rule
+// makes it, and is told beside the edit, every sentence whole.
+TEST(VelkorFieldInput, OnEveryRoadAChangedInputIsOneUndoStepAndToldWhole)
 {
     QWidget window;
     window.resize(300, 200);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const QString pasted = QStringLiteral("Ива\x01нова\r\nМария ü");
+    const QString pasted = QStringLiteral("Пет\x01ров\r\nü");
+    struct Run {
+        std::vector<QString> texts; // after the paste, each undo, then each redo
+        QStringList refusals;
+        QString notice; // the tooltip once the road is through
+    };
+    // «Иванов» typed and selected, then `clipboard` put in by `road`.
+    const auto run = [&](const velkor_test::PasteRoad& road, CMarkedEdit::Lines lines, const QString& clipboard) {
+        Run result;
+        CMarkedEdit edit(lines, &window);
+        edit.setGeometry(0, 0, 280, 60);
+        edit.show();
+        QSignalSpy spy(edit.Editor()->findChild<FieldInputGuard*>(), &FieldInputGuard::Refused);
+        edit.setFocus(Qt::TabFocusReason);
+        type(edit.Editor(), QStringLiteral("Иванов"));
+        QTest::keySequence(edit.Editor(), QKeySequence::SelectAll);
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        {
+            const velkor_test::ClipboardText text(clipboard);
+            road.paste(*edit.Editor());
+        }
+        result.texts.push_back(edit.text());
+        if (!spy.isEmpty()) {
+            (void)QTest::qWaitFor([] { return QToolTip::isVisible(); });
+            result.notice = QToolTip::isVisible() ? QToolTip::text() : QString();
+        }
+        for (const QKeySequence::StandardKey key :
+             {QKeySequence::Undo, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Redo}) {
+            QTest::keySequence(edit.Editor(), key);
+            result.texts.push_back(edit.text());
+        }
+        for (const QList<QVariant>& signal : spy)
+            result.refusals.append(signal.at(0).toString());
+        return result;
+    };
     for (const velkor_test::PasteRoad& road : velkor_test::TextRoads()) {
         for (CMarkedEdit::Lines lines : {CMarkedEdit::Lines::Single, CMarkedEdit::Lines::Multi}) {
             const bool single = lines == CMarkedEdit::Lines::Single;
             SCOPED_TRACE(std::string(road.name) + (single ? ", one line" : ", several lines"));
-            CMarkedEdit edit(lines, &window);
-            edit.setGeometry(0, 0, 280, 60);
-            edit.show();
-            auto* guard = edit.Editor()->findChild<FieldInputGuard*>();
-            QSignalSpy spy(guard, &FieldInputGuard::Refused);
-            const velkor_test::ClipboardText clipboard(pasted);
-            edit.setFocus(Qt::TabFocusReason);
-            road.paste(*edit.Editor());
-            EXPECT_EQ(edit.text(), single ? QStringLiteral("Иванова Мария ") : QStringLiteral("Иванова\r\nМария "));
-            ASSERT_EQ(spy.count(), 1);
-            expectNamed(refused(spy), {QStringLiteral("U+0001"), QStringLiteral("«ü»")});
-            EXPECT_EQ(refused(spy).contains(QStringLiteral("Перевод строки заменён пробелом")), single);
+            const Run ordinary = run(road, lines, single ? QStringLiteral("Петров ") : QStringLiteral("Петров\n"));
+            const Run changed = run(road, lines, pasted);
+            EXPECT_TRUE(ordinary.refusals.isEmpty());
+            EXPECT_EQ(changed.texts, ordinary.texts);
+            ASSERT_EQ(changed.texts.size(), 5u);
+            EXPECT_TRUE(changed.texts[0].contains(single ? QStringLiteral("Петров ") : QStringLiteral("Петров\r\n")));
+            EXPECT_EQ(changed.texts[1], QStringLiteral("Иванов")) << "one undo takes the paste back";
+            EXPECT_EQ(changed.texts[4], changed.texts[0]) << "redo brings it again as the rule made it";
+
+            ASSERT_EQ(changed.refusals.size(), 1);
+            const QStringList sentences = changed.refusals[0].split(QStringLiteral(". "));
+            EXPECT_EQ(sentences.size(), single ? 3 : 2) << changed.refusals[0].toStdString();
+            expectNamed(changed.refusals[0], {QStringLiteral("U+0001"), QStringLiteral("«ü»")});
+            EXPECT_EQ(changed.refusals[0].contains(QStringLiteral("Перевод строки заменён пробелом")), single);
+            // Beside the edit, one sentence a line.
+            EXPECT_EQ(changed.notice,
+                      QString(changed.refusals[0]).replace(QStringLiteral(". "), QStringLiteral(".\n")));
         }
+    }
+}
+
+// A mark the operator gives after a letter (a dead key, a compose key)
+// makes one letter with it, as one undo step.
+TEST(VelkorFieldInput, AMarkGivenAfterALetterComposesWithIt)
+{
+    for (CMarkedEdit::Lines lines : {CMarkedEdit::Lines::Single, CMarkedEdit::Lines::Multi}) {
+        SCOPED_TRACE(lines == CMarkedEdit::Lines::Single ? "one line" : "several lines");
+        GuardedEdit e(lines);
+        QSignalSpy spy(e.guard, &FieldInputGuard::Refused);
+        type(e.edit.Editor(), QStringLiteral("Короле"));
+        commit(e.edit.Editor(), QStringLiteral("\u0308"));
+        type(e.edit.Editor(), QStringLiteral("в Сергеи"));
+        commit(e.edit.Editor(), QStringLiteral("\u0306"));
+        EXPECT_EQ(e.edit.text(), QStringLiteral("Королёв Сергей"));
+        EXPECT_EQ(spy.count(), 0) << "nothing left out";
+        QTest::keySequence(e.edit.Editor(), QKeySequence::Undo);
+        EXPECT_EQ(e.edit.text(), QStringLiteral("Королёв Сергеи"));
     }
 }
 
@@ -179,7 +265,7 @@ TEST(VelkorFieldInput, InputLongerThanAOneLineFieldHoldsIsRefusedWhole)
     QSignalSpy spy(e.guard, &FieldInputGuard::Refused);
     e.edit.setText(QStringLiteral("Прежний"));
     e.line()->selectAll();
-    e.line()->insert(QString(40000, u'я'));
+    paste(e.line(), QString(40000, u'я'));
     EXPECT_EQ(e.edit.text(), QStringLiteral("Прежний"));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(refused(spy), QStringLiteral("Текст не принят: в поле помещается не более 32767 знаков, а с ним было "
@@ -187,7 +273,7 @@ TEST(VelkorFieldInput, InputLongerThanAOneLineFieldHoldsIsRefusedWhole)
 
     // Characters left out do not count: this fits.
     e.line()->selectAll();
-    e.line()->insert(QString(32767, u'я') + QStringLiteral("üü"));
+    paste(e.line(), QString(32767, u'я') + QStringLiteral("üü"));
     EXPECT_EQ(e.edit.text().size(), 32767);
     ASSERT_EQ(spy.count(), 2);
     expectNamed(refused(spy, 1), {QStringLiteral("«ü»")});

@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -94,7 +95,7 @@ inline const std::array<PasteRoad, 3> kPasteRoads = {{
 }};
 
 // The clipboard's text dropped onto `control`, as a drag from another
-// program brings it.
+// program brings it, and the button's release that ends the drag.
 inline void DropClipboardText(QWidget& editor)
 {
     QWidget& control = MouseTarget(editor);
@@ -107,6 +108,9 @@ inline void DropClipboardText(QWidget& editor)
     QApplication::sendEvent(&control, &move);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&control, &drop);
+    QCoreApplication::postEvent(&control, new QMouseEvent(QEvent::MouseButtonRelease, at, control.mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
 }
 
 // The clipboard's text committed by an input method.

@@ -209,6 +209,9 @@ TEST_F(VelkorLeaving, AFileOfAnotherApplicationIsNamedAndTheFormKeptUnlessTheOpe
          "сохранён из заявлений «Заявление на ребёнка до 6 лет», «Заявление ZP23 (до 14 лет)»"},
         {"<root><XYZ-1><m_text1>Петров</m_text1></XYZ-1></root>", "сохранён из заявления «XYZ»"},
         {"<root/>", "нет данных ни одного заявления"},
+        // Ten named and the rest counted, however many the file holds.
+        {"<root><A1/><A2/><A3/><A2-1/><A4/><A5/><A6/><A7/><A8/><A9/><A10/><A11/><A12/></root>",
+         "сохранён из заявлений «A1», «A2», «A3», «A4», «A5», «A6», «A7», «A8», «A9», «A10» и ещё 2, а выбрано"},
     };
     const std::string path = dir.file("other.xml");
     dialogs->path = QString::fromStdString(path);

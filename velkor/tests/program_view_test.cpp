@@ -2,6 +2,7 @@
 // restore, printing through the printing class, and what is kept at exit.
 
 #include "program_fixture.h"
+#include "today.h"
 
 #include <baslo/baslo.h>
 
@@ -208,6 +209,45 @@ TEST_F(VelkorView, AFileThatIsNotXmlGetsOneMessageAndStaysAsItWas)
     EXPECT_EQ(page1()->name.text(), QStringLiteral("Иванов"));
 }
 
+// Files the pages' reader once restored without a word, and saved back
+// broken, are refused in one message saying what is wrong: both pages keep
+// what they showed, nobody is asked to restore them anyway, and a save
+// leaves the file as it was.
+TEST_F(VelkorView, AFileThatIsNotWellFormedIsRefusedInSightAndTheFormStaysAsItWas)
+{
+    writeFiveForms(1);
+    ASSERT_TRUE(startApp());
+    dialogs->path = QString::fromStdString(dir.file("data.xml"));
+    const auto file = [](const std::string& front) {
+        return "<root><ZP21-1>" + front + "</ZP21-1><ZP21-2><m_text1>Москва</m_text1></ZP21-2></root>";
+    };
+    const struct {
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {file("<m_text1>Ива&foo;нова</m_text1>"), "ссылка на сущность «&foo;», которая в нём не объявлена"},
+        {file("<m_text1>Ива&amp нова</m_text1>"), "знак «&» не начинает ссылку"},
+        {file("<m_text1 a=\"1\" a=\"2\">Иванова</m_text1>"), "у элемента дважды дан атрибут «a»"},
+        {file("<m_text1>Иванова</m_text1>") + "<root/>", "стоит второй элемент «root»"},
+    };
+    page1()->name.setText(QStringLiteral("Петров"));
+    page2()->name.setText(QStringLiteral("Тверь"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        dialogs->errors.clear();
+        engine_testing::writeBytes(dialogs->path.toStdString(), {c.bytes.begin(), c.bytes.end()});
+        action(ID_RESTORE_FROM_FILE)->trigger();
+        ASSERT_EQ(dialogs->errors.size(), 1u);
+        EXPECT_TRUE(dialogs->errors[0].contains(QString::fromUtf8(c.said))) << dialogs->errors[0].toStdString();
+        EXPECT_TRUE(dialogs->restoreQuestions.empty());
+        EXPECT_EQ(page1()->name.text(), QStringLiteral("Петров"));
+        EXPECT_EQ(page2()->name.text(), QStringLiteral("Тверь"));
+        action(ID_SAVE_TO_FILE)->trigger();
+        EXPECT_EQ(dialogs->errors.size(), 2u);
+        EXPECT_EQ(fileText(dialogs->path), c.bytes);
+    }
+}
+
 TEST_F(VelkorView, ExitKeepsTheChosenFormAndTheWindowPosition)
 {
     writeFiveForms(1);
@@ -245,19 +285,18 @@ TEST_F(VelkorView, PrintingFillsAndPrintsPageOneThenPageTwoAsOneJob)
     log->calls.clear();
 
     action(ID_PRINT_APPLICATION)->trigger();
-    const DateParts today = SplitDate(QDate::currentDate());
+    const DateParts today = SplitDate(velkor::Today());
     const std::string todayParts = " Field4=" + today.day + " Field5=" + today.month + " Field6=" + today.year;
     const std::string no = " Field7=\xCD\xC5\xD2  Field8="; // "НЕТ " whole in the first cell
-    EXPECT_EQ(log->calls,
-              std::vector<std::string>({
-                  "begin",
-                  "values 0 Field1=\xC8\xE2 Field2= Field3=05.03.2008" + todayParts + no,
-                  "print 0 0x0B000000",
-                  "values 1 Field1= Field2= Field3=" + FormatWholeDate(QDate::currentDate()) +
-                      " Field4= Field5= Field6=" + no,
-                  "print 1 0x0E000000",
-                  "end",
-              }));
+    EXPECT_EQ(log->calls, std::vector<std::string>({
+                              "begin",
+                              "values 0 Field1=\xC8\xE2 Field2= Field3=05.03.2008" + todayParts + no,
+                              "print 0 0x0B000000",
+                              "values 1 Field1= Field2= Field3=" + FormatWholeDate(velkor::Today()) +
+                                  " Field4= Field5= Field6=" + no,
+                              "print 1 0x0E000000",
+                              "end",
+                          }));
     EXPECT_TRUE(dialogs->errors.empty());
 }
 

@@ -164,6 +164,26 @@ TEST_F(StandardDialogs, TheQuestionsBeforeLeavingAndRestoringAnswerAsTheirButton
     }
 }
 
+// The messages and questions quote paths and pieces of the operator's files
+// as they stand: "&lt;" early in the text once turned the whole message
+// into markup, showing "<" for it and dropping "<b>" and "&amp;".
+TEST_F(StandardDialogs, MessagesShowTheirTextAsItStands)
+{
+    const std::unique_ptr<velkor::ViewDialogs> dialogs = velkor::CreateViewDialogs();
+    const QString text = QStringLiteral("Файл «a &lt; b.xml»: «<b>Иванова</b> &amp;»");
+    const auto expectAsItStands = [&](QWidget& window) {
+        const QLabel* shown = nullptr;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->text() == text)
+                shown = label;
+        EXPECT_TRUE(shown && shown->textFormat() == Qt::PlainText);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    };
+    WithModal([&] { dialogs->ShowError(&frame(), text); }, expectAsItStands);
+    WithModal([&] { dialogs->AskRestoreAnyway(&frame(), text); }, expectAsItStands);
+    WithModal([&] { dialogs->AskSaveChanges(&frame(), text); }, expectAsItStands);
+}
+
 // The about box names the settings file in readable text, and its button
 // is Russian (Qt's Russian for "OK" is the same two Latin letters, so the
 // box is closed by "Закрыть").

@@ -11,6 +11,7 @@
 #include "pages/det06_reverse.h"
 #include "pages/zp21_front.h"
 #include "pages/zp21_reverse.h"
+#include "today.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -186,7 +187,7 @@ TEST(VelkorTablePage, ClearingEmptiesTextsAndListsAndSetsDatesToToday)
 
     EXPECT_EQ(page.DlgItem<velkor::CMarkedEdit>(1043)->text(), QString());
     EXPECT_EQ(page.DlgItem<QComboBox>(1005)->currentText(), QString());
-    const QDate today = QDate::currentDate();
+    const QDate today = velkor::Today();
     for (int id : {1004, 1012, 1024})
         EXPECT_EQ(page.DlgItem<velkor::DatePicker>(id)->date(), today) << id;
     const Pairs printed = Printed(page);

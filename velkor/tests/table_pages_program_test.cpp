@@ -5,6 +5,7 @@
 
 #include "program_fixture.h"
 #include "table_page_support.h"
+#include "today.h"
 
 #include "pages/det06_front.h"
 #include "pages/det06_reverse.h"
@@ -243,7 +244,7 @@ TEST_F(VelkorTablePagesInProgram, RestoringOverAnotherApplicantLeavesNothingOfIt
     EXPECT_EQ(born->date(), QDate()) << "the date that does not exist is switched off";
     EXPECT_NE(born->DateEdit()->date(), previous) << "and shows no date that went before";
     born->SwitchBox()->click();
-    EXPECT_EQ(born->date(), QDate::currentDate()) << "switched on again it is today, not the other applicant's";
+    EXPECT_EQ(born->date(), velkor::Today()) << "switched on again it is today, not the other applicant's";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "print_format.h"
 #include "print_values.h"
 #include "prn_form_def.h"
+#include "today.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -73,8 +74,8 @@ public:
         m_text2.clear();
         m_text3.clear();
         m_combo1.clear();
-        m_date1 = QDate::currentDate();
-        m_date2 = QDate::currentDate();
+        m_date1 = velkor::Today();
+        m_date2 = velkor::Today();
         if (HasWindow()) {
             no.setChecked(true);
             why.setEnabled(false);

@@ -69,6 +69,12 @@ std::vector<Slip> Slips()
                      foreign, foreign});
     slips.push_back({text("Ива\x01нова\x0bМария"), text("ИвановаМария"), text("ИвановаМария"), controls, controls});
     slips.push_back({QString(40000, u'я'), std::nullopt, QString(40000, u'я'), tooLong, {}});
+    const QString softHyphen = QStringLiteral("Управляющий символ U+00AD не принят");
+    slips.push_back(
+        {text("Ива\u00adнова Ма\u00adрия"), text("Иванова Мария"), text("Иванова Мария"), softHyphen, softHyphen});
+    slips.push_back({text("Иванова\u00a0Мария"), text("Иванова\u00a0Мария"), text("Иванова\u00a0Мария"), {}, {}});
+    const QString composed = text("Сергей Королёв, ЁЛКИН ЙОСИФ");
+    slips.push_back({composed.normalized(QString::NormalizationForm_D), composed, composed, {}, {}});
     return slips;
 }
 
@@ -289,6 +295,16 @@ TEST_F(VelkorTextSlips, AFileSavedBeforeRestoresItsLineBreaksAsItDid)
          {{kJobRows[0].position, "инженер-технолог\r\nООО «Северсталь»"}},
          "инженер-технолог\r\nООО «Северсталь»",
          ""},
+        // No-break spaces, soft hyphens and decomposed letters, as text copied from elsewhere
+        // brings them: the spaces stay, the letters are composed, a soft hyphen is named.
+        {1,
+         "<?xml version=\"1.0\"?>\n<root>\n\t<ZP21-1>\n\t\t<m_text1>Ива\u00adнова\u00a0Мария</m_text1>\n"
+         "\t\t<m_text21>ООО\u00a0«Ромашка»\nинже\u00adнер</m_text21>\n\t</ZP21-1>\n\t<ZP21-2>\n"
+         "\t\t<m_text29>г.\u00a0Короле\u0308в\nул. Серге\u0438\u0306 Лазо</m_text29>\n\t</ZP21-2>\n</root>\n",
+         {{1043, "Иванова\u00a0Мария"}, {1041, "ООО\u00a0«Ромашка»\r\nинженер"}},
+         {{1008, "г.\u00a0Королёв\r\nул. Сергей Лазо"}},
+         "г.\u00a0Королёв\r\nул. Сергей Лазо",
+         "«1. Фамилия, имя, отчество»: Управляющий символ U+00AD не принят: это не знак текста."},
     };
     const auto lines = [](std::string text) {
         std::erase(text, '\r');
@@ -326,6 +342,38 @@ TEST_F(VelkorTextSlips, AFileSavedBeforeRestoresItsLineBreaksAsItDid)
                 EXPECT_EQ(found->second.count(lines(text)), 1u) << id;
         }
     }
+}
+
+// A refusal of several sentences in a window narrower than they are: the
+// status bar grows to show them whole, at least as many lines as their
+// width takes, and is as it was once the message is gone.
+TEST_F(VelkorTextSlips, TheStatusBarShowsARefusalWhole)
+{
+    const Pages pages = openForm(1);
+    ASSERT_TRUE(pages[0]);
+    frame().resize(480, frame().height());
+    QStatusBar* bar = frame().statusBar();
+    QCoreApplication::processEvents();
+    const int height = bar->height();
+    CMarkedEdit* field = fields(pages, CMarkedEdit::Lines::Single).front().edit;
+    field->setFocus(Qt::TabFocusReason);
+    {
+        const ClipboardText clipboard(QStringLiteral("Ива\x01нова\r\nМария Renée 😀"));
+        QTest::keyClick(field->Editor(), Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString message = bar->currentMessage();
+    ExpectNamed(message, QStringLiteral("U+0001|«é», «😀»|Перевод строки заменён пробелом"));
+    const QFontMetrics metrics(bar->font());
+    const int lines = (metrics.horizontalAdvance(message) + bar->width() - 1) / bar->width();
+    ASSERT_GE(lines, 3);
+    const auto whole = [&] {
+        return bar->height() >= lines * metrics.lineSpacing() && bar->geometry().bottom() == frame().rect().bottom();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole)) << bar->height() << " pixels for " << lines << " lines, "
+                                        << bar->geometry().bottom() << " at the bottom of " << frame().height();
+
+    bar->clearMessage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == height; })) << bar->height();
 }
 
 } // namespace

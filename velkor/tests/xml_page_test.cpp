@@ -4,12 +4,14 @@
 
 #include "engine_testing/heap_peak.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
 
 #include <QDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,42 @@ std::string fileText(const std::string& path)
 void writeText(const std::string& path, const std::string& text)
 {
     engine_testing::writeBytes(path, {text.begin(), text.end()});
+}
+
+// A document of the test page holding `fields` from its third line on.
+std::string pageFile(const std::string& fields)
+{
+    return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>";
+}
+
+std::string nameField(const std::string& value)
+{
+    return "<m_text1>" + value + "</m_text1>";
+}
+
+// Whether a conforming XML parser, Python's expat, takes each of the files
+// as well-formed; nullopt without python3.
+std::optional<std::vector<bool>> expatTakes(const std::vector<std::string>& paths)
+{
+    const std::optional<std::string> python = engine_testing::findTool("python3");
+    if (!python)
+        return std::nullopt;
+    std::vector<std::string> command = {*python, "-c",
+                                        "import sys, xml.parsers.expat\n"
+                                        "for path in sys.argv[1:]:\n"
+                                        "    try:\n"
+                                        "        xml.parsers.expat.ParserCreate().ParseFile(open(path, 'rb'))\n"
+                                        "        print(1)\n"
+                                        "    except xml.parsers.expat.ExpatError:\n"
+                                        "        print(0)\n"};
+    command.insert(command.end(), paths.begin(), paths.end());
+    const engine_testing::ToolRun run = engine_testing::runTool(command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<bool> takes;
+    for (const char verdict : run.out)
+        if (verdict != '\n')
+            takes.push_back(verdict == '1');
+    return takes;
 }
 
 class VelkorXmlPage : public ::testing::Test {
@@ -60,6 +98,8 @@ protected:
                                  const char* shown = nullptr)
     {
         writeText(path.toStdString(), bytes);
+        kept_.push_back(dir.file("case" + std::to_string(kept_.size()) + ".xml"));
+        writeText(kept_.back(), bytes);
         page->name.setText(QStringLiteral("на экране"));
         QString error;
         if (restored) {
@@ -75,10 +115,23 @@ protected:
         EXPECT_EQ(fileText(path.toStdString()), bytes);
     }
 
+    // The files of every expectRestoredOrRefused so far are each well-formed
+    // (`takes`) or not as a conforming parser judges them.
+    void expectConformingParserJudges(bool takes)
+    {
+        const std::optional<std::vector<bool>> judged = expatTakes(kept_);
+        if (!judged)
+            GTEST_SKIP() << "python3 is not installed";
+        EXPECT_EQ(*judged, std::vector<bool>(kept_.size(), takes));
+    }
+
     QWidget view;
     std::unique_ptr<TestPage> page;
     ScratchDir dir;
     const QString path = QString::fromStdString(dir.file("data.xml"));
+
+private:
+    std::vector<std::string> kept_;
 };
 
 TEST_F(VelkorXmlPage, ANewFileHoldsRootPageAndFieldsInWritingOrder)
@@ -320,15 +373,25 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
         {"UTF-16LE with a mark", utf16(wrap("Иванова"), true, true), "Иванова", nullptr},
         {"UTF-16BE declared, no mark", utf16(declaration + "UTF-16\"?>" + wrap("Иванова"), false, false), "Иванова",
          nullptr},
-        {"undeclared Windows-1251", wrap(cp1251), nullptr, "не в кодировке UTF-8, а другой кодировки файл не "
-                                                           "объявляет (недопустимый байт по смещению 23)"},
+        // The mark goes before the declaration: an editor saving the file anew
+        // in UTF-16 keeps the declaration it had.
+        {"UTF-16LE with a mark, declaring Windows-1251",
+         utf16(declaration + "windows-1251\"?>" + wrap("Иванова"), true, true), "Иванова", nullptr},
+        {"UTF-8 with a mark, declaring UTF-16", "\xEF\xBB\xBF" + declaration + "UTF-16\"?>" + wrap("Иванова"),
+         "Иванова", nullptr},
+        {"one byte a character, declaring UTF-16", declaration + "UTF-16\"?>" + wrap("Иванова"), nullptr,
+         "в нём объявлена кодировка «UTF-16», а записан он по одному байту на знак"},
+        {"undeclared Windows-1251", wrap(cp1251), nullptr,
+         "не в кодировке UTF-8, а другой кодировки файл не "
+         "объявляет (недопустимый байт по смещению 23)"},
         {"Windows-1251 declared as UTF-8", declaration + "utf-8\"?>" + wrap(cp1251), nullptr, "кодировке «utf-8»"},
         {"a byte Windows-1251 lacks", declaration + "cp1251\"?>" + wrap("\x98"), nullptr, "кодировке «cp1251»"},
         {"a lone surrogate in UTF-16", lone, nullptr, "кодировке «UTF-16LE»"},
         {"an encoding not read here", declaration + "koi8-r\"?>" + wrap("x"), nullptr, "«koi8-r» не поддерживается"},
         // "encoding" ending another name declares nothing: the file is UTF-8.
-        {"an encoding named only inside another name", "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251),
-         nullptr, "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
+        {"an encoding named only inside another name",
+         "<?xml version=\"1.0\" xencoding=\"windows-1251\"?>" + wrap(cp1251), nullptr,
+         "не в кодировке UTF-8, а другой кодировки файл не объявляет"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,33 +407,114 @@ TEST_F(VelkorXmlPage, EachFileIsReadInTheEncodingItGives)
 // are, and neither the page nor the file changes.
 TEST_F(VelkorXmlPage, ACharacterXmlDoesNotAllowIsRefusedWrittenAsItIsOrByReference)
 {
-    const auto wrap = [](const std::string& fields) { return "<root>\n<TEST-1>\n" + fields + "</TEST-1></root>"; };
-    const auto text1 = [](const std::string& value) { return "<m_text1>" + value + "</m_text1>"; };
     const struct {
         std::string bytes;
         const char* restored; // nullptr: refused with `message`
         const char* message;
         const char* shown = nullptr; // when the field holds less than the file gave
     } cases[] = {
-        {wrap(text1("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
+        {pageFile(nameField("Ива\x01нова\x07 &#xD800;Мария&#x1;")), nullptr,
          "в строке 3 символ U+0001, которого в документе XML быть не может"},
-        {wrap(text1("Иванова &#xD800;Мария")), nullptr, "в строке 3 символ U+D800,"},
-        {wrap(text1("Ива&#0;нова")), nullptr, "в строке 3 символ U+0000,"},
-        {wrap(text1("Иванова&#65535;")), nullptr, "в строке 3 символ U+FFFF,"},
-        {wrap(text1("Иванова\xEF\xBF\xBE")), nullptr, "в строке 3 символ U+FFFE,"},
-        {wrap(text1("&#x110000;")), nullptr, "в строке 3 символ U+110000,"},
-        {wrap("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
-        {wrap(text1("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
+        {pageFile(nameField("Иванова &#xD800;Мария")), nullptr, "в строке 3 символ U+D800,"},
+        {pageFile(nameField("Ива&#0;нова")), nullptr, "в строке 3 символ U+0000,"},
+        {pageFile(nameField("Иванова&#65535;")), nullptr, "в строке 3 символ U+FFFF,"},
+        {pageFile(nameField("Иванова\xEF\xBF\xBE")), nullptr, "в строке 3 символ U+FFFE,"},
+        {pageFile(nameField("&#x110000;")), nullptr, "в строке 3 символ U+110000,"},
+        {pageFile("<m_text2 note=\"&#x1b;\">Москва</m_text2>"), nullptr, "в строке 3 символ U+001B,"},
+        {pageFile(nameField("Иванова") + "\n<!-- \x02 -->"), nullptr, "в строке 4 символ U+0002,"},
         // What XML allows is restored as the file holds it.
-        {wrap(text1("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
+        {pageFile(nameField("Ива&#x9;нова&#x1F600;")), "Ива\tнова😀", nullptr, "Ива\tнова"},
         // A CR by reference is a line break as an LF is; the one-line field holds each as a blank.
-        {wrap(text1("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
-        {wrap(text1("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
+        {pageFile(nameField("Ива&#13;нова&#xD;&#xA;Мария")), "Ива\r\nнова\r\nМария", nullptr, "Ива нова Мария"},
+        {pageFile(nameField("<![CDATA[&#0;]]>") + "<!-- &#x1; -->"), "&#0;", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         expectRestoredOrRefused(c.bytes, c.restored, c.message, c.shown);
     }
+}
+
+// A file that is not well-formed XML is refused as a conforming parser
+// refuses it, where the pages' reader took it: the message says what is
+// wrong and where, the page keeps what it showed, and a save over the file
+// is refused and leaves it as it was.
+TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"an undeclared entity", pageFile(nameField("Ива&foo;нова")),
+         "это не документ XML (в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена)"},
+        {"&amp without its semicolon", pageFile(nameField("Иванова &amp Мария")),
+         "в строке 3 знак «&» не начинает ссылку: «<m_text1>Иванова &amp Мария</m_text1…»; ссылку заканчивает "
+         "«;», а сам знак записывают как «&amp;»"},
+        {"a duplicate attribute", pageFile("<m_text1 note=\"1\" note=\"2\">Иванова</m_text1>"),
+         "в строке 3 у элемента дважды дан атрибут «note»"},
+        {"a second document element", pageFile(nameField("Иванова")) + "\n<root/>",
+         "в строке 4 после элемента документа «root» стоит второй элемент «root», а он в документе один"},
+        {"a NUL", pageFile(nameField(std::string("Ива\0нова", 11))),
+         "в строке 3 символ U+0000, которого в документе XML быть не может"},
+        {"a bare &", pageFile(nameField("Иванова & Мария")), "в строке 3 знак «&» не начинает ссылку"},
+        {"a broken character reference", pageFile(nameField("Ива&#x;нова")),
+         "в строке 3 ссылка на символ записана неправильно: «<m_text1>Ива&#x;нова</m_text1></…»"},
+        {"an undeclared entity in an attribute", pageFile("<m_text1 note=\"&amp;&foo;\">Иванова</m_text1>"),
+         "в строке 3 ссылка на сущность «&foo;», которая в нём не объявлена"},
+        {"< in an attribute", pageFile("<m_text1 note=\"a<b\">Иванова</m_text1>"),
+         "в строке 3 нарушена разметка XML: «<m_text1 note=\"a<b\">Иванова</m_te…»"},
+        {"]]> in text", pageFile(nameField("Иванова]]>")), "в строке 3 нарушена разметка XML"},
+        {"-- in a comment", pageFile("<!-- a -- b -->" + nameField("Иванова")), "в строке 3 нарушена разметка XML"},
+        {"text after the document element", pageFile(nameField("Иванова")) + "Мария",
+         "в строке 3 после элемента документа «root» стоит ещё и другое: «…m_text1></TEST-1></root>Мария»"},
+        {"a declaration not at the start", "\n<?xml version=\"1.0\"?>" + pageFile(nameField("Иванова")),
+         "в строке 2 объявление «<?xml … ?>» стоит не в самом начале файла"},
+        {"a declaration written wrong", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + pageFile(nameField("Иванова")),
+         "его объявление «<?xml … ?>» записано неправильно"},
+        {"mismatched tags", pageFile("<m_text1>Иванова</m_text2>"),
+         "в строке 3 закрывающий тег «</m_text2>» не совпадает с открывающим «<m_text1>»"},
+        {"a cut-off file", "<root>\n<TEST-1>\n" + nameField("Иванова"), "он обрывается, не закрыв элемент «TEST-1»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRestoredOrRefused(c.bytes, nullptr, c.message);
+    }
+    expectConformingParserJudges(false);
+    // A version XML does not have: expat takes any, libxml2 only 1.x.
+    expectRestoredOrRefused("<?xml version=\"2.0\"?>" + pageFile(nameField("Иванова")), nullptr,
+                            "в его объявлении «<?xml … ?>» названа версия XML «2.0», которой нет");
+}
+
+// Well-formed files restore as before, whatever XML allows in them; a
+// conforming parser takes each. Only a reference to an entity that a DTD
+// declares is refused: the pages' reader would give it as it stands.
+TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefused)
+{
+    const std::string internalDtd = "<!DOCTYPE root [<!ENTITY foo \"Мария\">]>\n";
+    const std::string outsideDtd = "<!DOCTYPE root SYSTEM \"data.dtd\">\n";
+    const struct {
+        std::string bytes;
+        const char* restored; // nullptr: refused with `message`
+        const char* message;
+    } cases[] = {
+        {pageFile(nameField("Иванова &amp; &lt;Мария&gt; &#x41;&#1025;")), "Иванова & <Мария> AЁ", nullptr},
+        {pageFile(nameField("<![CDATA[a & b <c>]]>")), "a & b <c>", nullptr},
+        {pageFile(nameField("Ива<!-- -->нова<?note x?>")), "Иванова", nullptr},
+        {"<?xml version=\"1.1\" standalone=\"yes\"?>\n<!-- head -->\n" + pageFile(nameField("Иванова")) + "\n<!-- tail -->\n",
+         "Иванова", nullptr},
+        {internalDtd + pageFile(nameField("Иванова")), "Иванова", nullptr},
+        {outsideDtd + pageFile("<m_text1 note='&amp;'>Иванова</m_text1>"), "Иванова", nullptr},
+        {internalDtd + pageFile(nameField("Ива&foo;нова")), nullptr,
+         "в строке 4 ссылка на сущность «&foo;» из описания типа документа (DTD): такие ссылки программа не "
+         "раскрывает"},
+        {internalDtd + pageFile("<m_text1 note=\"&foo;\">Иванова</m_text1>"), nullptr, "ссылка на сущность «&foo;»"},
+        {outsideDtd + pageFile(nameField("Ива\n&bar;нова")), nullptr, "в строке 5 ссылка на сущность «&bar;»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        expectRestoredOrRefused(c.bytes, c.restored, c.message);
+    }
+    expectConformingParserJudges(true);
 }
 
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)

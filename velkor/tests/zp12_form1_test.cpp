@@ -9,6 +9,7 @@
 #include "form_printing.h"
 #include "pages/zp12_form1.h"
 #include "print_format.h"
+#include "today.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -238,7 +239,7 @@ TEST_F(VelkorZp12Front, ClearingResetsEveryControl)
         EXPECT_EQ(edit(id).text(), "") << id;
     for (int id : {1005, 1071, 1070})
         EXPECT_EQ(list(id).currentIndex(), -1) << id;
-    const QDate today = QDate::currentDate();
+    const QDate today = velkor::Today();
     for (int id : {1004, 1012, 1024, 1026, 1029, 1032})
         EXPECT_EQ(date(id).date(), today) << id;
     for (const Question& question : kQuestions) {

@@ -9,6 +9,7 @@
 #include "form_printing.h"
 #include "pages/zp12_form2.h"
 #include "print_format.h"
+#include "today.h"
 
 #include <QCheckBox>
 
@@ -77,7 +78,7 @@ TEST_F(VelkorZp12Reverse, ClearingEmptiesTheTextsAndSetsTheDatesToToday)
     fillEverything();
     date(1044).setDate(QDate());
     page->ClearFields();
-    const velkor::DateParts today = velkor::SplitDate(QDate::currentDate());
+    const velkor::DateParts today = velkor::SplitDate(velkor::Today());
     const std::string month = common::cp1251ToUtf8(today.month);
     const std::map<std::string, std::string> dateParts = {
         {"Field41", today.day}, {"Field42", month}, {"Field43", today.year},

@@ -6,6 +6,7 @@
 
 #include "pages/zp12_form1.h"
 #include "pages/zp12_form2.h"
+#include "today.h"
 
 #include <QCheckBox>
 
@@ -45,10 +46,10 @@ TEST_F(VelkorZp12View, BothPagesPrintAsOneJobThroughThePrinting)
     log->calls.clear();
     action(ID_PRINT_APPLICATION)->trigger();
 
-    const DateParts today = SplitDate(QDate::currentDate());
+    const DateParts today = SplitDate(velkor::Today());
     const std::string no = "\xCD\xC5\xD2 "; // "НЕТ "
     const std::string frontValues =
-        "values 0 Field1=\xC8\xE2 Field2= Field3= Field4=" + FormatWholeDate(QDate::currentDate()) +
+        "values 0 Field1=\xC8\xE2 Field2= Field3= Field4=" + FormatWholeDate(velkor::Today()) +
         " Field5= Field6= Field7= Field8= Field9= Field10= Field11= Field12= Field13=" + today.day +
         " Field14=" + today.month + " Field15=" + today.year +
         " Field16= Field17= Field18= Field19= Field20= Field21=" + no + " Field23=" + no + " Field24= Field25=" + no +

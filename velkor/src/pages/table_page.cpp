@@ -4,6 +4,7 @@
 #include "marked_edit.h"
 #include "print_format.h"
 #include "print_values.h"
+#include "today.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -219,7 +220,7 @@ bool TablePage::CheckFields(FormPrinting& printing, int formType)
 
 void TablePage::ClearFields()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     for (auto& [name, date] : dates_)
         date = today;
     for (auto& [name, text] : texts_)

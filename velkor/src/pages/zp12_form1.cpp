@@ -3,6 +3,7 @@
 #include "pages/application_lists.h"
 #include "print_format.h"
 #include "print_values.h"
+#include "today.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,7 +223,7 @@ void CPrnForm1::EnableChildrenRows(bool enable)
 
 void CPrnForm1::ClearFields()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     m_date4 = m_date13 = today;
     for (QString* member : {&m_text1, &m_text2, &m_text3, &m_combo5, &m_text6, &m_text7, &m_text8, &m_text9,
                             &m_text10, &m_text11, &m_text12, &m_text16, &m_combo17, &m_text18, &m_combo19,

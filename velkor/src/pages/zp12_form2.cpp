@@ -2,6 +2,7 @@
 
 #include "print_format.h"
 #include "print_values.h"
+#include "today.h"
 
 #include <QLabel>
 
@@ -115,7 +116,7 @@ void CPrnForm2::CreateClosingEntries()
 
 void CPrnForm2::ClearFields()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     m_date41 = m_date47 = m_date50 = today;
     for (Job& job : m_jobs) {
         for (QString* member : {&job.entry, &job.leaving, &job.position, &job.address})
