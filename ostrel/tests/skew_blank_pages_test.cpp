@@ -131,9 +131,13 @@ std::vector<Page> Pages()
     };
     add("cavalerie split to 0.5 %", Split(cavalerie.get(), 0.5), cavalerieSkew);
     add("w91frag split to 0.2 %", Split(w91.get(), 0.2), w91Skew);
-    for (const char* ink : {"0.05", "0.2", "0.5"}) {
-        add(std::string("table.15 split to ") + ink + " %", Split(table.get(), std::atof(ink)), tableSkew);
-        add(std::string("toc.99 split to ") + ink + " %", Split(toc.get(), std::atof(ink)), tocSkew);
+    // The share of ink as a number and as its name: a name read back by
+    // atof would follow the test program's locale, where the point may not
+    // be the decimal sign.
+    const std::pair<double, const char*> inks[] = {{0.05, "0.05"}, {0.2, "0.2"}, {0.5, "0.5"}};
+    for (const auto& [ink, name] : inks) {
+        add(std::string("table.15 split to ") + name + " %", Split(table.get(), ink), tableSkew);
+        add(std::string("toc.99 split to ") + name + " %", Split(toc.get(), ink), tocSkew);
     }
     add("table.15 thinned by 4", Thinned(table.get(), 4), tableSkew);
     add("toc.99 thinned by 3", Thinned(toc.get(), 3), tocSkew);
