@@ -94,7 +94,11 @@ def check_compile(layers, faults, target, command, source, read):
     for folder in folders:
         faults.uses_path(target, "includes", folder)
     for path in commands.named_paths(command, layers.roots, layers.resolve):
-        faults.uses_path(target, "names", path, layerless=False)
+        used = layers.target_of_file(path)
+        if used is not None:
+            faults.uses_target(target, "names", used)
+        else:
+            faults.uses_path(target, "names", path, layerless=False)
 
 
 def shared_libraries(layers):

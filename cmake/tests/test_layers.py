@@ -51,6 +51,7 @@ CASES = [
     ("option_isystem", LOW, f"includes {HIGH_INCLUDE}"),
     ("shared_folder", LOW, "includes high/shared (upper_engine), a higher layer"),
     ("no_layer", LOW, f"includes loose, {NO_LAYER}"),
+    ("named_file", LOW, f"names {HIGH}"),
     ("named_definition", LOW, "names {build}/high (upper_engine), a higher layer"),
     ("include_leaves_folder", LOW, HIGH_HEADER),
     ("include_by_macro", LOW, HIGH_HEADER),
