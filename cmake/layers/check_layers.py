@@ -111,9 +111,9 @@ def shared_libraries(layers):
     return sonames
 
 
-def check(layers, ninja):
-    """The faults, and the outputs the build has not made."""
-    faults = Faults(layers)
+def check_edges(layers, faults, ninja):
+    """Judges every link and compile command of the build; the outputs not
+    built yet, whose files the check cannot read."""
     top = layers.layers[-1]
     read = ninja_records.deps_log(ninja, layers.build)
     sonames = shared_libraries(layers)
@@ -123,6 +123,8 @@ def check(layers, ninja):
         target = layers.target_of_file(path)
         if target is None:
             continue
+        # Nothing lies above a program to link; but every compile of any
+        # layer reads only its own files and what its include folders hold.
         if target.file == path and target.layer != top:
             if os.path.isfile(path):
                 check_link(layers, faults, target, command, sonames)
@@ -133,12 +135,16 @@ def check(layers, ninja):
                 check_compile(layers, faults, target, command, source, read[output])
             else:
                 unbuilt.append(output)
-    lower = [name for name, target in layers.targets.items() if target.layer != top]
+    return unbuilt
+
+
+def check_order(layers, faults, ninja):
+    """Judges the targets each target is built after."""
+    lower = [name for name, target in layers.targets.items() if target.layer != layers.layers[-1]]
     for name, after in ninja_records.order_dependencies(ninja, layers.build, lower).items():
         for used in after:
             if used in layers.targets:
                 faults.uses_target(layers.targets[name], "depends on", layers.targets[used])
-    return sorted(faults.found.values()), unbuilt
 
 
 def main():
@@ -150,16 +156,19 @@ def main():
     if not os.path.isfile(os.path.join(layers.build, "build.ninja")):
         print(f"The layer check reads what Ninja recorded of the build: configure {layers.build} with -G Ninja.")
         return 1
-    faults, unbuilt = check(layers, arguments.ninja)
-    if faults:
+    faults = Faults(layers)
+    # A link is named as such before the order it also makes is.
+    unbuilt = check_edges(layers, faults, arguments.ninja)
+    check_order(layers, faults, arguments.ninja)
+    if faults.found:
         order = " < ".join(layers.layers)
-        print("The layer check fails:\n  " + "\n  ".join(faults))
+        print("The layer check fails:\n  " + "\n  ".join(sorted(faults.found.values())))
         print(f"A target links, includes and reads only what its own layer and the layers below it hold ({order}; "
               "cmake/Layers.cmake), and reads another folder's files only through an include folder it names.")
     if unbuilt:
         print(f"The build has not made {len(unbuilt)} of the files the check reads, such as {unbuilt[0]}: "
               f"build everything (cmake --build {layers.build}), then run the check.")
-    return 1 if faults or unbuilt else 0
+    return 1 if faults.found or unbuilt else 0
 
 
 if __name__ == "__main__":
