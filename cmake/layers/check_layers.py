@@ -25,6 +25,11 @@ import ninja_records
 from layer_map import LayerMap
 
 
+# What a compile makes in a target's folder of the build tree: objects, and
+# precompiled headers (GCC's, Clang's).
+COMPILED = (".o", ".gch", ".pch")
+
+
 class Faults:
     """The faults found, one for each target and what it uses, the first way
     found."""
@@ -130,11 +135,10 @@ def check_edges(layers, faults, ninja):
                 check_link(layers, faults, target, command, sonames)
             else:
                 unbuilt.append(output)
-        elif target.file != path and output.endswith(".o"):
-            if output in read:
-                check_compile(layers, faults, target, command, source, read[output])
-            else:
-                unbuilt.append(output)
+        elif target.file != path and output in read:
+            check_compile(layers, faults, target, command, source, read[output])
+        elif target.file != path and output.endswith(COMPILED):
+            unbuilt.append(output)
     return unbuilt
 
 

@@ -22,8 +22,7 @@ def commands(ninja, build):
 
 def deps_log(ninja, build):
     """Output -> the files the compiler read making it (the source first),
-    as the deps log holds them: for each output built since its deps were
-    recorded."""
+    as the deps log holds them; an output made since (or gone) has none."""
     read = {}
     files = None
     for line in ninja_tool(ninja, build, "deps").splitlines():

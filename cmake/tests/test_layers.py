@@ -64,6 +64,7 @@ CASES = [
     ("through_quoted", "(cases/through/, lower_engine)", HIGH_HEADER),
     ("nest_reader", LOW, "reads nest/top.h (upper_engine), a higher layer"),
     ("source_elsewhere", LOW, "reads high/part.c (upper_engine), a higher layer"),
+    ("read_precompiled", LOW, HIGH_HEADER),
     ("read_no_layer", LOW, f"reads loose/loose.h, {NO_LAYER}"),
     ("include_leaves_level", LOW, f"reads low/src/private.h (lower_engine), {NOT_OWN}"),
     ("outer", "(cases/outer/, lower_engine)", f"reads cases/outer/inner/inner.h (lower_engine), {NOT_OWN}"),
