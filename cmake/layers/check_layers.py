@@ -37,6 +37,7 @@ class Faults:
     def __init__(self, layers):
         self.layers = layers
         self.found = {}
+        self.judged = {}
 
     def add(self, target, used, text):
         self.found.setdefault((target.name, used), f"{self.layers.describe(target)} {text}")
@@ -90,7 +91,13 @@ def check_compile(layers, faults, target, command, source, read):
     paths the compile command names."""
     folders = commands.include_folders(command, layers.resolve)
     source = layers.resolve(source)
+    # The objects of a target read mostly the same files through the same
+    # include folders: each is judged once.
+    judged = faults.judged.setdefault((target.name, tuple(folders)), set())
     for path in map(layers.resolve, read):
+        if path in judged:
+            continue
+        judged.add(path)
         if layers.place(path) is None or not faults.uses_path(target, "reads", path) or path == source:
             continue
         if layers.owner(layers.place(path)) != target.folder and not any(
@@ -116,14 +123,15 @@ def shared_libraries(layers):
     return sonames
 
 
-def check_edges(layers, faults, ninja):
-    """Judges every link and compile command of the build; the outputs not
-    built yet, whose files the check cannot read."""
+def check_edges(layers, faults, compdb, deps):
+    """Judges every link and compile command of the build, from ninja's
+    started tools compdb and deps; the outputs not built yet, whose files the
+    check cannot read."""
     top = layers.layers[-1]
-    read = ninja_records.deps_log(ninja, layers.build)
+    read = ninja_records.deps_log(deps)
     sonames = shared_libraries(layers)
     unbuilt = []
-    for output, command, source in ninja_records.commands(ninja, layers.build):
+    for output, command, source in ninja_records.commands(compdb):
         path = layers.resolve(output)
         target = layers.target_of_file(path)
         if target is None:
@@ -142,10 +150,10 @@ def check_edges(layers, faults, ninja):
     return unbuilt
 
 
-def check_order(layers, faults, ninja):
+def check_order(layers, faults, ninja, targets):
     """Judges the targets each target is built after."""
     lower = [name for name, target in layers.targets.items() if target.layer != layers.layers[-1]]
-    for name, after in ninja_records.order_dependencies(ninja, layers.build, lower).items():
+    for name, after in ninja_records.order_dependencies(ninja, layers.build, lower, targets).items():
         for used in after:
             if used in layers.targets:
                 faults.uses_target(layers.targets[name], "depends on", layers.targets[used])
@@ -161,9 +169,10 @@ def main():
         print(f"The layer check reads what Ninja recorded of the build: configure {layers.build} with -G Ninja.")
         return 1
     faults = Faults(layers)
+    tools = [ninja_records.start(arguments.ninja, layers.build, *tool) for tool in (["compdb", "-x"], ["deps"], ["targets", "all"])]
     # A link is named as such before the order it also makes is.
-    unbuilt = check_edges(layers, faults, arguments.ninja)
-    check_order(layers, faults, arguments.ninja)
+    unbuilt = check_edges(layers, faults, *tools[:2])
+    check_order(layers, faults, arguments.ninja, tools[2])
     if faults.found:
         order = " < ".join(layers.layers)
         print("The layer check fails:\n  " + "\n  ".join(sorted(faults.found.values())))

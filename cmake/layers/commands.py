@@ -11,10 +11,12 @@ INCLUDE_OPTIONS = ("-I", "-isystem", "-iquote", "-idirafter", "--include-directo
 
 # A word of a command as the shell splits it (Ninja runs each through
 # /bin/sh), and the pieces it is made of: an escaped character, a quoted
-# string, or plain characters. Quicker than shlex for commands of thousands
-# of words; none of the build's commands expands anything.
+# string, or plain characters; a word with no quote or backslash is as
+# written. Quicker than shlex for commands of thousands of words; none of
+# the build's commands expands anything.
 WORD = re.compile(r"""(?:[^\s\\'"]|\\.|'[^']*'|"(?:[^"\\]|\\.)*")+""", re.S)
 PIECE = re.compile(r"""\\(.)|'([^']*)'|"((?:[^"\\]|\\.)*)"|([^\\'"]+)""", re.S)
+QUOTING = re.compile(r"""['"\\]""")
 
 
 def unquoted(piece):
@@ -30,7 +32,8 @@ def words(command):
     linker (-Wl,a,b) one by one."""
     result = []
     for word in WORD.findall(command):
-        word = "".join(unquoted(piece) for piece in PIECE.finditer(word))
+        if QUOTING.search(word):
+            word = "".join(unquoted(piece) for piece in PIECE.finditer(word))
         result.extend(word[4:].split(",") if word.startswith("-Wl,") else [word])
     return result
 
@@ -42,8 +45,8 @@ def option_values(words, options):
     at = 0
     while at < len(words):
         word = words[at]
-        option = next((o for o in options if word.startswith(o)), None)
-        if option is not None:
+        if word.startswith(options):
+            option = next(o for o in options if word.startswith(o))
             value = word[len(option):]
             if not value and at + 1 < len(words):
                 at += 1

@@ -46,8 +46,16 @@ class LayerMap:
     @functools.cache
     def resolve(self, name):
         """The real path of a file or folder a command or a record of the
-        build names, from the build tree where it is relative."""
-        return os.path.realpath(os.path.join(self.build_as_written, name))
+        build names, from the build tree where it is relative. The files of
+        one folder share its real path: only a file that is a link itself is
+        followed on its own."""
+        folder, base = os.path.split(os.path.join(self.build_as_written, name))
+        path = os.path.join(self._real(folder), base)
+        return self._real(path) if base in ("", ".", "..") or os.path.islink(path) else path
+
+    @functools.cache
+    def _real(self, path):
+        return os.path.realpath(path)
 
     @functools.cache
     def place(self, path):

@@ -11,39 +11,43 @@ import subprocess
 ORDER_PREFIX = "cmake_object_order_depends_target_"
 
 
-def ninja_tool(ninja, build, *arguments):
-    return subprocess.run([ninja, "-C", build, "-t", *arguments], check=True, capture_output=True, text=True).stdout
+def start(ninja, build, *arguments):
+    """Starts one of ninja's tools; several load the build's records at once."""
+    return subprocess.Popen([ninja, "-C", build, "-t", *arguments], stdout=subprocess.PIPE, text=True)
 
 
-def commands(ninja, build):
-    """Every edge's output and command, response files written out."""
-    return [(edge["output"], edge["command"], edge["file"]) for edge in json.loads(ninja_tool(ninja, build, "compdb", "-x"))]
+def output(tool):
+    text = tool.communicate()[0]
+    if tool.returncode != 0:
+        raise subprocess.CalledProcessError(tool.returncode, tool.args)
+    return text
 
 
-def deps_log(ninja, build):
+def commands(tool):
+    """Every edge's output, command (response files written out) and input,
+    from ninja -t compdb -x."""
+    return [(edge["output"], edge["command"], edge["file"]) for edge in json.loads(output(tool))]
+
+
+def deps_log(tool):
     """Output -> the files the compiler read making it (the source first),
-    as the deps log holds them; an output made since (or gone) has none."""
+    from ninja -t deps; an output made since its record (or gone) has none."""
     read = {}
-    files = None
-    for line in ninja_tool(ninja, build, "deps").splitlines():
-        if line.startswith("    "):
-            files.append(line[4:])
-        elif line:
-            output, _, state = line.partition(": #deps ")
-            files = []
-            if state.endswith("(VALID)"):
-                read[output] = files
+    for record in output(tool).split("\n\n"):
+        head, *files = record.strip("\n").split("\n")
+        if head.endswith("(VALID)"):
+            read[head.partition(": #deps ")[0]] = [file[4:] for file in files]
     return read
 
 
-def order_dependencies(ninja, build, names):
-    """Target name -> the names of the targets it is built after."""
-    edges = [ORDER_PREFIX + name for name in names]
-    known = {line.partition(": ")[0] for line in ninja_tool(ninja, build, "targets", "all").splitlines()}
-    edges = [edge for edge in edges if edge in known]
+def order_dependencies(ninja, build, names, targets):
+    """Target name -> the names of the targets it is built after, from ninja
+    -t targets all (the started tool) and ninja -t query."""
+    known = {line.partition(": ")[0] for line in output(targets).splitlines()}
+    edges = [ORDER_PREFIX + name for name in names if ORDER_PREFIX + name in known]
     after = {}
     current = None
-    for line in ninja_tool(ninja, build, "query", *edges).splitlines() if edges else []:
+    for line in output(start(ninja, build, "query", *edges)).splitlines() if edges else []:
         if not line.startswith(" "):
             current = after.setdefault(line.rstrip(":")[len(ORDER_PREFIX):], [])
         elif line.startswith("    || " + ORDER_PREFIX) and current is not None:
