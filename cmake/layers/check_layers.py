@@ -84,6 +84,7 @@ def check_link(layers, faults, target, command, sonames):
         for needed in elf_dynamic.dynamic_names(target.file)[1]:
             if needed in sonames:
                 faults.uses_target(target, "links", sonames[needed])
+    check_named(layers, faults, target, command)
 
 
 def check_compile(layers, faults, target, command, source, read):
@@ -105,6 +106,12 @@ def check_compile(layers, faults, target, command, source, read):
             faults.reached_by_itself(target, path)
     for folder in folders:
         faults.uses_path(target, "includes", folder)
+    check_named(layers, faults, target, command)
+
+
+def check_named(layers, faults, target, command):
+    """The paths a command names other than as an include folder: a built
+    file counts as its target, whatever folder holds it."""
     for path in commands.named_paths(command, layers.roots, layers.resolve):
         used = layers.target_of_file(path)
         if used is not None:

@@ -76,9 +76,9 @@ def include_folders(command, resolve):
 
 
 def named_paths(command, roots, resolve):
-    """The real paths of the source or build tree that a compile command names
+    """The real paths of the source or build tree that a command names
     other than as an include folder: in a definition, an option's argument,
-    any other word (its source file too)."""
+    any other word (the files it compiles or links too)."""
     said = words(command)
     skipped = {at for _, _, at in option_values(said, INCLUDE_OPTIONS)}
     pattern = re.compile("(?:" + "|".join(re.escape(root) for root in sorted(roots)) + r")(?:/[^\s\"'=,;:]*)?")

@@ -53,6 +53,7 @@ CASES = [
     ("no_layer", LOW, f"includes loose, {NO_LAYER}"),
     ("named_file", LOW, f"names {HIGH}"),
     ("named_definition", LOW, "names {build}/high (upper_engine), a higher layer"),
+    ("named_link_option", LOW, "names {build}/high (upper_engine), a higher layer"),
     ("include_leaves_folder", LOW, HIGH_HEADER),
     ("include_by_macro", LOW, HIGH_HEADER),
     ("read_inl", LOW, HIGH_HEADER),
