@@ -176,7 +176,8 @@ def main():
         print(f"The layer check reads what Ninja recorded of the build: configure {layers.build} with -G Ninja.")
         return 1
     faults = Faults(layers)
-    tools = [ninja_records.start(arguments.ninja, layers.build, *tool) for tool in (["compdb", "-x"], ["deps"], ["targets", "all"])]
+    tools = [ninja_records.start(arguments.ninja, layers.build, *tool)
+             for tool in (["compdb", "-x"], ["deps"], ["targets", "all"])]
     # A link is named as such before the order it also makes is.
     unbuilt = check_edges(layers, faults, *tools[:2])
     check_order(layers, faults, arguments.ninja, tools[2])

@@ -35,7 +35,8 @@ class LayerMap:
                 elif kind == "target":
                     name, type_, layer, folder, built, file = fields
                     real = os.path.realpath
-                    self.targets[name] = Target(name, type_, layer, real(folder), real(built), real(file) if file else "")
+                    file = real(file) if file else ""
+                    self.targets[name] = Target(name, type_, layer, real(folder), real(built), file)
         self.by_file = {t.file: t for t in self.targets.values() if t.file}
         self.by_object_folder = {os.path.join(t.built, "CMakeFiles", t.name + ".dir"): t for t in self.targets.values()}
         self.target_folders = {t.folder for t in self.targets.values()}
