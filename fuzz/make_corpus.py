@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets (corpus/<target>/) and the
-reproducers of mended faults (regressions/<target>/) beside this script.
+"""Writes some of the fuzz targets' seeds (corpus/<target>/) and of the
+reproducers of mended faults (regressions/<target>/) beside this script; the
+others are committed as they were written or found.
 
 Seeds are small, sound inputs of each parser, made here with struct and zlib,
 by the image fixture scripts of the kit's tests, by libtiff's tiffcp and cjpeg

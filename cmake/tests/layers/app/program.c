@@ -1,1 +1,4 @@
-int main(void) { return 0; }
+#include <high.h>
+#include <low/low.h>
+
+int main(void) { return high() + low(); }

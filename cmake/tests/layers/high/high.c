@@ -1,1 +1,5 @@
-int high(void) { return 2; }
+#include "include/high.h"
+#include <low/low.h>
+#include "private.h"
+
+int high(void) { return low() + LOW_PRIVATE; }

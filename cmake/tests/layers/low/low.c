@@ -1,1 +1,7 @@
-int low(void) { return 1; }
+#include <low/low.h>
+#include <low_config.h>
+#include <shared_low.h>
+#define SYSTEM_HEADER <stdio.h>
+#include SYSTEM_HEADER
+
+int low(void) { return LOW_VALUE + SHARED_LOW; }

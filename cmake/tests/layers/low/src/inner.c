@@ -1,4 +1,5 @@
 /* Climbs, but stays in its library's folder. */
-#include "../low.h"
+#include "../include/low/low.h"
+#include "private.h"
 
-int inner(void) { return low(); }
+int inner(void) { return low() + LOW_PRIVATE; }

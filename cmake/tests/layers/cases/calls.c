@@ -1,0 +1,3 @@
+int high(void);
+
+int calls(void) { return high(); }

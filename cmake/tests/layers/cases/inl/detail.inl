@@ -1,0 +1,3 @@
+#include "../../high/include/high.h"
+
+static inline int detail(void) { return high(); }

@@ -1,0 +1,3 @@
+#include "../high/include/high.h"
+
+int leaves(void) { return high(); }

@@ -1,0 +1,3 @@
+#include <part.h>
+
+int nest_reader(void) { return part(); }

@@ -1,0 +1,3 @@
+#include "inner/inner.h"
+
+int down(void) { return inner(); }

@@ -1,0 +1,3 @@
+#include <generated.h>
+
+int read_generated(void) { return high(); }

@@ -1,0 +1,3 @@
+#include "hxx/detail.hxx"
+
+int read_hxx(void) { return detail(); }

@@ -1,0 +1,3 @@
+#include "inl/detail.inl"
+
+int read_inl(void) { return detail(); }

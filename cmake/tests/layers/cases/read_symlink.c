@@ -1,0 +1,3 @@
+#include <high.h>
+
+int read_symlink(void) { return high(); }

@@ -1,3 +1,0 @@
-#include "../high/high.h"
-
-int climb(void) { return high(); }

@@ -1,0 +1,1 @@
+int high_part(void) { return 4; }

@@ -1,0 +1,1 @@
+#define LOOSE 5

@@ -1,4 +1,0 @@
-/* Climbs out of whatever include folder holds it. */
-#include <../high/high.h>
-
-int angle(void) { return high(); }
