@@ -4,7 +4,10 @@ layers/: built with what the layers allow only, it passes (and fails before
 the build, which it has not seen); built with every case of layers/cases/,
 it fails with exactly the faults listed here.
 
-    test_layers.py <scratch folder> [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
+    test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
+
+Without --work the project is built in a folder of its own under the
+temporary folder, removed afterwards.
 """
 
 import argparse
@@ -12,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.join(HERE, "layers")
@@ -131,16 +135,23 @@ def case_failures(build, tools):
     return failures
 
 
+def all_failures(build, tools):
+    """One build tree, first with what the layers allow, then with the cases."""
+    return allowed_failures(build, tools) + case_failures(build, tools)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("work", help="a scratch folder")
+    parser.add_argument("--work", help="a scratch folder to build in, kept afterwards")
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--ninja", default="ninja")
     parser.add_argument("--cc", default="cc")
     tools = parser.parse_args()
-    # One build tree, first with what the layers allow, then with the cases.
-    build = os.path.join(tools.work, "layers")
-    failures = allowed_failures(build, tools) + case_failures(build, tools)
+    if tools.work:
+        failures = all_failures(os.path.join(tools.work, "layers"), tools)
+    else:
+        with tempfile.TemporaryDirectory(prefix="layer_check-") as work:
+            failures = all_failures(os.path.join(work, "layers"), tools)
     print("\n".join(failures) or f"what the layers allow passes; {len(CASES)} cases fail as they should")
     return 1 if failures else 0
 
