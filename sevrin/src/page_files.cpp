@@ -10,6 +10,10 @@
 #include <hessar/hessar.h>
 #include <pelkan/pelkan.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 namespace sevrin {
@@ -37,10 +41,32 @@ std::string HostPath(const std::string& path)
     return basloNormalizePath(path.c_str(), host, sizeof host) < 0 ? path : std::string(host);
 }
 
-void ReportUnwritten(bool written, const std::string& path)
+// A file an earlier print left under the name of a page this print did not
+// write would pass for this print's page: it goes, and where the folder
+// does not let it go the console says so. A folder there is no page of any
+// print and stays.
+void RemoveEarlierFile(const std::string& path, const std::string& host)
 {
-    if (!written)
+    struct stat earlier {};
+    if (::lstat(host.c_str(), &earlier) == 0 && S_ISDIR(earlier.st_mode))
+        return;
+    if (::unlink(host.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+        return;
+    basloConsole("extended print: the earlier page file %s cannot be removed (errno %d)", path.c_str(), errno);
+}
+
+// Writes the page file `path` with `convert`, which takes the host path
+// and says whether it wrote the file there; whether it did.
+template <typename Convert>
+bool WritePageFile(const std::string& path, Convert convert)
+{
+    const std::string host = HostPath(path);
+    const bool written = convert(host.c_str());
+    if (!written) {
         basloConsole("extended print: page file %s not written", path.c_str());
+        RemoveEarlierFile(path, host);
+    }
+    return written;
 }
 
 // 1 when the HTML page was asked for and written, else 0.
@@ -49,16 +75,11 @@ int WritePage(FormHandle form, int type, int mode)
     PrintState& pages = State();
     const std::string stem = pages.outputFolder + "Page" + std::to_string(pages.pageCounter);
     CopyValuesIntoForm(CurrentFormModel(), form, *SlotValues(type));
-    if (mode & PRNEX_PDF) {
-        const std::string path = stem + ".pdf";
-        ReportUnwritten(PELKAN_ConvertKorvatH2Pdf(form, HostPath(path).c_str()) != 0, path);
-    }
+    if (mode & PRNEX_PDF)
+        WritePageFile(stem + ".pdf", [form](const char* host) { return PELKAN_ConvertKorvatH2Pdf(form, host) != 0; });
     int result = 0;
-    if (mode & PRNEX_HTML) {
-        const std::string path = stem + ".htm";
-        result = HESSAR_SaveAsHTML(form, HostPath(path).c_str()) ? 1 : 0;
-        ReportUnwritten(result == 1, path);
-    }
+    if (mode & PRNEX_HTML)
+        result = WritePageFile(stem + ".htm", [form](const char* host) { return HESSAR_SaveAsHTML(form, host); });
     ++pages.pageCounter;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page step of the extended print: each page of a document written as
-// "Page<n>.pdf" and "Page<n>.htm" into the output folder.
+// "Page<n>.pdf" and "Page<n>.htm" into the output folder. A page file left
+// unwritten takes away what an earlier print left under its name.
 
 #include "sevrin/sevrin.h"
 

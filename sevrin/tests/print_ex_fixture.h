@@ -69,8 +69,25 @@ protected:
     void SetUp() override
     {
         sevrin::State() = {};
+        type_ = RegisterForm("form.korvat");
+        ASSERT_GE(type_, 0);
+        SetValues({{"Name", "Smith"}, {"Yes", "1"}});
+    }
+    void TearDown() override
+    {
+        for (const int type : types_)
+            Sevrin_UnRegisterFormType(type);
+        sevrin::State() = {};
+    }
+
+    // The fixture's form saved as `file` in the scratch folder, with one
+    // more text field of ID and caption `extraField` when given, and
+    // registered: its type, or -1.
+    int RegisterForm(const std::string& file, const char* extraField = nullptr)
+    {
         KorvatHandle form = KorvatNew();
-        ASSERT_NE(form, 0u);
+        if (form == 0)
+            return -1;
         tagKorvatInfo* info = KorvatGetInfo(form, nullptr);
         std::memcpy(info->pageId, "P12", 3);
         std::memcpy(info->form.id, "F7", 2);
@@ -78,22 +95,19 @@ protected:
         AddTextAtom(form, "Surname", "Name", 1, {100, 100, 900, 160});
         AddTextAtom(form, "Bar", "", sevrin::kBarcodeSubtype, {100, 400, 500, 600});
         AddMarkAtom(form, "Agree", "Yes", {100, 200, 140, 240});
-        const std::string path = dir_.file("form.korvat");
-        ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+        if (extraField)
+            AddTextAtom(form, extraField, extraField, 1, {100, 700, 900, 760});
+        const std::string path = dir_.file(file);
+        const bool saved = KorvatSave(form, path.c_str()) == 1;
         KorvatClose(&form);
-        type_ = Sevrin_RegisterFormType(path.c_str());
-        ASSERT_GE(type_, 0);
-        SetValues({{"Name", "Smith"}, {"Yes", "1"}});
-    }
-    void TearDown() override
-    {
-        if (type_ >= 0)
-            Sevrin_UnRegisterFormType(type_);
-        sevrin::State() = {};
+        const int type = saved ? Sevrin_RegisterFormType(path.c_str()) : -1;
+        if (type >= 0)
+            types_.push_back(type);
+        return type;
     }
 
-
-    void SetValues(const std::map<std::string, std::string>& values)
+    void SetValues(const std::map<std::string, std::string>& values) { SetValues(type_, values); }
+    void SetValues(int type, const std::map<std::string, std::string>& values)
     {
         std::vector<const char*> names, texts;
         for (const auto& [name, text] : values) {
@@ -101,7 +115,7 @@ protected:
             texts.push_back(text.c_str());
         }
         const int count = static_cast<int>(names.size());
-        ASSERT_EQ(Sevrin_SetFormRecvs(type_, names.data(), count, texts.data(), count), 1);
+        ASSERT_EQ(Sevrin_SetFormRecvs(type, names.data(), count, texts.data(), count), 1);
     }
 
     // The base folder Windows-style, with a trailing backslash.
@@ -116,10 +130,8 @@ protected:
         return params;
     }
 
-    int Call(unsigned flags, int mode)
-    {
-        return Sevrin_PrintFormEx(dc_.get(), type_, Params(flags, mode));
-    }
+    int Call(unsigned flags, int mode) { return Call(type_, flags, mode); }
+    int Call(int type, unsigned flags, int mode) { return Sevrin_PrintFormEx(dc_.get(), type, Params(flags, mode)); }
 
     std::vector<std::string> DocumentSteps() const
     {
@@ -134,6 +146,7 @@ protected:
     fs::path base_ = dir_.file("base");
     fs::path sub_ = base_ / "sub";
     int type_ = -1;
+    std::vector<int> types_;
     gdi::CallLog log_;
     std::unique_ptr<CDC> dc_ = gdi::CreateRecordingDC(log_, {.logQueries = false});
 };

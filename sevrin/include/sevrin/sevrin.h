@@ -131,7 +131,9 @@ SEVRIN_EXPORT int Sevrin_CheckField(CDC* dc, int type, const char* name, const c
 // the print gave a negative result, else 1; the page step fails for an
 // empty slot and for flags without PRN_START_DOC, PRN_END_DOC or the pair
 // PRN_START_PAGE and PRN_END_PAGE. A page file that was not written leaves
-// the result as it is and is named on the console.
+// the result as it is and is named on the console; a file an earlier print
+// left under its name is removed (a folder there stays), or, where the
+// folder does not let it go, named on the console too.
 SEVRIN_EXPORT int Sevrin_PrintFormEx(CDC* dc, int type, PrintExParams params);
 
 // ---- Text fitting --------------------------------------------------------------
