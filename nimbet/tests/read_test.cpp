@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,16 @@ TEST_F(ReadTest, ABitmapFileGivesItsLinesLastFirst)
     Consumer::bid = bidOwnSamples;
     ASSERT_EQ(read(path), 1);
     EXPECT_EQ(Consumer::confirmed.lineOrder, 1);
+    EXPECT_THAT(Consumer::bytes, ElementsAre(9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4));
+}
+
+TEST_F(ReadTest, AWindowsStylePathFindsCyrillicNamesInTheOtherCase)
+{
+    std::filesystem::create_directories(scratch.path() / "Сканы" / "Отдел");
+    saveFixture((scratch.path() / "Сканы" / "Отдел" / "Страница.BMP").string(),
+                makeImage(4, 3, 8, ramp(true), {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}), imagekit::format::Bmp);
+    Consumer::bid = bidOwnSamples;
+    ASSERT_EQ(read(scratch.path().string() + "\\сканы\\отдел\\страница.bmp"), 1) << nimbetGetErrCode();
     EXPECT_THAT(Consumer::bytes, ElementsAre(9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4));
 }
 

@@ -211,11 +211,22 @@ TEST(UdrakLoad, ClearsAStaleSharedErrorCode)
 TEST(UdrakLoad, WindowsStylePaths)
 {
     engine_testing::ScratchDir dir;
-    std::filesystem::create_directories(dir.path() / "TPL" / "PICT");
-    ASSERT_TRUE(image_files::WriteFile((dir.path() / "TPL" / "PICT" / "Logo.bmp").string(),
-                                       image_files::BmpBytes(image_files::Make(3, 3, 24, {}, 300, Colours))));
-    Image image = NewImage();
-    EXPECT_EQ(UdrakLoadImage(image.get(), (dir.path().string() + "\\tpl\\pict\\LOGO.BMP").c_str()), 1);
+    const struct {
+        const char* onDisk;
+        const char* asked;
+    } cases[] = {
+        {"TPL/PICT/Logo.bmp", "\\tpl\\pict\\LOGO.BMP"},
+        {"Сканы/Отдел/Страница.BMP", "\\СКАНЫ\\отдел\\страница.bmp"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path file = dir.path() / c.onDisk;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(image_files::WriteFile(file.string(),
+                                           image_files::BmpBytes(image_files::Make(3, 3, 24, {}, 300, Colours))));
+        Image image = NewImage();
+        EXPECT_EQ(UdrakLoadImage(image.get(), (dir.path().string() + c.asked).c_str()), 1) << c.asked;
+        EXPECT_EQ(UdrakGetBitsPerPixel(image.get()), 24) << c.asked;
+    }
 }
 
 } // namespace

@@ -2,23 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <common/cp1251.h>
+
 #include "case_fold.h"
 
 namespace {
 
 using baslo::foldCase;
 
-TEST(CaseFold, FoldsEveryCapitalOfTheCodePageAndNothingElse)
-{
-    // Capitals and their small letters in Windows-1251.
+// Capitals and their small letters in Windows-1251, at the same places.
+struct CasePairs {
     std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                            "\x80\x81\x8A\x8C\x8D\x8E\x8F\xA1\xA3\xA5\xA8\xAA\xAF\xB2\xBD";
     std::string smalls = "abcdefghijklmnopqrstuvwxyz"
                          "\x90\x83\x9A\x9C\x9D\x9E\x9F\xA2\xBC\xB4\xB8\xBA\xBF\xB3\xBE";
-    for (int c = 0xC0; c <= 0xDF; ++c) {
-        capitals += static_cast<char>(c);
-        smalls += static_cast<char>(c + 0x20);
+
+    CasePairs()
+    {
+        for (int c = 0xC0; c <= 0xDF; ++c) {
+            capitals += static_cast<char>(c);
+            smalls += static_cast<char>(c + 0x20);
+        }
     }
+
+    bool pair(char a, char b) const
+    {
+        const auto at = capitals.find(a);
+        return at != std::string::npos && smalls[at] == b;
+    }
+};
+
+TEST(CaseFold, FoldsEveryCapitalOfTheCodePageAndNothingElse)
+{
+    const CasePairs pairs;
+    const std::string& capitals = pairs.capitals;
+    const std::string& smalls = pairs.smalls;
 
     int folded = 0;
     for (int c = 0; c < 256; ++c) {
@@ -34,6 +52,52 @@ TEST(CaseFold, FoldsEveryCapitalOfTheCodePageAndNothingElse)
     EXPECT_EQ(folded, 26 + 15 + 32);
     EXPECT_TRUE(baslo::equalIgnoringCase("\xB9 \xA8\xEB\xEA\xE0", "\xB9 \xB8\xCB\xCA\xC0")); // № Ёлка
     EXPECT_FALSE(baslo::equalIgnoringCase("ab", "abc"));
+}
+
+TEST(CaseFold, Utf8NamesFoldTheSameLettersAsTheCodePage)
+{
+    // Every character of the code page, written in UTF-8, matches itself and its
+    // other case and nothing else. Folding the UTF-8 bytes one by one as
+    // Windows-1251 would take С (D0 A1) for Т (D0 A2) and К (D0 9A) for Њ (D0 8A).
+    const CasePairs pairs;
+    int wrong = 0;
+    for (int a = 0x20; a < 0x100 && wrong < 10; ++a) {
+        for (int b = 0x20; b < 0x100 && wrong < 10; ++b) {
+            if (a == 0x98 || b == 0x98)
+                continue; // no character
+            const char x = static_cast<char>(a), y = static_cast<char>(b);
+            const bool expected = a == b || pairs.pair(x, y) || pairs.pair(y, x);
+            const std::string first = "x" + common::cp1251ToUtf8(std::string(1, x));
+            const std::string second = "X" + common::cp1251ToUtf8(std::string(1, y));
+            if (baslo::equalIgnoringCase(first, second) != expected) {
+                ADD_FAILURE() << "bytes " << a << " and " << b << " should " << (expected ? "" : "not ") << "match";
+                ++wrong;
+            }
+        }
+    }
+}
+
+TEST(CaseFold, NamesOfOtherCharactersOrInvalidUtf8MatchOnlyThemselves)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Ёлка Їжак Ґанок.GIF", "ёЛКА їЖАК ґАНОК.gif", true},
+        {"Сорт", "Торт", false},
+        {"Ѐ Σ É Ӑ", "ѐ σ é ӑ", false}, // letters the code page lacks
+        {"Ѐ Σ É Ӑ", "Ѐ Σ É Ӑ", true},
+        {"Стр\xFF", "стр\xFF", false}, // not UTF-8: its bytes are no Windows-1251 case pair either
+        {"Стр\xFF", "Стр\xFF", true},
+        {"Ёлка", "\xA8\xEB\xEA\xE0", false},                // one text in two code pages is two names
+        {"\xC4\xE5\xEB\xEE 1", "\xE4\xC5\xCB\xCE 1", true}, // Windows-1251 "Дело 1" folds as ever
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(baslo::equalIgnoringCase(c.a, c.b), c.match) << c.a << " / " << c.b;
+        EXPECT_EQ(baslo::equalIgnoringCase(c.b, c.a), c.match) << c.b << " / " << c.a;
+    }
 }
 
 TEST(CaseFold, WildcardPatterns)
@@ -55,6 +119,11 @@ TEST(CaseFold, WildcardPatterns)
         {"?", "", false},
         {"\xC0*", "\xE0\xE1\xE2", true},
         {"**a", "bba", true},
+        {"страница?.gif", "Страница1.GIF", true},
+        {"?.txt", "Я.txt", true}, // '?' is one letter, not one byte of it
+        {"??.txt", "Я.txt", false},
+        {"Т*", "Сорт", false},
+        {"*Ё*", "ёлка", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(baslo::matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;

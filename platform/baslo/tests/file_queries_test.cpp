@@ -120,6 +120,17 @@ TEST_F(FileQueries, FindFileCountsMatchesAndGivesTheFirstFullPath)
     EXPECT_EQ(std::string(found), expectedFolder + "readme");
 }
 
+TEST_F(FileQueries, FindFileMatchesUtf8NamesInEitherCase)
+{
+    writeText(path("Словари/Улицы.DI2"), "x");
+    writeText(path("Словари/Сорт.di2"), "x");
+    char found[BASLO_FIND_BUFFER];
+    EXPECT_EQ(basloFindFile(found, "улицы.di2", (scratch.path().string() + "\\СЛОВАРИ\\").c_str()), 1);
+    EXPECT_EQ(std::string(found), path("Словари/Улицы.DI2"));
+    EXPECT_EQ(basloFindFile(found, "?????.*", path("Словари").c_str()), 1) << "'?' stands for one letter";
+    EXPECT_EQ(basloFindFile(found, "Т*", path("Словари").c_str()), 0) << "С is not Т";
+}
+
 TEST_F(FileQueries, FindFileRefusesAPathLongerThanItsBuffer)
 {
     fs::path deep = scratch.path();

@@ -63,6 +63,37 @@ TEST_F(PathNormalizer, CyrillicLettersMatchInEitherCase)
         << "Е is not Ё";
 }
 
+TEST_F(PathNormalizer, Utf8NamesMatchInEitherCaseBesideWindows1251Names)
+{
+    // Names made here are UTF-8; "ОТЧЁТ" was copied from Windows in its code page,
+    // and one name is neither.
+    const std::string report = "\xCE\xD2\xD7\xA8\xD2";
+    writeText(scratch.path() / "Сканы" / "Отдел" / "Страница.GIF", "x");
+    writeText(scratch.path() / "Сканы" / report / "Лист.bmp", "x");
+    writeText(scratch.path() / "Ёлка-Tree" / "Їжак Ґанок.txt", "x");
+    writeText(scratch.path() / "Стр\xFF" / "a.txt", "x");
+    writeText(scratch.path() / "Сорт", "x");
+    fs::create_directories(scratch.path() / "Дело");
+    fs::create_directories(scratch.path() / "ДЕЛО");
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"\\сканы\\отдел\\страница.gif", "/Сканы/Отдел/Страница.GIF"},
+        {"\\СКАНЫ\\ОТДЕЛ\\СТРАНИЦА.Gif", "/Сканы/Отдел/Страница.GIF"},
+        {"/сканы/\xEE\xF2\xF7\xB8\xF2/ЛИСТ.BMP", "/Сканы/" + report + "/Лист.bmp"},
+        {"\\ёЛКА-tREE\\їЖАК ґАНОК.TXT", "/Ёлка-Tree/Їжак Ґанок.txt"},
+        {"/сканы/отдел/Новая.gif", "/Сканы/Отдел/Новая.gif"},
+        {"/Стр\xFF/A.TXT", "/Стр\xFF/a.txt"},
+        {"/стр\xFF/a.txt", "/стр\xFF/a.txt"},
+        {"/Торт", "/Торт"}, // С and Т differ in one byte only
+        {"/дело", "/ДЕЛО"},
+        {"/Дело", "/Дело"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizePath(root() + c.in), root() + c.out) << c.in;
+}
+
 TEST_F(PathNormalizer, SeveralCandidatesGiveTheLowestInByteOrder)
 {
     fs::create_directories(scratch.path() / "aBC");

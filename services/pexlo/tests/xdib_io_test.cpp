@@ -56,11 +56,22 @@ TEST(PexloXDibIO, ReadsAFileAndRemembersWhatItWas)
 TEST(PexloXDibIO, TakesWindowsStylePathsWithoutRegardToCase)
 {
     engine_testing::ScratchDir dir;
-    std::filesystem::create_directory(dir.path() / "Pict");
-    ASSERT_TRUE(image_files::WriteFile((dir.path() / "Pict" / "Logo.bmp").string(), image_files::BmpBytes(FourBit())));
-    XDib dib;
-    XDibIO io(dib.API());
-    EXPECT_TRUE(io.Read((dir.path().string() + "\\PICT\\logo.BMP").c_str(), 0));
+    const struct {
+        const char* onDisk;
+        const char* asked;
+    } cases[] = {
+        {"Pict/Logo.bmp", "\\PICT\\logo.BMP"},
+        {"Сканы/Отдел/Страница.BMP", "\\сканы\\отдел\\страница.bmp"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path file = dir.path() / c.onDisk;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(image_files::WriteFile(file.string(), image_files::BmpBytes(FourBit())));
+        XDib dib;
+        XDibIO io(dib.API());
+        EXPECT_TRUE(io.Read((dir.path().string() + c.asked).c_str(), 0)) << c.asked;
+        EXPECT_EQ(Values(dib).values, FourBitValues()) << c.asked;
+    }
 }
 
 TEST(PexloXDibIO, AFailedReadLeavesTheBitmapAndSaysWhy)
