@@ -4,10 +4,10 @@
 
 #include "xml_text_encoding.h"
 
+#include <common/ascii.h>
 #include <common/utf8.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,15 +17,13 @@
 
 namespace {
 
-bool readHere(std::string encoding)
+bool readHere(std::string_view encoding)
 {
-    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     constexpr std::string_view kNames[] = {
         "utf-8", "utf8",  "utf-16",          "utf-16le",        "utf-16be",     "utf-32", "utf-32le",   "utf-32be",
         "ucs-2", "ucs-4", "iso-10646-ucs-2", "iso-10646-ucs-4", "windows-1251", "cp1251", "iso-8859-1", "latin1",
     };
-    return std::find(std::begin(kNames), std::end(kNames), encoding) != std::end(kNames);
+    return std::find(std::begin(kNames), std::end(kNames), common::asciiToLower(encoding)) != std::end(kNames);
 }
 
 } // namespace

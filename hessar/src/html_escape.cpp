@@ -1,31 +1,15 @@
 #include "html_escape.h"
 
+#include "common/ascii.h"
 #include "common/js_text.h"
-
-#include <cctype>
 
 namespace hessar {
 namespace {
-
-bool IsAsciiLetter(unsigned char ch)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-
-bool IsDigit(unsigned char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
 
 // Windows-1251 Cyrillic letters: А..я, Ё, ё.
 bool IsCyrillicLetter(unsigned char ch)
 {
     return ch >= 0xC0 || ch == 0xA8 || ch == 0xB8;
-}
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -76,7 +60,7 @@ std::string FontFace(std::string_view face)
     std::string out;
     for (const char c : face) {
         const auto ch = static_cast<unsigned char>(c);
-        if (IsAsciiLetter(ch) || IsCyrillicLetter(ch) || IsDigit(ch) || c == ' ' || c == '-' || c == '_')
+        if (common::asciiIsAlnum(c) || IsCyrillicLetter(ch) || c == ' ' || c == '-' || c == '_')
             out += c;
     }
     return out;
@@ -90,7 +74,7 @@ std::string SafeLink(std::string_view link)
     for (const char c : link) {
         if (static_cast<unsigned char>(c) <= 0x20)
             continue;
-        scheme += AsciiLower(c);
+        scheme += common::asciiLower(c);
         if (c == ':' || scheme.size() > 11)
             break;
     }
@@ -110,7 +94,7 @@ std::string ScriptText(std::string_view script)
         const std::string_view rest = script.substr(i);
         bool ends = rest.size() >= kEnd.size();
         for (std::size_t k = 0; ends && k < kEnd.size(); ++k)
-            ends = AsciiLower(rest[k]) == kEnd[k];
+            ends = common::asciiLower(rest[k]) == kEnd[k];
         if (ends || rest.starts_with(kComment)) {
             out += "<\\";
             continue;

@@ -1,6 +1,5 @@
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <variant>
 
 #include <baslo/baslo.h>
+#include <common/ascii.h>
 #include <common/cp1251.h>
 #include <common/regular_file.h>
 #include <common/utf8.h>
@@ -102,7 +102,7 @@ bool Prepare(Statement& query, const char* name, std::initializer_list<Parameter
     if (!sql || sqlite3_prepare_v2(gDatabase, sql, -1, &query.stmt, &tail) != SQLITE_OK || !query.stmt)
         return false;
     // One statement, which reads and gives rows.
-    while (tail && std::isspace(static_cast<unsigned char>(*tail)))
+    while (tail && common::asciiIsSpace(*tail))
         ++tail;
     if ((tail && *tail) || !sqlite3_stmt_readonly(query.stmt) || sqlite3_column_count(query.stmt) == 0
         || sqlite3_stmt_isexplain(query.stmt))

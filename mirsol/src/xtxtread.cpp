@@ -1,10 +1,10 @@
 #include "mirsol/xtxtread.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include <baslo/baslo.h>
+#include <common/ascii.h>
 #include <hh/assertion.h>
 #include <hh/xfile.h>
 
@@ -12,8 +12,7 @@ namespace {
 
 bool IsAbsolutePath(const char* path)
 {
-    const unsigned char first = static_cast<unsigned char>(path[0]);
-    return first == '/' || first == '\\' || (std::isalpha(first) && path[1] == ':');
+    return path[0] == '/' || path[0] == '\\' || (common::asciiIsAlpha(path[0]) && path[1] == ':');
 }
 
 // Relative names have always meant "from the engine's home folder". They are

@@ -8,34 +8,25 @@
 #include "core/zone.h"
 #include "ostrel/ostrel.h"
 
+#include <common/ascii.h>
+
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-// Upper case of ASCII letters only, as the "C" locale's toupper: engine
-// names never depend on the user's locale.
-std::string UpperAscii(const char* text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 // atoi's reading (leading white space, a sign, the digits that follow),
 // held within the int range instead of overflowing.
 int ReadInt(const char* text)
 {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    while (common::asciiIsSpace(*text))
         ++text;
     bool negative = false;
     if (*text == '+' || *text == '-')
         negative = *text++ == '-';
     constexpr int64_t kCap = int64_t{INT32_MAX} + 1;
     int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
+    for (; common::asciiIsDigit(*text); ++text)
         value = std::min(value * 10 + (*text - '0'), kCap);
     return static_cast<int>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
@@ -182,7 +173,7 @@ void CDibFlowControl::SetParameters(int count, const char* const* names, const c
                 Fail(-1);
                 return;
             }
-            names_.push_back(UpperAscii(names[i]));
+            names_.push_back(common::asciiToUpper(names[i]));
             values_.emplace_back(values[i]);
         }
     } catch (...) {
@@ -196,7 +187,7 @@ int CDibFlowControl::GetParameter(const char* name)
         return code_;
     if (name) {
         try {
-            const std::string wanted = UpperAscii(name);
+            const std::string wanted = common::asciiToUpper(name);
             const auto found = std::find(names_.begin(), names_.end(), wanted);
             if (found != names_.end())
                 return ReadInt(values_[static_cast<size_t>(found - names_.begin())].c_str());

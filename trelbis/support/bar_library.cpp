@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <common/ascii.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -11,16 +13,7 @@ std::optional<std::string> gFolderOverride;
 
 bool EndsWithDll(std::string_view name)
 {
-    if (name.size() < 4)
-        return false;
-    std::string_view tail = name.substr(name.size() - 4);
-    const char* dll = ".dll";
-    for (size_t i = 0; i < 4; ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-        if (c != dll[i])
-            return false;
-    }
-    return true;
+    return name.size() >= 4 && common::asciiEqualNoCase(name.substr(name.size() - 4), ".dll");
 }
 
 } // namespace

@@ -8,21 +8,11 @@
 #include "pages/zp21_reverse.h"
 #include "prn_form_def.h"
 
+#include <common/ascii.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace velkor {
-
-namespace {
-
-bool sameCode(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
-}
-
-} // namespace
 
 FormPageTable DefaultFormPageTable()
 {
@@ -45,7 +35,7 @@ FormPageTable DefaultFormPageTable()
 const PageFactory* FindPageFactory(const FormPageTable& table, std::string_view formCode, int page)
 {
     const auto row = std::find_if(table.begin(), table.end(),
-                                  [&](const FormPageRow& r) { return sameCode(r.formCode, formCode); });
+                                  [&](const FormPageRow& r) { return common::asciiEqualNoCase(r.formCode, formCode); });
     if (row == table.end())
         return nullptr;
     const PageFactory& factory = page == 1 ? row->page1 : row->page2;

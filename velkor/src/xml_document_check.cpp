@@ -2,11 +2,11 @@
 
 #include "xml_characters.h"
 
+#include <common/ascii.h>
 #include <expat.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -35,7 +35,7 @@ bool isXmlVersion(std::string_view version)
 bool isNameByte(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x80 || std::isalnum(byte) || c == '_' || c == ':' || c == '-' || c == '.';
+    return byte >= 0x80 || common::asciiIsAlnum(c) || c == '_' || c == ':' || c == '-' || c == '.';
 }
 
 // The XML name that starts at `at`, as far as the document goes on with

@@ -1,11 +1,11 @@
 #include "xml_text_encoding.h"
 
+#include <common/ascii.h>
 #include <common/cp1251.h>
 #include <common/utf8.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <tuple>
 
@@ -22,10 +22,7 @@ bool startsWith(std::string_view bytes, std::string_view prefix)
 
 std::string lowered(std::string_view text)
 {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return common::asciiToLower(text);
 }
 
 // A byte-order mark, or the bytes of "<?" in a wide encoding: the family and
@@ -50,19 +47,19 @@ std::optional<std::pair<Family, std::size_t>> wideOrMarked(std::string_view b)
 // nullopt when there is no declaration or it names none.
 std::optional<std::string_view> declaredEncoding(std::string_view b)
 {
-    if (!startsWith(b, "<?xml") || b.size() < 6 || !std::isspace(static_cast<unsigned char>(b[5])))
+    if (!startsWith(b, "<?xml") || b.size() < 6 || !common::asciiIsSpace(b[5]))
         return std::nullopt;
     const std::string_view declaration = b.substr(0, b.find("?>"));
     // Only the pseudo-attribute itself: "encoding" ending another name
     // (versio\xFF\xFFencoding=...) names nothing.
     std::size_t at = declaration.find("encoding");
-    while (at != std::string_view::npos && !std::isspace(static_cast<unsigned char>(declaration[at - 1])))
+    while (at != std::string_view::npos && !common::asciiIsSpace(declaration[at - 1]))
         at = declaration.find("encoding", at + 1);
     if (at == std::string_view::npos)
         return std::nullopt;
     at += 8;
     const auto skipBlanks = [&] {
-        while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at])))
+        while (at < declaration.size() && common::asciiIsSpace(declaration[at]))
             ++at;
     };
     skipBlanks();

@@ -1,10 +1,10 @@
 #include "image_paths.h"
 
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
 #include <baslo/baslo.h>
+#include <common/ascii.h>
 
 namespace zandor {
 
@@ -17,7 +17,7 @@ bool IsSeparator(char c)
 
 size_t DriveLength(std::string_view path)
 {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' ? 2 : 0;
+    return path.size() >= 2 && common::asciiIsAlpha(path[0]) && path[1] == ':' ? 2 : 0;
 }
 
 // Where the file name starts.

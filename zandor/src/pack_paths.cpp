@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include <baslo/baslo.h>
+#include <common/ascii.h>
 
 #include "messages.h"
 #include "report.h"
@@ -28,7 +28,7 @@ void CopyPart(char* out, const char* from, const char* to)
 bool IsPackExtension(const char* extension)
 {
     for (const char* own : {".$jn", ".$lk", ".$nw"}) {
-        if (strcasecmp(extension, own) == 0)
+        if (common::asciiEqualNoCase(extension, own))
             return true;
     }
     for (int nn = 0; nn <= 12; ++nn) {

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <baslo/baslo.h>
+#include <common/ascii.h>
 #include <common/replace_file.h>
 #include <hh/pathrecord.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -21,8 +21,8 @@ namespace {
 
 bool IsAbsolutePath(const std::string& path)
 {
-    const unsigned char first = path.empty() ? 0 : static_cast<unsigned char>(path[0]);
-    return first == '/' || first == '\\' || (std::isalpha(first) && path.size() > 1 && path[1] == ':');
+    const char first = path.empty() ? '\0' : path[0];
+    return first == '/' || first == '\\' || (common::asciiIsAlpha(first) && path.size() > 1 && path[1] == ':');
 }
 
 // A relative form folder is the one the form was opened by, taken from the

@@ -5,11 +5,12 @@
 #include "face_table.h"
 #include "font_file.h"
 
+#include <common/ascii.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <set>
-#include <strings.h>
 
 namespace fonts {
 
@@ -96,7 +97,7 @@ const FontObject* measuringFont(HDC dc)
 
 HDC CreateDCA(const char* driver, const char*, const char*, const void*)
 {
-    if (!driver || strcasecmp(driver, "DISPLAY") != 0 || !detail::FreeTypeAvailable())
+    if (!driver || !common::asciiEqualNoCase(driver, "DISPLAY") || !detail::FreeTypeAvailable())
         return nullptr;
     auto* dc = new DisplayContext;
     dc->font = stockFont();

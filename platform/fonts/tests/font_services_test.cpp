@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_testing/scoped_locale.h"
 #include "engine_testing/scratch_dir.h"
 #include "face_metrics.h"
 #include "fonts/font_program.h"
@@ -357,6 +358,26 @@ TEST(TextExtent, SumsTheAdvancesWithoutKerning)
     ASSERT_TRUE(GetTextExtentPointA(font.dc(), "", 0, &size));
     EXPECT_EQ(size.cx, 0);
     EXPECT_FALSE(GetTextExtentPointA(font.dc(), nullptr, 3, &size));
+}
+
+// The display's driver is named in any letter case, in every locale the
+// program may start in: under a Turkish one the C library's case mapping
+// takes "I" and "i" for no pair. (A sanitizer build's strcasecmp folds
+// ASCII alone whatever the locale; the release build's does not.)
+TEST(Handles, TheDisplayIsNamedInAnyLetterCaseInEveryLocale)
+{
+    for (const char* locale : {"C", "tr_TR.UTF-8"}) {
+        const engine_testing::ScopedLocale scoped(engine_testing::ScopedLocale::Settings{{"LC_ALL", locale}});
+        ASSERT_TRUE(scoped.active()) << scoped.why();
+        for (const char* display : {"DISPLAY", "display", "Display"}) {
+            HDC dc = CreateDCA(display, nullptr, nullptr, nullptr);
+            EXPECT_NE(dc, nullptr) << display << " in " << locale;
+            EXPECT_TRUE(!dc || DeleteDC(dc));
+        }
+        // Turkish capital dotted I and small dotless i are no ASCII letters.
+        for (const char* other : {"D\xC4\xB0SPLAY", "d\xC4\xB1splay", "DISPLAY "})
+            EXPECT_EQ(CreateDCA(other, nullptr, nullptr, nullptr), nullptr) << other << " in " << locale;
+    }
 }
 
 TEST(Handles, KeepGdiRulesForContextsAndFonts)
