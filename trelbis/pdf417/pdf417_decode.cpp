@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -787,15 +788,13 @@ const Failure* ToEngineText(Pdf417Setup& s)
 {
     if (s.eciCount == 0)
         return nullptr;
-    std::string text(s.text, size_t(s.eciMarks[0].at));
-    for (int m = 0; m < s.eciCount; ++m) {
-        const int from = s.eciMarks[m].at, to = m + 1 < s.eciCount ? s.eciMarks[m + 1].at : s.textLength;
-        const std::optional<SymbolCharset> charset = EciCharset(s.eciMarks[m].eci);
-        if (!charset)
-            return &kCharsetNotConverted;
-        if (!AppendEngineText(*charset, std::string_view(s.text + from, size_t(to - from)), text))
-            return &kCharacterMissing;
-    }
+    std::string text;
+    const int16_t refusal = SymbolEngineText(BAR_PDF417, std::string_view(s.text, size_t(s.textLength)),
+                                             std::span<const EciMark>(s.eciMarks, size_t(s.eciCount)), text);
+    if (refusal == BAR_ERR_CHARSET)
+        return &kCharsetNotConverted;
+    if (refusal != 0)
+        return &kCharacterMissing;
     // No character set takes more bytes in the engine's than in its own.
     std::memcpy(s.text, text.data(), text.size());
     s.textLength = int32_t(text.size());
