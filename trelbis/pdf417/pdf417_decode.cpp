@@ -832,12 +832,15 @@ const Failure* Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
         symbol->stats->level = s.level;
     }
     decode->type = BAR_PDF417;
-    decode->binaryCount = s.binary ? s.textLength : 0;
+    // A text with a zero byte (a byte shift in text compaction gives one)
+    // goes on by its length too: as a string it would end there.
+    const bool byLength = s.binary || std::memchr(s.text, 0, size_t(s.textLength)) != nullptr;
+    decode->binaryCount = byLength ? s.textLength : 0;
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
-    if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
+    if (n > int(sizeof decode->szResult) - (byLength ? 0 : 1))
         return &kResultTooLong;
-    if (s.binary)
+    if (byLength)
         std::memcpy(decode->szResult, s.text, size_t(s.textLength));
     else
         std::memcpy(decode->szResult, s.text, size_t(n) + 1);
