@@ -25,7 +25,7 @@ bool RecogAztec(tagImageAccess* page, const tagRect16* boxes, int32_t count, con
 // the character sets of AztecEngineText). 0; or, when every symbol read
 // was refused, the first one's reason.
 int16_t RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
-                    tagBarResultList* list);
+                       tagBarResultList* list);
 
 // The stage: the boxes of the page's dark components that meet the field's
 // zone, then RecogAztecZone. 1 when there were boxes, 0 when none, or

@@ -25,10 +25,10 @@ extern const int16_t AztecCharTable[32][5];
 // gives in w->eciMarks. True when the data ran out with every value
 // understood; false on FNC1 or the reserved FLG(7), an unused value, a
 // latch to the mode in force, a shift to the mode in force, or a text that
-// would outgrow its area. The header of a symbol that is one segment of several
-// (a latch to Mixed and back to Upper, the ID between blanks, two capitals
-// for its place and the count) is no part of the text; false when the header
-// is not whole.
+// would outgrow its area. The header of a symbol that is one segment of
+// several (a latch to Mixed and back to Upper, the ID between blanks, two
+// capitals for its place and the count) is no part of the text; false when
+// the header is not whole.
 bool DecodeText(AztecWorkspace* w);
 
 // The decoded text in the engine's character set: its characters are ISO
