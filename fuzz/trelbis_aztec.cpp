@@ -1,12 +1,13 @@
 // libFuzzer entry: what the Aztec reader makes of an image. Byte 0 picks the
 // road: even, a module grid (byte 1 the size, then the modules' bits row by
-// row) for the mode message, the layers, the check words and the text; odd,
-// a small page (bytes 1 and 2 its width, then its pixels' bits row by row,
-// set dark) for the line extractor's boxes, the bull's-eye, the byte map
-// and the module grid, and the reading after them.
+// row) for the mode message, the layers, the check words, the text and its
+// character sets; odd, a small page (bytes 1 and 2 its width, then its
+// pixels' bits row by row, set dark) for the line extractor's boxes, the
+// bull's-eye, the byte map and the module grid, and the reading after them.
 
 #include "aztec/aztec_layers.h"
 #include "aztec/aztec_recog.h"
+#include "aztec/aztec_text.h"
 #include "fuzz_support.h"
 
 #include <trelbis/recog.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -35,7 +37,9 @@ void ReadModules(const uint8_t* data, size_t size)
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             w->modules[y][x] = Bit(data + 2, size - 2, size_t(y * n + x));
-    ReadAztecSymbol(w.get());
+    std::string text;
+    if (ReadAztecSymbol(w.get()) == 0)
+        AztecEngineText(w.get(), text);
 }
 
 // The page the reader entries read, one line of bytes per row.

@@ -27,13 +27,16 @@ struct BullsEye {
     double pitch;         // two modules
 };
 
-// The areas found so far and what the last call did.
+// The areas found so far and what the last call did: the symbol it read,
+// in the engine's character set, or why its text was refused.
 struct AztecSearchState {
     tagRect16 found[18];
     int32_t count;
     uint8_t located;
     uint8_t decoded;
     char text[4096];
+    int32_t textLength;
+    int16_t refusal; // BAR_ERR_CHARSET or BAR_ERR_CHARACTER; 0 when read
 };
 
 // The nested boxes that best make a bull's-eye in the zone (turned by the

@@ -2,6 +2,7 @@
 
 #include "aztec/aztec_grid.h"
 #include "aztec/aztec_layers.h"
+#include "aztec/aztec_text.h"
 #include "image/byte_rows.h"
 #include "linear/linear_debug.h"
 #include "recognition/recog_state.h"
@@ -22,8 +23,9 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -285,8 +287,12 @@ int ReadSymbol(tagImageAccess* page, const BullsEye& eye, const tagBarField* fie
     if (code)
         return code;
     state->decoded = 1;
-    if (w->textLength < int32_t(sizeof state->text) - 1)
-        std::memcpy(state->text, w->text, size_t(w->textLength) + 1);
+    std::string text;
+    state->refusal = AztecEngineText(w, text);
+    if (state->refusal == 0 && text.size() < sizeof state->text - 1) {
+        std::memcpy(state->text, text.c_str(), text.size() + 1);
+        state->textLength = int32_t(text.size());
+    }
     FindKeys(w->text, w->textLength);
     LogText(&gDetail, state->text);
     Wait(&gDetail);
@@ -308,6 +314,8 @@ bool RecogAztec(tagImageAccess* page, const tagRect16* boxes, int32_t count, con
 {
     state->located = state->decoded = 0;
     state->text[0] = '\0';
+    state->textLength = 0;
+    state->refusal = 0;
     const float f = BarResolutionFactor();
     BullsEye eye{};
     if (!FindBullsEye(AztecBullsEyeParm(f), field->zone, field->skew, boxes, count, &eye, *state)) {
@@ -338,8 +346,8 @@ bool RecogAztec(tagImageAccess* page, const tagRect16* boxes, int32_t count, con
     return true;
 }
 
-void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
-                    tagBarResultList* list)
+int16_t RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
+                       tagBarResultList* list)
 {
     auto state = std::make_unique<AztecSearchState>();
     gByteMap = false;
@@ -347,14 +355,24 @@ void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRec
         tagRect16 marked{};
         gByteMap = draw->markedRect(&marked) != 0 && Rect16Intersects(marked, field->zone);
     }
+    const int32_t entries = list->count;
+    int16_t refusal = 0;
     while (list->count < BAR_MAX_RESULTS && state->count < kMaxAreas && !BarTimeLimitReached()) {
         RecogAztec(page, boxes, count, field, state.get());
         if (!state->located)
             break;
         if (!state->decoded)
             continue;
-        tagBarResultEntry& entry = list->entries[list->count++];
-        SplitResultText(state->text, &entry);
+        tagBarResultEntry& entry = list->entries[list->count];
+        const std::string_view text(state->text, size_t(state->textLength));
+        if (const int16_t refused = state->refusal ? state->refusal : PutSymbolText(BAR_AZTEC, text, &entry)) {
+            BarReportError("aztec", __LINE__, refused, "RecogAztecZone",
+                           refused == BAR_ERR_CHARSET ? "ECI of a character set not converted"
+                                                      : "a character Windows-1251 lacks");
+            refusal = refusal ? refusal : refused;
+            continue;
+        }
+        ++list->count;
         const tagRect16& area = state->found[state->count - 1];
         entry.rect[0] = area.left;
         entry.rect[1] = area.top;
@@ -363,6 +381,8 @@ void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRec
         entry.code = BAR_AZTEC;
     }
     gByteMap = false;
+    // A zone whose only symbols were refused fails with the first reason.
+    return list->count == entries ? refusal : 0;
 }
 
 int BarAztecStage(tagImageAccess* page, tagBarField* field, tagBarResultList* list)
@@ -383,6 +403,6 @@ int BarAztecStage(tagImageAccess* page, tagBarField* field, tagBarResultList* li
     }
     if (boxes.empty())
         return 0;
-    RecogAztecZone(page, field, boxes.data(), int32_t(boxes.size()), list);
-    return 1;
+    const int16_t refusal = RecogAztecZone(page, field, boxes.data(), int32_t(boxes.size()), list);
+    return refusal ? refusal : 1;
 }

@@ -21,11 +21,13 @@ bool RecogAztec(tagImageAccess* page, const tagRect16* boxes, int32_t count, con
 
 // Every symbol the recognizer finds, until it finds none, 16 areas are
 // found or the list is full; each one read becomes the list's next entry,
-// code 8, with its area.
-void RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
-                    tagBarResultList* list);
+// code 8, with its area, unless its text is refused (PutSymbolText, and
+// the character sets of AztecEngineText). 0; or, when every symbol read
+// was refused, the first one's reason.
+int16_t RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tagRect16* boxes, int32_t count,
+                       tagBarResultList* list);
 
 // The stage: the boxes of the page's dark components that meet the field's
 // zone, then RecogAztecZone. 1 when there were boxes, 0 when none, or
-// BAR_ERR_MEMORY.
+// BAR_ERR_MEMORY, or the refusal RecogAztecZone gives.
 int BarAztecStage(tagImageAccess* page, tagBarField* field, tagBarResultList* list);

@@ -2,7 +2,11 @@
 
 #include "support/bar_error_report.h"
 
+#include <trelbis/recog.h>
+
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -103,6 +107,35 @@ bool ReadBinaryShift(AztecWorkspace* w, bool* ended)
     return true;
 }
 
+// FLG(n): 3 bits n, then for an ECI n values of Digit mode (2 for '0' to 11
+// for '9') that make its number, from which the character set it names
+// holds; the shift that reached FLG(n) ends with it. FNC1 (n 0) and the
+// reserved n 7 are refused. The data running out ends the text.
+bool ReadFlag(AztecWorkspace* w, bool* ended)
+{
+    int16_t n = 0;
+    if (!ReadValue(w, &n, 3) || n == 0 || n == 7)
+        return false;
+    *ended = n == kAztecEndMark;
+    int32_t eci = 0;
+    for (int i = 0; i < n && !*ended; ++i) {
+        int16_t digit = 0;
+        if (!ReadValue(w, &digit, 4))
+            return false;
+        *ended = digit == kAztecEndMark;
+        if (!*ended && (digit < 2 || digit > 11))
+            return false;
+        eci = 10 * eci + (digit - 2);
+    }
+    if (*ended)
+        return true;
+    if (w->eciCount == kAztecMostEcis)
+        return false;
+    w->eciMarks[w->eciCount++] = {w->textLength, eci};
+    EndShift(w);
+    return true;
+}
+
 bool AppendPair(int16_t code, AztecWorkspace* w)
 {
     static const char* const kPairs[] = {"\r\n", ". ", ", ", ": "};
@@ -174,6 +207,7 @@ bool DecodeValues(AztecWorkspace* w)
     w->shiftPending = w->byteMode = false;
     w->textLength = 0;
     w->text[0] = '\0';
+    w->eciCount = 0;
     while (w->position < w->dataEnd) {
         int16_t value = 0;
         if (!ReadValue(w, &value, -1))
@@ -191,7 +225,11 @@ bool DecodeValues(AztecWorkspace* w)
             if (!ChangeMode(code, w))
                 return Fail(__LINE__, 30);
         } else if (code == kFlag) {
-            return Fail(__LINE__, 130);
+            bool ended = false;
+            if (!ReadFlag(w, &ended))
+                return Fail(__LINE__, 130);
+            if (ended)
+                return true;
         } else if (code >= kCrLf && code <= kColonSpace) {
             if (!AppendPair(code, w))
                 return Fail(__LINE__, 60);
@@ -245,6 +283,8 @@ bool DropSegmentHeader(AztecWorkspace* w)
     std::memmove(w->text, w->text + at, text.size() - at);
     w->textLength -= static_cast<int32_t>(at);
     w->text[w->textLength] = '\0';
+    for (int m = 0; m < w->eciCount; ++m)
+        w->eciMarks[m].at = std::max(w->eciMarks[m].at - static_cast<int32_t>(at), 0);
     return true;
 }
 
@@ -256,4 +296,10 @@ bool DecodeText(AztecWorkspace* w)
     if (!DecodeValues(w))
         return false;
     return !segment || DropSegmentHeader(w) || Fail(__LINE__, 180);
+}
+
+int16_t AztecEngineText(const AztecWorkspace* w, std::string& out)
+{
+    return SymbolEngineText(BAR_AZTEC, std::string_view(w->text, size_t(w->textLength)),
+                            std::span<const EciMark>(w->eciMarks, size_t(w->eciCount)), out);
 }

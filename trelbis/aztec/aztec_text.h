@@ -6,6 +6,7 @@
 #include "aztec/aztec_workspace.h"
 
 #include <cstdint>
+#include <string>
 
 enum AztecMode { kAztecUpper, kAztecLower, kAztecMixed, kAztecPunct, kAztecDigit };
 
@@ -19,14 +20,21 @@ inline constexpr int16_t kAztecEndMark = 20000;
 // [value][mode] for the 5-bit values 0 .. 31.
 extern const int16_t AztecCharTable[32][5];
 
-// Decodes w->data[0 .. dataEnd - 1] into w->text. True when the data ran out
-// with every value understood; false on FLG(n), an unused value, a latch to
-// the mode in force, a shift to the mode in force, or a text that would
-// outgrow its area. The header of a symbol that is one segment of several
-// (a latch to Mixed and back to Upper, the ID between blanks, two capitals
-// for its place and the count) is no part of the text; false when the header
-// is not whole.
+// Decodes w->data[0 .. dataEnd - 1] into w->text, the bytes of a binary
+// shift as characters among the others, and notes each ECI that FLG(n)
+// gives in w->eciMarks. True when the data ran out with every value
+// understood; false on FNC1 or the reserved FLG(7), an unused value, a
+// latch to the mode in force, a shift to the mode in force, or a text that
+// would outgrow its area. The header of a symbol that is one segment of
+// several (a latch to Mixed and back to Upper, the ID between blanks, two
+// capitals for its place and the count) is no part of the text; false when
+// the header is not whole.
 bool DecodeText(AztecWorkspace* w);
+
+// The decoded text in the engine's character set: its characters are ISO
+// 8859-1 where no ECI names another set (SymbolEngineText). 0,
+// BAR_ERR_CHARSET or BAR_ERR_CHARACTER.
+int16_t AztecEngineText(const AztecWorkspace* w, std::string& out);
 
 // The next value, width bits (-1: the mode's width) from w->position; the
 // end mark when the data part has fewer left.

@@ -7,6 +7,7 @@
 #include "support/bar_arena.h"
 
 #include <hh/geometry16.h>
+#include <records/engine_text.h>
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ inline constexpr int kAztecMaxBits = (16 * 31 + 112) * 31;
 inline constexpr int kAztecMaxCodewords = 1664;
 // The decoded text with its terminator.
 inline constexpr int kAztecTextSize = 4108;
+// ECI designators a symbol's data bits can hold: each takes at least 12
+// bits (FLG(n) in Punct mode, n, one digit).
+inline constexpr int kAztecMostEcis = kAztecMaxBits / 12 + 1;
 
 // A horizontal or vertical band of the byte map and the module cells along it.
 struct GridBand {
@@ -74,4 +78,7 @@ struct AztecWorkspace {
     bool shiftPending, byteMode;
     char text[kAztecTextSize];
     int32_t textLength;
+    // Where in the text the character set of each ECI met begins.
+    EciMark eciMarks[kAztecMostEcis];
+    int32_t eciCount;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -787,15 +788,13 @@ const Failure* ToEngineText(Pdf417Setup& s)
 {
     if (s.eciCount == 0)
         return nullptr;
-    std::string text(s.text, size_t(s.eciMarks[0].at));
-    for (int m = 0; m < s.eciCount; ++m) {
-        const int from = s.eciMarks[m].at, to = m + 1 < s.eciCount ? s.eciMarks[m + 1].at : s.textLength;
-        const std::optional<SymbolCharset> charset = EciCharset(s.eciMarks[m].eci);
-        if (!charset)
-            return &kCharsetNotConverted;
-        if (!AppendEngineText(*charset, std::string_view(s.text + from, size_t(to - from)), text))
-            return &kCharacterMissing;
-    }
+    std::string text;
+    const int16_t refusal = SymbolEngineText(BAR_PDF417, std::string_view(s.text, size_t(s.textLength)),
+                                             std::span<const EciMark>(s.eciMarks, size_t(s.eciCount)), text);
+    if (refusal == BAR_ERR_CHARSET)
+        return &kCharsetNotConverted;
+    if (refusal != 0)
+        return &kCharacterMissing;
     // No character set takes more bytes in the engine's than in its own.
     std::memcpy(s.text, text.data(), text.size());
     s.textLength = int32_t(text.size());
@@ -833,12 +832,15 @@ const Failure* Decode(const Pdf417SymbolRecord* symbol, BarDecodeRecord* decode)
         symbol->stats->level = s.level;
     }
     decode->type = BAR_PDF417;
-    decode->binaryCount = s.binary ? s.textLength : 0;
+    // A text with a zero byte (a byte shift in text compaction gives one)
+    // goes on by its length too: as a string it would end there.
+    const bool byLength = s.binary || std::memchr(s.text, 0, size_t(s.textLength)) != nullptr;
+    decode->binaryCount = byLength ? s.textLength : 0;
     const int n = std::max(int(std::strlen(s.text)), int(decode->binaryCount));
     // A string needs its terminator too.
-    if (n > int(sizeof decode->szResult) - (s.binary ? 0 : 1))
+    if (n > int(sizeof decode->szResult) - (byLength ? 0 : 1))
         return &kResultTooLong;
-    if (s.binary)
+    if (byLength)
         std::memcpy(decode->szResult, s.text, size_t(s.textLength));
     else
         std::memcpy(decode->szResult, s.text, size_t(n) + 1);

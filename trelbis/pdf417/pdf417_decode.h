@@ -5,6 +5,8 @@
 
 #include "pdf417/pdf417_records.h"
 
+#include <records/engine_text.h>
+
 #include <cstdint>
 
 struct BarDecodeRecord;
@@ -36,10 +38,7 @@ struct Pdf417Setup {
     int16_t erasures[kPdf417MaxSequence];
     int32_t erasureCount;
     // Each ECI designator met: where in the text its character set starts.
-    struct EciMark {
-        int32_t at;
-        int32_t eci;
-    } eciMarks[kPdf417MaxSequence / 2];
+    EciMark eciMarks[kPdf417MaxSequence / 2];
     int32_t eciCount;
 };
 

@@ -11,7 +11,6 @@
 #include "recognition/symbology.h"
 #include "recognition/time_limit.h"
 #include "records/bar_tree.h"
-#include "records/result_entry.h"
 #include "support/bar_error_report.h"
 #include "support/bar_fatal.h"
 
@@ -82,13 +81,9 @@ int Pdf417Road(const BarRecogStages& stages, tagBarField& field, BarFragment* fr
     first.code = BAR_PDF417;
     for (int i = 0; i < 4; ++i)
         first.rect[i] = decoded.rect[i];
-    if (decoded.byteCount == 0) {
-        if (SplitResultText(decoded.data, &first) > 0)
-            list->count = 1;
-    } else {
-        BarPutBinaryPiece(&first, decoded.data, decoded.byteCount);
+    BarPutPdf417Decoded(decoded, &first);
+    if (first.pieceCount > 0)
         list->count = 1;
-    }
     return 1;
 }
 

@@ -6,6 +6,10 @@
 #include "pdf417/pdf417_locate.h"
 #include "pdf417/pdf417_road.h"
 #include "recognition/line_fragments.h"
+#include "records/result_entry.h"
+
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -33,3 +37,9 @@ const BarRecogStages& BarActiveStages() { return *gStages; }
 void BarSetRecogStages(const BarRecogStages* stages) { gStages = stages ? stages : &kLibraryStages; }
 
 const BarTreeModule* BarTreeModules() { return kModules; }
+
+void BarPutPdf417Decoded(const BarPdf417Decoded& decoded, tagBarResultEntry* entry)
+{
+    const size_t length = decoded.byteCount > 0 ? size_t(decoded.byteCount) : std::strlen(decoded.data);
+    PutSymbolText(BAR_PDF417, std::string_view(decoded.data, length), entry);
+}

@@ -22,8 +22,9 @@ struct BarPageAndField {
 // memory ran out (the last error is then BAR_ERR_MEMORY).
 using BarFragmentStage = int32_t (*)(const tagBarField* field, int kind, BarFragment** fragments);
 
-// What the PDF417 chain decoded: byteCount 0 means text (split at '|'), a
-// positive count that many bytes of binary data, a negative one a fault.
+// What the PDF417 chain decoded: byteCount 0 means a text without a zero
+// byte, a positive count that many bytes of byte-compacted data or of a
+// text that holds a zero byte, a negative one a fault.
 // The bytes belong to the stage and stay valid until its next call.
 struct BarPdf417Decoded {
     bool read;          // false: the symbol was located but nothing decoded
@@ -31,6 +32,10 @@ struct BarPdf417Decoded {
     int32_t byteCount;
     int16_t rect[4];    // the located symbol on the page: left, top, right, bottom
 };
+
+// The decoded data as the symbol's entry holds it, text or binary data by
+// the rule both roads follow (PutSymbolText). A PDF417 text is never refused.
+void BarPutPdf417Decoded(const BarPdf417Decoded& decoded, tagBarResultEntry* entry);
 
 // The PDF417 chain: locates the symbol among the fragments and reads it.
 // Returns the locator's result: 1 when a symbol was located (then `decoded`

@@ -2,6 +2,9 @@
 
 #include <common/cp1251.h>
 #include <common/cp1251_table.h>
+#include <trelbis/recog.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,11 @@ bool AppendCodePoints(std::string_view bytes, char32_t (*codePoint)(unsigned cha
 }
 
 } // namespace
+
+SymbolCharset DefaultCharset(int32_t code)
+{
+    return code == BAR_PDF417 ? SymbolCharset::Windows1251 : SymbolCharset::Latin1;
+}
 
 std::optional<SymbolCharset> EciCharset(int eci)
 {
@@ -66,4 +74,29 @@ bool AppendEngineText(SymbolCharset charset, std::string_view bytes, std::string
     }
     }
     return false;
+}
+
+int16_t SymbolEngineText(int32_t code, std::string_view bytes, std::span<const EciMark> marks, std::string& out,
+                         int32_t* refusedEci)
+{
+    SymbolCharset charset = DefaultCharset(code);
+    size_t from = 0;
+    for (size_t m = 0; m <= marks.size(); ++m) {
+        // A mark out of order or beyond the bytes holds where the last one did.
+        const size_t to = m < marks.size() ? std::clamp(size_t(std::max(marks[m].at, 0)), from, bytes.size())
+                                           : bytes.size();
+        if (!AppendEngineText(charset, bytes.substr(from, to - from), out))
+            return BAR_ERR_CHARACTER;
+        if (m == marks.size())
+            break;
+        const std::optional<SymbolCharset> named = EciCharset(marks[m].eci);
+        if (!named) {
+            if (refusedEci)
+                *refusedEci = marks[m].eci;
+            return BAR_ERR_CHARSET;
+        }
+        charset = *named;
+        from = to;
+    }
+    return 0;
 }

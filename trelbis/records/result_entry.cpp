@@ -1,22 +1,18 @@
 #include "records/result_entry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kLongestText = BAR_RESULT_TEXT - 1;
 
-} // namespace
-
-int SplitResultText(const char* text, tagBarResultEntry* entry)
+// The pieces of the first `length` bytes of text, which hold no zero byte.
+int SplitPieces(const char* text, size_t length, tagBarResultEntry* entry)
 {
-    if (!entry)
-        return 0;
     entry->pieceCount = 0;
     std::memset(entry->pieceBytes, 0, sizeof entry->pieceBytes);
-    if (!text)
-        return 0;
-    const size_t length = strnlen(text, kLongestText);
     size_t start = 0;   // where the open piece begins in the text
     size_t stored = 0;  // bytes of the text area used
     int count = 0;
@@ -39,6 +35,27 @@ int SplitResultText(const char* text, tagBarResultEntry* entry)
         close(length);
     entry->pieceCount = count;
     return count;
+}
+
+} // namespace
+
+int SplitResultText(const char* text, tagBarResultEntry* entry)
+{
+    if (!entry)
+        return 0;
+    return SplitPieces(text, text ? strnlen(text, kLongestText) : 0, entry);
+}
+
+int16_t PutSymbolText(int32_t code, std::string_view text, tagBarResultEntry* entry)
+{
+    if (text.find('\0') == std::string_view::npos) {
+        SplitPieces(text.data(), std::min(text.size(), kLongestText), entry);
+        return 0;
+    }
+    if (code != BAR_PDF417)
+        return BAR_ERR_CHARACTER;
+    BarPutBinaryPiece(entry, text.data(), int32_t(std::min<size_t>(text.size(), INT32_MAX)));
+    return 0;
 }
 
 int32_t BarPutBinaryPiece(tagBarResultEntry* entry, const void* bytes, int32_t count)

@@ -32,8 +32,9 @@ struct Outcome {
 };
 
 // The caller's order: the page, the line extractor over it, then the field
-// on a zone 5 mm wider than the symbol.
-inline Outcome ReadField(const barpages::Page& page, const char* name, int32_t skew)
+// on a zone 5 mm wider than the symbol; imagePath names the page's file,
+// which the outside recognizer reads.
+inline Outcome ReadField(const barpages::Page& page, const char* name, int32_t skew, const char* imagePath = nullptr)
 {
     tagBarPage record{};
     record.dpi = int16_t(page.Dpi());
@@ -52,6 +53,7 @@ inline Outcome ReadField(const barpages::Page& page, const char* name, int32_t s
     field.skew = skew;
     field.greyImage = page.Grey();
     field.bwImage = page.BlackWhite();
+    field.imagePath = imagePath;
     Outcome outcome;
     outcome.returned = BAR_RecogField(&access, &field, &outcome.result);
     outcome.error = BAR_GetErrorCode();

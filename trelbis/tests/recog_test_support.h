@@ -32,6 +32,21 @@ inline void WriteText(const std::string& path, const std::string& text)
     engine_testing::writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
+// ISO 8859-1 bytes as UTF-8: each byte is the code point of its value.
+inline std::string Latin1ToUtf8(const std::string& latin1)
+{
+    std::string utf8;
+    for (const unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | c >> 6);
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 inline std::string ReadText(const std::string& path)
 {
     const std::vector<unsigned char> bytes = engine_testing::readBytes(path);

@@ -2,11 +2,11 @@
 // A symbol's text as the engine carries it: Windows-1251, or refused.
 //
 // zxing-cpp gives a symbol's bytes as the symbol holds them. With ECIs each
-// segment is in the character set its ECI names; without, PDF417 and Aztec
-// hold the engine's own bytes (its printed sheets write Windows-1251 in byte
-// mode), and the linear codes ISO 8859-1 (Code 128's FNC 4 reaches its upper
-// half). A text that Windows-1251 cannot carry is refused, as the library's
-// own readers refuse it, rather than returned as the bytes of another set.
+// segment is in the character set its ECI names; without, in the
+// symbology's own (DefaultCharset: the engine's bytes for PDF417, ISO
+// 8859-1 for Aztec and the linear codes). A text that Windows-1251 cannot
+// carry is refused, as the library's own readers refuse it, rather than
+// returned as the bytes of another set.
 
 #include <ZXing/Result.h>
 
@@ -17,13 +17,13 @@ namespace quillan {
 
 struct SymbolText {
     std::string bytes;   // Windows-1251
-    bool binary = false; // stored as one piece with its byte count
     // BAR_ERR_CHARSET (an ECI of a character set not converted) or
     // BAR_ERR_CHARACTER (a character Windows-1251 lacks): not read.
     int16_t refusal = 0;
     int eci = 0;         // the ECI refused, with BAR_ERR_CHARSET
 };
 
-SymbolText EngineText(const ZXing::Result& result);
+// The text of a symbol of the library's symbology code.
+SymbolText EngineText(const ZXing::Result& result, int32_t code);
 
 } // namespace quillan

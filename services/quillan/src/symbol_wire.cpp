@@ -62,14 +62,11 @@ private:
 
 bool TakeSymbol(Cursor& in, Symbol& symbol)
 {
-    uint8_t binary = 0;
     bool whole = in.Take(symbol.code);
     for (int32_t& side : symbol.rect)
         whole = whole && in.Take(side);
-    whole = whole && in.TakeBytes(symbol.identity) && in.TakeBytes(symbol.text.bytes) && in.Take(binary) &&
-            in.Take(symbol.text.refusal) && in.Take(symbol.text.eci);
-    symbol.text.binary = binary != 0;
-    return whole;
+    return whole && in.TakeBytes(symbol.identity) && in.TakeBytes(symbol.text.bytes) &&
+           in.Take(symbol.text.refusal) && in.Take(symbol.text.eci);
 }
 
 } // namespace
@@ -84,7 +81,6 @@ std::string SymbolsMessage(const std::vector<Symbol>& symbols)
             Put(out, side);
         PutBytes(out, symbol.identity);
         PutBytes(out, symbol.text.bytes);
-        Put(out, static_cast<uint8_t>(symbol.text.binary));
         Put(out, symbol.text.refusal);
         Put(out, symbol.text.eci);
     }

@@ -58,7 +58,7 @@ Symbol ToSymbol(const ZXing::Result& result, int scale)
     Symbol symbol;
     symbol.code = CodeOf(result.format());
     symbol.identity = Identity(result);
-    symbol.text = EngineText(result);
+    symbol.text = EngineText(result, symbol.code);
     const ZXing::Position& position = result.position();
     int left = position[0].x, right = position[0].x, top = position[0].y, bottom = position[0].y;
     for (int i = 1; i < 4; ++i) {
@@ -76,16 +76,15 @@ Symbol ToSymbol(const ZXing::Result& result, int scale)
 
 bool SameText(const Symbol& a, const Symbol& b) { return a.code == b.code && a.identity == b.identity; }
 
-void FillEntry(const Symbol& symbol, tagBarResultEntry& entry)
+// The symbol's text, box and code in the entry; the text's refusal, with
+// the entry's pieces as they were, when it holds no text.
+int16_t FillEntry(const Symbol& symbol, tagBarResultEntry& entry)
 {
-    const SymbolText& text = symbol.text;
-    const size_t size = std::min<size_t>(text.bytes.size(), INT32_MAX);
-    if (text.binary)
-        BarPutBinaryPiece(&entry, text.bytes.data(), static_cast<int32_t>(size));
-    else
-        SplitResultText(text.bytes.c_str(), &entry);
+    if (const int16_t refusal = PutSymbolText(symbol.code, symbol.text.bytes, &entry))
+        return refusal;
     std::copy(symbol.rect, symbol.rect + 4, entry.rect);
     entry.code = symbol.code;
+    return 0;
 }
 
 } // namespace
@@ -175,10 +174,12 @@ int StoreSymbols(const std::vector<Symbol>& symbols, tagBarResultList* list, Ref
     for (const Symbol& symbol : symbols) {
         if (list->count == BAR_MAX_RESULTS)
             break;
-        if (symbol.text.refusal == 0) {
-            FillEntry(symbol, list->entries[list->count++]);
+        tagBarResultEntry& entry = list->entries[list->count];
+        const int16_t refused = symbol.text.refusal ? symbol.text.refusal : FillEntry(symbol, entry);
+        if (refused == 0) {
+            ++list->count;
         } else if (refusal->count++ == 0) {
-            refusal->code = symbol.text.refusal;
+            refusal->code = refused;
             refusal->eci = symbol.text.eci;
         }
     }

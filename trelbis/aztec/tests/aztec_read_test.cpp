@@ -313,8 +313,9 @@ TEST_F(AztecRead, ASlightlyTurnedSymbolReadsWithThePageSkewGiven)
 
 TEST_F(AztecRead, BuilderSymbolsFrom12To31Layers)
 {
-    // Windows-1251 letters come as bytes behind a binary shift.
-    const std::string text = "Счёт № 117: итого 1 280,50 руб. "_cp1251.c_str() + Phrase(60);
+    // Signs of ISO 8859-1 come as bytes behind a binary shift; Windows-1251
+    // has them at the same bytes.
+    const std::string text = "\xAB" "Invoice\xA0" "117\xBB: \xB1 1 280,50 \xA7 7 \xA9 " + Phrase(60);
     for (int layers : {12, 16, 22, 23, 31}) {
         const Modules symbol = Built(text, layers);
         ASSERT_EQ(symbol.size(), size_t(AztecLayerTable[layers - 1].side)) << layers;
@@ -323,6 +324,13 @@ TEST_F(AztecRead, BuilderSymbolsFrom12To31Layers)
         EXPECT_EQ(out.returned, 1) << layers;
         EXPECT_EQ(out.text, text) << layers;
     }
+    // The builder writes no ECI, so Windows-1251 letters are read as the
+    // ISO 8859-1 letters of their bytes, which Windows-1251 lacks.
+    const Modules cyrillic = Built("Счёт № 117"_cp1251.c_str() + Phrase(60), 12);
+    const Outcome out = Recognise(DrawPage({&cyrillic}, 6, 6));
+    EXPECT_EQ(out.returned, 0);
+    EXPECT_FALSE(out.read);
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_CHARACTER);
 }
 
 TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
@@ -403,6 +411,23 @@ TEST_F(AztecRead, EverySymbolOfTheZoneBecomesAnEntry)
     }
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"FIRST " + Phrase(40), "second " + Phrase(50)}));
+}
+
+// A symbol whose text is refused leaves the others of the zone read; the
+// field fails with the reason only when every symbol was refused.
+TEST_F(AztecRead, ARefusedSymbolLeavesTheOthersOfTheZoneRead)
+{
+    const Modules refused = Built("Gr\xFC\xDF" "e " + Phrase(40), 12), read = Built("read " + Phrase(50), 13);
+    for (const auto& symbols : {std::vector<const Modules*>{&refused, &read}, {&read, &refused}}) {
+        const Outcome out = Recognise(DrawPage(symbols, 6, 8));
+        EXPECT_EQ(out.returned, 1);
+        EXPECT_EQ(out.text, "read " + Phrase(50));
+    }
+    const Modules alsoRefused = Built("\xBFOl\xE9? " + Phrase(40), 13);
+    const Outcome out = Recognise(DrawPage({&refused, &alsoRefused}, 6, 8));
+    EXPECT_EQ(out.returned, 0);
+    EXPECT_FALSE(out.read);
+    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_CHARACTER);
 }
 
 TEST_F(AztecRead, NoBoxOrNoTimeLeft)

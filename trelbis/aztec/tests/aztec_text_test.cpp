@@ -64,7 +64,6 @@ TEST(AztecDecode, ModesShiftsAndBytes)
         {"binary shift of 11-bit length 5: 36 bytes", Bits(bytes36), "012345678901234567890123456789012345"},
         {"binary shift of 2 bytes, then Upper", Bits({{31, 5}, {2, 5}, {0xC0, 8}, {0xFF, 8}, {2, 5}}),
          "\xC0\xFF" "A"},
-        {"FLG(n) is refused", Bits({{2, 5}, {0, 5}, {0, 5}}), std::nullopt},
         // A segment of several opens with Mixed's latch and Upper's, the ID
         // between blanks, its place and the count: none of them is text.
         {"a segment's ID and place", Bits({{29, 5}, {29, 5}, {1, 5}, {25, 5}, {26, 5}, {1, 5}, {2, 5}, {4, 5}, {3, 5}}),
@@ -76,6 +75,51 @@ TEST(AztecDecode, ModesShiftsAndBytes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decode(c.bits), c.text) << c.what;
+}
+
+// FLG(n), in Punct mode, with n 1 to 6 is an ECI of n digits (Digit values
+// 2 to 11), whose character set holds from where it stands in the text; a
+// shift to Punct ends with it. FNC1 (n 0), the reserved n 7 and a value
+// that is no digit refuse the data; data that ends inside it ends the text.
+TEST(AztecDecode, FlagsGiveEciDesignators)
+{
+    using Marks = std::vector<std::pair<int32_t, int32_t>>; // {where in the text, ECI}
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bits;
+        std::optional<std::string> text;
+        Marks marks;
+    };
+    const Case cases[] = {
+        {"ECI 7 after a letter, Upper again after it",
+         Bits({{2, 5}, {0, 5}, {0, 5}, {1, 3}, {9, 4}, {3, 5}}), "AB", {{1, 7}}},
+        {"ECI 26 first", Bits({{0, 5}, {0, 5}, {2, 3}, {4, 4}, {8, 4}, {2, 5}}), "A", {{0, 26}}},
+        {"ECI 899 with Punct latched, which stays",
+         Bits({{29, 5}, {30, 5}, {0, 5}, {3, 3}, {10, 4}, {11, 4}, {11, 4}, {6, 5}}), "!", {{0, 899}}},
+        {"two ECIs", Bits({{0, 5}, {0, 5}, {1, 3}, {9, 4}, {2, 5}, {0, 5}, {0, 5}, {1, 3}, {5, 4}, {3, 5}}), "AB",
+         {{0, 7}, {1, 3}}},
+        {"a segment's header before an ECI: the mark keeps its place in the text",
+         Bits({{29, 5}, {29, 5}, {3, 5}, {4, 5}, {0, 5}, {0, 5}, {1, 3}, {9, 4}, {2, 5}}), "A", {{0, 7}}},
+        {"the data ending at FLG(n)", Bits({{2, 5}, {0, 5}, {0, 5}}), "A", {}},
+        {"the data ending among the digits", Bits({{2, 5}, {0, 5}, {0, 5}, {2, 3}, {4, 4}}), "A", {}},
+        {"FNC1 is refused", Bits({{2, 5}, {0, 5}, {0, 5}, {0, 3}, {3, 5}}), std::nullopt, {}},
+        {"FLG(7) is refused", Bits({{0, 5}, {0, 5}, {7, 3}, {2, 4}}), std::nullopt, {}},
+        {"a value that is no digit", Bits({{0, 5}, {0, 5}, {1, 3}, {12, 4}, {2, 5}}), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        auto w = Workspace();
+        std::copy(c.bits.begin(), c.bits.end(), w->data);
+        w->dataEnd = int32_t(c.bits.size());
+        const bool decoded = DecodeText(w.get());
+        EXPECT_EQ(decoded, c.text.has_value()) << c.what;
+        if (!decoded || !c.text)
+            continue;
+        EXPECT_EQ(std::string(w->text, size_t(w->textLength)), *c.text) << c.what;
+        Marks marks;
+        for (int m = 0; m < w->eciCount; ++m)
+            marks.push_back({w->eciMarks[m].at, w->eciMarks[m].eci});
+        EXPECT_EQ(marks, c.marks) << c.what;
+    }
 }
 
 TEST(AztecDecode, TheTextStopsAtItsArea)

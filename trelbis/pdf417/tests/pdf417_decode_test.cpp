@@ -99,6 +99,8 @@ TEST(Pdf417Decode, HandMadeSymbols)
         {"shift to punctuation", {1 * 30 + 29, 10 * 30 + 0}, 1, 3, 0, "B!A", 0},
         {"byte shift in text", {1, 913, 200, 1}, 1, 3, 0, "AB\xC8" "AB", 0},
         {"901 chain of five", {901, 65, 66, 67, 68, 69}, 1, 3, 0, "ABCDE", 5},
+        // As a string the text would end at its zero byte: it goes by length.
+        {"a zero byte behind a byte shift", {1, 913, 0, 1}, 1, 3, 0, "AB\0AB", 5},
     };
     for (const auto& c : cases) {
         const auto s = Build(c.data, c.level, c.columns, c.rows);
@@ -109,6 +111,7 @@ TEST(Pdf417Decode, HandMadeSymbols)
             EXPECT_EQ(d.record.binaryCount, 0) << c.name;
         } else {
             EXPECT_EQ(d.record.binaryCount, c.binaryCount) << c.name;
+            EXPECT_EQ(d.text(), std::string(c.text, size_t(c.binaryCount))) << c.name;
         }
     }
 }

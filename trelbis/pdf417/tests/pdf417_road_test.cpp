@@ -215,7 +215,8 @@ std::string CaseName(const Case& c)
            std::to_string(c.damaged) + " damaged, modules of " + std::to_string(c.module) + " px";
 }
 
-// 255 Windows-1251 letters and "|": one binary piece.
+// 255 Windows-1251 letters and "|", which the encoder puts in byte
+// compaction.
 std::string Letters()
 {
     std::string s;
@@ -225,7 +226,7 @@ std::string Letters()
 }
 
 // Whether the encoder put the payload in byte compaction, which the
-// decoder hands on as binary data: its first data codeword latches to it.
+// decoder hands on by its length: its first data codeword latches to it.
 bool ByteCompacted(const std::string& payload)
 {
     const auto drawn = pdf417test::ReadZint(pdf417test::Draw(payload, kLevel, kColumns));
@@ -266,9 +267,9 @@ void ReadThroughRecogField(const Case& c)
     ASSERT_EQ(RecogOnPage(page, c.skewGiven, &result), 1);
     ASSERT_TRUE(gSeen.read);
     EXPECT_EQ(gSeen.data, c.payload);
-    const bool binary = ByteCompacted(c.payload);
-    EXPECT_EQ(gSeen.byteCount, binary ? int32_t(c.payload.size()) : 0);
-    EXPECT_EQ(std::string(result.text), binary ? c.payload : c.payload.substr(0, c.payload.find('|')));
+    EXPECT_EQ(gSeen.byteCount, ByteCompacted(c.payload) ? int32_t(c.payload.size()) : 0);
+    // The caller gets the text's first piece, in whichever compaction it came.
+    EXPECT_EQ(std::string(result.text), c.payload.substr(0, c.payload.find('|')));
     // The caller gets the located symbol's rectangle.
     const tagRect16 box = page.truth().box;
     const int slack = 4 * c.dpi / 300 + (box.bottom - box.top) / 40;
@@ -280,21 +281,21 @@ void ReadThroughRecogField(const Case& c)
 
 TEST_F(Pdf417RecogField, TextPieces)
 {
-    // The encoder puts this short text in byte compaction: one binary piece.
+    // The encoder puts this short text in byte compaction, the next in text
+    // compaction; both are split at "|".
     EXPECT_TRUE(ByteCompacted("1|2|"));
     for (int dpi : {300, 600})
         ReadThroughRecogField({"1|2|", dpi});
-    // Text compaction: split at "|".
     EXPECT_FALSE(ByteCompacted("PIECE ONE|PIECE TWO|"));
     ReadThroughRecogField({"PIECE ONE|PIECE TWO|", 300});
 }
 
-TEST_F(Pdf417RecogField, LettersAsOneBinaryPieceAt300Dpi)
+TEST_F(Pdf417RecogField, ByteCompactedLettersAt300Dpi)
 {
     ReadThroughRecogField({Letters(), 300});
 }
 
-TEST_F(Pdf417RecogField, LettersAsOneBinaryPieceAt600Dpi)
+TEST_F(Pdf417RecogField, ByteCompactedLettersAt600Dpi)
 {
     ReadThroughRecogField({Letters(), 600});
 }
@@ -482,7 +483,7 @@ TEST_F(Pdf417RecogField, NoHomeAndNoTableIsAFailureThatNamesTheFile)
     // With the build's table the same field reads.
     ResetPdf417Locator();
     EXPECT_EQ(RecogOnPage(page, true, &result), 1) << BAR_GetErrorCode() << " " << BarErrorText();
-    EXPECT_STREQ(result.text, "1|2|");
+    EXPECT_STREQ(result.text, "1");
 }
 
 void Quiet(const char*, ...) {}
@@ -516,7 +517,7 @@ TEST_F(Pdf417RecogField, TheEntryHoldsItsCodeAndRectangle)
     text << dump.rdbuf();
     const tagRect16& r = result.rect;
     // The dump gives left, right, top, bottom.
-    EXPECT_EQ(text.str(), "bar#0=1|2|\nType=7\nRect=" + std::to_string(r.left) + " " + std::to_string(r.right) + " " +
+    EXPECT_EQ(text.str(), "bar#0=1\nType=7\nRect=" + std::to_string(r.left) + " " + std::to_string(r.right) + " " +
                               std::to_string(r.top) + " " + std::to_string(r.bottom) + "\n\n");
     EXPECT_GT(r.right - r.left, 300);
 }

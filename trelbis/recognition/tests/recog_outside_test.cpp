@@ -335,20 +335,6 @@ ZXing::Result ZxingReading(const Drawn& drawn)
     return ZXing::ReadBarcode({grey.data(), width, height, ZXing::ImageFormat::Lum}, hints);
 }
 
-std::string Latin1ToUtf8(const std::string& latin1)
-{
-    std::string utf8;
-    for (const unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else {
-            utf8 += char(0xC0 | c >> 6);
-            utf8 += char(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // The pieces of the list's only entry, joined by '|' again.
 std::string EntryText(const tagBarResultEntry& entry)
 {
@@ -390,8 +376,9 @@ OutsideReading ReadOutside(const char* name, const std::string& page)
 
 // A symbol either gives its text in Windows-1251, the engine's own, or is
 // not read, the field failing with the reason: with ECIs each segment is
-// taken from the character set it names; without, PDF417 and Aztec carry
-// the engine's bytes and the linear codes ISO 8859-1 (Code 128's FNC 4).
+// taken from the character set it names; without, PDF417 carries the
+// engine's bytes, and Aztec and the linear codes ISO 8859-1 (Code 128's
+// FNC 4).
 // zxing-cpp's reading in Unicode is the oracle of each text.
 TEST(RecogOutside, TextsAreWindows1251OrTheSymbolIsRefused)
 {
@@ -405,7 +392,8 @@ TEST(RecogOutside, TextsAreWindows1251OrTheSymbolIsRefused)
     // "Привет, Ёж" in UTF-8
     const std::string kUtf8Cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x81\xD0\xB6";
     const Case cases[] = {
-        {"AZTEC", BARCODE_AZTEC, {{0, "\xD9\xF3\xEA\xE0 \xA8\xE6"}}, 0}, // Windows-1251 "Щука Ёж", no ECI
+        // Windows-1251 "Щука Ёж" without an ECI: ISO 8859-1 "Ùóêà ¨æ"
+        {"AZTEC", BARCODE_AZTEC, {{0, "\xD9\xF3\xEA\xE0 \xA8\xE6"}}, BAR_ERR_CHARACTER},
         {"PDF417", BARCODE_PDF417, {{26, kUtf8Cyrillic}}, 0},
         // ISO 8859-5: "Елка №5 Ёё§"
         {"PDF417", BARCODE_PDF417, {{7, "\xB5\xDB\xDA\xD0 \xF0" "5 \xA1\xF1\xFD"}}, 0},
@@ -433,7 +421,7 @@ TEST(RecogOutside, TextsAreWindows1251OrTheSymbolIsRefused)
         std::string unicode = oracle.text();
         if (!oracle.hasECI()) {
             ASSERT_EQ(bytes, c.segments[0].second);
-            unicode = c.symbology == BARCODE_CODE128 ? Latin1ToUtf8(bytes) : common::cp1251ToUtf8(bytes);
+            unicode = c.symbology == BARCODE_PDF417 ? common::cp1251ToUtf8(bytes) : Latin1ToUtf8(bytes);
         }
         const common::Cp1251Text engine = common::utf8ToCp1251(unicode);
         ASSERT_EQ(engine.ok(), c.refusal == 0) << "the oracle's text against Windows-1251";

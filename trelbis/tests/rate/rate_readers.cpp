@@ -101,10 +101,7 @@ int JudgedPdf417(tagBarField* field, BarFragment* fragments, int32_t count, BarP
     const int located = gLibrary.pdf417(field, fragments, count, decoded);
     if (located == 1 && decoded->read && decoded->byteCount >= 0) {
         const auto entry = std::make_unique<tagBarResultEntry>();
-        if (decoded->byteCount == 0)
-            SplitResultText(decoded->data, entry.get());
-        else
-            BarPutBinaryPiece(entry.get(), decoded->data, decoded->byteCount);
+        BarPutPdf417Decoded(*decoded, entry.get());
         gJudge.Take(*entry);
     }
     return located;

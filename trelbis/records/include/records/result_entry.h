@@ -5,6 +5,7 @@
 #include <trelbis/recog.h>
 
 #include <cstddef>
+#include <string_view>
 
 // Splits text at '|' into the entry's pieces, stored one after another in its
 // text area: a text that starts with '|' or holds "||" gives empty pieces;
@@ -13,6 +14,14 @@
 // area holds them with their terminators). The entry's piece count becomes
 // the number kept; the byte counts are 0. Returns that count.
 int SplitResultText(const char* text, tagBarResultEntry* entry);
+
+// Stores a symbol's text, in the engine's character set, the same way
+// whichever road read it: split at '|' as SplitResultText splits it. A zero
+// byte would end a piece where it stands, so a text that holds one is data
+// rather than text: PDF417's, whose data the interface hands on as binary,
+// goes whole into the entry as BarPutBinaryPiece stores it; any other
+// symbology's is refused. 0, or BAR_ERR_CHARACTER with the entry as it was.
+int16_t PutSymbolText(int32_t code, std::string_view text, tagBarResultEntry* entry);
 
 // Stores count bytes of binary data as the entry's only piece, with its byte
 // count; at most 4095 bytes are kept, terminated. Returns the bytes kept.
