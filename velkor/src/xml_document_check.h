@@ -20,10 +20,10 @@
 
 namespace velkor {
 
-// What makes `utf8`, a document in valid UTF-8 (xml_text_encoding.h), no
-// document the data file takes, for the operator: "это не документ XML (в
-// строке 3 ссылка на сущность «&foo;», которая в нём не объявлена)".
-// Nullopt when nothing does.
+// What makes `utf8`, a document in valid UTF-8 without the byte-order mark
+// of its file (xml_text_encoding.h), no document the data file takes, for
+// the operator: "это не документ XML (в строке 3 ссылка на сущность «&foo;»,
+// которая в нём не объявлена)". Nullopt when nothing does.
 std::optional<QString> FindDocumentFault(const std::string& utf8);
 
 // The line of the byte at `offset`, the first being 1.
