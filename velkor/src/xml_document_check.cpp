@@ -1,6 +1,7 @@
 #include "xml_document_check.h"
 
 #include "xml_characters.h"
+#include "xml_name_spelling.h"
 
 #include <expat.h>
 #include <pugixml.hpp>
@@ -22,6 +23,7 @@ struct Reading {
     std::string documentElement;
     std::optional<std::string> version; // as the declaration gives it; none without a declaration
     bool doctype = false;
+    bool spelled = false; // the text parsed is spelled for expat (xml_name_spelling.h)
 };
 
 // XML's versions are 1.0 and 1.1, and a later 1.x is read as 1.0; expat
@@ -196,7 +198,7 @@ Parser readingParser(Reading& reading)
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char**) {
             auto& seen = *static_cast<Reading*>(data);
-            seen.open.emplace_back(name);
+            seen.open.push_back(seen.spelled ? Unspelled(name) : name);
             if (seen.documentElement.empty())
                 seen.documentElement = seen.open.back();
         },
@@ -213,14 +215,24 @@ Parser readingParser(Reading& reading)
 
 std::optional<QString> findMalformation(const std::string& utf8, Reading& reading)
 {
-    const Parser parser = readingParser(reading);
-    const bool parsed =
+    Parser parser = readingParser(reading);
+    bool parsed =
         parser && XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
+    // What expat refuses beyond XML is a name it does not know; spelled for
+    // it, the document gets the verdict of XML (xml_name_spelling.h).
+    if (parser && !parsed && HoldsNameCharacterBeyondAscii(utf8)) {
+        reading = Reading();
+        reading.spelled = true;
+        parser = readingParser(reading);
+        parsed = parser && ParseSpelled(parser.get(), utf8) == XML_STATUS_OK;
+    }
     if (!parser)
         return QStringLiteral("не хватило памяти");
     if (parsed)
         return versionFault(reading, utf8);
-    const auto at = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser.get()), 0));
+    auto at = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser.get()), 0));
+    if (reading.spelled)
+        at = OffsetBeforeSpelling(utf8, at);
     return QStringLiteral("это не документ XML (%1)")
         .arg(malformation(XML_GetErrorCode(parser.get()), reading, utf8, at,
                           static_cast<int>(XML_GetCurrentLineNumber(parser.get()))));

@@ -1,8 +1,9 @@
 #pragma once
 // Whether the text of a data file is a document the data file takes: XML
-// 1.0 that a conforming parser (expat) takes as well-formed, with no
-// character XML does not allow (xml_characters.h) and no reference to an
-// entity but the five of XML itself.
+// 1.0 that a conforming parser (expat) takes as well-formed, its names as
+// the Fifth Edition has them (xml_name_spelling.h), with no character XML
+// does not allow (xml_characters.h) and no reference to an entity but the
+// five of XML itself.
 //
 // The reader of the pages (pugixml) takes much that is no XML: "&foo;"
 // never declared and "&amp" without its semicolon as they stand, an

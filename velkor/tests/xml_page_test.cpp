@@ -590,6 +590,39 @@ TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefuse
     expectConformingParsersJudge(true);
 }
 
+// Names hold whatever XML 1.0 (Fifth Edition) allows in them, which is more
+// than expat knows: such a file is read as before the parser judged it.
+// Names stay what they are: two that differ only there differ, and a name
+// that starts with a character that may only go on with one is refused.
+TEST_F(VelkorXmlPage, NamesHoldEveryCharacterXmlAllowsInThem)
+{
+    // An emoji, a letter later than expat's tables, joining marks, and "À"
+    // and "·", which stand for such characters inside the check.
+    for (const char* fields : {"<😀 ẞ‿=\"1\" Ѐ·̀=\"2\">x</😀>", "<a ẞ=\"1\" ß=\"2\" À001e9e=\"3\" a·=\"4\"/>\n<À001e9e/>",
+                               "<?ẞ Ѐ?><!-- ẞ‿ -->"}) {
+        SCOPED_TRACE(fields);
+        expectRestoredOrRefused(pageFile(fields + nameField("Иванова")), "Иванова", nullptr);
+    }
+    expectConformingParsersJudge(true, Judges::Libxml);
+
+    const struct {
+        const char* fields;
+        const char* message;
+    } refused[] = {
+        {"<😀>x</😁>", "в строке 3 закрывающий тег «</😁>» не совпадает с открывающим «<😀>»"},
+        {"<À001e9e>x</ẞ>", "в строке 3 закрывающий тег «</ẞ>» не совпадает с открывающим «<À001e9e>»"},
+        {"<a ẞ=\"1\" ẞ=\"2\"/>", "в строке 3 у элемента дважды дан атрибут «ẞ»"},
+        {"<a>&ẞ;</a>", "в строке 3 ссылка на сущность «&ẞ;», которая в нём не объявлена"},
+        {"<‿a/>", "в строке 3 нарушена разметка XML: «<‿a/><m_text1>Иван…»"},
+        {"\n\n<ẞ>", "в строке 5 закрывающий тег «</TEST-1>» не совпадает с открывающим «<ẞ>»"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.fields);
+        expectRestoredOrRefused(pageFile(c.fields + nameField("Иванова")), nullptr, c.message);
+    }
+    expectConformingParsersJudge(false, Judges::Libxml);
+}
+
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)
 {
     page->m_strPageName = QStringLiteral("1 bad name");
