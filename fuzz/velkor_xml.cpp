@@ -63,12 +63,15 @@ bool refusedAsNoXml()
 }
 
 // Where libxml2 2.9 takes what XML 1.0 does not: a version "1." without
-// digits, and "standalone" that no blank parts from the encoding before it.
+// digits, "standalone" that no blank parts from the encoding before it,
+// and anything after the document element once a NUL stands there, where
+// it stops reading.
 bool libxml2TakesMoreThanXml(const std::string& utf8)
 {
     static const QRegularExpression lenient(
         QStringLiteral(R"(^<\?xml\s[^>]*(version\s*=\s*(["'])1\.\2|encoding\s*=\s*(["'])[^"']*\3standalone))"));
-    return lenient.match(QString::fromStdString(utf8.substr(0, utf8.find("?>")))).hasMatch();
+    return utf8.find('\0') != std::string::npos ||
+           lenient.match(QString::fromStdString(utf8.substr(0, utf8.find("?>")))).hasMatch();
 }
 
 bool named(const xmlNode* node, const char* name)
