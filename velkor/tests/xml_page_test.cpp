@@ -591,9 +591,10 @@ TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefuse
 }
 
 // Names hold whatever XML 1.0 (Fifth Edition) allows in them, which is more
-// than expat knows: such a file is read as before the parser judged it.
-// Names stay what they are: two that differ only there differ, and a name
-// that starts with a character that may only go on with one is refused.
+// than expat knows: such a file is read, as it was before expat judged the
+// data files. Names stay what they are: two that differ in such a character
+// differ, and a name that starts with a character that may only go on with
+// one is refused.
 TEST_F(VelkorXmlPage, NamesHoldEveryCharacterXmlAllowsInThem)
 {
     // An emoji, a letter later than expat's tables, joining marks, and "À"
