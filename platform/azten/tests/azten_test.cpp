@@ -162,7 +162,8 @@ TEST(Azten, HighBytesGoUnderTheWindows1251Eci)
     struct Case {
         const char* what;
         std::string data;
-        std::optional<std::string> eciText; // zxing-cpp's text; nothing: no ECI in the symbol
+        std::optional<std::string> eciText; // zxing-cpp's text by the ECI, empty for data that is no
+                                            // text; nothing: no ECI in the symbol
     };
     const auto engineText = [](const char* utf8) {
         return Case{utf8, common::utf8ToCp1251(utf8).bytes, std::string(utf8)};
