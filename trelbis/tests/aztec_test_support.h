@@ -68,6 +68,22 @@ struct Symbol {
     }
 };
 
+// The builder's symbol of the text with exactly `layers` full-range layers,
+// or nothing when it builds none; the caller has chosen the folder of the
+// encoder.
+inline std::optional<Symbol> BuildSymbol(const std::string& text, int32_t layers)
+{
+    tagBarPrnAztec context;
+    OpenWith(context, text);
+    context.params.layers = layers;
+    tagAztecBitmap bitmap{};
+    std::optional<Symbol> symbol;
+    if (BAR_PRN_BuildAztec(&context, &bitmap))
+        symbol.emplace(bitmap);
+    BAR_PRN_CloseAztec(&context);
+    return symbol;
+}
+
 // A one-bit bitmap read back through its own header.
 struct Dib {
     BITMAPINFOHEADER header{};

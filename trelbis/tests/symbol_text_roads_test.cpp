@@ -26,6 +26,7 @@
 
 #include "support/bar_error_report.h"
 #include "support/bar_library.h"
+#include "tests/aztec_test_support.h"
 #include "tests/library_field_read.h"
 #include "tests/recog_test_support.h"
 
@@ -168,6 +169,22 @@ Modules ZxingAztec(const std::wstring& text)
     return modules;
 }
 
+// The engine's own builder's symbol of the text, of 12 layers.
+Modules BuilderAztec(const std::string& text)
+{
+    BarSetLibraryFolder(AZTEN_FOLDER);
+    const std::optional<aztec_testing::Symbol> symbol = aztec_testing::BuildSymbol(text, 12);
+    BarSetLibraryFolder(nullptr);
+    EXPECT_TRUE(symbol) << "the builder builds it";
+    if (!symbol)
+        return {};
+    Modules modules(size_t(symbol->height), std::vector<uint8_t>(size_t(symbol->width)));
+    for (int y = 0; y < symbol->height; ++y)
+        for (int x = 0; x < symbol->width; ++x)
+            modules[size_t(y)][size_t(x)] = symbol->dark(x, y);
+    return modules;
+}
+
 barpages::Page AztecPage(const Modules& modules)
 {
     barpages::PageSpec spec;
@@ -180,7 +197,8 @@ barpages::Page AztecPage(const Modules& modules)
 // An Aztec symbol's characters are ISO 8859-1 unless an ECI names another
 // set: read as the engine's text where Windows-1251 has them, refused
 // where it has not, and a text with a zero byte, data rather than text,
-// refused rather than cut.
+// refused rather than cut. The engine's own builder names Windows-1251
+// for its letters, so they come back as written.
 TEST(SymbolTextRoads, AnAztecSymbolReadsAsWrittenOnBothRoads)
 {
     using Segments = std::vector<std::pair<int, std::string>>;
@@ -216,6 +234,11 @@ TEST(SymbolTextRoads, AnAztecSymbolReadsAsWrittenOnBothRoads)
         {"zxing-cpp's Latin-1 letters it has not", ZxingAztec(L"\u00BFOl\u00E9? Gr\u00FC\u00DFe aus K\u00F6ln|"),
          Refused(BAR_ERR_CHARACTER)},
         {"zxing-cpp's text with a control character", ZxingAztec(L"Box\u0009 77|"), Read("Box\t 77")},
+        {"the builder's Cyrillic", BuilderAztec(common::utf8ToCp1251("Иванов Пётр Ильич|Москва").bytes),
+         Read("Иванов Пётр Ильич")},
+        {"the builder's ё, № and «»", BuilderAztec(common::utf8ToCp1251("«Ёлка» и ёж: счёт №117").bytes),
+         Read("«Ёлка» и ёж: счёт №117")},
+        {"the builder's ASCII", BuilderAztec("Invoice 117|Box 77"), Read("Invoice 117")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

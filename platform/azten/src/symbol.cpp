@@ -2,6 +2,8 @@
 
 #include <zint.h>
 
+#include <algorithm>
+
 namespace azten {
 
 namespace {
@@ -9,11 +11,23 @@ namespace {
 // zint's size option: 1-4 compact layers, 5-36 full-range layers 1-32.
 constexpr int kFirstFullRangeSize = 5;
 
+// The ECI of Windows-1251, the engine's text.
+constexpr int kWindows1251Eci = 22;
+
+// Without an ECI a reader takes the bytes as ISO 8859-1, so the engine's
+// letters would read as others; ASCII alone reads the same either way and
+// goes without one, its symbols as they always were. (std::ranges::any_of
+// would be a unique symbol here, which keeps the library from unloading.)
+int EciFor(std::span<const uint8_t> payload)
+{
+    return std::any_of(payload.begin(), payload.end(), [](uint8_t b) { return b >= 0x80; }) ? kWindows1251Eci : 0;
+}
+
 std::optional<ModuleGrid> EncodeAt(std::span<const uint8_t> payload, int errorCorrection, int size,
                                    std::string* why)
 {
     const zint_modules::SymbolRequest request{BARCODE_AZTEC, size == 0 && errorCorrection != 0 ? errorCorrection : -1,
-                                              size};
+                                              size, 0, EciFor(payload)};
     const zint_modules::SymbolPtr symbol = zint_modules::EncodeBytes(payload, request, why);
     if (!symbol)
         return std::nullopt;

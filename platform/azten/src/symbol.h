@@ -20,7 +20,8 @@ struct SymbolOptions {
     bool fullRange = true;
 };
 
-// The symbol of exactly these bytes, or nothing and the reason in *why.
+// The symbol of exactly these bytes, under ECI 22 (Windows-1251) when one
+// of them is 0x80 or above, or nothing and the reason in *why.
 std::optional<ModuleGrid> EncodeSymbol(std::span<const uint8_t> payload, const SymbolOptions& options,
                                        std::string* why);
 

@@ -1,10 +1,13 @@
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <zint.h>
 
+#include <common/cp1251.h>
 #include <engine_testing/aztec_reader.h>
 #include <win/global_memory.h>
 
@@ -42,11 +45,11 @@ struct Encoded {
                 g.setDark(x, y, dark(x, y));
         return g;
     }
-    std::optional<std::string> read() const
+    engine_testing::GreyPage page() const
     {
-        return engine_testing::ReadAztec(
-            engine_testing::DrawModules(width, height, [this](int x, int y) { return dark(x, y); }));
+        return engine_testing::DrawModules(width, height, [this](int x, int y) { return dark(x, y); });
     }
+    std::optional<std::string> read() const { return engine_testing::ReadAztec(page()); }
 };
 
 std::optional<Encoded> Encode(tagAztecEncodeParm& parm)
@@ -120,6 +123,116 @@ TEST(Azten, EncodesEveryByteValueAsItStands)
     for (int y = 0; y < symbol->height; ++y)
         for (int x = symbol->width; x < AztecRowBytes(symbol->width) * 8; ++x)
             EXPECT_FALSE(symbol->dark(x, y));
+}
+
+// zint's own symbol of the bytes, as much error correction as the opening
+// record asks and no ECI: the symbol the encoder has always made of them.
+azten::ModuleGrid ZintSymbol(const std::string& data)
+{
+    std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), &ZBarcode_Delete);
+    symbol->symbology = BARCODE_AZTEC;
+    symbol->input_mode = DATA_MODE;
+    symbol->option_1 = 4;
+    EXPECT_EQ(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()), int(data.size())), 0)
+        << symbol->errtxt;
+    azten::ModuleGrid grid(symbol->width, symbol->rows);
+    for (int y = 0; y < symbol->rows; ++y)
+        for (int x = 0; x < symbol->width; ++x)
+            grid.setDark(x, y, (symbol->encoded_data[y][x >> 3] >> (x & 7)) & 1);
+    return grid;
+}
+
+bool SameModules(const azten::ModuleGrid& a, const azten::ModuleGrid& b)
+{
+    if (a.width() != b.width() || a.rows() != b.rows())
+        return false;
+    for (int y = 0; y < a.rows(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.dark(x, y) != b.dark(x, y))
+                return false;
+    return true;
+}
+
+// The engine's text is Windows-1251: data with a byte of 0x80 or above goes
+// under ECI 22, so that a reader takes its letters for what they are, and
+// binary data comes back as it stands all the same. Data of ASCII alone
+// goes without an ECI, module for module the symbol it always made.
+TEST(Azten, HighBytesGoUnderTheWindows1251Eci)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        std::optional<std::string> eciText; // zxing-cpp's text by the ECI, empty for data that is no
+                                            // text; nothing: no ECI in the symbol
+    };
+    const auto engineText = [](const char* utf8) {
+        return Case{utf8, common::utf8ToCp1251(utf8).bytes, std::string(utf8)};
+    };
+    std::string everyByte, everyAscii;
+    for (int i = 0; i < 256; ++i)
+        everyByte += static_cast<char>(i);
+    for (int i = 0; i < 128; ++i)
+        everyAscii += static_cast<char>(i);
+    const Case cases[] = {
+        engineText("Иванов Иван Иванович, ул. Льва Толстого, д. 12"),
+        engineText("«Ёлка» и ёж: счёт №117"),
+        engineText("ё"),
+        {"every byte value", everyByte, std::string()},
+        {"ASCII text", "Invoice 2024-117, Total: $1,280.50; ship to Box 77 (urgent)!", std::nullopt},
+        {"every ASCII byte, zero too", everyAscii, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = c.data;
+        tagAztecEncodeParm parm = OpeningRecord(data);
+        const std::optional<Encoded> symbol = Encode(parm);
+        ASSERT_TRUE(symbol);
+        const std::optional<engine_testing::AztecReading> reading = engine_testing::ReadAztecSymbol(symbol->page());
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->bytes, c.data);
+        EXPECT_EQ(reading->eciText.has_value(), c.eciText.has_value());
+        if (!c.eciText) {
+            EXPECT_TRUE(SameModules(symbol->grid(), ZintSymbol(c.data)));
+        } else if (!c.eciText->empty()) {
+            EXPECT_EQ(reading->eciText, c.eciText);
+        }
+    }
+}
+
+// The ECI takes a few bits: data that fitted the symbol only without it is
+// refused as any data too long is, never drawn into a symbol it overfills.
+TEST(Azten, DataThatTheEciLeavesNoRoomForIsRefused)
+{
+    struct Case {
+        const char* what;
+        int32_t layers;
+        size_t most; // Cyrillic bytes that fit; one more does not
+    };
+    const Case cases[] = {
+        {"one full-range layer", 1, 9},
+        {"as few layers as needed, at most 32", 0, 1238},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data;
+        for (size_t i = 0; i <= c.most; ++i)
+            data += static_cast<char>(0xC0 + i * 7 % 64); // А to я
+        tagAztecEncodeParm parm = OpeningRecord(data);
+        parm.layers = c.layers;
+        int32_t height = -1, width = -1;
+        unsigned char* bits = nullptr;
+        EXPECT_EQ(waAztecEncode(&parm, &height, &width, &bits), nullptr);
+        EXPECT_EQ(height, -1);
+        EXPECT_EQ(bits, nullptr);
+
+        --parm.length;
+        const std::optional<Encoded> symbol = Encode(parm);
+        ASSERT_TRUE(symbol);
+        const std::optional<engine_testing::AztecReading> reading = engine_testing::ReadAztecSymbol(symbol->page());
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->bytes, data.substr(0, c.most));
+        EXPECT_TRUE(reading->eciText);
+    }
 }
 
 TEST(Azten, StrongerErrorCorrectionNeverShrinksAndLayersFixTheSize)

@@ -18,7 +18,7 @@ SymbolPtr EncodeBytes(std::span<const uint8_t> payload, const SymbolRequest& req
     }
     symbol->symbology = request.symbology;
     symbol->input_mode = DATA_MODE;
-    symbol->eci = 0;
+    symbol->eci = request.eci;
     symbol->option_1 = request.option1;
     symbol->option_2 = request.option2;
     symbol->option_3 = request.option3;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading Aztec symbols back with zxing-cpp, the independent oracle. Tests
-// that include this link ZXing::ZXing themselves.
+// that include this link ZXing::ZXing themselves and define ZX_USE_UTF8, so
+// that zxing-cpp gives its texts in UTF-8.
 
 #include <ZXing/ReadBarcode.h>
 
@@ -38,8 +39,15 @@ inline GreyPage DrawModules(int columns, int rows, const std::function<bool(int 
     return page;
 }
 
-// The bytes of the first Aztec symbol zxing-cpp finds, or nothing.
-inline std::optional<std::string> ReadAztec(const GreyPage& page)
+// What zxing-cpp reads in an Aztec symbol.
+struct AztecReading {
+    std::string bytes;                  // the data as they stand
+    std::optional<std::string> eciText; // the data in UTF-8 by the ECI that names their
+                                        // character set; nothing without an ECI
+};
+
+// The first Aztec symbol zxing-cpp finds, or nothing.
+inline std::optional<AztecReading> ReadAztecSymbol(const GreyPage& page)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Aztec);
@@ -47,7 +55,17 @@ inline std::optional<std::string> ReadAztec(const GreyPage& page)
         ZXing::ReadBarcode({page.pixels.data(), page.width, page.height, ZXing::ImageFormat::Lum}, hints);
     if (!result.isValid())
         return std::nullopt;
-    return std::string(result.bytes().begin(), result.bytes().end());
+    AztecReading reading{std::string(result.bytes().begin(), result.bytes().end()), std::nullopt};
+    if (result.hasECI())
+        reading.eciText = result.text();
+    return reading;
+}
+
+// The bytes of the first Aztec symbol zxing-cpp finds, or nothing.
+inline std::optional<std::string> ReadAztec(const GreyPage& page)
+{
+    const std::optional<AztecReading> reading = ReadAztecSymbol(page);
+    return reading ? std::optional<std::string>(reading->bytes) : std::nullopt;
 }
 
 } // namespace engine_testing

@@ -67,20 +67,14 @@ using Modules = std::vector<std::vector<bool>>;
 Modules BuilderSymbol(const std::string& text, int layers)
 {
     BarSetLibraryFolder(AZTEN_FOLDER);
-    tagBarPrnAztec context;
-    aztec_testing::OpenWith(context, text);
-    context.params.length = static_cast<int32_t>(text.size());
-    context.params.layers = layers;
-    tagAztecBitmap bitmap{};
+    const std::optional<aztec_testing::Symbol> symbol = aztec_testing::BuildSymbol(text, layers);
     Modules modules;
-    if (BAR_PRN_BuildAztec(&context, &bitmap)) {
-        const aztec_testing::Symbol symbol(bitmap);
-        modules.assign(size_t(symbol.height), std::vector<bool>(size_t(symbol.width)));
-        for (int y = 0; y < symbol.height; ++y)
-            for (int x = 0; x < symbol.width; ++x)
-                modules[size_t(y)][size_t(x)] = symbol.dark(x, y);
+    if (symbol) {
+        modules.assign(size_t(symbol->height), std::vector<bool>(size_t(symbol->width)));
+        for (int y = 0; y < symbol->height; ++y)
+            for (int x = 0; x < symbol->width; ++x)
+                modules[size_t(y)][size_t(x)] = symbol->dark(x, y);
     }
-    BAR_PRN_CloseAztec(&context);
     return modules;
 }
 
@@ -94,20 +88,29 @@ Modules TurnedRight(const Modules& m)
     return turned;
 }
 
+// zint's symbol of the text, without an ECI, at its size option (1-4
+// compact layers, 5-36 full-range layers 1-32); empty when it does not fit.
+Modules ZintModulesAt(const std::string& text, int size)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
+    s->symbology = BARCODE_AZTEC;
+    s->option_2 = size;
+    if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size())) >= 5)
+        return {};
+    Modules m(size_t(s->rows), std::vector<bool>(size_t(s->width)));
+    for (int y = 0; y < s->rows; ++y)
+        for (int x = 0; x < s->width; ++x)
+            m[size_t(y)][size_t(x)] = (s->encoded_data[y][x >> 3] >> (x & 7)) & 1;
+    return m;
+}
+
 // zint's smallest symbol of the form asked that holds the text.
 Modules ZintModules(const std::string& text, bool compact)
 {
     for (int size = compact ? 1 : 5; size <= (compact ? 4 : 36); ++size) {
-        std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
-        s->symbology = BARCODE_AZTEC;
-        s->option_2 = size;
-        if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size())) >= 5)
-            continue;
-        Modules m(size_t(s->rows), std::vector<bool>(size_t(s->width)));
-        for (int y = 0; y < s->rows; ++y)
-            for (int x = 0; x < s->width; ++x)
-                m[size_t(y)][size_t(x)] = (s->encoded_data[y][x >> 3] >> (x & 7)) & 1;
-        return m;
+        Modules m = ZintModulesAt(text, size);
+        if (!m.empty())
+            return m;
     }
     return {};
 }
@@ -324,13 +327,14 @@ TEST_F(AztecRead, BuilderSymbolsFrom12To31Layers)
         EXPECT_EQ(out.returned, 1) << layers;
         EXPECT_EQ(out.text, text) << layers;
     }
-    // The builder writes no ECI, so Windows-1251 letters are read as the
-    // ISO 8859-1 letters of their bytes, which Windows-1251 lacks.
-    const Modules cyrillic = Built("Счёт № 117"_cp1251.c_str() + Phrase(60), 12);
-    const Outcome out = Recognise(DrawPage({&cyrillic}, 6, 6));
-    EXPECT_EQ(out.returned, 0);
-    EXPECT_FALSE(out.read);
-    EXPECT_EQ(BAR_GetErrorCode(), BAR_ERR_CHARACTER);
+    // The builder's Windows-1251 letters go under their ECI and come back
+    // as written.
+    const std::string cyrillic = "«Счёт» № 117, Ёлкин"_cp1251.c_str() + Phrase(60);
+    const Modules symbol = Built(cyrillic, 12);
+    ASSERT_EQ(ZxingReads(symbol), cyrillic);
+    const Outcome out = Recognise(DrawPage({&symbol}, 6, 6));
+    EXPECT_EQ(out.returned, 1);
+    EXPECT_EQ(out.text, cyrillic);
 }
 
 TEST_F(AztecRead, ReadableSymbolsOutsideTheDesignAreNotReadNorMisread)
@@ -413,17 +417,19 @@ TEST_F(AztecRead, EverySymbolOfTheZoneBecomesAnEntry)
     EXPECT_EQ(texts, (std::vector<std::string>{"FIRST " + Phrase(40), "second " + Phrase(50)}));
 }
 
-// A symbol whose text is refused leaves the others of the zone read; the
-// field fails with the reason only when every symbol was refused.
+// A symbol whose text is refused, letters of zint's ISO 8859-1 that the
+// engine's text lacks, leaves the others of the zone read; the field fails
+// with the reason only when every symbol was refused.
 TEST_F(AztecRead, ARefusedSymbolLeavesTheOthersOfTheZoneRead)
 {
-    const Modules refused = Built("Gr\xFC\xDF" "e " + Phrase(40), 12), read = Built("read " + Phrase(50), 13);
+    const Modules refused = ZintModulesAt("Gr\xFC\xDF" "e " + Phrase(40), 4 + 12),
+                  read = Built("read " + Phrase(50), 13);
     for (const auto& symbols : {std::vector<const Modules*>{&refused, &read}, {&read, &refused}}) {
         const Outcome out = Recognise(DrawPage(symbols, 6, 8));
         EXPECT_EQ(out.returned, 1);
         EXPECT_EQ(out.text, "read " + Phrase(50));
     }
-    const Modules alsoRefused = Built("\xBFOl\xE9? " + Phrase(40), 13);
+    const Modules alsoRefused = ZintModulesAt("\xBFOl\xE9? " + Phrase(40), 4 + 13);
     const Outcome out = Recognise(DrawPage({&refused, &alsoRefused}, 6, 8));
     EXPECT_EQ(out.returned, 0);
     EXPECT_FALSE(out.read);

@@ -17,8 +17,13 @@
 //                        0: a compact symbol (15 to 27 modules) where the
 //                        data fits one. Other values are refused.
 //   the rest             reserved and not read.
-// The `length` bytes at `text` are encoded as they stand, as 8-bit data with
-// no ECI, so a reader returns exactly these bytes.
+// The `length` bytes at `text` are encoded as they stand, as 8-bit data, so
+// a reader returns exactly these bytes. They are the engine's Windows-1251
+// text: when one of them is 0x80 or above, ECI 22 (Windows-1251) goes before
+// them, so that a reader takes them as the letters they are rather than as
+// ISO 8859-1, the default. Bytes below 0x80 alone go without an ECI. The ECI
+// takes a few bits: data that only just fitted the symbol without it fails
+// like any other data too long.
 
 #include <cstddef>
 #include <cstdint>

@@ -39,20 +39,22 @@ struct SymbolDeleter {
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
 // The symbology (zint's BARCODE_...) and its options, as zint's option_1,
-// option_2 and option_3 mean them for it; the defaults are zint's own.
+// option_2 and option_3 mean them for it; the defaults are zint's own. An
+// ECI other than 0 goes before the data to tell readers its character set.
 struct SymbolRequest {
     int symbology = 0;
     int option1 = -1;
     int option2 = 0;
     int option3 = 0;
+    int eci = 0;
 };
 
-// One zint run over the bytes as they stand (no ECI). Every warning counts
-// as a failure: an ECI that zint inserted would change the bytes a reader
-// returns (binary input never asks for one; this guards it), and a size
-// that zint would change on its own comes back as a refusal, so that the
-// encoder chooses what to ask next. Null, and the reason in *why, when zint
-// refuses.
+// One zint run over the bytes as they stand, under the request's ECI if it
+// names one. Every warning counts as a failure: an ECI that zint inserted
+// on its own would change the bytes a reader returns (binary input never
+// asks for one; this guards it), and a size that zint would change on its
+// own comes back as a refusal, so that the encoder chooses what to ask
+// next. Null, and the reason in *why, when zint refuses.
 SymbolPtr EncodeBytes(std::span<const uint8_t> payload, const SymbolRequest& request, std::string* why);
 
 // The symbol's modules, read from zint's raster at one pixel a module: each
