@@ -1,0 +1,82 @@
+#include "pack_folder.h"
+
+#include <dirent.h>
+
+#include <common/cp1251_case.h>
+
+#include "pack_file_open.h"
+
+namespace zandor {
+
+void PackFolder::Set(std::string native)
+{
+    folder = std::move(native);
+    entries.reset();
+}
+
+std::string PackFolder::Join(std::string_view name) const
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+std::string PackFolder::Path() const
+{
+    if (folder.empty())
+        return ".";
+    if (folder.size() > 1 && folder.back() == '/')
+        return folder.substr(0, folder.size() - 1);
+    return folder;
+}
+
+const std::vector<std::string>& PackFolder::Entries() const
+{
+    if (entries)
+        return *entries;
+    entries.emplace();
+    DIR* listing = ::opendir(Path().c_str());
+    if (!listing)
+        return *entries;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            entries->emplace_back(name);
+    }
+    ::closedir(listing);
+    return *entries;
+}
+
+std::string PackFolder::Find(std::string_view name) const
+{
+    std::string given = Join(name);
+    if (NameTaken(given))
+        return given;
+    // The lowest in byte order of several, so that the answer never depends
+    // on the order of the listing.
+    const std::string* match = nullptr;
+    for (const std::string& entry : Entries()) {
+        if (common::cp1251EqualNoCase(entry, name) && (!match || entry < *match))
+            match = &entry;
+    }
+    if (match) {
+        std::string found = Join(*match);
+        if (NameTaken(found))
+            return found;
+    }
+    return given;
+}
+
+std::vector<std::string> PackFolder::StartingWith(std::string_view prefix) const
+{
+    std::vector<std::string> found;
+    for (const std::string& entry : Entries()) {
+        if (entry.starts_with(prefix))
+            found.push_back(Join(entry));
+    }
+    return found;
+}
+
+} // namespace zandor
