@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <baslo/baslo.h>
 #include <common/regular_file.h>
 #include <hh/xfile.h>
@@ -12,17 +14,6 @@
 #include "report.h"
 
 namespace zandor {
-
-namespace {
-
-bool SameFile(int a, int b)
-{
-    struct stat first, second;
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-} // namespace
 
 bool NameTaken(const std::string& nativePath)
 {
@@ -60,17 +51,27 @@ int OpenPackFile(const std::string& nativePath, int flags)
 
 int OpenPackFile(XFile& file, const std::string& nativePath, bool make)
 {
-    const int checked = OpenPackFile(nativePath, O_RDWR | (make ? O_CREAT : 0));
-    if (checked < 0)
+    struct stat named;
+    if (::lstat(nativePath.c_str(), &named) != 0) {
+        const int made = make && errno == ENOENT ? OpenPackFile(nativePath, O_RDWR | O_CREAT) : -1;
+        const bool examined = made >= 0 && ::fstat(made, &named) == 0;
+        if (made >= 0)
+            ::close(made);
+        if (!examined)
+            return 0;
+    } else if (!S_ISREG(named.st_mode)) {
         return 0;
-    // The name may have been given to something else since the check: the
-    // file opened by name is then let go before a byte moves.
-    const bool opened = file.Open(nativePath.c_str(), BASLO_O_BINARY | BASLO_O_RDWR) != 0;
-    const bool same = opened && SameFile(checked, file.GetHandle());
-    ::close(checked);
-    if (opened && !same)
-        file.Close();
-    return same ? 1 : 0;
+    }
+    // The file opened by name must be the one examined: a link put under
+    // the name since may lead the open elsewhere, and that file is let go
+    // before a byte moves.
+    if (!file.Open(nativePath.c_str(), BASLO_O_BINARY | BASLO_O_RDWR))
+        return 0;
+    struct stat opened;
+    if (::fstat(file.GetHandle(), &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        return 1;
+    file.Close();
+    return 0;
 }
 
 } // namespace zandor

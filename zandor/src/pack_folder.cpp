@@ -8,10 +8,12 @@
 
 namespace zandor {
 
-void PackFolder::Set(std::string native)
+void PackFolder::Set(std::string native, std::string nameStem)
 {
     folder = std::move(native);
+    stem = std::move(nameStem);
     entries.reset();
+    found.clear();
 }
 
 std::string PackFolder::Join(std::string_view name) const
@@ -42,7 +44,9 @@ const std::vector<std::string>& PackFolder::Entries() const
         return *entries;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
+        const bool mayBeOurs =
+            name.size() >= stem.size() && common::cp1251EqualNoCase(name.substr(0, stem.size()), stem);
+        if (mayBeOurs && name != "." && name != "..")
             entries->emplace_back(name);
     }
     ::closedir(listing);
@@ -50,6 +54,14 @@ const std::vector<std::string>& PackFolder::Entries() const
 }
 
 std::string PackFolder::Find(std::string_view name) const
+{
+    const auto known = found.find(name);
+    if (known != found.end())
+        return known->second;
+    return found.emplace(name, Resolve(name)).first->second;
+}
+
+std::string PackFolder::Resolve(std::string_view name) const
 {
     std::string given = Join(name);
     if (NameTaken(given))

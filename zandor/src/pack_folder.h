@@ -10,10 +10,18 @@
 // again, which every create and open does: so a create or an open lists the
 // folder once at most, however many of the pack's names are missing and
 // however crowded the folder is (on a network share each listing is a round
-// trip). A folder its user may write and search but not list gives no
-// entries, and every name there is taken as given. The listing stands for
-// the folder as it was: an entry of it that is gone since is not taken.
+// trip). Of a crowded folder only the entries that may be names of the pack
+// are kept: those that begin with the pack's name but for case. A folder
+// its user may write and search but not list gives no entries, and every
+// name there is taken as given. The listing stands for the folder as it
+// was: an entry of it that is gone since is not taken.
+//
+// A name, once found, stays where it was found until the folder is set
+// again: the pack's lock keeps every other writer of its names away
+// meanwhile, and a file of it that its holder deletes and makes again
+// keeps its name.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +32,9 @@ namespace zandor {
 class PackFolder {
 public:
     // `native`: the folder's native path, with its last slash or without;
-    // "" for the current folder. Forgets the listing.
-    void Set(std::string native);
+    // "" for the current folder. `stem`: what every name looked up here
+    // begins with. Forgets the listing.
+    void Set(std::string native, std::string stem);
     // The native path of the file `name` of the folder.
     std::string Find(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
@@ -35,10 +44,13 @@ public:
 
 private:
     std::string Join(std::string_view name) const;
+    std::string Resolve(std::string_view name) const;
     const std::vector<std::string>& Entries() const;
 
     std::string folder;
+    std::string stem;
     mutable std::optional<std::vector<std::string>> entries;
+    mutable std::map<std::string, std::string, std::less<>> found;
 };
 
 } // namespace zandor

@@ -85,7 +85,7 @@ bool PackPaths::Split(const char* mainPath)
         ZANDOR_FAIL();
         return false;
     }
-    folderNative.Set(std::move(native));
+    folderNative.Set(std::move(native), name);
     return true;
 }
 
