@@ -4,9 +4,26 @@
 
 #include <common/cp1251_case.h>
 
+#include "name_case.h"
 #include "pack_file_open.h"
 
 namespace zandor {
+
+namespace {
+
+// Whether `name` may differ only in case from a name that begins with
+// `stem`. A letter and its other case take as many bytes, so such a name
+// begins, in as many bytes, with `stem` but for case, read as Windows-1251
+// bytes or as UTF-8 (name_case.h).
+bool MayBeginWith(std::string_view name, std::string_view stem)
+{
+    if (name.size() < stem.size())
+        return false;
+    const std::string_view start = name.substr(0, stem.size());
+    return common::cp1251EqualNoCase(start, stem) || SameNameButCase(start, stem);
+}
+
+} // namespace
 
 void PackFolder::Set(std::string native, std::string nameStem)
 {
@@ -44,9 +61,7 @@ const std::vector<std::string>& PackFolder::Entries() const
         return *entries;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        const bool mayBeOurs =
-            name.size() >= stem.size() && common::cp1251EqualNoCase(name.substr(0, stem.size()), stem);
-        if (mayBeOurs && name != "." && name != "..")
+        if (name != "." && name != ".." && MayBeginWith(name, stem))
             entries->emplace_back(name);
     }
     ::closedir(listing);
@@ -70,7 +85,7 @@ std::string PackFolder::Resolve(std::string_view name) const
     // on the order of the listing.
     const std::string* match = nullptr;
     for (const std::string& entry : Entries()) {
-        if (common::cp1251EqualNoCase(entry, name) && (!match || entry < *match))
+        if (SameNameButCase(entry, name) && (!match || entry < *match))
             match = &entry;
     }
     if (match) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <common/cp1251_literal.h>
 #include <zandor/zandor.h>
 
 #include "folder_listings.h"
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 using namespace zandor_testing;
 
 constexpr int kOtherFiles = 300;
+using namespace common::literals;
+constexpr auto kCp1251Name = "Отчёт.zandor"_cp1251;
+constexpr auto kCp1251Upper = "ОТЧЁТ.zandor"_cp1251;
 
 void Touch(const fs::path& file)
 {
@@ -73,6 +77,12 @@ TEST(PackFolderListing, AnOpenOrACreateListsThePacksFolderOnceAtMost)
          [](const fs::path& folder) { return ValuesSaid(folder / "pack.zandor", {"kept"}); }},
         {"an open by the pack's name in other letter case", packAt("Pack.zandor"),
          [](const fs::path& folder) { return ValuesSaid(folder / "pACK.ZANDOR", {"kept"}); }},
+        // Cyrillic letters fold in names of either encoding, as the standard
+        // services fold them; the name is read one way or the other whole.
+        {"an open by a UTF-8 Cyrillic name in other letter case", packAt("Отчёт.zandor"),
+         [](const fs::path& folder) { return ValuesSaid(folder / "ОТЧЁТ.zandor", {"kept"}); }},
+        {"an open by a Windows-1251 Cyrillic name in other letter case", packAt(kCp1251Name.c_str()),
+         [](const fs::path& folder) { return ValuesSaid(folder / kCp1251Upper.c_str(), {"kept"}); }},
         // The journal bears the name the writer gave the pack.
         {"an open that undoes a killed writer's commit, by a name in other letter case",
          [](const fs::path& folder) {
