@@ -8,11 +8,23 @@
 // A document: one document of one type holding two pages of one page type,
 // each page with an image registered and set and 20 values of about 12
 // bytes with a rectangle (and so a frame each).
+//
+// The open of a pack of 10,000 values and the create of a pack in a folder
+// crowded with 5,000 and 20,000 other files, against the same in a folder
+// of the pack's own: each lists the folder once at most, so what a crowded
+// folder adds is the time of one listing.
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,6 +32,7 @@
 #include <engine_testing/scratch_dir.h>
 #include <zandor/zandor.h>
 
+#include "bench_times.h"
 #include "handle_tables.h"
 #include "zandor_pack.h"
 
@@ -28,6 +41,9 @@ namespace {
 constexpr int kFields = 20;
 constexpr int kPagesPerDoc = 2;
 constexpr int kOpenDocs = 10000;
+// 10,000 values.
+constexpr int kCrowdedDocs = 10000 / (kFields * kPagesPerDoc);
+constexpr int kCrowds[] = {0, 5000, 20000};
 
 struct Rect {
     int16_t corners[4];
@@ -102,23 +118,79 @@ void BM_PackWriteDocuments(benchmark::State& state)
     ZandorPackClose(pack);
 }
 
-// A closed pack of 10,000 documents, written once per run (in one commit,
-// the quick way).
+// A closed pack of `docs` documents at `file`, written in one commit (the
+// quick way).
+void WriteClosedPack(const std::string& file, int docs)
+{
+    ZandorPack* pack = NewPack(file);
+    {
+        ZandorPack::Commit commit(*pack);
+        for (int n = 0; n < docs; ++n)
+            WriteDocument(pack, n);
+    }
+    ZandorPackClose(pack);
+}
+
+// A closed pack of 10,000 documents, written once per run.
 const std::string& LargePack()
 {
     static engine_testing::ScratchDir dir;
     static const std::string path = [] {
         const std::string file = dir.file("large.zandor");
-        ZandorPack* pack = NewPack(file);
-        {
-            ZandorPack::Commit commit(*pack);
-            for (int n = 0; n < kOpenDocs; ++n)
-                WriteDocument(pack, n);
-        }
-        ZandorPackClose(pack);
+        WriteClosedPack(file, kOpenDocs);
         return file;
     }();
     return path;
+}
+
+// A folder of `others` other files (scans, as a pack's folder often holds)
+// beside a closed pack of 10,000 values; made once per run.
+const engine_testing::ScratchDir& CrowdedFolder(int others)
+{
+    static std::map<int, std::unique_ptr<engine_testing::ScratchDir>> folders;
+    auto& folder = folders[others];
+    if (!folder) {
+        folder = std::make_unique<engine_testing::ScratchDir>();
+        for (int n = 0; n < others; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "scan%07d.tif", n);
+            std::ofstream(folder->file(name)) << "II*";
+        }
+        WriteClosedPack(folder->file("crowded.zandor"), kCrowdedDocs);
+    }
+    return *folder;
+}
+
+void BM_PackOpenBeside(benchmark::State& state, int others)
+{
+    const std::string path = CrowdedFolder(others).file("crowded.zandor");
+    for (auto _ : state) {
+        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+        if (!pack) {
+            state.SkipWithError("the pack does not open");
+            break;
+        }
+        ZandorPackClose(pack);
+    }
+}
+
+// A new, empty pack in place of the one the iteration before made.
+void BM_PackCreateBeside(benchmark::State& state, int others)
+{
+    const std::string path = CrowdedFolder(others).file("new.zandor");
+    for (auto _ : state) {
+        ZandorPack* pack = ZandorPackCreate(path.c_str(), 0);
+        if (!pack) {
+            state.SkipWithError("the pack is not made");
+            break;
+        }
+        ZandorPackClose(pack);
+    }
+}
+
+std::string CrowdName(const char* what, int others)
+{
+    return std::string(what) + (others == 0 ? "EmptyFolder" : "Beside" + std::to_string(others));
 }
 
 void BM_PackOpen10000(benchmark::State& state)
@@ -312,4 +384,28 @@ BENCHMARK(BM_SqliteOpen10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const std::pair<const char*, void (*)(benchmark::State&, int)> timed[] = {
+        {"BM_PackOpen10000Values", BM_PackOpenBeside}, {"BM_PackCreate", BM_PackCreateBeside}};
+    std::vector<std::pair<std::string, std::string>> ratios;
+    for (const auto& [what, run] : timed) {
+        for (const int others : kCrowds) {
+            benchmark::RegisterBenchmark(CrowdName(what, others).c_str(), run, others)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            if (others != 0)
+                ratios.emplace_back(CrowdName(what, others), CrowdName(what, 0));
+        }
+    }
+    // The folders are made, and on disk, before anything is timed.
+    for (const int others : kCrowds)
+        CrowdedFolder(others);
+    ::sync();
+    BenchTimesReporter reporter(BenchTimesReporter::Clock::Wall);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios("ratio to a folder of the pack's own", ratios);
+    benchmark::Shutdown();
+    return 0;
+}

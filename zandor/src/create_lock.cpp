@@ -1,6 +1,7 @@
 #include "create_lock.h"
 
 #include "messages.h"
+#include "pack_file_open.h"
 #include "pack_paths.h"
 #include "report.h"
 #include "write_seam.h"
@@ -9,7 +10,9 @@ namespace zandor {
 
 bool CreateLock::Acquire()
 {
-    if (lock.Acquire(paths.LockName(), PackLock::kWait, PackLock::kMake) == PackLock::kLocked)
+    if (!RefuseStranger(paths.LockName(), paths.LockNative()))
+        return false;
+    if (lock.Acquire(paths.LockNative(), PackLock::kWait, PackLock::kMake) == PackLock::kLocked)
         return true;
     ZANDOR_DEFECT("%s: %s", paths.LockName().c_str(), messages::kCreateNotLocked.c_str());
     return false;
@@ -17,7 +20,7 @@ bool CreateLock::Acquire()
 
 void CreateLock::RemoveLeft()
 {
-    if (lock.Acquire(paths.LockName()) == PackLock::kLocked)
+    if (lock.Acquire(paths.LockNative()) == PackLock::kLocked)
         Release();
 }
 
@@ -25,7 +28,7 @@ void CreateLock::Release()
 {
     if (!lock.Held())
         return;
-    SeamUnlink(NativePath(paths.LockName().c_str()).c_str());
+    SeamUnlink(paths.LockNative().c_str());
     lock.Release();
 }
 

@@ -32,7 +32,9 @@ public:
 
     // Waits until no other create of the pack works, then holds the lock.
     // false, with a line naming the lock file, when it cannot be made or
-    // locked.
+    // locked, or what stands under its name is no file (a link is never
+    // followed: it could lead the create to make a file where it should
+    // not).
     bool Acquire();
     // Deletes a lock file that a create killed left, when no create works.
     void RemoveLeft();

@@ -11,12 +11,12 @@
 #include <ctime>
 #include <iterator>
 
-#include <common/regular_file.h>
 #include <common/replace_file.h>
 #include <hh/xfile.h>
 
 #include "crc32.h"
 #include "messages.h"
+#include "pack_file_open.h"
 #include "pack_files.h"
 #include "pack_view.h"
 #include "range_set.h"
@@ -58,12 +58,13 @@ uint32_t EntryCrc(uint32_t sequence, const tagJournalEntry& entry, const uint8_t
     return Crc32(crc, bytes, entry.length);
 }
 
-// -1 for a file that does not exist, -2 when it cannot be examined.
+// -1 for a file that does not exist, -2 when it cannot be examined or
+// what stands under its name is no plain file.
 int64_t FileSize(const std::string& path)
 {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0)
-        return info.st_size;
+    if (::lstat(path.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode) ? info.st_size : -2;
     return errno == ENOENT ? -1 : -2;
 }
 
@@ -80,7 +81,7 @@ bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
 int64_t StoredHeaderSize(const std::string& path)
 {
     tagXRecFileHeader header{};
-    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
+    const int fd = OpenPackFile(path, O_RDONLY);
     if (fd < 0)
         return -1;
     const bool read = ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
@@ -90,7 +91,7 @@ int64_t StoredHeaderSize(const std::string& path)
 
 bool SyncPath(const std::string& path)
 {
-    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
+    const int fd = OpenPackFile(path, O_RDONLY);
     if (fd < 0)
         return errno == ENOENT;
     const bool ok = ::fsync(fd) == 0;
@@ -184,7 +185,7 @@ public:
         if (there == 0)
             return 0;
         if (fds[id] < 0)
-            fds[id] = common::openRegularFile(native[id].c_str(), O_RDONLY);
+            fds[id] = OpenPackFile(native[id], O_RDONLY);
         return fds[id] >= 0 && PreadAll(fds[id], bytes.data(), bytes.size(), offset) ? there : -1;
     }
 
@@ -307,7 +308,7 @@ bool Journal::RemoveJournalFile()
 
 bool Journal::ReadLeft(LeftJournal& left)
 {
-    const int journalFd = common::openRegularFile(NativeJournal().c_str(), O_RDONLY);
+    const int journalFd = OpenPackFile(NativeJournal(), O_RDONLY);
     if (journalFd < 0) {
         if (errno == ENOENT)
             return true;
@@ -493,7 +494,7 @@ bool Journal::Undo(const tagJournalHeader& header, const std::vector<JournalReco
     bool ok = true;
     auto fileFd = [&](int id) {
         if (fds[id] < 0)
-            fds[id] = common::openRegularFile(NativeFile(id).c_str(), O_RDWR);
+            fds[id] = OpenPackFile(NativeFile(id), O_RDWR);
         return fds[id];
     };
     for (auto entry = entries.rbegin(); ok && entry != entries.rend(); ++entry) {
@@ -574,7 +575,7 @@ void Journal::WriteFailed(int)
 bool Journal::StartCommit()
 {
     if (fd < 0) {
-        fd = common::openRegularFile(NativeJournal().c_str(), O_RDWR | O_CREAT, 0666);
+        fd = OpenPackFile(NativeJournal(), O_RDWR | O_CREAT);
         if (fd < 0) {
             ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
             return false;

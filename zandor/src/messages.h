@@ -47,6 +47,13 @@ inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая �
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
 inline constexpr auto kExists = "пакет уже есть"_cp1251;
+// Format: the file, what stands under its name (one of the four below).
+inline constexpr auto kNotAFile = "%s: под этим именем стоит не файл пакета, а %s"_cp1251;
+inline constexpr auto kSymbolicLink = "символическая ссылка"_cp1251;
+inline constexpr auto kFolder = "папка"_cp1251;
+inline constexpr auto kFifo = "канал FIFO"_cp1251;
+inline constexpr auto kSpecialFile = "особый файл"_cp1251;
+inline constexpr auto kNotDeleted = "файл не удалось удалить"_cp1251;
 inline constexpr auto kCreateNotLocked = "файл блокировки создания пакета не удалось открыть и занять"_cp1251;
 inline constexpr auto kNotPutInPlace = "новый главный файл не удалось поставить на место"_cp1251;
 inline constexpr auto kPathTooLong = "путь пакета длиннее 255 символов"_cp1251;

@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include <common/regular_file.h>
-
 #include "journal.h"
 #include "messages.h"
 #include "pack_cross_check.h"
+#include "pack_file_open.h"
 #include "pack_files.h"
 #include "pack_paths.h"
 #include "pack_records.h"
@@ -179,7 +178,7 @@ private:
 // file; nothing for a longer file or one that cannot be read.
 std::optional<std::string> SmallFile(const std::string& path, size_t limit)
 {
-    const int fd = common::openRegularFile(path.c_str(), O_RDONLY);
+    const int fd = OpenPackFile(path, O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
     std::optional<std::string> bytes;

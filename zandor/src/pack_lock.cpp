@@ -1,14 +1,13 @@
 #include "pack_lock.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include <baslo/baslo.h>
-
-#include "pack_paths.h"
+#include "pack_file_open.h"
 
 namespace zandor {
 
@@ -21,13 +20,12 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr int kAwaitedAttempts = 1000;
 
-int OpenToLock(const std::string& enginePath, PackLock::Make make)
+int OpenToLock(const std::string& nativePath, PackLock::Make make)
 {
-    const int flags = BASLO_O_BINARY | BASLO_O_RDWR | (make == PackLock::kMake ? BASLO_O_CREAT : 0);
-    const int fd = basloOpen(enginePath.c_str(), flags, 0);
+    const int fd = OpenPackFile(nativePath, O_RDWR | (make == PackLock::kMake ? O_CREAT : 0));
     if (fd >= 0 || (errno != EACCES && errno != EROFS))
         return fd;
-    return basloOpen(enginePath.c_str(), BASLO_O_BINARY | BASLO_O_RDONLY, 0);
+    return OpenPackFile(nativePath, O_RDONLY);
 }
 
 bool Lock(int fd, PackLock::Wait wait)
@@ -39,22 +37,23 @@ bool Lock(int fd, PackLock::Wait wait)
     return locked == 0;
 }
 
+// The name itself, not what a link put there since would lead to.
 bool IsFileAt(int fd, const std::string& nativePath)
 {
     struct stat held, named;
-    return ::fstat(fd, &held) == 0 && ::stat(nativePath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    return ::fstat(fd, &held) == 0 && ::lstat(nativePath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 
 } // namespace
 
-PackLock::Result PackLock::Acquire(const std::string& enginePath, Wait wait, Make make)
+PackLock::Result PackLock::Acquire(const std::string& nativePath, Wait wait, Make make)
 {
     if (Held())
         return kLocked;
     const int attempts = wait == kWait ? kAwaitedAttempts : kAttempts;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const int candidate = OpenToLock(enginePath, make);
+        const int candidate = OpenToLock(nativePath, make);
         if (candidate < 0)
             return errno == ENOENT ? kMissing : kFailed;
         if (!Lock(candidate, wait)) {
@@ -62,7 +61,7 @@ PackLock::Result PackLock::Acquire(const std::string& enginePath, Wait wait, Mak
             ::close(candidate);
             return error == EWOULDBLOCK ? kInUse : kFailed;
         }
-        if (IsFileAt(candidate, NativePath(enginePath.c_str()))) {
+        if (IsFileAt(candidate, nativePath)) {
             fd = candidate;
             return kLocked;
         }

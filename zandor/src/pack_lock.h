@@ -32,13 +32,13 @@ public:
     PackLock(const PackLock&) = delete;
     PackLock& operator=(const PackLock&) = delete;
 
-    // Locks the file at `enginePath`, opened through the path layer: with
-    // kMake a missing file is made (in a drive path, with its folders);
-    // with kWait the lock is awaited, else another holder gives kInUse at
-    // once. A file that the holder before us deleted or replaced under the
-    // path is let go and the path's file locked again, so the lock held is
-    // on the file the path names.
-    Result Acquire(const std::string& enginePath, Wait wait = kNoWait, Make make = kExisting);
+    // Locks the plain file under `nativePath`, never one a link leads to
+    // (pack_file_open.h): with kMake a missing file is made; with kWait the
+    // lock is awaited, else another holder gives kInUse at once. A file
+    // that the holder before us deleted or replaced under the path is let
+    // go and the path's file locked again, so the lock held is on the file
+    // the path names.
+    Result Acquire(const std::string& nativePath, Wait wait = kNoWait, Make make = kExisting);
     void Release();
     bool Held() const { return fd >= 0; }
 

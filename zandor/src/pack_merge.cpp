@@ -15,16 +15,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <baslo/baslo.h>
 #include <common/cp1251_case.h>
-#include <common/regular_file.h>
 #include <zandor/zandor.h>
 
+#include "image_files.h"
 #include "image_paths.h"
 #include "messages.h"
 #include "name_texts.h"
@@ -120,25 +119,6 @@ std::string PackBaseName(ZandorPack* pack)
         std::memcpy(&token, descr + kPackNameSlot, sizeof token);
     const char* text = NameText(token);
     return text ? BaseNamePart(text) : std::string();
-}
-
-bool SameContent(const std::string& a, const std::string& b)
-{
-    // Only regular files are compared: a FIFO in a pack's image folder would
-    // stop the merge for ever.
-    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-    const File first(common::openRegularFileForReading(NativePath(a.c_str()).c_str()), std::fclose);
-    const File second(common::openRegularFileForReading(NativePath(b.c_str()).c_str()), std::fclose);
-    if (!first || !second)
-        return false;
-    char one[16 * 1024], other[16 * 1024];
-    for (;;) {
-        const std::size_t got = std::fread(one, 1, sizeof one, first.get());
-        if (std::fread(other, 1, sizeof other, second.get()) != got || std::memcmp(one, other, got) != 0)
-            return false;
-        if (got < sizeof one)
-            return std::feof(first.get()) && std::feof(second.get());
-    }
 }
 
 // The k-th other name for `name`: its stem, cut to fit, "_k" and its
@@ -466,12 +446,12 @@ private:
                 return {};
             const std::string target = folder + candidate;
             if (!PathExists(target)) {
-                if (!basloCopyFile(target.c_str(), from.c_str()))
+                if (!CopyImageFile(target, from))
                     return {};
                 created.push_back(target);
                 return candidate;
             }
-            if (SameContent(target, from))
+            if (SameImageBytes(target, from))
                 return candidate;
         }
         return {};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <baslo/baslo.h>
 #include <common/ascii.h>
@@ -78,21 +79,38 @@ bool PackPaths::Split(const char* mainPath)
         ZANDOR_DEFECT("%s: %s", main, messages::kPackFileName.c_str());
         return false;
     }
+    const std::string folderPath = std::string(drive) + folder;
+    std::string native = NativePath(folderPath.c_str());
+    if (native.empty() && !folderPath.empty()) {
+        ZANDOR_FAIL();
+        return false;
+    }
+    folderNative.Set(std::move(native), name);
     return true;
+}
+
+std::string PackPaths::FileName(const char* ext) const
+{
+    return std::string(name) + "." + ext;
+}
+
+std::string PackPaths::FileName(int id) const
+{
+    if (id == kMainFileId)
+        return std::string(name) + extension;
+    char ext[8];
+    std::snprintf(ext, sizeof ext, "$%02d", (id - 1) % 100);
+    return FileName(ext);
 }
 
 std::string PackPaths::Build(const char* ext) const
 {
-    return std::string(drive) + folder + name + "." + ext;
+    return std::string(drive) + folder + FileName(ext);
 }
 
 std::string PackPaths::Name(int id) const
 {
-    if (id == kMainFileId)
-        return main;
-    char ext[8];
-    std::snprintf(ext, sizeof ext, "$%02d", (id - 1) % 100);
-    return Build(ext);
+    return id == kMainFileId ? std::string(main) : std::string(drive) + folder + FileName(id);
 }
 
 std::string PackPaths::JournalName() const
@@ -112,24 +130,35 @@ std::string PackPaths::NewMainName() const
 
 std::string PackPaths::Native(int id) const
 {
-    return NativePath(Name(id).c_str());
+    return folderNative.Find(FileName(id));
 }
 
 std::string PackPaths::JournalNative() const
 {
-    return NativePath(JournalName().c_str());
+    return folderNative.Find(FileName("$jn"));
+}
+
+std::string PackPaths::LockNative() const
+{
+    return folderNative.Find(FileName("$lk"));
 }
 
 std::string PackPaths::NewMainNative() const
 {
-    return NativePath(NewMainName().c_str());
+    return folderNative.Find(FileName("$nw"));
 }
 
 std::string PackPaths::FolderNative() const
 {
-    const std::string mainNative = NativePath(main);
-    const std::size_t slash = mainNative.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : mainNative.substr(0, slash);
+    return folderNative.Path();
+}
+
+void PackPaths::MakeDriveFolders() const
+{
+    if (!common::asciiIsAlpha(drive[0]))
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(folderNative.Path(), error);
 }
 
 } // namespace zandor

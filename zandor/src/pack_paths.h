@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "pack_folder.h"
 #include "write_guard.h"
 
 namespace zandor {
@@ -16,9 +17,10 @@ public:
     // The longest main path the pack's 256-character name text holds.
     static constexpr int kMaxPath = 255;
 
-    // Splits the main path into drive, folder, name and extension. Refuses,
-    // with a line naming the path, one that does not fit the name text (it
-    // is never cut) or whose extension is one of the pack's own.
+    // Splits the main path into drive, folder, name and extension, and finds
+    // the folder. Refuses, with a line naming the path, one that does not
+    // fit the name text (it is never cut) or whose extension is one of the
+    // pack's own.
     bool Split(const char* mainPath);
 
     const char* Main() const { return main; }
@@ -29,22 +31,30 @@ public:
     std::string LockName() const;
     // Where a create builds the new main file before it takes its name.
     std::string NewMainName() const;
-    // The same through the standard services' path normaliser, for the
-    // calls the library makes on its own (locks, cuts, syncs, deletions);
-    // empty when it does not resolve.
+    // Where each of them lies: the folder as the standard services' path
+    // normaliser finds it, once, and the name in it (pack_folder.h).
     std::string Native(int id) const;
     std::string JournalNative() const;
+    std::string LockNative() const;
     std::string NewMainNative() const;
     std::string FolderNative() const;
+    const PackFolder& Folder() const { return folderNative; }
+    // The folders of a drive path, made as the standard services make them
+    // for a file created there.
+    void MakeDriveFolders() const;
 
 private:
     std::string Build(const char* extension) const;
+    // The name of a pack file in its folder.
+    std::string FileName(const char* extension) const;
+    std::string FileName(int id) const;
 
     char main[kMaxPath + 1] = {};
     char drive[3] = {};
     char folder[256] = {};
     char name[256] = {};
     char extension[256] = {};
+    PackFolder folderNative;
 };
 
 std::string NativePath(const char* enginePath);

@@ -9,9 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#include <common/regular_file.h>
-
 #include "journal.h"
+#include "pack_file_open.h"
 
 namespace zandor {
 
@@ -37,8 +36,9 @@ PackView::PackView(const PackPaths& paths, const LeftJournal* left)
     const bool undo = left && left->undo;
     for (int id = 0; id < kPackFileCount; ++id) {
         native[id] = paths.Native(id);
+        // What is no plain file under a name is no file of the pack.
         struct stat info;
-        lengths[id] = ::stat(native[id].c_str(), &info) == 0 ? int64_t{info.st_size} : -1;
+        lengths[id] = ::lstat(native[id].c_str(), &info) == 0 && S_ISREG(info.st_mode) ? int64_t{info.st_size} : -1;
         if (undo)
             lengths[id] = left->header.lengths[id] == Journal::kAbsent ? -1 : int64_t{left->header.lengths[id]};
     }
@@ -63,7 +63,7 @@ bool PackView::Read(int id, int64_t offset, void* buffer, size_t n)
     if (offset < 0 || offset + static_cast<int64_t>(n) > lengths[id])
         return false;
     if (fds[id] < 0)
-        fds[id] = common::openRegularFile(native[id].c_str(), O_RDONLY);
+        fds[id] = OpenPackFile(native[id], O_RDONLY);
     if (fds[id] < 0 || !PreadAll(fds[id], buffer, n, offset))
         return false;
     for (const JournalRecord* entry : overlays[id]) {

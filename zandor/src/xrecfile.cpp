@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include <baslo/baslo.h>
-
 #include "messages.h"
+#include "pack_file_open.h"
 #include "report.h"
 
 using zandor::tagXRecFileHeader;
@@ -12,7 +11,6 @@ namespace messages = zandor::messages;
 
 namespace {
 
-constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
 constexpr int kWindowBytes = 32767;
 
 int CapacityFor(int recSize)
@@ -55,7 +53,7 @@ int XRecFile::Open(const char* path, int size)
 
 int XRecFile::OpenChecked(const char* path)
 {
-    if (!file.Open(path, kOpenFlags)) {
+    if (!zandor::OpenPackFile(file, path, true)) {
         ZANDOR_DEFECT("%s: %s", path, messages::kCannotOpen.c_str());
         return 0;
     }

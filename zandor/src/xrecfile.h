@@ -49,10 +49,11 @@ public:
     XRecFile(const XRecFile&) = delete;
     XRecFile& operator=(const XRecFile&) = delete;
 
-    // Opens or creates `path` (an empty file gets its header). Refuses, with
-    // a line naming the file and what is wrong, a file that is short, has a
-    // bad header, another record size, or a partial last record; a refused
-    // file is closed again. 1/0.
+    // Opens or creates the native `path`, a plain file and never one that a
+    // link leads to (pack_file_open.h); an empty file gets its header.
+    // Refuses, with a line naming the file and what is wrong, a file that is
+    // short, has a bad header, another record size, or a partial last
+    // record; a refused file is closed again. 1/0.
     int Open(const char* path, int recSize);
     // 1 when closed afterwards.
     int Close();

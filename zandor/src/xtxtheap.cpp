@@ -2,16 +2,13 @@
 
 #include <cstring>
 
-#include <baslo/baslo.h>
-
 #include "messages.h"
+#include "pack_file_open.h"
 #include "report.h"
 
 namespace messages = zandor::messages;
 
 namespace {
-
-constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
 
 int TextLength(const char* text, int length)
 {
@@ -37,7 +34,7 @@ int XTxtHeap::Open(const char* indexPath, const char* dataPath)
         ZANDOR_FAIL();
         return 0;
     }
-    if (!data.Open(dataPath, kOpenFlags)) {
+    if (!zandor::OpenPackFile(data, dataPath, true)) {
         ZANDOR_DEFECT("%s: %s", dataPath, messages::kCannotOpen.c_str());
         index.Close();
         return 0;

@@ -41,9 +41,10 @@ public:
     // `dataId`. Set before Open.
     void SetGuard(zandor::WriteGuard* g, int indexId, int dataId);
 
-    // 1/0. The entries are not read here: a pack's open checks each of them
-    // against the data file before anything else (pack_check.h), and a read
-    // of a text past its end fails.
+    // Opens or creates both files at their native paths, as XRecFile::Open
+    // does. 1/0. The entries are not read here: a pack's open checks each of
+    // them against the data file before anything else (pack_check.h), and a
+    // read of a text past its end fails.
     int Open(const char* indexPath, const char* dataPath);
     int Close();
     bool IsReady() const { return bReady != 0; }

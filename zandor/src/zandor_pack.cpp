@@ -1,35 +1,26 @@
 #include "zandor_pack.h"
 
+#include <unistd.h>
+
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
-#include <baslo/baslo.h>
 #include <common/replace_file.h>
 
 #include "create_lock.h"
 #include "messages.h"
 #include "name_texts.h"
 #include "pack_check.h"
+#include "pack_file_open.h"
 #include "report.h"
 #include "write_seam.h"
 
 using zandor::kMainFileId;
+using zandor::NameTaken;
 using zandor::PackLock;
 using zandor::RecordFileId;
 using zandor::RecordSizeOf;
 namespace messages = zandor::messages;
-
-namespace {
-
-constexpr int kOpenFlags = BASLO_O_BINARY | BASLO_O_CREAT | BASLO_O_RDWR;
-
-bool FileExists(const std::string& path)
-{
-    return basloAccess(path.c_str(), 0) == 0;
-}
-
-} // namespace
 
 ZandorPack::ZandorPack()
 {
@@ -44,9 +35,9 @@ ZandorPack::~ZandorPack()
     zandor::ReleaseNameText(nameToken);
 }
 
-int ZandorPack::LockMainFile(const std::string& enginePath)
+int ZandorPack::LockMainFile(const std::string& nativePath)
 {
-    switch (lock.Acquire(enginePath)) {
+    switch (lock.Acquire(nativePath)) {
     case PackLock::kLocked:
         return 1;
     case PackLock::kInUse:
@@ -62,13 +53,13 @@ int ZandorPack::LockMainFile(const std::string& enginePath)
 
 int ZandorPack::AnyFileExists(bool extended)
 {
-    if (FileExists(paths.Name(kMainFileId)))
+    if (NameTaken(paths.Native(kMainFileId)))
         return 1;
     for (int nn = 1; nn <= kHeapData; ++nn) {
-        if (FileExists(paths.Name(RecordFileId(nn))))
+        if (NameTaken(paths.Native(RecordFileId(nn))))
             return 1;
     }
-    return extended && (FileExists(paths.Name(RecordFileId(11))) || FileExists(paths.Name(RecordFileId(12))));
+    return extended && (NameTaken(paths.Native(RecordFileId(11))) || NameTaken(paths.Native(RecordFileId(12))));
 }
 
 int ZandorPack::Exists()
@@ -84,7 +75,7 @@ int ZandorPack::DeleteFiles(int mode)
 // A main file, and not what a create that did not end left.
 bool ZandorPack::PackExists(bool extended)
 {
-    return FileExists(paths.Name(kMainFileId)) && !zandor::IsUnfinishedPack(paths, extended);
+    return NameTaken(paths.Native(kMainFileId)) && !zandor::IsUnfinishedPack(paths, extended);
 }
 
 int ZandorPack::RefuseExisting(int mode)
@@ -95,15 +86,29 @@ int ZandorPack::RefuseExisting(int mode)
     return 0;
 }
 
+// Deletes what stands under the name: a link goes, what it leads to stays.
+// false, with a line, when something stays under the name (a folder).
+bool ZandorPack::DeleteName(const std::string& name, const std::string& nativePath)
+{
+    if (zandor::SeamUnlink(nativePath.c_str()))
+        return true;
+    if (zandor::RefuseStranger(name, nativePath))
+        ZANDOR_DEFECT("%s: %s", name.c_str(), messages::kNotDeleted.c_str());
+    return false;
+}
+
 int ZandorPack::DeleteFileSet(int mode, bool extended)
 {
+    // The main file is locked and read before it goes: only a plain file is.
+    if (!zandor::RefuseStranger(paths.Main(), paths.Native(kMainFileId)))
+        return 0;
     const bool keep = mode == 1 || mode == 2;
     if (keep && PackExists(extended))
         return RefuseExisting(mode);
     // Never delete a pack from under its holder. A create at work holds the
     // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
-    if (!ownLock && FileExists(paths.Name(kMainFileId)) && !LockMainFile(paths.Name(kMainFileId)))
+    if (!ownLock && NameTaken(paths.Native(kMainFileId)) && !LockMainFile(paths.Native(kMainFileId)))
         return 0;
     if (keep && PackExists(extended)) {
         if (!ownLock)
@@ -113,18 +118,30 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     // The main file goes first, so that a process killed on the way leaves
     // no pack, only files that the next create clears, the new main file of
     // a create killed before it took its name among them.
-    zandor::SeamUnlink(paths.Native(kMainFileId).c_str());
+    auto deleteFile = [&](int id) { return DeleteName(paths.Name(id), paths.Native(id)); };
+    bool deleted = deleteFile(kMainFileId);
     for (int nn = 0; nn <= kHeapData; ++nn)
-        zandor::SeamUnlink(paths.Native(RecordFileId(nn)).c_str());
+        deleted = deleteFile(RecordFileId(nn)) && deleted;
     if (extended) {
-        zandor::SeamUnlink(paths.Native(RecordFileId(11)).c_str());
-        zandor::SeamUnlink(paths.Native(RecordFileId(12)).c_str());
+        deleted = deleteFile(RecordFileId(11)) && deleted;
+        deleted = deleteFile(RecordFileId(12)) && deleted;
     }
-    zandor::SeamUnlink(paths.JournalNative().c_str());
-    zandor::SeamUnlink(paths.NewMainNative().c_str());
+    deleted = DeleteName(paths.JournalName(), paths.JournalNative()) && deleted;
+    deleted = DeleteName(paths.NewMainName(), paths.NewMainNative()) && deleted;
     if (!ownLock)
         lock.Release();
-    return Exists() ? 0 : 1;
+    return deleted && !Exists() ? 1 : 0;
+}
+
+// An open reads and writes only plain files under the pack's names: it
+// stops at anything else before it reads a byte.
+bool ZandorPack::OnlyPlainFiles()
+{
+    for (int id = 0; id < zandor::kPackFileCount; ++id) {
+        if (!zandor::RefuseStranger(paths.Name(id), paths.Native(id)))
+            return false;
+    }
+    return zandor::RefuseStranger(paths.JournalName(), paths.JournalNative());
 }
 
 // The files the access test looks at: the main file and $01 to $10.
@@ -136,14 +153,19 @@ std::vector<int> ZandorPack::TestedFiles()
     return ids;
 }
 
+bool ZandorPack::ReadableAndWritable(int id) const
+{
+    return ::access(paths.Native(id).c_str(), R_OK | W_OK) == 0;
+}
+
 void ZandorPack::ReportInaccessible()
 {
     for (int id : TestedFiles()) {
-        const std::string file = paths.Name(id);
-        if (basloAccess(file.c_str(), 6) == 0)
+        if (ReadableAndWritable(id))
             continue;
-        const bool missing = basloAccess(file.c_str(), 0) != 0;
-        ZANDOR_DEFECT("%s: %s", file.c_str(), missing ? messages::kMissing.c_str() : messages::kNoAccess.c_str());
+        const bool missing = !NameTaken(paths.Native(id));
+        ZANDOR_DEFECT("%s: %s", paths.Name(id).c_str(),
+                      missing ? messages::kMissing.c_str() : messages::kNoAccess.c_str());
         return;
     }
 }
@@ -151,7 +173,7 @@ void ZandorPack::ReportInaccessible()
 int ZandorPack::IsAccessible()
 {
     for (int id : TestedFiles()) {
-        if (basloAccess(paths.Name(id).c_str(), 6) != 0)
+        if (!ReadableAndWritable(id))
             return 0;
     }
     return 1;
@@ -170,7 +192,7 @@ int ZandorPack::CloseFiles()
 int ZandorPack::OpenRecordFile(XRecFile& file, int nn, int recSize)
 {
     file.SetGuard(&journal, RecordFileId(nn));
-    return file.Open(paths.Name(RecordFileId(nn)).c_str(), recSize);
+    return file.Open(paths.Native(RecordFileId(nn)).c_str(), recSize);
 }
 
 int ZandorPack::MakeRecordFile(int nn, const std::string& records)
@@ -195,19 +217,16 @@ void ZandorPack::RemoveTemporaryFiles()
     for (int id = 0; id < zandor::kPackFileCount; ++id) {
         if (!zandor::MayBeMissing(id))
             continue;
-        const std::filesystem::path file = paths.Native(id);
-        const std::string prefix = file.filename().string() + ".tmp";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                zandor::SeamUnlink(entry.path().c_str());
-        }
+        const std::string file = paths.Native(id);
+        const std::string prefix = file.substr(file.rfind('/') + 1) + ".tmp";
+        for (const std::string& left : paths.Folder().StartingWith(prefix))
+            zandor::SeamUnlink(left.c_str());
     }
 }
 
 int ZandorPack::OpenFiles()
 {
-    if (!main.IsOpen() && !main.Open(paths.Main(), kOpenFlags)) {
+    if (!main.IsOpen() && !zandor::OpenPackFile(main, paths.Native(kMainFileId), true)) {
         ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
         return 0;
     }
@@ -216,7 +235,7 @@ int ZandorPack::OpenFiles()
             return 0;
     }
     heap.SetGuard(&journal, RecordFileId(kHeapIndex), RecordFileId(kHeapData));
-    return heap.Open(paths.Name(RecordFileId(kHeapIndex)).c_str(), paths.Name(RecordFileId(kHeapData)).c_str());
+    return heap.Open(paths.Native(RecordFileId(kHeapIndex)).c_str(), paths.Native(RecordFileId(kHeapData)).c_str());
 }
 
 int ZandorPack::CreateFiles()
@@ -224,11 +243,11 @@ int ZandorPack::CreateFiles()
     // The new main file is made under a name of its own and locked before
     // anything else is made; it takes the main file's name last, whole
     // (PutMainInPlace).
-    if (!main.Open(paths.NewMainName().c_str(), kOpenFlags)) {
+    if (!zandor::OpenPackFile(main, paths.NewMainNative(), true)) {
         ZANDOR_DEFECT("%s: %s", paths.NewMainName().c_str(), messages::kCannotOpen.c_str());
         return 0;
     }
-    return LockMainFile(paths.NewMainName()) && OpenFiles();
+    return LockMainFile(paths.NewMainNative()) && OpenFiles();
 }
 
 int ZandorPack::PutMainInPlace()
@@ -289,6 +308,7 @@ int ZandorPack::Create(const char* path, int mode)
     // No other create of the pack works until this one has ended, its pack
     // in place and locked or what it made gone again: neither deletes the
     // other's files, and the later one finds the earlier one's pack.
+    paths.MakeDriveFolders();
     zandor::CreateLock alone(paths);
     if (!alone.Acquire())
         return 0;
@@ -321,13 +341,17 @@ int ZandorPack::Open(const char* path, int32_t)
 {
     if (!paths.Split(path))
         return 0;
+    if (!OnlyPlainFiles()) {
+        ZANDOR_FAIL();
+        return 0;
+    }
     if (!IsAccessible()) {
         ReportInaccessible();
         ZANDOR_FAIL();
         return 0;
     }
     zandor::LeftJournal left;
-    if (!LockMainFile(paths.Name(kMainFileId)) || !journal.ReadLeft(left) || !CheckFiles(left)) {
+    if (!LockMainFile(paths.Native(kMainFileId)) || !journal.ReadLeft(left) || !CheckFiles(left)) {
         ZANDOR_FAIL();
         return 0;
     }
@@ -338,7 +362,7 @@ int ZandorPack::Open(const char* path, int32_t)
     }
     RemoveTemporaryFiles();
     zandor::CreateLock(paths).RemoveLeft();
-    if (!FileExists(paths.Name(RecordFileId(kDocTypes))) && !MakeRecordFile(kDocTypes, {})) {
+    if (!NameTaken(paths.Native(RecordFileId(kDocTypes))) && !MakeRecordFile(kDocTypes, {})) {
         ZANDOR_FAIL();
         return 0;
     }

@@ -329,11 +329,14 @@ private:
     void BeginCommit();
     void EndCommit();
 
-    // Locks the main file, or the new one a create builds, at `enginePath`.
-    int LockMainFile(const std::string& enginePath);
+    // Locks the main file, or the new one a create builds, at `nativePath`.
+    int LockMainFile(const std::string& nativePath);
     int PutMainInPlace();
     bool PackExists(bool extended);
     int RefuseExisting(int mode);
+    bool DeleteName(const std::string& name, const std::string& nativePath);
+    bool OnlyPlainFiles();
+    bool ReadableAndWritable(int id) const;
     void RemoveTemporaryFiles();
     int OpenFiles();
     int ReadHeader();

@@ -6,25 +6,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "pack_check.h"
+#include "pack_file_open.h"
 #include "report.h"
 
+using zandor::NameTaken;
 using zandor::RecordFileId;
 
 namespace {
 
 constexpr int kLinkSize = sizeof(tagZandorLink);
 constexpr int kFrameSize = sizeof(tagZandorFrame);
-
-bool FileExists(const std::string& nativePath)
-{
-    std::error_code error;
-    return std::filesystem::exists(nativePath, error);
-}
 
 } // namespace
 
@@ -88,8 +83,8 @@ int ZandorPack2::Open(const char* path, int32_t unused)
 {
     if (!ZandorPack::Open(path, unused))
         return 0;
-    const bool linksMissing = !FileExists(paths.Native(RecordFileId(kLinkFile)));
-    const bool framesMissing = !FileExists(paths.Native(RecordFileId(kFrameFile)));
+    const bool linksMissing = !NameTaken(paths.Native(RecordFileId(kLinkFile)));
+    const bool framesMissing = !NameTaken(paths.Native(RecordFileId(kFrameFile)));
     if (!OpenExtendedFiles(linksMissing, framesMissing)) {
         CloseFiles();
         ZANDOR_FAIL();

@@ -372,6 +372,20 @@ public:
     fs::path to;
 };
 
+// How a file of an image folder stands there: itself, or a link to it in
+// another folder.
+enum class Put { kFile, kLink };
+
+void PutImage(const fs::path& file, const std::string& content, Put put)
+{
+    if (put == Put::kFile)
+        return ImageFolders::Write(file, content);
+    const fs::path elsewhere = file.parent_path().string() + " elsewhere";
+    fs::create_directories(elsewhere);
+    ImageFolders::Write(elsewhere / file.filename(), content);
+    fs::create_symlink(elsewhere / file.filename(), file);
+}
+
 TEST(PackMerge, OnePageSourcesBringTheirImageFile)
 {
     struct Case {
@@ -381,6 +395,8 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         bool sourceFile;             // the image file lies in the source's folder
         std::optional<std::string> existing; // a file of that name in the destination's folder
         std::string registered;      // the destination image's name, "" none
+        Put sourceAs = Put::kFile;
+        Put existingAs = Put::kFile;
     };
     const std::string name39 = std::string(35, 'n') + ".tif";
     const Case cases[] = {
@@ -392,6 +408,9 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         {"a free name within 39 characters", 1, name39.c_str(), true, "another scan",
          std::string(33, 'n') + "_1.tif"},
         {"a file that is not there", 1, "a.tif", false, std::nullopt, ""},
+        // Image folders are shared: a link is never read through.
+        {"a link in place of the file", 1, "a.tif", true, std::nullopt, "", Put::kLink},
+        {"a link to an identical file is another file", 1, "a.tif", true, "scan", "a_1.tif", Put::kFile, Put::kLink},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,13 +423,14 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
             const uint32_t image = ZandorRegisterImage(source.pack, c.image);
             ASSERT_EQ(ZandorSetPageImage(source.pack, 1, image), 1);
             if (c.sourceFile)
-                ImageFolders::Write(folders.from / file, "scan");
+                PutImage(folders.from / file, "scan", c.sourceAs);
             if (c.existing)
-                ImageFolders::Write(folders.to / file, *c.existing);
+                PutImage(folders.to / file, *c.existing, c.existingAs);
         }
         Reports reports;
         EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
-        EXPECT_EQ(reports.HasLine({file.empty() ? "?" : file}), c.image && !c.sourceFile);
+        const bool copyable = c.sourceFile && c.sourceAs == Put::kFile;
+        EXPECT_EQ(reports.HasLine({file.empty() ? "?" : file}), c.image && !copyable);
         EXPECT_EQ(ZandorGetPagesCount(destination.pack, 0, 0), c.sourcePages);
         EXPECT_EQ(ZandorGetImagesCount(destination.pack, 0, 0), c.registered.empty() ? 0 : 1);
         if (c.registered.empty())

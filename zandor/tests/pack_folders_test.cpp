@@ -73,23 +73,6 @@ std::string AsMaker(const std::function<std::string()>& body)
     return said;
 }
 
-// Whether a writer of the pack at `path`, killed inside the commit of a new
-// value, dies there.
-bool KilledWriting(const std::string& path)
-{
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-        StepKiller killer(StepKiller::Way::kAfter, 2);
-        zandor::SetWriteSeam(&killer);
-        ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
-        ::_exit(3);
-    }
-    int status = 0;
-    ::waitpid(writer, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // Makes the pack with a value, closes it and reads the value back; then a
 // writer is killed in the middle of a commit, and the next open undoes it;
 // a second create is refused, as the pack is there.

@@ -1,12 +1,19 @@
 #pragma once
 // The least a pack holds that a test can lose: one page type with one
-// field, and a page of that type with a value, for the tests of the pack
-// calls and of their users.
+// field, and a page of that type with a value; and a writer of the value
+// killed in the middle of its commit. For the tests of the pack calls and
+// of their users.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include <zandor/zandor.h>
+
+#include "step_seams.h"
 
 namespace zandor_testing {
 
@@ -33,6 +40,23 @@ inline std::vector<std::string> ValuesAt(const std::string& path)
     }
     ZandorPackClose(pack);
     return values;
+}
+
+// Whether a writer of the pack at `path`, killed inside the commit of a new
+// value, dies there.
+inline bool KilledWriting(const std::string& path)
+{
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+        StepKiller killer(StepKiller::Way::kAfter, 2);
+        zandor::SetWriteSeam(&killer);
+        ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace zandor_testing

@@ -2,6 +2,7 @@
 
 #include "brekka/brekka.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 
 namespace {
 
@@ -47,10 +49,15 @@ bool Opens(const char* packPath)
 
 // Whether another holder has the pack open: the pack calls keep an open
 // pack's main file under an exclusive flock, which they take on a
-// descriptor open for writing, as a network share needs.
+// descriptor open for writing, as a network share needs. Only a plain file
+// under the pack's name is looked at, never one a link leads to, as the
+// pack calls do.
 bool HeldElsewhere(const char* packPath)
 {
-    const int fd = basloOpen(packPath, BASLO_O_BINARY | BASLO_O_RDWR, 0);
+    char native[4096];
+    if (basloNormalizePath(packPath, native, sizeof native) < 0)
+        return false;
+    const int fd = common::openRegularFile(native, O_RDWR | O_NOFOLLOW);
     if (fd < 0)
         return false;
     int locked;

@@ -1,7 +1,7 @@
 // The converter's pack: made where there is none, taken where there is one,
 // never made over one that holds values; made again after a create killed
-// at any of its steps; and taken by both of two converters that make one
-// new pack at the same moment.
+// at any of its steps; taken by both of two converters that make one new
+// pack at the same moment; and never reached through a link.
 
 #include <gtest/gtest.h>
 
@@ -142,6 +142,36 @@ TEST(CreateZandor, TakesAPackThatOpensAndMakesOneWhereNoneIs)
             }));
         }
     }
+}
+
+// A link under the pack's name is no pack, whatever it leads to: not a pack
+// that another holder has open elsewhere (which would pass for this pack
+// held), nor nothing (where no pack is made). The converter refuses, in
+// sight, and what the link leads to stays as it was.
+TEST(CreateZandor, TakesNoPackThroughALink)
+{
+    ScratchDir dir;
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const std::string held = (elsewhere / "held.zandor").string();
+    MakePackWithValue(held);
+    ZandorPack* holder = ZandorPackOpen(held.c_str(), nullptr);
+    ASSERT_NE(holder, nullptr);
+    const Files heldFiles = FolderFiles(elsewhere);
+    for (const std::string& target : {held, (elsewhere / "nothing.zandor").string()}) {
+        SCOPED_TRACE("a link to " + target);
+        ScratchDir packs;
+        fs::create_symlink(target, PackAt(packs));
+        ConsoleLines console;
+        EXPECT_EQ(CreateZandor(PackAt(packs)), 0);
+        EXPECT_TRUE(std::any_of(console.lines.begin(), console.lines.end(), [](const std::string& line) {
+            return line.find("pack converter: pack") != std::string::npos;
+        }));
+        EXPECT_TRUE(fs::is_symlink(PackAt(packs)));
+        EXPECT_EQ(Names(FolderFiles(packs.path())), std::vector<std::string>{"ideal.zandor"});
+        EXPECT_EQ(FolderFiles(elsewhere), heldFiles);
+    }
+    ZandorPackClose(holder);
 }
 
 // Runs `body` in a child process killed at its n-th step of writing in the

@@ -11,7 +11,12 @@
  *   to the standard services' console, a refused file or pack one more line
  *   saying which file and what is wrong; no call throws or keeps an error;
  * - paths may be written the Windows way (see basloNormalizePath); the main
- *   path is at most 255 characters.
+ *   path is at most 255 characters;
+ * - only plain files under the pack's names are opened: a symbolic link, a
+ *   FIFO or a folder there is never followed or opened, and the call that
+ *   would open it is refused with a line naming it (a create deletes what
+ *   stands under the names it deletes, which takes a link away and leaves
+ *   what it led to alone).
  *
  * - every other handle is a 1-based record number of the pack (a document
  *   type, page, field, image...), 0 for none; a text handle is 0 for no

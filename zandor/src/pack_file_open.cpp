@@ -1,0 +1,77 @@
+#include "pack_file_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <baslo/baslo.h>
+#include <common/regular_file.h>
+#include <hh/xfile.h>
+
+#include "messages.h"
+#include "report.h"
+
+namespace zandor {
+
+bool NameTaken(const std::string& nativePath)
+{
+    struct stat info;
+    return ::lstat(nativePath.c_str(), &info) == 0;
+}
+
+const char* StrangerAt(const std::string& nativePath)
+{
+    struct stat info;
+    if (::lstat(nativePath.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return nullptr;
+    if (S_ISLNK(info.st_mode))
+        return messages::kSymbolicLink.c_str();
+    if (S_ISDIR(info.st_mode))
+        return messages::kFolder.c_str();
+    if (S_ISFIFO(info.st_mode))
+        return messages::kFifo.c_str();
+    return messages::kSpecialFile.c_str();
+}
+
+bool RefuseStranger(const std::string& name, const std::string& nativePath)
+{
+    const char* stranger = StrangerAt(nativePath);
+    if (!stranger)
+        return true;
+    ZANDOR_DEFECT(messages::kNotAFile.c_str(), name.c_str(), stranger);
+    return false;
+}
+
+int OpenPackFile(const std::string& nativePath, int flags)
+{
+    return common::openRegularFile(nativePath.c_str(), flags | O_NOFOLLOW, 0666);
+}
+
+int OpenPackFile(XFile& file, const std::string& nativePath, bool make)
+{
+    struct stat named;
+    if (::lstat(nativePath.c_str(), &named) != 0) {
+        const int made = make && errno == ENOENT ? OpenPackFile(nativePath, O_RDWR | O_CREAT) : -1;
+        const bool examined = made >= 0 && ::fstat(made, &named) == 0;
+        if (made >= 0)
+            ::close(made);
+        if (!examined)
+            return 0;
+    } else if (!S_ISREG(named.st_mode)) {
+        return 0;
+    }
+    // The file opened by name must be the one examined: a link put under
+    // the name since may lead the open elsewhere, and that file is let go
+    // before a byte moves.
+    if (!file.Open(nativePath.c_str(), BASLO_O_BINARY | BASLO_O_RDWR))
+        return 0;
+    struct stat opened;
+    if (::fstat(file.GetHandle(), &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        return 1;
+    file.Close();
+    return 0;
+}
+
+} // namespace zandor

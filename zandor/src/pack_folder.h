@@ -1,0 +1,56 @@
+#pragma once
+// The folder that holds a pack's files, and where each of their names is
+// found in it: under the name as given when something stands there, else
+// under an entry that differs from it only in case (the standard services'
+// rule for a missing path component, which packs named in Windows-style
+// paths rely on), else as given, for a file about to be made.
+//
+// The entries come from one listing of the folder, taken when the first
+// name missing as given is looked up, and kept until the folder is set
+// again, which every create and open does: so a create or an open lists the
+// folder once at most, however many of the pack's names are missing and
+// however crowded the folder is (on a network share each listing is a round
+// trip). Of a crowded folder only the entries that may be names of the pack
+// are kept: those that begin with the pack's name but for case. A folder
+// its user may write and search but not list gives no entries, and every
+// name there is taken as given. The listing stands for the folder as it
+// was: an entry of it that is gone since is not taken.
+//
+// A name, once found, stays where it was found until the folder is set
+// again: the pack's lock keeps every other writer of its names away
+// meanwhile, and a file of it that its holder deletes and makes again
+// keeps its name.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandor {
+
+class PackFolder {
+public:
+    // `native`: the folder's native path, with its last slash or without;
+    // "" for the current folder. `stem`: what every name looked up here
+    // begins with. Forgets the listing.
+    void Set(std::string native, std::string stem);
+    // The native path of the file `name` of the folder.
+    std::string Find(std::string_view name) const;
+    // The native paths of the entries whose names begin with `prefix`.
+    std::vector<std::string> StartingWith(std::string_view prefix) const;
+    // A path that names the folder itself ("." for the current one).
+    std::string Path() const;
+
+private:
+    std::string Join(std::string_view name) const;
+    std::string Resolve(std::string_view name) const;
+    const std::vector<std::string>& Entries() const;
+
+    std::string folder;
+    std::string stem;
+    mutable std::optional<std::vector<std::string>> entries;
+    mutable std::map<std::string, std::string, std::less<>> found;
+};
+
+} // namespace zandor
