@@ -3,8 +3,8 @@
 #include <dirent.h>
 
 #include <common/cp1251_case.h>
+#include <common/file_name_case.h>
 
-#include "name_case.h"
 #include "pack_file_open.h"
 
 namespace zandor {
@@ -14,13 +14,13 @@ namespace {
 // Whether `name` may differ only in case from a name that begins with
 // `stem`. A letter and its other case take as many bytes, so such a name
 // begins, in as many bytes, with `stem` but for case, read as Windows-1251
-// bytes or as UTF-8 (name_case.h).
+// bytes or as UTF-8 (common/file_name_case.h).
 bool MayBeginWith(std::string_view name, std::string_view stem)
 {
     if (name.size() < stem.size())
         return false;
     const std::string_view start = name.substr(0, stem.size());
-    return common::cp1251EqualNoCase(start, stem) || SameNameButCase(start, stem);
+    return common::cp1251EqualNoCase(start, stem) || common::fileNamesEqualIgnoringCase(start, stem);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ std::string PackFolder::Resolve(std::string_view name) const
     // on the order of the listing.
     const std::string* match = nullptr;
     for (const std::string& entry : Entries()) {
-        if (SameNameButCase(entry, name) && (!match || entry < *match))
+        if (common::fileNamesEqualIgnoringCase(entry, name) && (!match || entry < *match))
             match = &entry;
     }
     if (match) {

@@ -1,10 +1,8 @@
 #pragma once
-// Case folding for matching file names, independent of the locale. Exactly
-// the letters of Windows-1251 fold: ASCII and the code page's Cyrillic
-// letters. A name on disk may hold them as UTF-8 (made here) or as
-// Windows-1251 bytes (copied from Windows as they were), so two names are
-// compared as UTF-8 text when both are valid UTF-8, else as Windows-1251
-// bytes. A character beyond the code page matches only itself.
+// Case folding for matching file names, by the one rule of
+// common/file_name_case.h: independent of the locale, the letters of
+// Windows-1251 fold in names held as UTF-8 and in names held as
+// Windows-1251 bytes.
 
 #include <string_view>
 
