@@ -70,11 +70,17 @@ bool HeldElsewhere(const char* packPath)
 
 // A pack that opens is at the path, or one that another holder has open:
 // a converter that made it a moment ago, a print of another program. A
-// holder may close it, and another open it, between the looks, so an open
-// refused is tried once more after the pack was found free.
+// holder may close it, and another open it, between the looks: two
+// converters making one pack at once each close it and open it once more
+// to see it is there. So the looks go round a few times before a pack
+// counts as one that does not open.
 bool PackThere(const char* packPath)
 {
-    return Opens(packPath) || HeldElsewhere(packPath) || Opens(packPath);
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round)
+        if (Opens(packPath) || HeldElsewhere(packPath))
+            return true;
+    return false;
 }
 
 } // namespace
