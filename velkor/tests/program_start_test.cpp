@@ -232,8 +232,8 @@ TEST_F(VelkorStart, AProfileUnderTheOldNameIsCarriedOver)
 // status 1, rather than with Qt's abort.
 TEST(VelkorNoDisplay, EndsWithOneClearLine)
 {
-    const engine_testing::ToolRun run =
-        engine_testing::runTool({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", VELKOR_PROGRAM});
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", VELKOR_PROGRAM});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string& said = run.err;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
