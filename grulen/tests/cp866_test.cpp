@@ -1,10 +1,10 @@
 #include "cp866.h"
 
+#include <engine_testing/tool_run.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,30 +13,16 @@ namespace {
 using namespace grulen;
 
 // Python's own codec serves as the independent reference for the table.
-std::string pythonUpperHalfCodePoints()
-{
-    const char* command =
-        "python3 -c \"import sys; sys.stdout.write(' '.join(str(ord(c)) for c in "
-        "bytes(range(128,256)).decode('cp866')))\" 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
-    if (!pipe)
-        return {};
-    std::string out;
-    char chunk[512];
-    while (size_t n = fread(chunk, 1, sizeof chunk, pipe.get()))
-        out.append(chunk, n);
-    return out;
-}
-
 TEST(Cp866, UpperHalfMatchesPythonsCodec)
 {
-    const std::string reference = pythonUpperHalfCodePoints();
-    if (reference.empty())
-        GTEST_SKIP() << "python3 is not available";
+    const engine_testing::ToolRun python = engine_testing::runTool(
+        {"python3", "-c",
+         "import sys; sys.stdout.write(' '.join(str(ord(c)) for c in bytes(range(128,256)).decode('cp866')))"});
+    ASSERT_TRUE(engine_testing::succeeded(python));
     std::string ours;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         ours += (byte > 0x80 ? " " : "") + std::to_string(cp866::toUnicode(static_cast<unsigned char>(byte)));
-    EXPECT_EQ(ours, reference);
+    EXPECT_EQ(ours, python.out);
 }
 
 TEST(Cp866, EveryByteRoundTrips)

@@ -8,13 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
 #include "host.h"
 #include "pool_files.h"
 #include "reports.h"
@@ -22,7 +21,9 @@
 namespace {
 
 using engine_testing::readBytes;
+using engine_testing::runTool;
 using engine_testing::ScratchDir;
+using engine_testing::succeeded;
 using grulen_testing::appendU32;
 using grulen_testing::Bytes;
 using grulen_testing::GrulenTest;
@@ -86,50 +87,21 @@ Bytes gradientRows(int width, int firstRow, int rows)
     return out;
 }
 
-std::string shellQuoted(const std::string& s)
+// What a tool prints on its standard output; its standard error goes to
+// `err` when asked for. A tool that fails or cannot run fails the test.
+std::string toolOutput(const std::vector<std::string>& argv, std::string* err = nullptr)
 {
-    return "'" + s + "'";
-}
-
-// Standard output of a command; standard error goes to err when given.
-std::string toolOutput(const std::string& command, std::string* err = nullptr, const ScratchDir* scratch = nullptr)
-{
-    std::string line = command;
-    std::string errPath;
-    if (err && scratch) {
-        errPath = scratch->file("stderr.txt");
-        line += " 2>" + shellQuoted(errPath);
-    } else {
-        line += " 2>/dev/null";
-    }
-    std::string text;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    if (err && scratch) {
-        const Bytes e = readBytes(errPath);
-        err->assign(e.begin(), e.end());
-    }
-    return text;
-}
-
-bool run(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool haveTool(const char* name)
-{
-    return run(std::string("command -v ") + name);
+    const engine_testing::ToolRun run = runTool(argv);
+    EXPECT_TRUE(succeeded(run)) << testing::PrintToString(argv);
+    if (err)
+        *err = run.err;
+    return run.out;
 }
 
 // The decoded pixels of strip 0 as libtiff's tiffinfo prints them.
 Bytes pixelsByLibtiff(const std::string& path)
 {
-    const std::string text = toolOutput("tiffinfo -d " + shellQuoted(path));
+    const std::string text = toolOutput({"tiffinfo", "-d", path});
     const std::size_t at = text.find("Strip 0:");
     Bytes out;
     if (at == std::string::npos)
@@ -142,15 +114,15 @@ Bytes pixelsByLibtiff(const std::string& path)
 }
 
 // Runs the independent Python writer: one file per (name, options) pair, all
-// of width x height; false when python3 cannot run it.
-bool makeTiffs(const ScratchDir& scratch, int width, int height,
-               const std::vector<std::pair<std::string, std::string>>& files)
+// of width x height.
+testing::AssertionResult makeTiffs(const ScratchDir& scratch, int width, int height,
+                                   const std::vector<std::pair<std::string, std::string>>& files)
 {
-    const std::string script = std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py";
-    std::string command = "python3 " + shellQuoted(script) + " " + std::to_string(width) + " " + std::to_string(height);
+    std::vector<std::string> argv = {"python3", std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
+                                     std::to_string(width), std::to_string(height)};
     for (const auto& [name, options] : files)
-        command += " " + shellQuoted(scratch.file(name) + (options.empty() ? "" : "," + options));
-    return run(command);
+        argv.push_back(scratch.file(name) + (options.empty() ? "" : "," + options));
+    return succeeded(runTool(argv));
 }
 
 class GreyTiffTest : public GrulenTest {
@@ -211,14 +183,12 @@ TEST_F(GreyTiffTest, ThreeByTwoImageIsTheGoldenFile)
 
 TEST_F(GreyTiffTest, LibtiffReadsTheGradientWeWrite)
 {
-    if (!haveTool("tiffinfo"))
-        GTEST_SKIP() << "tiffinfo is not installed";
     // 300 rows in one portion: 192000 bytes, beyond any 16-bit count.
     const std::string path = writeGradient("gradient.tif", 640, 480, 300);
     EXPECT_EQ(readBytes(path).size(), 236u + 640 * 480);
 
     std::string err;
-    const std::string info = toolOutput("tiffinfo " + shellQuoted(path), &err, &scratch);
+    const std::string info = toolOutput({"tiffinfo", path}, &err);
     // The tag table keeps the order the format has always had, which libtiff
     // notes and accepts; it must find nothing else.
     const std::string unsorted =
@@ -325,8 +295,7 @@ TEST_F(GreyTiffTest, FilesOfAnIndependentWriterReadOrAreRefused)
         {"plain.tif", "xdpi=150,ydpi=96,photometric=0,orientation=1"}};
     for (const Refused& r : refused)
         files.emplace_back(r.what + ".tif", r.options);
-    if (!makeTiffs(scratch, 7, 5, files))
-        GTEST_SKIP() << "python3 is not available";
+    ASSERT_TRUE(makeTiffs(scratch, 7, 5, files));
 
     {
         FromGTif in(scratch.file("plain.tif").c_str());
@@ -361,13 +330,11 @@ TEST_F(GreyTiffTest, FilesOfAnIndependentWriterReadOrAreRefused)
 
 TEST_F(GreyTiffTest, FilesRecodedByLibtiffAreRefusedUnlessPlain)
 {
-    if (!haveTool("tiffcp"))
-        GTEST_SKIP() << "tiffcp is not installed";
     const std::string ours = writeGradient("ours.tif", 64, 48, 48);
 
     // libtiff's own plain layout, with its tags in its order, reads back whole.
     const std::string plain = scratch.file("plain.tif");
-    ASSERT_TRUE(run("tiffcp -L -c none -r 48 " + shellQuoted(ours) + " " + shellQuoted(plain)));
+    ASSERT_TRUE(succeeded(runTool({"tiffcp", "-L", "-c", "none", "-r", "48", ours, plain})));
     {
         FromGTif in(plain.c_str());
         ASSERT_TRUE(in.isOk());
@@ -375,11 +342,14 @@ TEST_F(GreyTiffTest, FilesRecodedByLibtiffAreRefusedUnlessPlain)
         ASSERT_EQ(in.GetPortion(all.data(), short(0), short(48)), 1);
         EXPECT_EQ(all, gradientRows(64, 0, 48));
     }
-    for (const char* options : {"-B -c none -r 48", "-L -c lzw -r 48", "-L -c none -r 24"}) {
+    const struct {
+        const char *order, *coding, *rows;
+    } recodings[] = {{"-B", "none", "48"}, {"-L", "lzw", "48"}, {"-L", "none", "24"}};
+    for (const auto& r : recodings) {
         const std::string recoded = scratch.file("recoded.tif");
-        ASSERT_TRUE(run(std::string("tiffcp ") + options + " " + shellQuoted(ours) + " " + shellQuoted(recoded)));
+        ASSERT_TRUE(succeeded(runTool({"tiffcp", r.order, "-c", r.coding, "-r", r.rows, ours, recoded})));
         FromGTif in(recoded.c_str());
-        EXPECT_EQ(GrulenObject::GetError(), ER_STRUCTURE) << options;
+        EXPECT_EQ(GrulenObject::GetError(), ER_STRUCTURE) << r.order << " -c " << r.coding << " -r " << r.rows;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <engine_testing/child_run.h>
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
@@ -303,7 +304,7 @@ TEST_F(LifeCycle, CloseReportsAPendingCodeAndFreesTheFormAnyway)
 TEST_F(LifeCycle, FolderOfANewFormOfAnOpenedOneAndOfASavedOne)
 {
     ScratchDir home;
-    ASSERT_EQ(setenv("BASLO_HOME", home.path().c_str(), 1), 0);
+    const engine_testing::ScopedEnv homeFolder("BASLO_HOME", home.path().string());
     const KorvatHandle form = NewForm();
     EXPECT_EQ(std::string(KorvatGetPathName(form)), home.path().string() + "/tmp/");
     EXPECT_EQ(KorvatIsModified(form), 0);
@@ -326,7 +327,6 @@ TEST_F(LifeCycle, FolderOfANewFormOfAnOpenedOneAndOfASavedOne)
     const std::string tooLong(300, 'p');
     KorvatSetPathName(opened, tooLong.c_str());
     EXPECT_STREQ(KorvatGetPathName(opened), "relative\\pictures\\");
-    unsetenv("BASLO_HOME");
 }
 
 TEST_F(LifeCycle, HeaderRecordsCopyInAndOut)

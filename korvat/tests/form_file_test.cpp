@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <common/cp1251_literal.h>
+#include <engine_testing/scoped_env.h>
 #include <korvat/fixed_text.h>
 
 #include "form_container.h"
@@ -405,10 +406,9 @@ TEST(FormFile, LoadAndSaveRefuseAClosedFile)
 TEST(FormFile, NewFormLivesInTheEnginesTemporaryFolder)
 {
     ScratchDir home;
-    ASSERT_EQ(setenv("BASLO_HOME", home.path().c_str(), 1), 0);
+    const engine_testing::ScopedEnv homeFolder("BASLO_HOME", home.path().string());
     FormContainer form;
     EXPECT_EQ(std::string(form.PathName()), home.path().string() + "/tmp\\");
-    unsetenv("BASLO_HOME");
 }
 
 } // namespace

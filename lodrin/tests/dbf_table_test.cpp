@@ -6,13 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 
 #include "dbf_table.h"
 #include "lodrin_testing.h"
@@ -23,20 +23,12 @@ using lodrin_testing::WriteFile;
 
 namespace {
 
-// The standard output of a command, which must succeed.
-std::string RunCommand(const std::string& command)
+// The standard output of a tool, which must succeed.
+std::string RunTool(const std::vector<std::string>& argv)
 {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr) << command;
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, got);
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-    return out;
+    const engine_testing::ToolRun run = engine_testing::runTool(argv);
+    EXPECT_EQ(run.status, 0) << argv[0] << ": " << run.err;
+    return run.out;
 }
 
 std::array<uint8_t, 32> Descriptor(const char* name, char type, uint8_t length, uint8_t decimals)
@@ -138,7 +130,7 @@ TEST_F(DbfTable, CreatedFieldsAreNormalisedAndReadByDbfdump)
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x0D\x1A");
     EXPECT_EQ(bytes[32 + 20], '\0') << "reserved bytes cleared";
 
-    const std::string header = RunCommand("dbfdump -h '" + path + "'");
+    const std::string header = RunTool({"dbfdump", "-h", path});
     EXPECT_NE(header.find("Title=`CODE', Width=20, Decimals=3"), std::string::npos) << header;
     EXPECT_NE(header.find("Field 1: Type=D/"), std::string::npos) << header;
     EXPECT_NE(header.find("Title=`WHEN', Width=8, Decimals=0"), std::string::npos) << header;
@@ -188,7 +180,7 @@ TEST_F(DbfTable, WrittenRecordsReadByDbfdump)
     EXPECT_EQ(again.IsDeleted(), 1);
     again.Close();
 
-    const std::string dump = RunCommand("dbfdump -m '" + path + "'");
+    const std::string dump = RunTool({"dbfdump", "-m", path});
     EXPECT_NE(dump.find("NAME: abc   \nQTY:     42"), std::string::npos) << dump;
     EXPECT_NE(dump.find("NAME: cut to\nQTY:      7"), std::string::npos) << dump;
     EXPECT_NE(dump.find("NAME: gone  \nQTY:      1\n(DELETED)"), std::string::npos) << dump;
@@ -197,9 +189,9 @@ TEST_F(DbfTable, WrittenRecordsReadByDbfdump)
 TEST_F(DbfTable, ReadsWhatDbfcreateAndDbfaddWrote)
 {
     const std::string path = PathOf("outside.dbf");
-    RunCommand("dbfcreate '" + path + "' -s NAME 12 -n AGE 3 0 -n SUM 8 2");
-    RunCommand("dbfadd '" + path + "' 'Ann' 31 12.5");
-    RunCommand("dbfadd '" + path + "' 'Bob' 7 0.25");
+    RunTool({"dbfcreate", path, "-s", "NAME", "12", "-n", "AGE", "3", "0", "-n", "SUM", "8", "2"});
+    RunTool({"dbfadd", path, "Ann", "31", "12.5"});
+    RunTool({"dbfadd", path, "Bob", "7", "0.25"});
 
     CDbfTable table;
     ASSERT_EQ(table.Open(path.c_str()), 0);

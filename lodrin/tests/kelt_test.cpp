@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <engine_testing/tool_run.h>
 #include <lodrin/lodrin_kelt.h>
 
 #include "kelt_db.h"
@@ -16,7 +17,6 @@
 
 namespace fs = std::filesystem;
 using lodrin_testing::W;
-using lodrin_testing::WriteFile;
 
 namespace {
 
@@ -38,10 +38,8 @@ protected:
     // Runs SQL on the database file with the sqlite3 command.
     void Sql(const std::string& sql)
     {
-        const fs::path script = scratch() / "script.sql";
-        WriteFile(script, sql);
-        const std::string command = "sqlite3 -bail '" + Database().string() + "' < '" + script.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const engine_testing::ToolRun run = engine_testing::runTool({"sqlite3", "-bail", Database().string()}, sql);
+        ASSERT_EQ(run.status, 0) << run.err;
     }
 
     void BuildFixture()

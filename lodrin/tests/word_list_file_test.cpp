@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <baslo/baslo.h>
+#include <engine_testing/scoped_cwd.h>
 #include <lodrin/voc_search.h>
 
 #include "lodrin_testing.h"
@@ -34,12 +36,16 @@ protected:
         return WordsOf(list);
     }
 
-    // Keeps the test's current folder apart from the home folder.
+    // Keeps the test's current folder apart from the home folder, until
+    // the test ends.
     void LeaveHome()
     {
         fs::create_directories(scratch() / "elsewhere");
-        fs::current_path(scratch() / "elsewhere");
+        elsewhere_.emplace(scratch() / "elsewhere");
     }
+
+private:
+    std::optional<engine_testing::ScopedCwd> elsewhere_;
 };
 
 TEST_F(WordListFile, LinesBecomeWords)

@@ -2,27 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 
 #include "cp1251_text.h"
-#include "run_command.h"
 
 namespace mirsol {
 namespace {
 
-using mirsol_testing::RunCommand;
 using mirsol_testing::U;
 using mirsol_testing::W;
 
 // The text in code page 866, as iconv writes it.
 std::string Cp866ByIconv(const std::string& utf8)
 {
-    engine_testing::ScratchDir scratch;
-    const std::string path = scratch.file("utf8.txt");
-    engine_testing::writeBytes(path, std::vector<unsigned char>(utf8.begin(), utf8.end()));
-    const auto out = RunCommand("iconv -f UTF-8 -t CP866 '" + path + "'");
-    EXPECT_TRUE(out.has_value());
-    return out.value_or("");
+    const engine_testing::ToolRun iconv = engine_testing::runTool({"iconv", "-f", "UTF-8", "-t", "CP866"}, utf8);
+    EXPECT_TRUE(engine_testing::succeeded(iconv));
+    return iconv.out;
 }
 
 TEST(CodePages, CountsOfEitherCodePage)

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <engine_testing/scoped_env.h>
+#include <engine_testing/tool_run.h>
 
 #include "cp1251_text.h"
-#include "run_command.h"
 
 namespace mirsol {
 namespace {
 
-using mirsol_testing::RunCommand;
 using mirsol_testing::U;
 using mirsol_testing::W;
 
@@ -163,11 +163,13 @@ TEST(NumberAndDateTexts, PeriodDates)
 // midnight still compares like with like.
 void ExpectTodayAs(const std::string& format, std::string (*ours)())
 {
-    const auto before = RunCommand("LC_ALL=C date '+" + format + "'");
+    const std::vector<std::string> date = {"env", "LC_ALL=C", "date", "+" + format};
+    const engine_testing::ToolRun before = engine_testing::runTool(date);
     const std::string mine = ours();
-    const auto after = RunCommand("LC_ALL=C date '+" + format + "'");
-    ASSERT_TRUE(before && after);
-    EXPECT_TRUE(mine + "\n" == *before || mine + "\n" == *after) << mine << " vs " << *before;
+    const engine_testing::ToolRun after = engine_testing::runTool(date);
+    ASSERT_TRUE(engine_testing::succeeded(before));
+    ASSERT_TRUE(engine_testing::succeeded(after));
+    EXPECT_TRUE(mine + "\n" == before.out || mine + "\n" == after.out) << mine << " vs " << before.out;
 }
 
 TEST(NumberAndDateTexts, TodayAgreesWithTheDateCommand)

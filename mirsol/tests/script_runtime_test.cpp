@@ -116,15 +116,17 @@ TEST(PagesOnTemplates, ThePdfRunTimeSpellsPageNamesAsTheCompilerDoes)
     }
     const engine_testing::ToolRun run = engine_testing::runNodeText(
         "const fs = require('fs'), vm = require('vm');\n"
-        "const host = require(" + std::string("'") + MIRSOL_TEST_DIR + "/script_host.js');\n"
+        "const [hostFile, ...files] = process.argv.slice(2);\n"
+        "const host = require(hostFile);\n"
         "const context = vm.createContext({});\n"
-        "for (const file of process.argv.slice(2)) vm.runInContext(host.decoder.decode(fs.readFileSync(file)), context);\n"
+        "for (const file of files) vm.runInContext(host.decoder.decode(fs.readFileSync(file)), context);\n"
         "const names = [" + arguments + "];\n"
         "for (const name of names) {\n"
         "  const text = host.decoder.decode(Buffer.from(name, 'hex'));\n"
         "  console.log(host.hex(context.pdfIdentifierPart(text)));\n"
         "}\n",
-        {std::string(TEMPLATE_DIR) + "/stdHelpers.js", std::string(TEMPLATE_DIR) + "/PDF_ctx.js"});
+        {std::string(MIRSOL_TEST_DIR) + "/script_host.js", std::string(TEMPLATE_DIR) + "/stdHelpers.js",
+         std::string(TEMPLATE_DIR) + "/PDF_ctx.js"});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected);
 }

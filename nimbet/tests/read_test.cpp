@@ -1,11 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <engine_testing/tool_run.h>
 
 #include "scripted_sides.h"
 
@@ -58,8 +59,7 @@ struct.pack_into('<I', out, 4, directories[0])
 struct.pack_into('<I', out, directories[0] + 2 + 12 * 9, directories[1])
 open(sys.argv[1], 'wb').write(out)
 )";
-        const std::string command = "python3 '" + script + "' '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(engine_testing::succeeded(engine_testing::runTool({"python3", script, path})));
         return path;
     }
 };

@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <engine_testing/tool_run.h>
 
 #include "grey.h"
 #include "scripted_sides.h"
@@ -36,15 +36,12 @@ protected:
         return result;
     }
 
-    static std::string run(const std::string& command)
+    // What a tool prints on its standard output; one that fails fails the test.
+    static std::string run(const std::vector<std::string>& argv)
     {
-        std::string output;
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        EXPECT_TRUE(pipe) << command;
-        char chunk[4096];
-        while (pipe && fgets(chunk, sizeof chunk, pipe.get()))
-            output += chunk;
-        return output;
+        const engine_testing::ToolRun ran = engine_testing::runTool(argv);
+        EXPECT_TRUE(engine_testing::succeeded(ran)) << argv[0];
+        return ran.out;
     }
 };
 
@@ -98,7 +95,7 @@ TEST_F(WriteTest, AOneBitTiffReadsInLibtiffAsTheProducerMeantIt)
         ASSERT_EQ(write(path, imagekit::format::Tiff), 1) << nimbetGetErrCode();
         EXPECT_EQ(Producer::closes, 1);
 
-        const TiffOracle oracle = askLibtiff(run("tiffinfo -d '" + path + "' 2>&1"));
+        const TiffOracle oracle = askLibtiff(run({"tiffinfo", "-d", path}));
         ASSERT_EQ(oracle.lines.size(), 3u) << "polarity " << int(polarity);
         const bool oneIsBlack = oracle.photometric == "min-is-white";
         ASSERT_TRUE(oneIsBlack || oracle.photometric == "min-is-black") << oracle.photometric;
@@ -112,7 +109,7 @@ TEST_F(WriteTest, AOneBitTiffReadsInLibtiffAsTheProducerMeantIt)
                 EXPECT_EQ(fileBlack, ourBlack) << "polarity " << int(polarity) << " pixel " << x << "," << y;
             }
         }
-        const std::string dump = run("tiffdump '" + path + "' 2>&1");
+        const std::string dump = run({"tiffdump", path});
         EXPECT_THAT(dump, HasSubstr("ImageWidth (256) SHORT (3) 1<20>"));
         EXPECT_THAT(dump, HasSubstr("BitsPerSample (258) SHORT (3) 1<1>"));
     }

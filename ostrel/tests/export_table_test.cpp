@@ -1,11 +1,13 @@
 // The dynamic symbol table of libostrel.so, read by nm: the library's
 // functions with their argument types and its one variable, and nothing else.
 
+#include <engine_testing/tool_run.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -97,20 +99,16 @@ const std::set<std::string>& ExpectedExports()
 std::set<std::string> ListedExports()
 {
     std::set<std::string> names;
-    const std::string command = std::string("nm -DC --defined-only '") + OSTREL_SHARED_LIBRARY + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        text.erase(text.find_last_not_of("\r\n") + 1);
+    const engine_testing::ToolRun nm = engine_testing::runTool({"nm", "-DC", "--defined-only", OSTREL_SHARED_LIBRARY});
+    EXPECT_TRUE(engine_testing::succeeded(nm));
+    std::istringstream lines(nm.out);
+    for (std::string text; std::getline(lines, text);) {
+        text.erase(text.find_last_not_of("\r") + 1);
         // "<address> <type> <name>"
         const size_t type = text.find(' ');
         if (type != std::string::npos && type + 3 <= text.size())
             names.insert(text.substr(type + 3));
     }
-    EXPECT_EQ(pclose(pipe), 0);
     return names;
 }
 

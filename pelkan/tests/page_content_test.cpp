@@ -23,6 +23,7 @@
 #include "common/cp1251_literal.h"
 #include "conversion_testing.h"
 #include "engine_testing/pdf_check.h"
+#include "engine_testing/scoped_env.h"
 #include "engine_testing/scratch_dir.h"
 #include "pelkan/pelkan.h"
 #include "picture_testing.h"
@@ -236,10 +237,7 @@ void convertAndCheck(int mode)
     engine_testing::ScratchDir scratch;
     const std::filesystem::path temp = scratch.path() / "tmp";
     std::filesystem::create_directory(temp);
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    struct Unset {
-        ~Unset() { ::unsetenv("TMPDIR"); }
-    } unsetAtEnd;
+    const engine_testing::ScopedEnv tmpdir("TMPDIR", temp.string());
     const Sources sources(scratch);
     ASSERT_TRUE(sources.bw.get() && sources.grey.get() && sources.palette.get() && sources.rgb.get() &&
                 sources.green.get());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "conversion_testing.h"
+#include "engine_testing/scoped_env.h"
 #include "engine_testing/scratch_dir.h"
 #include "objects/pdf_box_picture.h"
 #include "objects/pdf_dib_image.h"
@@ -38,22 +39,10 @@ namespace {
 // pictures leave behind can be counted.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            old_ = old;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TempFolder()
-    {
-        if (old_.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", old_.c_str(), 1);
-    }
+    explicit TempFolder(const std::string& folder) : tmpdir_("TMPDIR", folder) {}
 
 private:
-    std::string old_;
+    engine_testing::ScopedEnv tmpdir_;
 };
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder)

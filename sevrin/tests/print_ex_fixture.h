@@ -34,11 +34,8 @@ inline void CollectLine(const char* line, void* context)
 
 inline engine_testing::ToolRun RunTool(const std::string& name, std::vector<std::string> args)
 {
-    const std::optional<std::string> tool = engine_testing::findTool(name);
-    if (!tool)
-        return {};
-    args.insert(args.begin(), *tool);
-    return engine_testing::runTool(args);
+    args.insert(args.begin(), name);
+    return engine_testing::runTool(std::move(args));
 }
 
 inline void ExpectQpdfAccepts(const fs::path& pdf)
@@ -50,7 +47,7 @@ inline void ExpectQpdfAccepts(const fs::path& pdf)
 inline void ExpectTidyAccepts(const fs::path& page)
 {
     const engine_testing::ToolRun run = RunTool("tidy", {"-q", "-e", "-raw", page.string()});
-    EXPECT_NE(run.status, -1) << "tidy did not run";
+    EXPECT_NE(run.status, -1) << "tidy did not run: " << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
 }
 

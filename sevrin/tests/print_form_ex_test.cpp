@@ -77,11 +77,14 @@ TEST_F(PrintFormEx, AnUnwrittenPageIsNamedOnTheConsoleAndLeavesTheResult)
 // "u:" and its UTF-8.
 std::vector<std::string> FieldValues(const fs::path& pdf)
 {
-    const engine_testing::ToolRun run =
-        RunTool("sh", {"-c",
-                       "qpdf --json=2 --json-key=acroform \"$0\" | python3 -c 'import json, sys\n"
-                       "for f in json.load(sys.stdin)[\"acroform\"][\"fields\"]: print(f[\"value\"])'",
-                       pdf.string()});
+    // Status 3 is qpdf's success with warnings: judging the file is
+    // ExpectQpdfAccepts's part, reading the values this one's.
+    const engine_testing::ToolRun json =
+        engine_testing::runTool({"qpdf", "--json=2", "--json-key=acroform", pdf.string()});
+    EXPECT_TRUE(json.status == 0 || json.status == 3) << json.err;
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        {"python3", "-c", "import json, sys\nfor f in json.load(sys.stdin)['acroform']['fields']: print(f['value'])"},
+        json.out);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> values;
     std::istringstream lines(run.out);

@@ -9,6 +9,7 @@
 #include "scripted_sides.h"
 
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 #include <imagekit/read.h>
 #include <pexlo/xdib.h>
 #include <pexlo/xdib_io.h>
@@ -310,18 +311,11 @@ struct Model {
 // The fixture script's pages, all eight orientations of each model.
 std::vector<Model> MakeModels(const engine_testing::ScratchDir& scratch)
 {
-    const std::string script = std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py";
-    FILE* made = ::popen(("python3 '" + script + "' '" + scratch.path().string() + "'").c_str(), "r");
+    const engine_testing::ToolRun made = engine_testing::runTool(
+        {"python3", std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
+    EXPECT_TRUE(engine_testing::succeeded(made));
     std::vector<Model> models;
-    if (!made)
-        return models;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, made))
-        text += buffer;
-    if (::pclose(made) != 0)
-        return {};
-    std::istringstream lines(text);
+    std::istringstream lines(made.status == 0 ? made.out : "");
     for (Model m; lines >> m.name >> m.judge >> m.left >> m.top;)
         models.push_back(m);
     return models;

@@ -104,12 +104,14 @@ std::string PdfTitle(const std::string& pdf)
 {
     const std::optional<std::string> pdfinfo = engine_testing::findTool("pdfinfo");
     EXPECT_TRUE(pdfinfo.has_value()) << "poppler's tools are not installed";
-    const std::optional<std::string> info =
-        pdfinfo ? engine_testing::runCommand("'" + *pdfinfo + "' '" + pdf + "'") : std::nullopt;
-    if (!info || info->rfind("Title:", 0) != 0)
+    if (!pdfinfo)
         return {};
-    const std::size_t value = info->find_first_not_of(' ', 6);
-    return info->substr(value, info->find('\n') - value);
+    const engine_testing::ToolRun info = engine_testing::runTool({*pdfinfo, pdf});
+    EXPECT_EQ(info.status, 0) << info.err;
+    if (info.out.rfind("Title:", 0) != 0)
+        return {};
+    const std::size_t value = info.out.find_first_not_of(' ', 6);
+    return info.out.substr(value, info.out.find('\n') - value);
 }
 
 void KeepForLooking(const QImage& sheet, const std::string& name)

@@ -4,10 +4,12 @@
 #include "modal_support.h"
 #include "program_fixture.h"
 
-#include <engine_testing/poppler.h>
+#include <engine_testing/tool_run.h>
 
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -230,15 +232,10 @@ TEST_F(VelkorStart, AProfileUnderTheOldNameIsCarriedOver)
 // status 1, rather than with Qt's abort.
 TEST(VelkorNoDisplay, EndsWithOneClearLine)
 {
-    const engine_testing::ScratchDir scratch;
-    const std::string out = scratch.file("stderr.txt");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELKOR_PROGRAM "' 2>'" + out +
-                                "' >/dev/null; echo $?";
-    const std::optional<std::string> status = engine_testing::runCommand(command);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, "1\n");
-    std::ifstream file(out);
-    const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", VELKOR_PROGRAM});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string& said = run.err;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.rfind("velkor: нет дисплея", 0), 0u) << said;
     EXPECT_NE(said.find("DISPLAY=не задан"), std::string::npos) << said;
@@ -257,15 +254,10 @@ TEST(VelkorNoDisplay, AGivenDisplayQtCannotUseGetsQtsReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        const engine_testing::ScratchDir scratch;
-        const std::string out = scratch.file("stderr.txt");
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + c.setting +
-                                    " '" VELKOR_PROGRAM "' 2>'" + out + "' >/dev/null; echo $?";
-        const std::optional<std::string> status = engine_testing::runCommand(command);
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(*status, "1\n");
-        std::ifstream file(out);
-        const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const engine_testing::ToolRun run = engine_testing::runTool(
+            {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", c.setting, VELKOR_PROGRAM});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string& said = run.err;
         EXPECT_EQ(said.rfind("velkor: Qt не смог открыть окна программы", 0), 0u) << said;
         EXPECT_NE(said.find(c.setting), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason, said.find('\n')), std::string::npos) << "Qt's lines follow: " << said;

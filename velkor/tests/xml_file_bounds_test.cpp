@@ -19,7 +19,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,13 +94,10 @@ TEST_F(XmlFileBounds, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhat)
 
 // The deepest element under the document element and the number of
 // elements, as an independent reader (Python's expat) counts them.
-std::optional<std::string> depthAndCount(const std::string& path)
+std::string depthAndCount(const std::string& path)
 {
-    const std::optional<std::string> python = engine_testing::findTool("python3");
-    if (!python)
-        return std::nullopt;
     const engine_testing::ToolRun run = engine_testing::runTool(
-        {*python, "-c",
+        {"python3", "-c",
          "import sys, xml.parsers.expat\n"
          "depth = deepest = count = 0\n"
          "def start(name, attrs):\n"
@@ -153,10 +149,7 @@ TEST_F(XmlFileBounds, AFileNestedFarDeeperThanTheDataFilesOwnLevelsSavesAsItRead
     EXPECT_EQ(fileText(path), saved) << "what was read back is saved again the same";
 
     // root, its page and seven fields, and the nest, every level kept.
-    const std::optional<std::string> counted = depthAndCount(path);
-    if (!counted)
-        GTEST_SKIP() << "python3 is not installed";
-    EXPECT_EQ(*counted, std::to_string(kNesting + 1) + " " + std::to_string(kNesting + 2 + 7) + "\n");
+    EXPECT_EQ(depthAndCount(path), std::to_string(kNesting + 1) + " " + std::to_string(kNesting + 2 + 7) + "\n");
 }
 
 // A document read within the size a load takes can grow past it when saved

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,13 +43,10 @@ std::string nameField(const std::string& value)
 }
 
 // Whether a conforming XML parser, Python's expat, takes each of the files
-// as well-formed; nullopt without python3.
-std::optional<std::vector<bool>> expatTakes(const std::vector<std::string>& paths)
+// as well-formed.
+std::vector<bool> expatTakes(const std::vector<std::string>& paths)
 {
-    const std::optional<std::string> python = engine_testing::findTool("python3");
-    if (!python)
-        return std::nullopt;
-    std::vector<std::string> command = {*python, "-c",
+    std::vector<std::string> command = {"python3", "-c",
                                         "import sys, xml.parsers.expat\n"
                                         "for path in sys.argv[1:]:\n"
                                         "    try:\n"
@@ -119,10 +115,7 @@ protected:
     // (`takes`) or not as a conforming parser judges them.
     void expectConformingParserJudges(bool takes)
     {
-        const std::optional<std::vector<bool>> judged = expatTakes(kept_);
-        if (!judged)
-            GTEST_SKIP() << "python3 is not installed";
-        EXPECT_EQ(*judged, std::vector<bool>(kept_.size(), takes));
+        EXPECT_EQ(expatTakes(kept_), std::vector<bool>(kept_.size(), takes));
     }
 
     QWidget view;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include <engine_testing/scoped_cwd.h>
 #include <zandor/zandor.h>
 
 #include "name_texts.h"
@@ -246,8 +247,7 @@ TEST(PackImages, NameResolvesToAFileUnderTheRootOrBesideThePack)
     ASSERT_EQ(ZandorRegisterImage(p.pack, "sub\\b.tif"), 2u);
     ASSERT_EQ(ZandorRegisterImage(p.pack, long39.c_str()), 3u);
     ASSERT_EQ(ZandorRegisterImage(p.pack, "none.tif"), 4u);
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    const engine_testing::ScopedCwd inPackFolder(dir);
     struct Case {
         std::string root;
         uint32_t image;
@@ -266,7 +266,6 @@ TEST(PackImages, NameResolvesToAFileUnderTheRootOrBesideThePack)
         ASSERT_EQ(ZandorSetImageRoot(p.pack, c.root.c_str()), 1);
         EXPECT_EQ(ZandorGetImageName(p.pack, c.image, 0), c.found) << c.root << ", image " << c.image;
     }
-    std::filesystem::current_path(before);
 }
 
 // Pages 1 to 4, images 1 to 4; page 1 shows image 1, page 2 image 2.

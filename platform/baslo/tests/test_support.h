@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for the tests of the standard services: settings that a test
 // changes for itself and puts back (the environment's are
-// engine_testing::ScopedEnv), and fixtures made on the spot.
+// engine_testing::ScopedEnv, the current folder's engine_testing::ScopedCwd),
+// and fixtures made on the spot.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,28 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <engine_testing/scoped_cwd.h>
 #include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 
 namespace baslo_testing {
 
-class ScopedCwd {
-public:
-    explicit ScopedCwd(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~ScopedCwd()
-    {
-        std::error_code ec;
-        std::filesystem::current_path(old_, ec);
-    }
-    ScopedCwd(const ScopedCwd&) = delete;
-    ScopedCwd& operator=(const ScopedCwd&) = delete;
-
-private:
-    std::filesystem::path old_;
-};
+using engine_testing::ScopedCwd;
 
 class ScopedUmask {
 public:

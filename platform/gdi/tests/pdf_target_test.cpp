@@ -32,8 +32,7 @@ std::unique_ptr<CDC> startPdf(const std::string& path)
 TEST(PdfTarget, ProbePageRendersWithEveryPrimitiveInPlace)
 {
     const std::optional<std::string> pdftoppm = findTool("pdftoppm");
-    if (!pdftoppm)
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    ASSERT_TRUE(pdftoppm) << "pdftoppm (poppler-utils) is not installed";
     engine_testing::ScratchDir scratch;
     const std::string path = scratch.file("probe.pdf");
     std::unique_ptr<CDC> dc = startPdf(path);
@@ -52,8 +51,7 @@ TEST(PdfTarget, EachStartPageIsAPageAndTheNameIsTheTitle)
 {
     const std::optional<std::string> pdftoppm = findTool("pdftoppm");
     const std::optional<std::string> pdfinfo = findTool("pdfinfo");
-    if (!pdftoppm || !pdfinfo)
-        GTEST_SKIP() << "pdftoppm or pdfinfo (poppler-utils) is not installed";
+    ASSERT_TRUE(pdftoppm && pdfinfo) << "pdftoppm or pdfinfo (poppler-utils) is not installed";
     engine_testing::ScratchDir scratch;
     const std::string path = scratch.file("pages.pdf");
     std::unique_ptr<CDC> dc = startPdf(path);
@@ -68,10 +66,10 @@ TEST(PdfTarget, EachStartPageIsAPageAndTheNameIsTheTitle)
     ASSERT_GT(dc->EndDoc(), 0);
     DeleteObject(black);
 
-    const std::optional<std::string> info = runCommand("'" + *pdfinfo + "' '" + path + "'");
-    ASSERT_TRUE(info);
-    EXPECT_TRUE(std::regex_search(*info, std::regex("\nPages: +3\n"))) << *info;
-    EXPECT_TRUE(std::regex_search(*info, std::regex("^Title: +Форма 0\n"))) << *info;
+    const ToolRun info = runTool({*pdfinfo, path});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("\nPages: +3\n"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("^Title: +Форма 0\n"))) << info.out;
     for (int page = 1; page <= 3; ++page) {
         const QImage image = renderPdfPage(*pdftoppm, path, page, scratch);
         ASSERT_FALSE(image.isNull());
@@ -85,8 +83,7 @@ TEST(PdfTarget, EachStartPageIsAPageAndTheNameIsTheTitle)
 TEST(PdfTarget, ColourBitmapsAreStoredLosslessly)
 {
     const std::optional<std::string> pdfimages = findTool("pdfimages");
-    if (!pdfimages)
-        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+    ASSERT_TRUE(pdfimages) << "pdfimages (poppler-utils) is not installed";
     constexpr int kSide = 32;
     const auto colourAt = [](int x, int y) -> uint32_t {
         static const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0x102030};
@@ -111,14 +108,15 @@ TEST(PdfTarget, ColourBitmapsAreStoredLosslessly)
     ASSERT_GT(dc->EndPage(), 0);
     ASSERT_GT(dc->EndDoc(), 0);
 
-    const std::optional<std::string> list = runCommand("'" + *pdfimages + "' -list '" + path + "'");
-    ASSERT_TRUE(list);
+    const ToolRun list = runTool({*pdfimages, "-list", path});
+    ASSERT_EQ(list.status, 0) << list.err;
     // "image" is a deflated or plain stream; JPEG would say "jpeg".
-    EXPECT_TRUE(std::regex_search(*list, std::regex(R"(\n\s*1\s+0\s+image\s+32\s+32\s+rgb\s+3\s+8\s+image\s)")))
-        << *list;
+    EXPECT_TRUE(std::regex_search(list.out, std::regex(R"(\n\s*1\s+0\s+image\s+32\s+32\s+rgb\s+3\s+8\s+image\s)")))
+        << list.out;
 
     const std::string prefix = scratch.file("taken");
-    ASSERT_TRUE(runCommand("'" + *pdfimages + "' -png '" + path + "' '" + prefix + "'"));
+    const ToolRun taking = runTool({*pdfimages, "-png", path, prefix});
+    ASSERT_EQ(taking.status, 0) << taking.err;
     const QImage taken(QString::fromStdString(prefix + "-000.png"));
     ASSERT_EQ(taken.size(), QSize(kSide, kSide));
     for (int y = 0; y < kSide; ++y)

@@ -45,8 +45,7 @@ TEST(PrinterTarget, PrintsThroughTheSetUpPrinter)
     ASSERT_GT(dc->EndDoc(), 0);
 
     const std::optional<std::string> pdftoppm = findTool("pdftoppm");
-    if (!pdftoppm)
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    ASSERT_TRUE(pdftoppm) << "pdftoppm (poppler-utils) is not installed";
     checkProbePage(renderPdfPage(*pdftoppm, path, 1, scratch), 1);
     EXPECT_FALSE(renderPdfPage(*pdftoppm, path, 2, scratch).isNull());
 }

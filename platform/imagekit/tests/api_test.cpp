@@ -289,15 +289,16 @@ namespace {
 // has the same size), joined into one TIFF by tiffcp.
 std::vector<uint8_t> threePages(const ScratchDir& dir, const std::string& name, const std::array<uint8_t, 3>& levels)
 {
-    std::string command = "tiffcp";
+    std::vector<std::string> command = {"tiffcp"};
     for (int p = 0; p < 3; ++p) {
         auto page = Image::create(16, 8, 8).value();
         std::fill(page.pixels().begin(), page.pixels().end(), levels[p]);
         const std::string single = dir.file(name + std::to_string(p) + ".tif");
         EXPECT_TRUE(saveImage(single, page, format::Tiff).ok());
-        command += " " + quoted(single);
+        command.push_back(single);
     }
-    EXPECT_TRUE(runTool(command + " " + quoted(dir.file(name + ".tif"))));
+    command.push_back(dir.file(name + ".tif"));
+    EXPECT_TRUE(toolSucceeds(command));
     return engine_testing::readBytes(dir.file(name + ".tif"));
 }
 

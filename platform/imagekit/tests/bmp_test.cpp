@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 
 namespace imagekit_test {
 namespace {
@@ -17,10 +18,18 @@ class PythonBmps {
 public:
     PythonBmps()
     {
-        EXPECT_TRUE(runTool("python3 " + quoted(fixtureScript("make_bmp.py")) + " " + quoted(dir.path().string())));
+        EXPECT_TRUE(makeFixtures("make_bmp.py", {dir.path().string()}));
     }
     std::string path(const std::string& kind) const { return dir.file(kind + ".bmp"); }
-    std::vector<uint8_t> bytes(const std::string& kind) const { return engine_testing::readBytes(path(kind)); }
+    // A kind the script did not write ends the test: the cases cut, flip and
+    // index its bytes.
+    std::vector<uint8_t> bytes(const std::string& kind) const
+    {
+        std::vector<uint8_t> read = engine_testing::readBytes(path(kind));
+        if (read.empty())
+            throw std::runtime_error("the fixture script wrote no " + kind);
+        return read;
+    }
 
 private:
     ScratchDir dir;

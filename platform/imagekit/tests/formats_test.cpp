@@ -15,7 +15,7 @@ class MoreFixtures {
 public:
     MoreFixtures()
     {
-        EXPECT_TRUE(runTool("python3 " + quoted(fixtureScript("make_more.py")) + " " + quoted(dir.path().string())));
+        EXPECT_TRUE(makeFixtures("make_more.py", {dir.path().string()}));
     }
     std::string path(const std::string& name) const { return dir.file(name); }
     ScratchDir dir;

@@ -37,7 +37,7 @@ const HostileCase kHostile[] = {
 TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
 {
     ScratchDir dir;
-    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_hostile.py")) + " " + quoted(dir.path().string())));
+    ASSERT_TRUE(makeFixtures("make_hostile.py", {dir.path().string()}));
     for (const HostileCase& c : kHostile) {
         SCOPED_TRACE(c.file);
         const auto bytes = engine_testing::readBytes(dir.file(c.file));
@@ -62,7 +62,7 @@ TEST(ImagekitHostile, HeadersAskingForMoreThanAPageAreRefusedBeforeAllocation)
 TEST(ImagekitHostile, ManyTinyFramesCostOnlyTheirPlaceInTheFile)
 {
     ScratchDir dir;
-    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_hostile.py")) + " " + quoted(dir.path().string())));
+    ASSERT_TRUE(makeFixtures("make_hostile.py", {dir.path().string()}));
     const auto bytes = engine_testing::readBytes(dir.file("gif_2500_frames.gif"));
     ASSERT_FALSE(bytes.empty());
     engine_testing::HeapPeak heap;

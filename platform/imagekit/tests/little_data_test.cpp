@@ -212,8 +212,7 @@ const Case kEveryPage[] = {
 void expectEachWithinBudget(std::span<const Case> cases, bool allPages)
 {
     ScratchDir dir;
-    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_little_data.py")) + " " +
-                        quoted(dir.path().string())));
+    ASSERT_TRUE(makeFixtures("make_little_data.py", {dir.path().string()}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.file(c.file);
@@ -247,8 +246,7 @@ constexpr uint64_t kBesideThePage = uint64_t{16} << 20;
 TEST(ImagekitLittleData, EachColourPageCostsItsPixelsAndSixteenMegabytesAtMost)
 {
     ScratchDir dir;
-    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_colour_pages.py")) + " " +
-                        quoted(dir.path().string()) + " largest"));
+    ASSERT_TRUE(makeFixtures("make_colour_pages.py", {dir.path().string(), "largest"}));
     for (const char* file : kColourPages) {
         SCOPED_TRACE(file);
         const std::string path = dir.file(file);

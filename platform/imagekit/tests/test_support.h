@@ -1,15 +1,15 @@
 #pragma once
 // Helpers shared by the kit's tests: the patterns the fixture scripts draw,
-// running a fixture script, and building images through the kit's own API.
+// running the fixture scripts and outside tools, and building images through
+// the kit's own API.
 
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 #include <imagekit/imagekit.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,27 +36,29 @@ inline std::string fixtureScript(const std::string& name)
     return std::string(IMAGEKIT_TEST_DIR) + "/fixtures/" + name;
 }
 
-// Runs `python3 script args...`; true when it exited with 0.
-inline bool runTool(const std::string& commandLine)
+// Runs a tool with its arguments, no shell between; a failure says how it
+// ended and what the tool said.
+inline ::testing::AssertionResult toolSucceeds(const std::vector<std::string>& argv)
 {
-    const std::string quiet = commandLine + " >/dev/null 2>&1";
-    return std::system(quiet.c_str()) == 0;
+    return engine_testing::succeeded(engine_testing::runTool(argv));
 }
 
-// What a command prints on its standard output.
-inline std::string toolOutput(const std::string& commandLine)
+// Runs a script of tests/fixtures with python3: the folder it writes in,
+// then what else it takes.
+inline ::testing::AssertionResult makeFixtures(const std::string& script, const std::vector<std::string>& args)
 {
-    std::string text;
-    if (FILE* pipe = ::popen((commandLine + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
+    std::vector<std::string> argv = {"python3", fixtureScript(script)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return toolSucceeds(argv);
 }
 
-inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+// What a tool prints on its standard output; a tool that fails fails the test.
+inline std::string toolOutput(const std::vector<std::string>& argv)
+{
+    const engine_testing::ToolRun run = engine_testing::runTool(argv);
+    EXPECT_TRUE(engine_testing::succeeded(run)) << ::testing::PrintToString(argv);
+    return run.out;
+}
 
 // The pixel at (x, y) as a colour, whatever the depth.
 inline Rgb colourAt(const Image& image, int x, int y)

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace imagekit_test {
 namespace {
@@ -16,16 +17,21 @@ class TiffFixtures {
 public:
     TiffFixtures()
     {
-        EXPECT_TRUE(runTool("python3 " + quoted(fixtureScript("make_tiff.py")) + " " + quoted(dir.path().string())));
+        EXPECT_TRUE(makeFixtures("make_tiff.py", {dir.path().string()}));
     }
     std::string path(const std::string& name) const { return dir.file(name); }
-    // tiffcp with the given options from one or more of our files into `out`.
+    // tiffcp with the given options (words apart by blanks) from one or more
+    // of our files into `out`.
     std::string tiffcp(const std::string& options, const std::vector<std::string>& inputs, const std::string& out)
     {
-        std::string command = "tiffcp " + options;
+        std::vector<std::string> argv = {"tiffcp"};
+        std::istringstream words(options);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
         for (const auto& in : inputs)
-            command += " " + quoted(path(in));
-        EXPECT_TRUE(runTool(command + " " + quoted(path(out)))) << command;
+            argv.push_back(path(in));
+        argv.push_back(path(out));
+        EXPECT_TRUE(toolSucceeds(argv)) << options;
         return path(out);
     }
     ScratchDir dir;
@@ -112,7 +118,7 @@ TEST(ImagekitTiffRead, G4LzwAndTwoPagesMadeByTiffcp)
     EXPECT_EQ(loadImage(two, 2).code(), ErrorCode::NoSuchPage);
 }
 
-std::string tiffinfo(const std::string& path) { return toolOutput("tiffinfo " + quoted(path)); }
+std::string tiffinfo(const std::string& path) { return toolOutput({"tiffinfo", path}); }
 
 TEST(ImagekitTiffWrite, EveryCodingRoundTripsAndTiffinfoAgrees)
 {
@@ -238,7 +244,7 @@ TEST(ImagekitTiffRead, TiledPagesReadAtTheirOwnDepthPixelForPixel)
         for (const char* coding : {"", " -c lzw"}) {
             SCOPED_TRACE(std::to_string(bits) + " bits" + coding);
             const std::string tiled = f.tiffcp(std::string("-t -w 16 -l 16") + coding, {strips}, "tiled.tif");
-            ASSERT_NE(toolOutput("tiffinfo " + quoted(tiled)).find("Tile Width: 16"), std::string::npos);
+            ASSERT_NE(tiffinfo(tiled).find("Tile Width: 16"), std::string::npos);
             auto read = loadImage(tiled);
             ASSERT_TRUE(read.ok()) << read.error().message;
             EXPECT_EQ(read->bitsPerPixel(), bits);
@@ -269,11 +275,10 @@ TEST(ImagekitTiffRead, RgbaPagesReadInBandsAsLibtiffConvertsThemWhole)
 {
     TiffFixtures f;
     ASSERT_TRUE(saveImage(f.path("colour.tif"), tilingPattern(24), format::Tiff).ok());
-    ASSERT_TRUE(runTool("python3 " + quoted(fixtureScript("make_colour_pages.py")) + " " +
-                        quoted(f.dir.path().string()) + " patterns"));
+    ASSERT_TRUE(makeFixtures("make_colour_pages.py", {f.dir.path().string(), "patterns"}));
     const std::string planar = f.tiffcp("-p separate -r 3", {"colour.tif"}, "planar.tif");
     const std::string turned = f.tiffcp("-p separate -r 3", {"colour.tif"}, "turned.tif");
-    ASSERT_TRUE(runTool("tiffset -s 274 3 " + quoted(turned))); // bottom right first
+    ASSERT_TRUE(toolSucceeds({"tiffset", "-s", "274", "3", turned})); // bottom right first
     std::vector<std::string> files = {planar, turned,
                                       f.tiffcp("-c lzw -p separate -t -w 16 -l 16", {"colour.tif"}, "tiles.tif"),
                                       f.tiffcp("-c jpeg -r 16", {"colour.tif"}, "ycbcr.tif"),
@@ -288,7 +293,7 @@ TEST(ImagekitTiffRead, RgbaPagesReadInBandsAsLibtiffConvertsThemWhole)
         files.push_back(f.path(name));
     for (const auto& file : files) {
         SCOPED_TRACE(file);
-        ASSERT_TRUE(runTool("tiff2rgba -c none -n " + quoted(file) + " " + quoted(f.path("whole.tif"))));
+        ASSERT_TRUE(toolSucceeds({"tiff2rgba", "-c", "none", "-n", file, f.path("whole.tif")}));
         auto banded = loadImage(file);
         auto whole = loadImage(f.path("whole.tif"));
         ASSERT_TRUE(banded.ok()) << banded.error().message;

@@ -1,14 +1,28 @@
 #pragma once
-// Outside programs as oracles: found on PATH at run time and run without a
-// shell, so no path or argument is ever reinterpreted.
+// Outside programs as oracles and fixture writers: found on PATH at run time
+// and run without a shell, so no path or argument is ever reinterpreted (a
+// temporary folder may hold an apostrophe, blanks and Cyrillic letters).
+//
+//     const engine_testing::ToolRun run = engine_testing::runTool({"tiffdump", path});
+//     ASSERT_EQ(run.status, 0) << run.err;
+//
+// A tool that is not on PATH, cannot be started or is ended by a signal
+// gives status -1 and says so in `err`, so a check fails, never passes, for
+// want of its oracle.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -32,70 +46,165 @@ inline std::optional<std::string> findTool(const std::string& name)
 }
 
 struct ToolRun {
-    // The exit status; -1 when the program could not be started or was killed.
+    // The exit status; -1 when the program was not found, could not be
+    // started or was ended by a signal (`err` then ends with the reason).
     int status = -1;
     std::string out;
     std::string err;
 };
 
-// Runs argv[0] (a path) with the arguments and collects what it prints.
-inline ToolRun runTool(const std::vector<std::string>& argv)
-{
-    ToolRun run;
-    int outPipe[2], errPipe[2];
-    if (argv.empty() || ::pipe(outPipe) != 0)
-        return run;
-    if (::pipe(errPipe) != 0) {
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        return run;
+namespace tool_run_detail {
+
+struct Pipe {
+    int ends[2] = {-1, -1};
+    bool open() { return ::pipe(ends) == 0; }
+    void close(int which)
+    {
+        if (ends[which] >= 0)
+            ::close(ends[which]);
+        ends[which] = -1;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+    ~Pipe()
+    {
+        close(0);
+        close(1);
+    }
+};
 
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
+// Writes `input` to the child and reads both its outputs, all at once, so
+// that a tool that fills one pipe while another waits never blocks.
+inline void exchange(Pipe& in, const std::string& input, Pipe& out, Pipe& err, ToolRun& run)
+{
+    // A tool that ends without reading all of its input makes the write fail
+    // with EPIPE; the signal that comes with it must not end the test.
+    sigset_t pipeSignal, old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    bool broken = false;
 
-    // Both pipes are drained together, so a tool that fills one never blocks.
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    if (in.ends[1] >= 0 && input.empty())
+        in.close(1);
+    if (in.ends[1] >= 0)
+        ::fcntl(in.ends[1], F_SETFL, ::fcntl(in.ends[1], F_GETFL) | O_NONBLOCK);
+    std::size_t written = 0;
+    pollfd fds[3] = {{out.ends[0], POLLIN, 0}, {err.ends[0], POLLIN, 0}, {in.ends[1], POLLOUT, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
-    for (int open = 2; open > 0;) {
-        if (::poll(fds, 2, -1) < 0)
+    while (fds[0].fd >= 0 || fds[1].fd >= 0 || fds[2].fd >= 0) {
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents)
                 continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
+            if (n > 0)
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
+            else if (n == 0 || errno != EINTR)
                 fds[i].fd = -1;
-                --open;
+        }
+        if (fds[2].fd >= 0 && fds[2].revents) {
+            const ssize_t n = ::write(fds[2].fd, input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            broken = broken || (n < 0 && errno == EPIPE);
+            if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                in.close(1);
+                fds[2].fd = -1;
             }
         }
     }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            ::close(fd.fd);
+
+    if (broken) {
+        const timespec now{};
+        ::sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+} // namespace tool_run_detail
+
+// Runs argv[0] with the arguments after it and collects what it prints.
+// argv[0] is a path, or a name looked up on PATH. Its standard input is
+// `input` when given, else empty (/dev/null).
+inline ToolRun runTool(std::vector<std::string> argv, const std::optional<std::string>& input = std::nullopt)
+{
+    using tool_run_detail::Pipe;
+    ToolRun run;
+    if (argv.empty()) {
+        run.err = "no program named";
+        return run;
+    }
+    if (argv[0].find('/') == std::string::npos) {
+        const std::optional<std::string> found = findTool(argv[0]);
+        if (!found) {
+            run.err = argv[0] + " is not on PATH";
+            return run;
+        }
+        argv[0] = *found;
+    }
+    Pipe in, out, err;
+    if ((input && !in.open()) || !out.open() || !err.open()) {
+        run.err = std::string("no pipe for ") + argv[0] + ": " + std::strerror(errno);
+        return run;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input)
+        posix_spawn_file_actions_adddup2(&actions, in.ends[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err.ends[1], 2);
+    for (const Pipe* pipe : {&in, &out, &err})
+        for (int fd : pipe->ends)
+            if (fd >= 0)
+                posix_spawn_file_actions_addclose(&actions, fd);
+
+    std::vector<char*> args;
+    for (std::string& arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    in.close(0);
+    out.close(1);
+    err.close(1);
+    if (spawned != 0) {
+        run.err = argv[0] + " could not be started: " + std::strerror(spawned);
+        return run;
+    }
+
+    tool_run_detail::exchange(in, input.value_or(""), out, err, run);
 
     int status = 0;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) {
+            run.err += "\nno exit status of " + argv[0] + ": " + std::strerror(errno);
+            return run;
+        }
+    if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.err += "\n" + argv[0] + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                   ::strsignal(WTERMSIG(status)) + ")";
     return run;
+}
+
+// Success when the run exited with 0, else a failure that says how it ended
+// and what the tool wrote on its standard error:
+//
+//     ASSERT_TRUE(engine_testing::succeeded(engine_testing::runTool({"tiffcp", in, out})));
+inline ::testing::AssertionResult succeeded(const ToolRun& run)
+{
+    if (run.status == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit status " << run.status << ", standard error:\n" << run.err;
 }
 
 // Runs a Python script (`args`: the script, then its arguments) with the
@@ -103,11 +212,8 @@ inline ToolRun runTool(const std::vector<std::string>& argv)
 // configured the build may be one only they can run.
 inline ToolRun runPython(std::vector<std::string> args)
 {
-    const std::optional<std::string> python = findTool("python3");
-    if (!python)
-        return {-1, "", "python3 is not on PATH"};
-    args.insert(args.begin(), *python);
-    return runTool(args);
+    args.insert(args.begin(), "python3");
+    return runTool(std::move(args));
 }
 
 } // namespace engine_testing

@@ -17,6 +17,7 @@
 
 #include <barpages/bar_pages.h>
 #include <baslo/baslo.h>
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -99,18 +101,19 @@ protected:
     void SetUp() override
     {
         fs::create_directories(scratch.path() / "home");
-        setenv("BASLO_HOME", (scratch.path() / "home").c_str(), 1);
+        home_.emplace("BASLO_HOME", (scratch.path() / "home").string());
         ResetPdf417Locator();
         init_par(TRELBIS_STRUCT_INI, 0);
     }
     void TearDown() override
     {
-        unsetenv("BASLO_HOME");
+        home_.reset();
         ResetPdf417Locator();
         BarSetResolutionFactor(factor_); // the tests' pages start at 600 dpi too
     }
     fs::path Fixbin() const { return scratch.path() / "fixbin"; }
     engine_testing::ScratchDir scratch;
+    std::optional<engine_testing::ScopedEnv> home_;
     const float factor_ = BarResolutionFactor();
 };
 

@@ -22,6 +22,7 @@
 
 #include <barpages/bar_pages.h>
 #include <baslo/baslo.h>
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <imagekit/imagekit.h>
 #include <ostrel/ostrel.h>
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,18 +99,19 @@ protected:
     {
         fs::create_directories(scratch.path() / "home");
         fs::create_directories(scratch.path() / "fixbin");
-        setenv("BASLO_HOME", (scratch.path() / "home").c_str(), 1);
+        home_.emplace("BASLO_HOME", (scratch.path() / "home").string());
         ResetPdf417Locator();
         init_par(TRELBIS_STRUCT_INI, 0);
         BarSetErrorCode(0);
     }
     void TearDown() override
     {
-        unsetenv("BASLO_HOME");
+        home_.reset();
         ResetPdf417Locator();
         BarSetResolutionFactor(factor_); // the tests' pages start at 600 dpi too
     }
     engine_testing::ScratchDir scratch;
+    std::optional<engine_testing::ScopedEnv> home_;
     const float factor_ = BarResolutionFactor();
 };
 
@@ -463,7 +466,7 @@ TEST_F(Pdf417RecogField, NarrowSymbolMadeElsewhere)
 TEST_F(Pdf417RecogField, NoHomeAndNoTableIsAFailureThatNamesTheFile)
 {
     const auto page = CasePage({"1|2|", 300});
-    setenv("BASLO_HOME", (scratch.path() / "nowhere").c_str(), 1);
+    const engine_testing::ScopedEnv noHome("BASLO_HOME", (scratch.path() / "nowhere").string());
     ASSERT_EQ(basloGetHomeDirectory(), nullptr);
     BarSetLibraryFolder(scratch.path().c_str());
     SetPdf417BuiltTable("");

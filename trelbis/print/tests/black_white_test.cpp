@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -10,6 +9,7 @@
 #include <tiffio.h>
 
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tool_run.h>
 #include <win/global_memory.h>
 #include <win/types.h>
 
@@ -42,18 +42,6 @@ const std::string kGoldenTiff =
     "050001000000e60000001b01050001000000ee0000001c010300010000000100"
     "0000000000002c01000001000000c800000001000000a55a000ff000fffe00";
 
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 TEST(BlackWhiteTiff, WritesTheLayoutByteForByte)
 {
     ScratchDir dir;
@@ -62,7 +50,9 @@ TEST(BlackWhiteTiff, WritesTheLayoutByteForByte)
     EXPECT_EQ(readBytes(path), FromHex(kGoldenTiff));
 
     // libtiff's own lister sees one directory of 18 entries.
-    const std::string listing = RunCommand("tiffdump '" + path + "'");
+    const engine_testing::ToolRun tiffdump = engine_testing::runTool({"tiffdump", path});
+    ASSERT_TRUE(engine_testing::succeeded(tiffdump));
+    const std::string& listing = tiffdump.out;
     const std::regex entry(R"(^\w+ \(\d+\) [A-Z]+ \(\d+\) \d+<)");
     int entries = 0;
     std::istringstream lines(listing);

@@ -17,6 +17,7 @@
 
 #include <trelbis/recog.h>
 
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <ostrel/ostrel.h>
 
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -114,7 +116,7 @@ protected:
         WriteText(dir_.file("struct.ini"), CrLf(lines));
         fs::create_directories(dir_.path() / "home");
         fs::create_directories(dir_.path() / "fixbin");
-        setenv("BASLO_HOME", (dir_.path() / "home").c_str(), 1);
+        home_.emplace("BASLO_HOME", (dir_.path() / "home").string());
         ResetPdf417Locator();
         BarSetLibraryFolder(dir_.path().c_str());
         ASSERT_EQ(BAR_Init(), 1);
@@ -124,7 +126,7 @@ protected:
         BAR_Done();
         BarSetLibraryFolder(nullptr);
         ResetPdf417Locator();
-        unsetenv("BASLO_HOME");
+        home_.reset();
         // The shipped parameters and a page without a limit, so that later
         // fields do not run out of this page's time.
         init_par(TRELBIS_STRUCT_INI, 0);
@@ -179,6 +181,7 @@ protected:
     }
 
     engine_testing::ScratchDir dir_;
+    std::optional<engine_testing::ScopedEnv> home_;
 };
 
 TEST_F(RecogHostile, NoiseBarsAndBlobsInEveryZone)

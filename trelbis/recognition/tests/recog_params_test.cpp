@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <engine_testing/tool_run.h>
 #include <trelbis/recog.h>
@@ -355,24 +357,24 @@ TEST(RecogParams, EachNamedValueStandsOnItsLineOfTheShippedFile)
 // readers would take "0.75" as 0 there; the file's numbers must not change.
 class RussianLocale {
 public:
-    explicit RussianLocale(const ScratchDir& dir)
+    explicit RussianLocale(const ScratchDir& dir) : before_(std::setlocale(LC_ALL, nullptr))
     {
         if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) {
             // Not installed: made from the system's locale sources.
             const auto localedef = engine_testing::findTool("localedef");
             if (localedef)
                 engine_testing::runTool({*localedef, "-i", "ru_RU", "-f", "UTF-8", dir.file("ru_RU.UTF-8")});
-            ::setenv("LOCPATH", dir.path().c_str(), 1);
+            locpath_.emplace("LOCPATH", dir.path().string());
             std::setlocale(LC_ALL, "ru_RU.UTF-8");
         }
     }
-    ~RussianLocale()
-    {
-        std::setlocale(LC_ALL, "C");
-        ::unsetenv("LOCPATH");
-    }
+    ~RussianLocale() { std::setlocale(LC_ALL, before_.c_str()); }
     RussianLocale(const RussianLocale&) = delete;
     RussianLocale& operator=(const RussianLocale&) = delete;
+
+private:
+    std::string before_;
+    std::optional<engine_testing::ScopedEnv> locpath_;
 };
 
 TEST(RecogParams, NumbersReadTheSameInARussianLocale)
