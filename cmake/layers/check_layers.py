@@ -20,6 +20,7 @@ import os
 import sys
 
 import commands
+import compiler_reads
 import elf_dynamic
 import ninja_records
 from layer_map import LayerMap
@@ -133,12 +134,13 @@ def shared_libraries(layers):
 def check_edges(layers, faults, compdb, deps):
     """Judges every link and compile command of the build, from ninja's
     started tools compdb and deps; the outputs not built yet, whose files the
-    check cannot read."""
+    check cannot read, and those whose files it could not list."""
     top = layers.layers[-1]
     read = ninja_records.deps_log(deps)
     sonames = shared_libraries(layers)
     unbuilt = []
-    for output, command, source in ninja_records.commands(compdb):
+    compiles = []
+    for output, command, source, folder in ninja_records.commands(compdb):
         path = layers.resolve(output)
         target = layers.target_of_file(path)
         if target is None:
@@ -151,10 +153,26 @@ def check_edges(layers, faults, compdb, deps):
             else:
                 unbuilt.append(output)
         elif target.file != path and output in read:
-            check_compile(layers, faults, target, command, source, read[output])
+            compiles.append((output, target, command, source, folder, read[output]))
         elif target.file != path and output.endswith(COMPILED):
             unbuilt.append(output)
-    return unbuilt
+    asked = ask_lost_reads(layers, compiles)
+    unread = []
+    for output, target, command, source, folder, files in compiles:
+        files = asked.get((command, folder), files)
+        if isinstance(files, Exception):
+            unread.append(f"{output}: {files}")
+        else:
+            check_compile(layers, faults, target, command, source, files)
+    return unbuilt, unread
+
+
+def ask_lost_reads(layers, compiles):
+    """Asks the compiler again for what the compiles read where Ninja's
+    record names a file that is not there: it lost their paths."""
+    lost = {(command, folder) for _, _, command, _, folder, files in compiles
+            if not all(map(layers.is_file, files))}
+    return compiler_reads.ask_all(sorted(lost)) if lost else {}
 
 
 def check_order(layers, faults, ninja, targets):
@@ -179,7 +197,7 @@ def main():
     tools = [ninja_records.start(arguments.ninja, layers.build, *tool)
              for tool in (["compdb", "-x"], ["deps"], ["targets", "all"])]
     # A link is named as such before the order it also makes is.
-    unbuilt = check_edges(layers, faults, *tools[:2])
+    unbuilt, unread = check_edges(layers, faults, *tools[:2])
     check_order(layers, faults, arguments.ninja, tools[2])
     if faults.found:
         order = " < ".join(layers.layers)
@@ -189,7 +207,10 @@ def main():
     if unbuilt:
         print(f"The build has not made {len(unbuilt)} of the files the check reads, such as {unbuilt[0]}: "
               f"build everything (cmake --build {layers.build}), then run the check.")
-    return 1 if faults.found or unbuilt else 0
+    if unread:
+        print(f"The compiler could not list the files {len(unread)} compiles read, which Ninja's record has lost, "
+              f"such as {unread[0]}: build everything (cmake --build {layers.build}), then run the check.")
+    return 1 if faults.found or unbuilt or unread else 0
 
 
 if __name__ == "__main__":
