@@ -10,9 +10,11 @@ include folder of the source or build tree that lies in no layer is a fault
 too. A file the compiler read that is not the target's own (not in its
 folder, or in the folder of another target nested in it) must lie in an
 include folder its compile command names: a path that climbs there by
-itself is a fault, whatever the layers. Each fault names the target and what
-it uses, with both layers; the check fails with every fault listed, and
-when the build has not made everything it would read.
+itself is a fault, whatever the layers. A file of the build tree that holds
+the bytes of a file of the source tree is judged as that file. Each fault
+names the target and what it uses, with both layers; the check fails with
+every fault listed, and when the build has not made everything it would
+read.
 """
 
 import argparse
@@ -24,6 +26,7 @@ import compiler_reads
 import elf_dynamic
 import ninja_records
 from layer_map import LayerMap
+from source_copies import SourceCopies
 
 
 # What a compile makes in a target's folder of the build tree: objects, and
@@ -37,6 +40,7 @@ class Faults:
 
     def __init__(self, layers):
         self.layers = layers
+        self.copies = SourceCopies(layers.source, layers.build)
         self.found = {}
         self.judged = {}
 
@@ -50,13 +54,13 @@ class Faults:
         if used is not target and self.higher(target, used.layer):
             self.add(target, used.name, f"{verb} {self.layers.describe(used)}, a higher layer")
 
-    def uses_path(self, target, verb, path, layerless=True):
+    def uses_path(self, target, verb, path, layerless=True, shown=None):
         """Judges a path of either tree by its layer; True where it passes."""
         place = self.layers.place(path)
         if place is None:
             return True
         layer = self.layers.layer_of(place)
-        shown = self.layers.shown(path)
+        shown = shown or self.layers.shown(path)
         if not layer:
             if layerless:
                 self.add(target, path, f"{verb} {shown}, a folder of no layer: list it under a layer in CMakeLists.txt")
@@ -65,6 +69,18 @@ class Faults:
             self.add(target, path, f"{verb} {shown} ({layer}), a higher layer")
             return False
         return True
+
+    def reads(self, target, path):
+        """Judges a file the compiler read; a copy in the build tree of files
+        of the source tree passes where one of them would."""
+        origins = self.copies.origins(path) if path.startswith(self.layers.build + "/") else []
+        if not origins:
+            return self.uses_path(target, "reads", path)
+        layers = [self.layers.layer_of(self.layers.place(origin)) for origin in origins]
+        if any(layer and not self.higher(target, layer) for layer in layers):
+            return True
+        shown = f"{self.layers.shown(path)}, a copy of {self.layers.shown(origins[0])}"
+        return self.uses_path(target, "reads", origins[0], shown=shown)
 
     def reached_by_itself(self, target, path):
         layer = self.layers.layer_of(self.layers.place(path))
@@ -100,7 +116,7 @@ def check_compile(layers, faults, target, command, source, read):
         if path in judged:
             continue
         judged.add(path)
-        if layers.place(path) is None or not faults.uses_path(target, "reads", path) or path == source:
+        if layers.place(path) is None or not faults.reads(target, path) or path == source:
             continue
         if layers.owner(layers.place(path)) != target.folder and not any(
                 path.startswith(folder + "/") for folder in folders):

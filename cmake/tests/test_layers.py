@@ -36,6 +36,7 @@ HIGH_INCLUDE = "high/include (upper_engine), a higher layer"
 HIGH_HEADER = "reads high/include/high.h (upper_engine), a higher layer"
 NO_LAYER = "a folder of no layer: list it under a layer in CMakeLists.txt"
 NOT_OWN = "which is not its own and lies in no include folder it names"
+HIGH_COPIED = "high/include/high.h (upper_engine), a higher layer"
 
 # (target, its folder and layer, what the check says of it); {build} is the
 # project's build tree.
@@ -83,6 +84,10 @@ CASES = [
     ("include_leaves_level", LOW, f"reads low/src/private.h (lower_engine), {NOT_OWN}"),
     ("outer", "(cases/outer/, lower_engine)", f"reads cases/outer/inner/inner.h (lower_engine), {NOT_OWN}"),
     ("outer_down", "(cases/outer/, lower_engine)", f"reads cases/outer/inner/inner.h (lower_engine), {NOT_OWN}"),
+    ("read_copied", LOW, f"reads {{build}}/cases/copied/high.h, a copy of {HIGH_COPIED}"),
+    ("read_copied_at_build", LOW, f"reads {{build}}/cases/copied_at_build/high.h, a copy of {HIGH_COPIED}"),
+    ("read_hard_linked", LOW, f"reads {{build}}/cases/hard_linked/high.h, a copy of {HIGH_COPIED}"),
+    ("compile_copy", LOW, "reads {build}/cases/part_copy.c, a copy of high/part.c (upper_engine), a higher layer"),
 ]
 
 
