@@ -1,5 +1,6 @@
 # Helpers shared by every folder.
 include(GenerateExportHeader)
+include(${CMAKE_CURRENT_LIST_DIR}/AtEnd.cmake)
 
 # engine_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #
@@ -52,11 +53,8 @@ set(ENGINE_TEST_TIMEOUT 300)
 # Gives every test of the folder being read that has no limit of its own the
 # default one, once the folder has registered them all.
 function(engine_limit_tests_here)
-  get_property(scheduled DIRECTORY PROPERTY ENGINE_TESTS_LIMITED)
-  if(NOT scheduled)
-    set_property(DIRECTORY PROPERTY ENGINE_TESTS_LIMITED ON)
-    cmake_language(DEFER CALL _engine_limit_folder_tests)
-  endif()
+  set_property(DIRECTORY PROPERTY ENGINE_TESTS_LIMITED ON)
+  engine_at_end(${CMAKE_CURRENT_SOURCE_DIR} _engine_limit_folder_tests)
 endfunction()
 
 function(_engine_limit_folder_tests)
@@ -84,9 +82,13 @@ function(_engine_check_test_limits folder)
   endforeach()
 endfunction()
 
+function(_engine_check_all_test_limits)
+  _engine_check_test_limits(${CMAKE_SOURCE_DIR})
+endfunction()
+
 # The top folder's own tests, then every folder's, once all are read.
 engine_limit_tests_here()
-cmake_language(DEFER CALL _engine_check_test_limits ${CMAKE_SOURCE_DIR})
+engine_at_end(${CMAKE_SOURCE_DIR} _engine_check_all_test_limits)
 
 # engine_test(<name> SOURCES ... LIBS ... [TIMEOUT <seconds>])
 #

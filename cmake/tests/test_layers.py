@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The layer check (cmake/layers/check_layers.py) on the small project in
 layers/: built with what the layers allow only, it passes (and fails before
-the build, which it has not seen); built with every case of layers/cases/,
-it fails with exactly the faults listed here. Both are
+the build, which it has not seen); built with every case of layers/cases/
+and layers/late/, it fails with exactly the faults listed here. Both are
 built from a copy of cmake/ at a path holding an apostrophe, blanks,
 Cyrillic letters, a $ and an &, into a folder of such a name, where Ninja's
 record of what the compiler read loses every path, with every command's
 words in a response file; the cases are built from the project where it
-lies too.
+lies too. Configure stops at a target of no layer,
+even one defined after the check is called.
 
     test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
 
@@ -88,6 +89,7 @@ CASES = [
     ("read_copied_at_build", LOW, f"reads {{build}}/cases/copied_at_build/high.h, a copy of {HIGH_COPIED}"),
     ("read_hard_linked", LOW, f"reads {{build}}/cases/hard_linked/high.h, a copy of {HIGH_COPIED}"),
     ("compile_copy", LOW, "reads {build}/cases/part_copy.c, a copy of high/part.c (upper_engine), a higher layer"),
+    ("defined_late", "(late/, lower_engine)", f"links {HIGH}"),
 ]
 
 
@@ -157,15 +159,24 @@ def case_failures(source, build, tools, *options):
     return [f"{build}: {failure}" for failure in failures]
 
 
+def layerless_failures(build, tools):
+    """A target of no layer, defined after the check is called."""
+    code, output = configure(PROJECT, build, tools, "-DALLOWED_ONLY=ON", "-DLAYERLESS_LATE=ON")
+    if code != 0 and "'layerless_late' (loose/, no layer)" in output:
+        return []
+    return [f"configure should stop at 'layerless_late' (loose/, no layer); it gave ({code}):\n{output}"]
+
+
 def all_failures(work, tools):
     """The odd copy's tree first with what the layers allow, then with the
     cases, every command's words in a response file; the cases built from
-    the project itself."""
+    the project itself; the stop at a target of no layer."""
     odd = odd_copy(work)
     odd_build = os.path.join(work, ODD_BUILD)
     options = ["-DCMAKE_NINJA_FORCE_RESPONSE_FILE=ON"]
     return (allowed_failures(odd, odd_build, tools, *options) + case_failures(odd, odd_build, tools, *options)
-            + case_failures(PROJECT, os.path.join(work, "layers"), tools))
+            + case_failures(PROJECT, os.path.join(work, "layers"), tools)
+            + layerless_failures(os.path.join(work, "layerless"), tools))
 
 
 def main():
