@@ -7,8 +7,8 @@ built from a copy of cmake/ at a path holding an apostrophe, blanks,
 Cyrillic letters, a $ and an &, into a folder of such a name, where Ninja's
 record of what the compiler read loses every path, with every command's
 words in a response file; the cases are built from the project where it
-lies too. Configure stops at a target of no layer,
-even one defined after the check is called.
+lies too. Configure stops at a target of no layer, even one defined after
+the check is called.
 
     test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
 
@@ -25,9 +25,9 @@ from scratch_project import arguments, failures_in_scratch, run
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULES = os.path.dirname(HERE)
 PROJECT = os.path.join(HERE, "layers")
-# CMake itself miswrites a $ in a build folder's link options, and a " in a
+# CMake itself miswrites a $ in a build folder's link options and a " in a
 # source folder's precompiled header, and -Wl,-rpath,<folder> cuts at a
-# comma: neither name holds those.
+# comma: no name holds those.
 ODD_SOURCE = "it's ёж $HOME & co"
 ODD_BUILD = "it's ёж & co build"
 
