@@ -18,7 +18,7 @@ def arguments(description, **tools):
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--work", help="an empty scratch folder to build in, kept afterwards")
     for tool, default in tools.items():
-        parser.add_argument(f"--{tool}", default=default)
+        parser.add_argument(f"--{tool.replace('_', '-')}", default=default)
     return parser.parse_args()
 
 

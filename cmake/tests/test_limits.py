@@ -5,7 +5,7 @@ whatever the road; where every road takes part, CTest holds each test with
 its limit, the tests found in a built GoogleTest program too.
 
     test_limits.py [--work <scratch folder>] [--cmake <cmake>] [--ctest <ctest>] [--ninja <ninja>]
-                   [--cxx <C++ compiler>]
+                   [--cxx <C++ compiler>] [--gtest-dir <GoogleTest's CMake package folder>]
 
 Without --work the project is built in a folder of its own under the
 temporary folder, removed afterwards.
@@ -42,8 +42,12 @@ LIMITS = {
 
 
 def configure(build, tools, road):
+    # CMake finds the compiler's library folders in what the compiler prints
+    # of its run, temporary files named, and misses them in a temporary
+    # folder whose name holds a blank: GoogleTest's package is named.
+    package = [f"-DGTest_DIR={tools.gtest_dir}"] if tools.gtest_dir else []
     return run(tools.cmake, "-S", PROJECT, "-B", build, "-G", "Ninja", f"-DCMAKE_MAKE_PROGRAM={tools.ninja}",
-               f"-DCMAKE_CXX_COMPILER={tools.cxx}", f"-DROAD={road}")
+               f"-DCMAKE_CXX_COMPILER={tools.cxx}", f"-DROAD={road}", *package)
 
 
 def stopped_failures(build, tools):
@@ -88,7 +92,7 @@ def all_failures(work, tools):
 
 
 def main():
-    tools = arguments(__doc__.splitlines()[0], cmake="cmake", ctest="ctest", ninja="ninja", cxx="c++")
+    tools = arguments(__doc__.splitlines()[0], cmake="cmake", ctest="ctest", ninja="ninja", cxx="c++", gtest_dir="")
     failures = failures_in_scratch(tools.work, "test_limits-", lambda work: all_failures(work, tools))
     print("\n".join(failures) or f"configure stops at {len(STOPPED)} roads without a limit; "
           f"{len(LIMITS)} tests hold theirs")
