@@ -76,8 +76,8 @@ class Faults:
         origins = self.copies.origins(path) if path.startswith(self.layers.build + "/") else []
         if not origins:
             return self.uses_path(target, "reads", path)
-        layers = [self.layers.layer_of(self.layers.place(origin)) for origin in origins]
-        if any(layer and not self.higher(target, layer) for layer in layers):
+        origin_layers = [self.layers.layer_of(self.layers.place(origin)) for origin in origins]
+        if any(layer and not self.higher(target, layer) for layer in origin_layers):
             return True
         shown = f"{self.layers.shown(path)}, a copy of {self.layers.shown(origins[0])}"
         return self.uses_path(target, "reads", origins[0], shown=shown)
