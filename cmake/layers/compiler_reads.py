@@ -37,26 +37,27 @@ def listing_command(command):
 
 # A piece of the make rule the compiler writes: a run of backslashes before
 # a blank, an escaped # or $, a continued line, blanks, or plain text.
-RULE_PIECE = re.compile(r"(\\+)([ \t])|(\\#)|(\$\$)|(\\\n|\s+)|([^\s\\$]+|.)", re.S)
+RULE_PIECE = re.compile(r"(\\+)([ \t])|(\\#)|(\$\$)|(\\\n)|(\s+)|([^\s\\$]+|.)", re.S)
 
 
 def rule_names(text):
     """The names of the make rule the compiler writes, unescaped as GCC and
     Clang escape them: a blank after an odd run of backslashes is part of the
     name (the run halved before it), \\# is #, $$ is $, and a backslash
-    before the line's end continues the line."""
+    before the line's end continues the line. The rule ends with its line;
+    what follows is not read (Clang, asked to make a precompiled header,
+    writes it there too)."""
     names, name = [], []
     for piece in RULE_PIECE.finditer(text):
-        run, blank, hash_sign, dollar, gap, plain = piece.groups()
-        if run:
-            name.append("\\" * (len(run) // 2))
-            if len(run) % 2:
-                name.append(blank)
-                continue
-            gap = blank
-        if gap:
+        run, blank, hash_sign, dollar, continued, gap, plain = piece.groups()
+        if run and len(run) % 2:
+            name.append("\\" * (len(run) // 2) + blank)
+        elif run or continued or gap:
+            name.append("\\" * (len(run or "") // 2))
             names.append("".join(name))
             name = []
+            if gap and "\n" in gap:
+                break
         else:
             name.append("#" if hash_sign else "$" if dollar else plain)
     names.append("".join(name))
