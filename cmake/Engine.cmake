@@ -1,5 +1,7 @@
 # Helpers shared by every folder.
 include(GenerateExportHeader)
+include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/AtEnd.cmake)
 
 # engine_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #
@@ -52,11 +54,8 @@ set(ENGINE_TEST_TIMEOUT 300)
 # Gives every test of the folder being read that has no limit of its own the
 # default one, once the folder has registered them all.
 function(engine_limit_tests_here)
-  get_property(scheduled DIRECTORY PROPERTY ENGINE_TESTS_LIMITED)
-  if(NOT scheduled)
-    set_property(DIRECTORY PROPERTY ENGINE_TESTS_LIMITED ON)
-    cmake_language(DEFER CALL _engine_limit_folder_tests)
-  endif()
+  set_property(DIRECTORY PROPERTY ENGINE_TESTS_LIMITED ON)
+  engine_at_end(${CMAKE_CURRENT_SOURCE_DIR} _engine_limit_folder_tests)
 endfunction()
 
 function(_engine_limit_folder_tests)
@@ -69,6 +68,24 @@ function(_engine_limit_folder_tests)
   endforeach()
 endfunction()
 
+# engine_discover_tests(<target> [<option of gtest_discover_tests>...])
+#
+# Registers each test of a GoogleTest program as a test of its own, as
+# gtest_discover_tests does, with the default limit unless its PROPERTIES
+# give a TIMEOUT (set after the default, it wins). Those tests are found when
+# the program is built, by a script CTest runs, so configure cannot see
+# their limits: it stops at a folder that has CTest run such a script
+# otherwise.
+function(engine_discover_tests target)
+  get_property(before DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  gtest_discover_tests(${target} PROPERTIES TIMEOUT ${ENGINE_TEST_TIMEOUT} ${ARGN})
+  get_property(scripts DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(before)
+    list(REMOVE_ITEM scripts ${before})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY ENGINE_LIMITED_TEST_SCRIPTS ${scripts})
+endfunction()
+
 # Stops configure at a folder that registers tests without taking part in
 # the limits above, naming them: they would run without a limit.
 function(_engine_check_test_limits folder)
@@ -78,15 +95,31 @@ function(_engine_check_test_limits folder)
     message(FATAL_ERROR "${folder} registers tests without a time limit (${tests}): "
       "call engine_limit_tests_here() there (cmake/Engine.cmake)")
   endif()
+  get_property(scripts DIRECTORY ${folder} PROPERTY TEST_INCLUDE_FILES)
+  get_property(script DIRECTORY ${folder} PROPERTY TEST_INCLUDE_FILE)
+  get_property(limited_scripts DIRECTORY ${folder} PROPERTY ENGINE_LIMITED_TEST_SCRIPTS)
+  list(APPEND scripts ${script})
+  if(limited_scripts)
+    list(REMOVE_ITEM scripts ${limited_scripts})
+  endif()
+  if(scripts)
+    message(FATAL_ERROR "${folder} has CTest run scripts that may register tests, whose time limits configure "
+      "cannot see (${scripts}), as gtest_discover_tests() writes: register a GoogleTest program's tests "
+      "with engine_discover_tests() (cmake/Engine.cmake)")
+  endif()
   get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS folders)
     _engine_check_test_limits(${sub})
   endforeach()
 endfunction()
 
+function(_engine_check_all_test_limits)
+  _engine_check_test_limits(${CMAKE_SOURCE_DIR})
+endfunction()
+
 # The top folder's own tests, then every folder's, once all are read.
 engine_limit_tests_here()
-cmake_language(DEFER CALL _engine_check_test_limits ${CMAKE_SOURCE_DIR})
+engine_at_end(${CMAKE_SOURCE_DIR} _engine_check_all_test_limits)
 
 # engine_test(<name> SOURCES ... LIBS ... [TIMEOUT <seconds>])
 #

@@ -15,14 +15,16 @@
 # CMakeLists.txt writes it. A target takes its folder's layer, or the one
 # engine_target_layer gives it; every executable is a program.
 #
-# Configure only gives the layers out: it stops at a target of no layer and
-# writes what the layer check needs into engine_layers.tsv of the build
-# tree. The check itself (cmake/layers/check_layers.py, a test that runs
-# after the build) reads what the build used: the link lines and the built
-# files' needed libraries, the targets each target was built after, the
-# compile lines' include folders and paths, and every file the compiler
-# read for each object.
+# Configure only gives the layers out: once every folder is read, it stops
+# at a target of no layer and writes what the layer check needs into
+# engine_layers.tsv of the build tree. The check itself
+# (cmake/layers/check_layers.py, a test that runs after the build) reads
+# what the build used: the link lines and the built files' needed
+# libraries, the targets each target was built after, the compile lines'
+# include folders and paths, and every file the compiler read for each
+# object.
 set(ENGINE_LAYERS platform lower_engine services upper_engine program)
+include(${CMAKE_CURRENT_LIST_DIR}/AtEnd.cmake)
 
 # engine_layer(<layer> <folder>...)
 #
@@ -68,9 +70,11 @@ endfunction()
 
 # engine_check_layers()
 #
-# Called once at the end of configure: stops configure at a target of no
-# layer, and writes the layer map (engine_layers.tsv) that the check reads,
-# tab-separated, a record a line:
+# Called in the top-level CMakeLists.txt: at the end of its folder, once
+# every folder and every call deferred there is read, so that a target or a
+# layer given after the call counts as well, stops configure at a target of
+# no layer and writes the layer map (engine_layers.tsv) that the check
+# reads, tab-separated, a record a line:
 #
 #   roots   <source tree> <build tree>
 #   layers  <layer>... from the bottom
@@ -80,6 +84,10 @@ endfunction()
 # The built file is known only when the build is generated, hence
 # file(GENERATE); an object or interface library has none.
 function(engine_check_layers)
+  engine_at_end(${CMAKE_SOURCE_DIR} _engine_write_layer_map)
+endfunction()
+
+function(_engine_write_layer_map)
   engine_all_targets(targets ${CMAKE_SOURCE_DIR})
   set(faults "")
   set(map "roots\t${CMAKE_SOURCE_DIR}\t${CMAKE_BINARY_DIR}\n")
@@ -99,7 +107,7 @@ function(engine_check_layers)
     engine_layer_of(layer ${target})
     get_target_property(folder ${target} SOURCE_DIR)
     if(layer STREQUAL "")
-      file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${folder})
+      cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE shown)
       list(APPEND faults "'${target}' (${shown}/, no layer): list its folder under a layer in CMakeLists.txt")
       continue()
     endif()

@@ -10,9 +10,11 @@ include folder of the source or build tree that lies in no layer is a fault
 too. A file the compiler read that is not the target's own (not in its
 folder, or in the folder of another target nested in it) must lie in an
 include folder its compile command names: a path that climbs there by
-itself is a fault, whatever the layers. Each fault names the target and what
-it uses, with both layers; the check fails with every fault listed, and
-when the build has not made everything it would read.
+itself is a fault, whatever the layers. A file of the build tree that holds
+the bytes of a file of the source tree is judged as that file. Each fault
+names the target and what it uses, with both layers; the check fails with
+every fault listed, and when the build has not made everything it would
+read.
 """
 
 import argparse
@@ -20,9 +22,11 @@ import os
 import sys
 
 import commands
+import compiler_reads
 import elf_dynamic
 import ninja_records
 from layer_map import LayerMap
+from source_copies import SourceCopies
 
 
 # What a compile makes in a target's folder of the build tree: objects, and
@@ -36,6 +40,7 @@ class Faults:
 
     def __init__(self, layers):
         self.layers = layers
+        self.copies = SourceCopies(layers.source, layers.build)
         self.found = {}
         self.judged = {}
 
@@ -49,13 +54,13 @@ class Faults:
         if used is not target and self.higher(target, used.layer):
             self.add(target, used.name, f"{verb} {self.layers.describe(used)}, a higher layer")
 
-    def uses_path(self, target, verb, path, layerless=True):
+    def uses_path(self, target, verb, path, layerless=True, shown=None):
         """Judges a path of either tree by its layer; True where it passes."""
         place = self.layers.place(path)
         if place is None:
             return True
         layer = self.layers.layer_of(place)
-        shown = self.layers.shown(path)
+        shown = shown or self.layers.shown(path)
         if not layer:
             if layerless:
                 self.add(target, path, f"{verb} {shown}, a folder of no layer: list it under a layer in CMakeLists.txt")
@@ -64,6 +69,18 @@ class Faults:
             self.add(target, path, f"{verb} {shown} ({layer}), a higher layer")
             return False
         return True
+
+    def reads(self, target, path):
+        """Judges a file the compiler read; a copy in the build tree of files
+        of the source tree passes where one of them would."""
+        origins = self.copies.origins(path) if path.startswith(self.layers.build + "/") else []
+        if not origins:
+            return self.uses_path(target, "reads", path)
+        origin_layers = [self.layers.layer_of(self.layers.place(origin)) for origin in origins]
+        if any(layer and not self.higher(target, layer) for layer in origin_layers):
+            return True
+        shown = f"{self.layers.shown(path)}, a copy of {self.layers.shown(origins[0])}"
+        return self.uses_path(target, "reads", origins[0], shown=shown)
 
     def reached_by_itself(self, target, path):
         layer = self.layers.layer_of(self.layers.place(path))
@@ -99,7 +116,7 @@ def check_compile(layers, faults, target, command, source, read):
         if path in judged:
             continue
         judged.add(path)
-        if layers.place(path) is None or not faults.uses_path(target, "reads", path) or path == source:
+        if layers.place(path) is None or not faults.reads(target, path) or path == source:
             continue
         if layers.owner(layers.place(path)) != target.folder and not any(
                 path.startswith(folder + "/") for folder in folders):
@@ -133,12 +150,13 @@ def shared_libraries(layers):
 def check_edges(layers, faults, compdb, deps):
     """Judges every link and compile command of the build, from ninja's
     started tools compdb and deps; the outputs not built yet, whose files the
-    check cannot read."""
+    check cannot read, and those whose files it could not list."""
     top = layers.layers[-1]
     read = ninja_records.deps_log(deps)
     sonames = shared_libraries(layers)
     unbuilt = []
-    for output, command, source in ninja_records.commands(compdb):
+    compiles = []
+    for output, command, source, folder in ninja_records.commands(compdb):
         path = layers.resolve(output)
         target = layers.target_of_file(path)
         if target is None:
@@ -151,10 +169,26 @@ def check_edges(layers, faults, compdb, deps):
             else:
                 unbuilt.append(output)
         elif target.file != path and output in read:
-            check_compile(layers, faults, target, command, source, read[output])
+            compiles.append((output, target, command, source, folder, read[output]))
         elif target.file != path and output.endswith(COMPILED):
             unbuilt.append(output)
-    return unbuilt
+    asked = ask_lost_reads(layers, compiles)
+    unread = []
+    for output, target, command, source, folder, files in compiles:
+        files = asked.get((command, folder), files)
+        if isinstance(files, Exception):
+            unread.append(f"{output}: {files}")
+        else:
+            check_compile(layers, faults, target, command, source, files)
+    return unbuilt, unread
+
+
+def ask_lost_reads(layers, compiles):
+    """Asks the compiler again for what the compiles read where Ninja's
+    record names a file that is not there: it lost their paths."""
+    lost = {(command, folder) for _, _, command, _, folder, files in compiles
+            if not all(map(layers.is_file, files))}
+    return compiler_reads.ask_all(sorted(lost)) if lost else {}
 
 
 def check_order(layers, faults, ninja, targets):
@@ -179,7 +213,7 @@ def main():
     tools = [ninja_records.start(arguments.ninja, layers.build, *tool)
              for tool in (["compdb", "-x"], ["deps"], ["targets", "all"])]
     # A link is named as such before the order it also makes is.
-    unbuilt = check_edges(layers, faults, *tools[:2])
+    unbuilt, unread = check_edges(layers, faults, *tools[:2])
     check_order(layers, faults, arguments.ninja, tools[2])
     if faults.found:
         order = " < ".join(layers.layers)
@@ -189,7 +223,10 @@ def main():
     if unbuilt:
         print(f"The build has not made {len(unbuilt)} of the files the check reads, such as {unbuilt[0]}: "
               f"build everything (cmake --build {layers.build}), then run the check.")
-    return 1 if faults.found or unbuilt else 0
+    if unread:
+        print(f"The compiler could not list the files {len(unread)} compiles read, which Ninja's record has lost, "
+              f"such as {unread[0]}: build everything (cmake --build {layers.build}), then run the check.")
+    return 1 if faults.found or unbuilt or unread else 0
 
 
 if __name__ == "__main__":

@@ -27,13 +27,19 @@ def unquoted(piece):
 
 
 @functools.cache
+def shell_words(command):
+    """The command's words as the shell hands them to the program."""
+    return tuple(
+        "".join(unquoted(piece) for piece in PIECE.finditer(word)) if QUOTING.search(word) else word
+        for word in WORD.findall(command))
+
+
+@functools.cache
 def words(command):
     """The command's words; those the compiler driver passes on to the
     linker (-Wl,a,b) one by one."""
     result = []
-    for word in WORD.findall(command):
-        if QUOTING.search(word):
-            word = "".join(unquoted(piece) for piece in PIECE.finditer(word))
+    for word in shell_words(command):
         result.extend(word[4:].split(",") if word.startswith("-Wl,") else [word])
     return result
 

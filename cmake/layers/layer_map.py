@@ -21,8 +21,8 @@ class LayerMap:
     def __init__(self, path):
         self.folder_layers = {}
         self.targets = {}
-        with open(path, encoding="utf-8") as lines:
-            for line in lines:
+        with open(path, "rb") as lines:
+            for line in map(os.fsdecode, lines):
                 kind, *fields = line.rstrip("\n").split("\t")
                 if kind == "roots":
                     self.source, self.build = (os.path.realpath(root) for root in fields)
@@ -53,6 +53,11 @@ class LayerMap:
         folder, base = os.path.split(os.path.join(self.build_as_written, name))
         path = os.path.join(self._real(folder), base)
         return self._real(path) if base in ("", ".", "..") or os.path.islink(path) else path
+
+    @functools.cache
+    def is_file(self, name):
+        """Whether a name a record of the build holds is a file there."""
+        return os.path.isfile(self.resolve(name))
 
     @functools.cache
     def _real(self, path):

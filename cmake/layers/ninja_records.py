@@ -3,6 +3,7 @@ command it runs, the files the compiler read for each object (its deps log),
 and the targets each target is built after."""
 
 import json
+import os
 import subprocess
 
 # CMake's Ninja generator orders each target's objects after those of the
@@ -13,25 +14,31 @@ ORDER_PREFIX = "cmake_object_order_depends_target_"
 
 def start(ninja, build, *arguments):
     """Starts one of ninja's tools; several load the build's records at once."""
-    return subprocess.Popen([ninja, "-C", build, "-t", *arguments], stdout=subprocess.PIPE, text=True)
+    return subprocess.Popen([ninja, "-C", build, "-t", *arguments], stdout=subprocess.PIPE)
 
 
 def output(tool):
-    text = tool.communicate()[0]
+    """What the tool printed, its paths as the file system names them,
+    whatever the locale."""
+    data = tool.communicate()[0]
     if tool.returncode != 0:
         raise subprocess.CalledProcessError(tool.returncode, tool.args)
-    return text
+    return os.fsdecode(data)
 
 
 def commands(tool):
-    """Every edge's output, command (response files written out) and input,
-    from ninja -t compdb -x."""
-    return [(edge["output"], edge["command"], edge["file"]) for edge in json.loads(output(tool))]
+    """Every edge's output, command (response files written out), input and
+    working folder, from ninja -t compdb -x."""
+    return [(edge["output"], edge["command"], edge["file"], edge["directory"]) for edge in json.loads(output(tool))]
 
 
 def deps_log(tool):
     """Output -> the files the compiler read making it (the source first),
-    from ninja -t deps; an output made since its record (or gone) has none."""
+    from ninja -t deps; an output made since its record (or gone) has none.
+    Ninja reads the compiler's depfile into its record with a parser that
+    ends a name at any of ' " & ; * ? < > | ` ^, drops the character and
+    keeps each piece once: a path holding one is lost, its pieces left as
+    names of files that are not there."""
     read = {}
     for record in output(tool).split("\n\n"):
         head, *files = record.strip("\n").split("\n")

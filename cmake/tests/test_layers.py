@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """The layer check (cmake/layers/check_layers.py) on the small project in
 layers/: built with what the layers allow only, it passes (and fails before
-the build, which it has not seen); built with every case of layers/cases/,
-it fails with exactly the faults listed here.
+the build, which it has not seen); built with every case of layers/cases/
+and layers/late/, it fails with exactly the faults listed here. Both are
+built from a copy of cmake/ at a path holding an apostrophe, blanks,
+Cyrillic letters, a $ and an &, into a folder of such a name, where Ninja's
+record of what the compiler read loses every path, with every command's
+words in a response file; the cases are built from the project where it
+lies too. Configure stops at a target of no layer, even one defined after
+the check is called.
 
     test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
 
@@ -10,16 +16,20 @@ Without --work the project is built in a folder of its own under the
 temporary folder, removed afterwards.
 """
 
-import argparse
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
+
+from scratch_project import arguments, failures_in_scratch, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+MODULES = os.path.dirname(HERE)
 PROJECT = os.path.join(HERE, "layers")
-CHECK = os.path.join(HERE, "..", "layers", "check_layers.py")
+# CMake itself miswrites a $ in a build folder's link options and a " in a
+# source folder's precompiled header, and -Wl,-rpath,<folder> cuts at a
+# comma: no name holds those.
+ODD_SOURCE = "it's ёж $HOME & co"
+ODD_BUILD = "it's ёж & co build"
 
 LOW = "(cases/, lower_engine)"
 HIGH = "'high' (high/, upper_engine), a higher layer"
@@ -27,6 +37,7 @@ HIGH_INCLUDE = "high/include (upper_engine), a higher layer"
 HIGH_HEADER = "reads high/include/high.h (upper_engine), a higher layer"
 NO_LAYER = "a folder of no layer: list it under a layer in CMakeLists.txt"
 NOT_OWN = "which is not its own and lies in no include folder it names"
+HIGH_COPIED = "high/include/high.h (upper_engine), a higher layer"
 
 # (target, its folder and layer, what the check says of it); {build} is the
 # project's build tree.
@@ -74,17 +85,21 @@ CASES = [
     ("include_leaves_level", LOW, f"reads low/src/private.h (lower_engine), {NOT_OWN}"),
     ("outer", "(cases/outer/, lower_engine)", f"reads cases/outer/inner/inner.h (lower_engine), {NOT_OWN}"),
     ("outer_down", "(cases/outer/, lower_engine)", f"reads cases/outer/inner/inner.h (lower_engine), {NOT_OWN}"),
+    ("read_copied", LOW, f"reads {{build}}/cases/copied/high.h, a copy of {HIGH_COPIED}"),
+    ("read_copied_at_build", LOW, f"reads {{build}}/cases/copied_at_build/high.h, a copy of {HIGH_COPIED}"),
+    ("read_hard_linked", LOW, f"reads {{build}}/cases/hard_linked/high.h, a copy of {HIGH_COPIED}"),
+    ("compile_copy", LOW, "reads {build}/cases/part_copy.c, a copy of high/part.c (upper_engine), a higher layer"),
+    ("defined_late", "(late/, lower_engine)", f"links {HIGH}"),
 ]
 
 
-def run(*command):
-    done = subprocess.run(command, capture_output=True, text=True)
-    return done.returncode, done.stdout + done.stderr
+def configure(source, build, tools, *options):
+    return run(tools.cmake, "-S", source, "-B", build, "-G", "Ninja", f"-DCMAKE_MAKE_PROGRAM={tools.ninja}",
+               f"-DCMAKE_C_COMPILER={tools.cc}", *options)
 
 
-def configure(build, tools, *options):
-    code, output = run(tools.cmake, "-S", PROJECT, "-B", build, "-G", "Ninja", f"-DCMAKE_MAKE_PROGRAM={tools.ninja}",
-                       f"-DCMAKE_C_COMPILER={tools.cc}", *options)
+def configured(source, build, tools, *options):
+    code, output = configure(source, build, tools, *options)
     if code != 0:
         raise SystemExit(f"configuring {build} failed:\n{output}")
 
@@ -98,32 +113,41 @@ def build_all(build, tools):
             raise SystemExit(f"building {build} failed:\n{output}")
 
 
-def check(build, tools):
-    return run(sys.executable, "-B", CHECK, os.path.join(build, "engine_layers.tsv"), "--ninja", tools.ninja)
+def check(source, build, tools):
+    """The check that lies beside the project, on its build tree."""
+    script = os.path.join(source, "..", "..", "layers", "check_layers.py")
+    return run(sys.executable, "-B", script, os.path.join(build, "engine_layers.tsv"), "--ninja", tools.ninja)
 
 
 def faults_said(output):
     return {line[2:] for line in output.splitlines() if line.startswith("  '")}
 
 
-def allowed_failures(build, tools):
-    shutil.rmtree(build, ignore_errors=True)
-    configure(build, tools, "-DALLOWED_ONLY=ON")
+def odd_copy(work):
+    """A copy of cmake/, the project and the modules and check it uses, under
+    a folder of an odd name; the project's folder in it."""
+    modules = os.path.join(work, ODD_SOURCE, "cmake")
+    shutil.copytree(MODULES, modules, ignore=shutil.ignore_patterns("__pycache__"))
+    return os.path.join(modules, "tests", "layers")
+
+
+def allowed_failures(source, build, tools, *options):
+    configured(source, build, tools, "-DALLOWED_ONLY=ON", *options)
     failures = []
-    code, output = check(build, tools)
+    code, output = check(source, build, tools)
     if code == 0 or "The build has not made" not in output:
         failures.append(f"before the build, the check should fail, saying so; it gave ({code}):\n{output}")
     build_all(build, tools)
-    code, output = check(build, tools)
+    code, output = check(source, build, tools)
     if code != 0 or output:
         failures.append(f"what the layers allow should pass; it gave ({code}):\n{output}")
-    return failures
+    return [f"{build}: {failure}" for failure in failures]
 
 
-def case_failures(build, tools):
-    configure(build, tools, "-DALLOWED_ONLY=OFF")
+def case_failures(source, build, tools, *options):
+    configured(source, build, tools, "-DALLOWED_ONLY=OFF", *options)
     build_all(build, tools)
-    code, output = check(build, tools)
+    code, output = check(source, build, tools)
     said = faults_said(output)
     wanted = {f"'{name}' {place} {text.format(build=os.path.realpath(build))}" for name, place, text in CASES}
     failures = [f"not said: {fault}" for fault in sorted(wanted - said)]
@@ -132,26 +156,32 @@ def case_failures(build, tools):
         failures.append("the check passed")
     if failures:
         failures.append(f"the check gave ({code}):\n{output}")
-    return failures
+    return [f"{build}: {failure}" for failure in failures]
 
 
-def all_failures(build, tools):
-    """One build tree, first with what the layers allow, then with the cases."""
-    return allowed_failures(build, tools) + case_failures(build, tools)
+def layerless_failures(build, tools):
+    """A target of no layer, defined after the check is called."""
+    code, output = configure(PROJECT, build, tools, "-DALLOWED_ONLY=ON", "-DLAYERLESS_LATE=ON")
+    if code != 0 and "'layerless_late' (loose/, no layer)" in output:
+        return []
+    return [f"configure should stop at 'layerless_late' (loose/, no layer); it gave ({code}):\n{output}"]
+
+
+def all_failures(work, tools):
+    """The odd copy's tree first with what the layers allow, then with the
+    cases, every command's words in a response file; the cases built from
+    the project itself; the stop at a target of no layer."""
+    odd = odd_copy(work)
+    odd_build = os.path.join(work, ODD_BUILD)
+    options = ["-DCMAKE_NINJA_FORCE_RESPONSE_FILE=ON"]
+    return (allowed_failures(odd, odd_build, tools, *options) + case_failures(odd, odd_build, tools, *options)
+            + case_failures(PROJECT, os.path.join(work, "layers"), tools)
+            + layerless_failures(os.path.join(work, "layerless"), tools))
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--work", help="a scratch folder to build in, kept afterwards")
-    parser.add_argument("--cmake", default="cmake")
-    parser.add_argument("--ninja", default="ninja")
-    parser.add_argument("--cc", default="cc")
-    tools = parser.parse_args()
-    if tools.work:
-        failures = all_failures(os.path.join(tools.work, "layers"), tools)
-    else:
-        with tempfile.TemporaryDirectory(prefix="layer_check-") as work:
-            failures = all_failures(os.path.join(work, "layers"), tools)
+    tools = arguments(__doc__.splitlines()[0], cmake="cmake", ninja="ninja", cc="cc")
+    failures = failures_in_scratch(tools.work, "layer_check-", lambda work: all_failures(work, tools))
     print("\n".join(failures) or f"what the layers allow passes; {len(CASES)} cases fail as they should")
     return 1 if failures else 0
 

@@ -1,0 +1,3 @@
+#include <high.h>
+
+int read_copy(void) { return high(); }
