@@ -39,6 +39,11 @@ std::string localeName(const ::testing::TestParamInfo<LocaleCase>& info)
     return info.param.name;
 }
 
+// The C library's own case mapping. GCC takes tolower for the C locale's
+// and, optimising, folds a comparison of its answer with a constant: the
+// call goes through a pointer the compiler cannot see through.
+int (*volatile const libraryLower)(int) = ::tolower;
+
 // The locale of the case, set as the program sets it at start; the test
 // fails when the machine can neither find nor make it.
 class InLocale {
@@ -47,7 +52,7 @@ public:
     {
         EXPECT_TRUE(locale_.active()) << locale_.why();
         if (c.turkishLetters) {
-            EXPECT_EQ(std::tolower('I'), 'I') << "not a Turkish LC_CTYPE";
+            EXPECT_EQ(libraryLower('I'), 'I') << "not a Turkish LC_CTYPE";
         }
     }
     bool active() const { return locale_.active(); }
