@@ -37,13 +37,22 @@ Around Neighbourhood(const QImage& truth, int x, int y, int radius)
     return around;
 }
 
+// The bytes of the pixels alike, line by line. A line's padding up to its
+// stride is no part of the image and is left as the heap had it.
 bool SameBytes(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
         return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.bytesPerLine())) != 0)
+    const int bits = a.width() * a.depth();
+    const auto whole = static_cast<size_t>(bits / 8);
+    // The first pixels of a byte are its high bits, as in Format_Mono.
+    const auto lastPixels = static_cast<uchar>(0xFF00 >> (bits % 8));
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        if (std::memcmp(lineA, lineB, whole) != 0 || (bits % 8 && ((lineA[whole] ^ lineB[whole]) & lastPixels)))
             return false;
+    }
     return true;
 }
 
