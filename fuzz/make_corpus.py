@@ -180,6 +180,10 @@ def other_seeds():
         "<?xml version=\"1.0\"?>\n<!DOCTYPE root SYSTEM \"data.dtd\" [<!ENTITY org \"x\">]>\n"
         "<root><ZP21-1><m_fam note=\"&amp;&#x41;\">Иванов</m_fam></ZP21-1></root>\n".encode("utf-8"))
     put("corpus/velkor_xml", "nul.xml", "<root><ZP21-1><m_fam>Ива\0нов</m_fam></ZP21-1></root>".encode("utf-8"))
+    # Names of every kind of character XML allows in them, some unknown to expat.
+    put("corpus/velkor_xml", "names.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<root><ZP21-1 ẞ‿=\"1\" À·̀=\"2\">"
+        "<?ẞ x?><😀>Ѐ</😀><m_fam>Иванов</m_fam></ZP21-1></root>\n".encode("utf-8"))
 
     # Where the text splits into a field's text and an input, where in the
     # field's text the input goes, then the text in UTF-16LE.

@@ -3,12 +3,14 @@
 // not allow, so none reaches an edit as something else; what a field is
 // given must read back from the saved file, whatever else the file held.
 //
-// A second conforming parser, libxml2, judges the document the file takes
-// (its text as the data file decodes it) and the one it saves: both are
-// well-formed, and each field read is the text libxml2 reads there, but for
-// blanks and line breaks between a field's elements, which the data file
-// leaves out. A document with a DTD, whose declarations the two parsers
-// check to different depths, need only give the same texts.
+// A second conforming parser, libxml2, judges the text the data file
+// decodes: the file takes it exactly when libxml2 does, but where libxml2
+// is known to part from XML 1.0 (below), and each field read is the text
+// libxml2 reads there, but for blanks and line breaks between a field's
+// elements, which the data file leaves out. The file it saves is
+// well-formed too. A document with a DTD, whose declarations the two
+// parsers check to different depths and whose entities the data file does
+// not expand, need only give the same texts.
 
 #include "fuzz_support.h"
 
@@ -33,7 +35,8 @@ namespace {
 
 using XmlDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-// `utf8` read as UTF-8 whatever it declares.
+// `utf8` read as UTF-8 whatever it declares, after the mark the decoder
+// took off its file: libxml2 takes one such mark and no second.
 XmlDoc readByLibxml2(const std::string& utf8)
 {
     // No outside DTD or entity is ever fetched.
@@ -43,7 +46,8 @@ XmlDoc readByLibxml2(const std::string& utf8)
         return true;
     }();
     (void)quiet;
-    return {xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), "input.xml", "UTF-8",
+    const std::string marked = "\xEF\xBB\xBF" + utf8;
+    return {xmlReadMemory(marked.data(), static_cast<int>(marked.size()), "input.xml", "UTF-8",
                           XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                               XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE),
             &xmlFreeDoc};
@@ -56,6 +60,18 @@ bool refusedAsNoXml()
 {
     const xmlError* error = xmlGetLastError();
     return error && error->code != XML_ERR_INTERNAL_ERROR && error->code != XML_ERR_NO_MEMORY;
+}
+
+// Where libxml2 2.9 takes what XML 1.0 does not: a version "1." without
+// digits, "standalone" that no blank parts from the encoding before it,
+// and anything after the document element once a NUL stands there, where
+// it stops reading.
+bool libxml2TakesMoreThanXml(const std::string& utf8)
+{
+    static const QRegularExpression lenient(
+        QStringLiteral(R"(^<\?xml\s[^>]*(version\s*=\s*(["'])1\.\2|encoding\s*=\s*(["'])[^"']*\3standalone))"));
+    return utf8.find('\0') != std::string::npos ||
+           lenient.match(QString::fromStdString(utf8.substr(0, utf8.find("?>")))).hasMatch();
 }
 
 bool named(const xmlNode* node, const char* name)
@@ -98,14 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const QString path = QString::fromStdString(fuzz::writeInput(data, size, ".xml"));
     velkor::XmlDataFile file;
     QString error;
-    if (file.Load(path, error) != velkor::XmlDataFile::LoadResult::Loaded)
+    const bool taken = file.Load(path, error) == velkor::XmlDataFile::LoadResult::Loaded;
+    // Which encodings are read and how is the data file's own choice
+    // (xml_text_encoding.h); the document is judged as it decodes it.
+    const velkor::XmlText decoded = velkor::DecodeXmlText(bytes);
+    if (!decoded.ok())
         return 0;
-    const std::string text = velkor::DecodeXmlText(bytes).utf8;
+    const std::string& text = decoded.utf8;
     const bool dtd = text.find("<!DOCTYPE") != std::string::npos;
     xmlResetLastError();
     const XmlDoc other = readByLibxml2(text);
-    if (!other && !dtd && refusedAsNoXml())
+    if (!dtd && taken && !other && refusedAsNoXml())
         std::abort();
+    if (!dtd && !taken && other && !libxml2TakesMoreThanXml(text))
+        std::abort();
+    if (!taken)
+        return 0;
     for (const char* page : {"ZP21-1", "ZP12-1", "root"}) {
         for (const char* field : {"m_text1", "m_fam", "a"}) {
             const std::optional<QString> read = file.FieldText(QString::fromLatin1(page), QString::fromLatin1(field));

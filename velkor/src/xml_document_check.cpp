@@ -1,6 +1,7 @@
 #include "xml_document_check.h"
 
 #include "xml_characters.h"
+#include "xml_name_spelling.h"
 
 #include <common/ascii.h>
 #include <expat.h>
@@ -20,8 +21,9 @@ namespace {
 struct Reading {
     std::vector<std::string> open; // the elements open, the innermost last
     std::string documentElement;
-    std::string version; // as the declaration gives it
+    std::optional<std::string> version; // as the declaration gives it; none without a declaration
     bool doctype = false;
+    bool spelled = false; // the text parsed is spelled for expat (xml_name_spelling.h)
 };
 
 // XML's versions are 1.0 and 1.1, and a later 1.x is read as 1.0; expat
@@ -167,22 +169,38 @@ QString malformation(XML_Error code, const Reading& reading, std::string_view te
     return inLine + QStringLiteral("нарушена разметка XML: %1").arg(around(text, at));
 }
 
+// expat takes any version of letters, digits, ".", "-" and "_", even an
+// empty one; the declaration stands at the start, so its "version" is the
+// first in the text.
+std::optional<QString> versionFault(const Reading& reading, const std::string& utf8)
+{
+    if (!reading.version || isXmlVersion(*reading.version))
+        return std::nullopt;
+    const QString inLine =
+        QStringLiteral("в строке %1 ").arg(LineAt(utf8, static_cast<std::ptrdiff_t>(utf8.find("version"))));
+    if (reading.version->empty())
+        return QStringLiteral("это не документ XML (%1в его объявлении «<?xml … ?>» версия XML пуста)").arg(inLine);
+    return QStringLiteral("это не документ XML (%1в его объявлении «<?xml … ?>» названа версия XML «%2», которой нет)")
+        .arg(inLine, quoted(*reading.version));
+}
+
 using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)>;
 
-std::optional<QString> findMalformation(const std::string& utf8, Reading& reading)
+// A parser whose handlers note in `reading` what the parse has seen.
+Parser readingParser(Reading& reading)
 {
     // The text is UTF-8 whatever its declaration says (xml_text_encoding.h).
-    const Parser parser(XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    Parser parser(XML_ParserCreate("UTF-8"), &XML_ParserFree);
     if (!parser)
-        return QStringLiteral("не хватило памяти");
+        return parser;
     XML_SetUserData(parser.get(), &reading);
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char**) {
             auto& seen = *static_cast<Reading*>(data);
+            seen.open.push_back(seen.spelled ? Unspelled(name) : name);
             if (seen.documentElement.empty())
-                seen.documentElement = name;
-            seen.open.emplace_back(name);
+                seen.documentElement = seen.open.back();
         },
         [](void* data, const XML_Char*) { static_cast<Reading*>(data)->open.pop_back(); });
     XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
@@ -192,17 +210,31 @@ std::optional<QString> findMalformation(const std::string& utf8, Reading& readin
             static_cast<Reading*>(data)->version = version;
     });
     // No outside entity or DTD is ever fetched: no handler asks for one.
-    if (XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK) {
-        if (reading.version.empty() || isXmlVersion(reading.version))
-            return std::nullopt;
-        return QStringLiteral("это не документ XML (в его объявлении «<?xml … ?>» названа версия XML «%1», "
-                              "которой нет)")
-            .arg(quoted(reading.version));
+    return parser;
+}
+
+std::optional<QString> findMalformation(const std::string& utf8, Reading& reading)
+{
+    Parser parser = readingParser(reading);
+    bool parsed =
+        parser && XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
+    // What expat refuses beyond XML is a name it does not know; spelled for
+    // it, the document gets the verdict of XML (xml_name_spelling.h).
+    if (parser && !parsed && HoldsNameCharacterBeyondAscii(utf8)) {
+        reading = Reading();
+        reading.spelled = true;
+        parser = readingParser(reading);
+        parsed = parser && ParseSpelled(parser.get(), utf8) == XML_STATUS_OK;
     }
-    const XML_Index at = XML_GetCurrentByteIndex(parser.get());
+    if (!parser)
+        return QStringLiteral("не хватило памяти");
+    if (parsed)
+        return versionFault(reading, utf8);
+    auto at = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser.get()), 0));
+    if (reading.spelled)
+        at = OffsetBeforeSpelling(utf8, at);
     return QStringLiteral("это не документ XML (%1)")
-        .arg(malformation(XML_GetErrorCode(parser.get()), reading, utf8,
-                          static_cast<std::size_t>(std::max<XML_Index>(at, 0)),
+        .arg(malformation(XML_GetErrorCode(parser.get()), reading, utf8, at,
                           static_cast<int>(XML_GetCurrentLineNumber(parser.get()))));
 }
 
@@ -262,6 +294,11 @@ std::optional<QString> FindDocumentFault(const std::string& utf8)
     // something else: a tag left open.
     if (const std::optional<ForbiddenCharacter> forbidden = FindForbiddenCharacter(utf8))
         return ForbiddenCharacterSentence(forbidden->character, LineAt(utf8, forbidden->offset));
+    // The text comes without the file's byte-order mark, and expat would
+    // take a second one for the first.
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        return QStringLiteral("это не документ XML (в строке 1 знак порядка байтов U+FEFF стоит дважды, а в начале "
+                              "файла он бывает только один раз)");
     Reading reading;
     if (std::optional<QString> malformed = findMalformation(utf8, reading))
         return malformed;

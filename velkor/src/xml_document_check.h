@@ -1,8 +1,9 @@
 #pragma once
 // Whether the text of a data file is a document the data file takes: XML
-// 1.0 that a conforming parser (expat) takes as well-formed, with no
-// character XML does not allow (xml_characters.h) and no reference to an
-// entity but the five of XML itself.
+// 1.0 that a conforming parser (expat) takes as well-formed, its names as
+// the Fifth Edition has them (xml_name_spelling.h), with no character XML
+// does not allow (xml_characters.h) and no reference to an entity but the
+// five of XML itself.
 //
 // The reader of the pages (pugixml) takes much that is no XML: "&foo;"
 // never declared and "&amp" without its semicolon as they stand, an
@@ -20,10 +21,10 @@
 
 namespace velkor {
 
-// What makes `utf8`, a document in valid UTF-8 (xml_text_encoding.h), no
-// document the data file takes, for the operator: "это не документ XML (в
-// строке 3 ссылка на сущность «&foo;», которая в нём не объявлена)".
-// Nullopt when nothing does.
+// What makes `utf8`, a document in valid UTF-8 without the byte-order mark
+// of its file (xml_text_encoding.h), no document the data file takes, for
+// the operator: "это не документ XML (в строке 3 ссылка на сущность «&foo;»,
+// которая в нём не объявлена)". Nullopt when nothing does.
 std::optional<QString> FindDocumentFault(const std::string& utf8);
 
 // The line of the byte at `offset`, the first being 1.

@@ -229,6 +229,9 @@ TEST_F(VelkorView, AFileThatIsNotWellFormedIsRefusedInSightAndTheFormStaysAsItWa
         {file("<m_text1>Ива&amp нова</m_text1>"), "знак «&» не начинает ссылку"},
         {file("<m_text1 a=\"1\" a=\"2\">Иванова</m_text1>"), "у элемента дважды дан атрибут «a»"},
         {file("<m_text1>Иванова</m_text1>") + "<root/>", "стоит второй элемент «root»"},
+        {"<?xml version=\"\"?>" + file("<m_text1>Иванова</m_text1>"),
+         "в строке 1 в его объявлении «<?xml … ?>» версия XML пуста"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + file("<m_text1>Иванова</m_text1>"), "знак порядка байтов U+FEFF стоит дважды"},
     };
     page1()->name.setText(QStringLiteral("Петров"));
     page2()->name.setText(QStringLiteral("Тверь"));

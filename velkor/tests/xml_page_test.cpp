@@ -64,6 +64,23 @@ std::vector<bool> expatTakes(const std::vector<std::string>& paths)
     return takes;
 }
 
+// Whether libxml2 (xmllint) takes each of the files as well-formed.
+std::vector<bool> libxml2Takes(const std::vector<std::string>& paths)
+{
+    const std::optional<std::string> xmllint = engine_testing::findTool("xmllint");
+    if (!xmllint) {
+        ADD_FAILURE() << "xmllint is not installed";
+        return {};
+    }
+    std::vector<bool> takes;
+    for (const std::string& path : paths) {
+        const engine_testing::ToolRun run = engine_testing::runTool({*xmllint, "--noout", "--nonet", path});
+        EXPECT_NE(run.status, -1) << "xmllint did not run";
+        takes.push_back(run.status == 0);
+    }
+    return takes;
+}
+
 class VelkorXmlPage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,11 +128,26 @@ protected:
         EXPECT_EQ(fileText(path.toStdString()), bytes);
     }
 
-    // The files of every expectRestoredOrRefused so far are each well-formed
-    // (`takes`) or not as a conforming parser judges them.
-    void expectConformingParserJudges(bool takes)
+    enum class Judges { LibxmlAndExpat, Libxml };
+
+    // The files of every expectRestoredOrRefused since the last judgement
+    // are each well-formed (`takes`) or not as libxml2 judges them, and
+    // expat too unless it stands aside: it takes any version and knows the
+    // name characters of an early edition of XML only.
+    void expectConformingParsersJudge(bool takes, Judges judges = Judges::LibxmlAndExpat)
     {
-        EXPECT_EQ(expatTakes(kept_), std::vector<bool>(kept_.size(), takes));
+        const auto expectEach = [&](const char* parser, const std::vector<bool>& judged) {
+            if (judged.size() != kept_.size()) {
+                ADD_FAILURE() << parser << " judged " << judged.size() << " of " << kept_.size() << " files";
+                return;
+            }
+            for (std::size_t i = 0; i < kept_.size(); ++i)
+                EXPECT_EQ(judged[i], takes) << parser << " on " << fileText(kept_[i]);
+        };
+        expectEach("libxml2", libxml2Takes(kept_));
+        if (judges == Judges::LibxmlAndExpat)
+            expectEach("expat", expatTakes(kept_));
+        kept_.clear();
     }
 
     QWidget view;
@@ -339,6 +371,15 @@ std::string utf16(const std::string& utf8, bool little, bool mark)
     return bytes;
 }
 
+std::string utf32le(const std::string& utf8)
+{
+    std::string bytes;
+    for (const char32_t c : QString::fromStdString(utf8).toUcs4())
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>(c >> shift & 0xFF));
+    return bytes;
+}
+
 // A file is read in the encoding its byte-order mark or declaration gives,
 // UTF-8 when neither does. Bytes that encoding has no character for refuse
 // the whole file with one message, and neither the page nor the file changes.
@@ -472,10 +513,44 @@ TEST_F(VelkorXmlPage, AFileThatIsNotWellFormedIsRefusedSayingWhatIsWrong)
         SCOPED_TRACE(c.what);
         expectRestoredOrRefused(c.bytes, nullptr, c.message);
     }
-    expectConformingParserJudges(false);
-    // A version XML does not have: expat takes any, libxml2 only 1.x.
-    expectRestoredOrRefused("<?xml version=\"2.0\"?>" + pageFile(nameField("Иванова")), nullptr,
-                            "в его объявлении «<?xml … ?>» названа версия XML «2.0», которой нет");
+    expectConformingParsersJudge(false);
+
+    // A version XML does not have ("1." and digits): expat takes any.
+    const struct {
+        std::string bytes;
+        const char* message;
+    } versions[] = {
+        {"<?xml version=\"2.0\"?>" + pageFile(nameField("Иванова")),
+         "в строке 1 в его объявлении «<?xml … ?>» названа версия XML «2.0», которой нет"},
+        {"<?xml version=\"\"?>" + pageFile(nameField("Иванова")),
+         "это не документ XML (в строке 1 в его объявлении «<?xml … ?>» версия XML пуста)"},
+        {"<?xml\nversion=''\nencoding='UTF-8'?>" + pageFile(nameField("Иванова")),
+         "в строке 2 в его объявлении «<?xml … ?>» версия XML пуста"},
+    };
+    for (const auto& c : versions) {
+        SCOPED_TRACE(c.bytes);
+        expectRestoredOrRefused(c.bytes, nullptr, c.message);
+    }
+    expectConformingParsersJudge(false, Judges::Libxml);
+}
+
+// A byte-order mark stands once, at the very start of a file; a second one
+// is a character before the document element, which XML does not allow.
+// The file is refused in whichever encoding it is marked; neither the page
+// nor the file changes.
+TEST_F(VelkorXmlPage, AByteOrderMarkGivenTwiceIsRefused)
+{
+    const std::string document = "<?xml version=\"1.0\"?>" + pageFile(nameField("Иванова"));
+    const std::string twice = "в строке 1 знак порядка байтов U+FEFF стоит дважды";
+    for (const std::string& bytes :
+         {"\xEF\xBB\xBF\xEF\xBB\xBF" + document, "\xEF\xBB\xBF\xEF\xBB\xBF" + pageFile(""),
+          "\xFF\xFE" + utf16(document, true, true), "\xFE\xFF" + utf16(document, false, true)}) {
+        SCOPED_TRACE(bytes);
+        expectRestoredOrRefused(bytes, nullptr, twice.c_str());
+    }
+    expectConformingParsersJudge(false);
+    // No conforming parser here reads UTF-32.
+    expectRestoredOrRefused(std::string("\xFF\xFE\0\0\xFF\xFE\0\0", 8) + utf32le(document), nullptr, twice.c_str());
 }
 
 // Well-formed files restore as before, whatever XML allows in them; a
@@ -507,7 +582,41 @@ TEST_F(VelkorXmlPage, WellFormedFilesRestoreAsBeforeAndDeclaredEntitiesAreRefuse
         SCOPED_TRACE(c.bytes);
         expectRestoredOrRefused(c.bytes, c.restored, c.message);
     }
-    expectConformingParserJudges(true);
+    expectConformingParsersJudge(true);
+}
+
+// Names hold whatever XML 1.0 (Fifth Edition) allows in them, which is more
+// than expat knows: such a file is read, as it was before expat judged the
+// data files. Names stay what they are: two that differ in such a character
+// differ, and a name that starts with a character that may only go on with
+// one is refused.
+TEST_F(VelkorXmlPage, NamesHoldEveryCharacterXmlAllowsInThem)
+{
+    // An emoji, a letter later than expat's tables, joining marks, and "À"
+    // and "·", which stand for such characters inside the check.
+    for (const char* fields : {"<😀 ẞ‿=\"1\" Ѐ·̀=\"2\">x</😀>", "<a ẞ=\"1\" ß=\"2\" À001e9e=\"3\" a·=\"4\"/>\n<À001e9e/>",
+                               "<?ẞ Ѐ?><!-- ẞ‿ -->"}) {
+        SCOPED_TRACE(fields);
+        expectRestoredOrRefused(pageFile(fields + nameField("Иванова")), "Иванова", nullptr);
+    }
+    expectConformingParsersJudge(true, Judges::Libxml);
+
+    const struct {
+        const char* fields;
+        const char* message;
+    } refused[] = {
+        {"<😀>x</😁>", "в строке 3 закрывающий тег «</😁>» не совпадает с открывающим «<😀>»"},
+        {"<À001e9e>x</ẞ>", "в строке 3 закрывающий тег «</ẞ>» не совпадает с открывающим «<À001e9e>»"},
+        {"<a ẞ=\"1\" ẞ=\"2\"/>", "в строке 3 у элемента дважды дан атрибут «ẞ»"},
+        {"<a>&ẞ;</a>", "в строке 3 ссылка на сущность «&ẞ;», которая в нём не объявлена"},
+        {"<‿a/>", "в строке 3 нарушена разметка XML: «<‿a/><m_text1>Иван…»"},
+        {"\n\n<ẞ>", "в строке 5 закрывающий тег «</TEST-1>» не совпадает с открывающим «<ẞ>»"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.fields);
+        expectRestoredOrRefused(pageFile(c.fields + nameField("Иванова")), nullptr, c.message);
+    }
+    expectConformingParsersJudge(false, Judges::Libxml);
 }
 
 TEST_F(VelkorXmlPage, AnUnusablePageNameWritesNoFieldAndStillSaves)
