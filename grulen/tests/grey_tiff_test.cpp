@@ -24,6 +24,7 @@ using engine_testing::readBytes;
 using engine_testing::runTool;
 using engine_testing::ScratchDir;
 using engine_testing::succeeded;
+using engine_testing::toolOutput;
 using grulen_testing::appendU32;
 using grulen_testing::Bytes;
 using grulen_testing::GrulenTest;
@@ -85,17 +86,6 @@ Bytes gradientRows(int width, int firstRow, int rows)
         for (int x = 0; x < width; ++x)
             out.push_back(gradient(x, y));
     return out;
-}
-
-// What a tool prints on its standard output; its standard error goes to
-// `err` when asked for. A tool that fails or cannot run fails the test.
-std::string toolOutput(const std::vector<std::string>& argv, std::string* err = nullptr)
-{
-    const engine_testing::ToolRun run = runTool(argv);
-    EXPECT_TRUE(succeeded(run)) << testing::PrintToString(argv);
-    if (err)
-        *err = run.err;
-    return run.out;
 }
 
 // The decoded pixels of strip 0 as libtiff's tiffinfo prints them.

@@ -52,12 +52,12 @@ void ReadWithTidyAndTheTokenizer(const Style& style)
 {
     PageHome home;
     const fs::path page = HostilePage(home, style);
-    const engine_testing::ToolRun tidy = RunTool({"tidy", "-q", "-e", "-raw", page.string()});
+    const engine_testing::ToolRun tidy = engine_testing::runTool({"tidy", "-q", "-e", "-raw", page.string()});
     EXPECT_NE(tidy.status, -1) << tidy.err;
     EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << style.name << tidy.err;
 
     const engine_testing::ToolRun probe =
-        RunTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
+        engine_testing::runTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string& found = probe.out;
     EXPECT_EQ(CountOf(found, "{\"tag\": \"script\""), style.scripts) << style.name;

@@ -106,18 +106,6 @@ inline std::string Json(const std::string& text)
     return out;
 }
 
-inline engine_testing::ToolRun RunTool(std::vector<std::string> argv)
-{
-    const std::optional<std::string> tool = engine_testing::findTool(argv[0]);
-    if (!tool) {
-        engine_testing::ToolRun missing;
-        missing.err = argv[0] + " is not installed";
-        return missing;
-    }
-    argv[0] = *tool;
-    return engine_testing::runTool(argv);
-}
-
 inline const char* const kTitle = "T'\"<script>alert(1)</script>&";
 inline const char* const kLabel = "</textarea><script>alert(2)</script> & \"q\" 'a'";
 inline const char* const kQuoteId = "A'B\"C";

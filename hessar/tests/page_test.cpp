@@ -59,14 +59,14 @@ TEST(AbsolutePage, HostileTextsStayText)
     fs::create_directories(page.parent_path());
     ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, page.c_str()));
 
-    const engine_testing::ToolRun tidy = RunTool({"tidy", "-q", "-e", "-raw", page.string()});
+    const engine_testing::ToolRun tidy = engine_testing::runTool({"tidy", "-q", "-e", "-raw", page.string()});
     EXPECT_NE(tidy.status, -1) << tidy.err;
     EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << tidy.err;
 
     const engine_testing::AcornParse parse = engine_testing::parseWithAcorn(ScriptOf(ReadFile(page)), 3, "windows-1251");
     EXPECT_TRUE(parse.ok) << parse.error;
 
-    const engine_testing::ToolRun probe = RunTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
+    const engine_testing::ToolRun probe = engine_testing::runTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string& found = probe.out;
     auto count = [&](const std::string& what) { return CountOf(found, what); };

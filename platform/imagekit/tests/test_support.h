@@ -52,13 +52,7 @@ inline ::testing::AssertionResult makeFixtures(const std::string& script, const 
     return toolSucceeds(argv);
 }
 
-// What a tool prints on its standard output; a tool that fails fails the test.
-inline std::string toolOutput(const std::vector<std::string>& argv)
-{
-    const engine_testing::ToolRun run = engine_testing::runTool(argv);
-    EXPECT_TRUE(engine_testing::succeeded(run)) << ::testing::PrintToString(argv);
-    return run.out;
-}
+using engine_testing::toolOutput;
 
 // The pixel at (x, y) as a colour, whatever the depth.
 inline Rgb colourAt(const Image& image, int x, int y)

@@ -207,6 +207,17 @@ inline ::testing::AssertionResult succeeded(const ToolRun& run)
     return ::testing::AssertionFailure() << "exit status " << run.status << ", standard error:\n" << run.err;
 }
 
+// What a tool prints on its standard output; its standard error goes to
+// `err` when asked for. A tool that fails or cannot run fails the test.
+inline std::string toolOutput(const std::vector<std::string>& argv, std::string* err = nullptr)
+{
+    const ToolRun run = runTool(argv);
+    EXPECT_TRUE(succeeded(run)) << ::testing::PrintToString(argv);
+    if (err)
+        *err = run.err;
+    return run.out;
+}
+
 // Runs a Python script (`args`: the script, then its arguments) with the
 // python3 found on PATH as the test runs: the interpreter of whoever
 // configured the build may be one only they can run.
