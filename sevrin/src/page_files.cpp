@@ -1,5 +1,6 @@
 #include "page_files.h"
 
+#include "earlier_pages.h"
 #include "field_lookup.h"
 #include "folder_join.h"
 #include "form_values.h"
@@ -10,10 +11,6 @@
 #include <hessar/hessar.h>
 #include <pelkan/pelkan.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 namespace sevrin {
@@ -41,20 +38,6 @@ std::string HostPath(const std::string& path)
     return basloNormalizePath(path.c_str(), host, sizeof host) < 0 ? path : std::string(host);
 }
 
-// A file an earlier print left under the name of a page this print did not
-// write would pass for this print's page: it goes, and where the folder
-// does not let it go the console says so. A folder there is no page of any
-// print and stays.
-void RemoveEarlierFile(const std::string& path, const std::string& host)
-{
-    struct stat earlier {};
-    if (::lstat(host.c_str(), &earlier) == 0 && S_ISDIR(earlier.st_mode))
-        return;
-    if (::unlink(host.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
-        return;
-    basloConsole("extended print: the earlier page file %s cannot be removed (errno %d)", path.c_str(), errno);
-}
-
 // Writes the page file `path` with `convert`, which takes the host path
 // and says whether it wrote the file there; whether it did.
 template <typename Convert>
@@ -64,7 +47,7 @@ bool WritePageFile(const std::string& path, Convert convert)
     const bool written = convert(host.c_str());
     if (!written) {
         basloConsole("extended print: page file %s not written", path.c_str());
-        RemoveEarlierFile(path, host);
+        TakeAwayEarlierPage(path, host);
     }
     return written;
 }

@@ -46,6 +46,14 @@ std::string Whose(const fs::path& page)
     return text.find("Kowal") != std::string::npos ? "2" : "?";
 }
 
+const std::string kReadOnlyStays = "is read-only and stays";
+
+// Read-only for everyone, as a user protects a file.
+void MakeReadOnly(const fs::path& file)
+{
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 // A folder where a page file would go, holding a file of its own.
 void MakeFolderAt(const fs::path& path)
 {
@@ -100,6 +108,22 @@ Outcome InChild(const std::function<bool()>& limit, const std::function<int()>& 
     return outcome;
 }
 
+// The call in a child that takes `limit`, or here when there is none; the
+// console lines of the extended print it gave.
+Outcome RunCall(const std::function<bool()>& limit, const std::function<int()>& call)
+{
+    Outcome outcome;
+    if (limit) {
+        outcome = InChild(limit, call);
+    } else {
+        engine_testing::ConsoleLines console;
+        outcome.result = call();
+        outcome.console = console.lines;
+    }
+    std::erase_if(outcome.console, [](const std::string& line) { return !line.starts_with("extended print:"); });
+    return outcome;
+}
+
 class EarlierPageFiles : public PrintFormEx {
 protected:
     // Applicant `names[k]` on page k of a document of `type`, PDF and HTML;
@@ -114,6 +138,20 @@ protected:
         }
         return result;
     }
+
+    // The scratch folders open to every user, the sub-folder with `sub`.
+    void OpenFolders(fs::perms sub)
+    {
+        const fs::perms searchable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(dir_.path(), searchable);
+        fs::permissions(base_, searchable);
+        fs::permissions(sub_, sub);
+    }
+
+    // Root may write any file and change any folder: a child gives up its
+    // rights first, and runs as a user does.
+    static bool AsAnotherUser() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
 
     // How the console names a page file of the sub-folder.
     std::string Named(const std::string& file) const { return base_.string() + "\\sub\\" + file; }
@@ -134,32 +172,22 @@ TEST_F(EarlierPageFiles, ThePdfConverterRefusingTheSecondApplicantLeavesNoPdfOfT
 
 // After a first print of applicant 1, a second print of applicant 2 into the
 // same folder. Each page file holds applicant 2, or is gone and named on the
-// console as not written; only a folder in its place, or a file the folder
-// does not let go, stays, and the console says so.
+// console as not written; only a folder in its place, a file the user made
+// read-only or one the folder does not let go stays, and the console says
+// so.
 TEST_F(EarlierPageFiles, APageFileNotWrittenTakesTheEarlierOneAwayOrSaysItStays)
 {
     const int charsetForm = RegisterForm("charset.korvat", "_charset_");
     ASSERT_GE(charsetForm, 0) << "a form whose field the HTML converter refuses";
-    // The scratch folders open to every user, the sub-folder with `sub`.
-    const auto openFolders = [this](fs::perms sub) {
-        const fs::perms searchable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec;
-        fs::permissions(dir_.path(), searchable);
-        fs::permissions(base_, searchable);
-        fs::permissions(sub_, sub);
-    };
-    const auto readOnly = [openFolders](const fs::path& sub) {
-        openFolders(fs::perms::all);
+    const auto readOnly = [this](const fs::path& sub) {
+        OpenFolders(fs::perms::all);
         for (const char* file : {"Page0.pdf", "Page0.htm"})
-            fs::permissions(sub / file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            MakeReadOnly(sub / file);
     };
-    const auto unchangeable = [openFolders](const fs::path&) {
-        openFolders(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+    const auto unchangeable = [this](const fs::path&) {
+        OpenFolders(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                     fs::perms::others_read | fs::perms::others_exec);
     };
-    // Root may write any file and change any folder: the child gives up its
-    // rights first, and runs as a user does.
-    const auto asAnotherUser = [] { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); };
     const auto diskFull = [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{512, 512};
@@ -172,44 +200,60 @@ TEST_F(EarlierPageFiles, APageFileNotWrittenTakesTheEarlierOneAwayOrSaysItStays)
         std::function<void(const fs::path& sub)> afterFirst;
         std::function<bool()> childLimit; // none: the print runs in this process
         std::vector<std::pair<std::string, std::string>> whose;
+        std::string stays; // how the console says why applicant 1's file stays
     } cases[] = {
         {"the HTML converter refuses a field name, the PDF is written",
          charsetForm,
          {kSecond},
          {},
          {},
-         {{"Page0.pdf", "2"}, {"Page0.htm", "none"}}},
-        {"both converters refuse", charsetForm, {kRefused}, {}, {}, {{"Page0.pdf", "none"}, {"Page0.htm", "none"}}},
+         {{"Page0.pdf", "2"}, {"Page0.htm", "none"}},
+         {}},
+        {"both converters refuse", charsetForm, {kRefused}, {}, {}, {{"Page0.pdf", "none"}, {"Page0.htm", "none"}}, {}},
         {"the second page of two is refused",
          type_,
          {kSecond, kRefused},
          {},
          {},
-         {{"Page0.pdf", "2"}, {"Page0.htm", "2"}, {"Page1.pdf", "none"}, {"Page1.htm", "2"}}},
+         {{"Page0.pdf", "2"}, {"Page0.htm", "2"}, {"Page1.pdf", "none"}, {"Page1.htm", "2"}},
+         {}},
         {"a folder stands where the PDF goes",
          type_,
          {kSecond},
          [](const fs::path& sub) { MakeFolderAt(sub / "Page0.pdf"); },
          {},
-         {{"Page0.pdf", "folder"}, {"Page0.htm", "2"}}},
+         {{"Page0.pdf", "folder"}, {"Page0.htm", "2"}},
+         {}},
         {"the earlier files are read-only",
          type_,
          {kSecond},
          readOnly,
-         asAnotherUser,
-         {{"Page0.pdf", "none"}, {"Page0.htm", "none"}}},
+         AsAnotherUser,
+         {{"Page0.pdf", "1"}, {"Page0.htm", "1"}},
+         kReadOnlyStays},
+        // Root too: the HTML converter keeps a read-only page from every
+        // user, and the PDF converter refuses the name.
+        {"the earlier files are read-only, printed by this process's own user",
+         type_,
+         {kRefused},
+         readOnly,
+         {},
+         {{"Page0.pdf", "1"}, {"Page0.htm", "1"}},
+         kReadOnlyStays},
         {"the disk takes no more bytes",
          type_,
          {kSecond},
          {},
          diskFull,
-         {{"Page0.pdf", "none"}, {"Page0.htm", "none"}}},
+         {{"Page0.pdf", "none"}, {"Page0.htm", "none"}},
+         {}},
         {"the folder takes no change",
          type_,
          {kSecond},
          unchangeable,
-         asAnotherUser,
-         {{"Page0.pdf", "1"}, {"Page0.htm", "1"}}},
+         AsAnotherUser,
+         {{"Page0.pdf", "1"}, {"Page0.htm", "1"}},
+         "cannot be removed (errno " + std::to_string(EACCES) + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,30 +267,18 @@ TEST_F(EarlierPageFiles, APageFileNotWrittenTakesTheEarlierOneAwayOrSaysItStays)
         if (c.afterFirst)
             c.afterFirst(sub_);
 
-        const auto second = [&] { return PrintDocument(c.type, c.names); };
-        Outcome outcome;
-        if (c.childLimit) {
-            outcome = InChild(c.childLimit, second);
-        } else {
-            engine_testing::ConsoleLines console;
-            outcome.result = second();
-            outcome.console = console.lines;
-        }
+        const Outcome outcome = RunCall(c.childLimit, [&] { return PrintDocument(c.type, c.names); });
 
         EXPECT_EQ(outcome.result, 1);
-        std::vector<std::string> said, expected;
-        for (const std::string& line : outcome.console)
-            if (line.starts_with("extended print:"))
-                said.push_back(line);
+        std::vector<std::string> expected;
         for (const auto& [file, whose] : c.whose) {
             EXPECT_EQ(Whose(sub_ / file), whose) << file;
             if (whose != "2")
                 expected.push_back("extended print: page file " + Named(file) + " not written");
             if (whose == "1")
-                expected.push_back("extended print: the earlier page file " + Named(file) +
-                                   " cannot be removed (errno " + std::to_string(EACCES) + ")");
+                expected.push_back("extended print: the earlier page file " + Named(file) + " " + c.stays);
         }
-        EXPECT_EQ(said, expected);
+        EXPECT_EQ(outcome.console, expected);
         EXPECT_TRUE(fs::is_regular_file(sub_ / "Page0.pdf.orig")) << "only the page's own name goes";
     }
     fs::permissions(sub_, fs::perms::owner_all);

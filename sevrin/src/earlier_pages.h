@@ -1,0 +1,15 @@
+#pragma once
+// Page files an earlier print left in the output folder where they would
+// pass for this print's pages: under the name of a page this print did not
+// write. They go, except what the user protected and a folder under the
+// name, which stay.
+
+#include <string>
+
+namespace sevrin {
+
+// What stands under the page file `path` (as the console names it; `host`
+// as the system finds it): a link goes, never what it names.
+void TakeAwayEarlierPage(const std::string& path, const std::string& host);
+
+} // namespace sevrin
