@@ -4,6 +4,7 @@
 #include "field_lookup.h"
 #include "folder_join.h"
 #include "form_values.h"
+#include "page_names.h"
 #include "print_state.h"
 #include "registry.h"
 
@@ -12,6 +13,8 @@
 #include <pelkan/pelkan.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace sevrin {
 
@@ -56,15 +59,27 @@ bool WritePageFile(const std::string& path, Convert convert)
 int WritePage(FormHandle form, int type, int mode)
 {
     PrintState& pages = State();
-    const std::string stem = pages.outputFolder + "Page" + std::to_string(pages.pageCounter);
+    const auto named = [&pages](std::string_view extension) {
+        return pages.outputFolder + PageFileName(pages.pageCounter, extension);
+    };
     CopyValuesIntoForm(CurrentFormModel(), form, *SlotValues(type));
     if (mode & PRNEX_PDF)
-        WritePageFile(stem + ".pdf", [form](const char* host) { return PELKAN_ConvertKorvatH2Pdf(form, host) != 0; });
+        WritePageFile(named(kPdfPage), [form](const char* host) { return PELKAN_ConvertKorvatH2Pdf(form, host) != 0; });
     int result = 0;
     if (mode & PRNEX_HTML)
-        result = WritePageFile(stem + ".htm", [form](const char* host) { return HESSAR_SaveAsHTML(form, host); });
+        result = WritePageFile(named(kHtmlPage), [form](const char* host) { return HESSAR_SaveAsHTML(form, host); });
     ++pages.pageCounter;
     return result;
+}
+
+// An earlier document's pages beyond this one's last would pass for more
+// of its pages. Only a document the page step started ends here, so an end
+// without a start never sweeps the working folder.
+void EndDocument()
+{
+    PrintState& pages = State();
+    if (std::exchange(pages.pageDocumentOpen, false))
+        TakeAwayPagesFrom(pages.outputFolder, HostPath(pages.outputFolder), pages.pageCounter);
 }
 
 } // namespace
@@ -80,12 +95,15 @@ int WritePageFiles(int type, const PrintExParams& params)
         ++State().documentCounter;
         State().pageCounter = 0;
         State().outputFolder = MakeOutputFolder(params);
+        State().pageDocumentOpen = true;
         result = 1;
     }
     if ((flags & PRN_START_PAGE) && (flags & PRN_END_PAGE))
         result = WritePage(form, type, params.mode);
-    if (flags & PRN_END_DOC)
+    if (flags & PRN_END_DOC) {
+        EndDocument();
         result = 1;
+    }
     return result;
 }
 
