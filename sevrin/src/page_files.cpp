@@ -1,8 +1,10 @@
 #include "page_files.h"
 
+#include "earlier_pages.h"
 #include "field_lookup.h"
 #include "folder_join.h"
 #include "form_values.h"
+#include "page_names.h"
 #include "print_state.h"
 #include "registry.h"
 
@@ -10,11 +12,9 @@
 #include <hessar/hessar.h>
 #include <pelkan/pelkan.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace sevrin {
 
@@ -41,20 +41,6 @@ std::string HostPath(const std::string& path)
     return basloNormalizePath(path.c_str(), host, sizeof host) < 0 ? path : std::string(host);
 }
 
-// A file an earlier print left under the name of a page this print did not
-// write would pass for this print's page: it goes, and where the folder
-// does not let it go the console says so. A folder there is no page of any
-// print and stays.
-void RemoveEarlierFile(const std::string& path, const std::string& host)
-{
-    struct stat earlier {};
-    if (::lstat(host.c_str(), &earlier) == 0 && S_ISDIR(earlier.st_mode))
-        return;
-    if (::unlink(host.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
-        return;
-    basloConsole("extended print: the earlier page file %s cannot be removed (errno %d)", path.c_str(), errno);
-}
-
 // Writes the page file `path` with `convert`, which takes the host path
 // and says whether it wrote the file there; whether it did.
 template <typename Convert>
@@ -64,7 +50,7 @@ bool WritePageFile(const std::string& path, Convert convert)
     const bool written = convert(host.c_str());
     if (!written) {
         basloConsole("extended print: page file %s not written", path.c_str());
-        RemoveEarlierFile(path, host);
+        TakeAwayEarlierPage(path, host);
     }
     return written;
 }
@@ -73,15 +59,27 @@ bool WritePageFile(const std::string& path, Convert convert)
 int WritePage(FormHandle form, int type, int mode)
 {
     PrintState& pages = State();
-    const std::string stem = pages.outputFolder + "Page" + std::to_string(pages.pageCounter);
+    const auto named = [&pages](std::string_view extension) {
+        return pages.outputFolder + PageFileName(pages.pageCounter, extension);
+    };
     CopyValuesIntoForm(CurrentFormModel(), form, *SlotValues(type));
     if (mode & PRNEX_PDF)
-        WritePageFile(stem + ".pdf", [form](const char* host) { return PELKAN_ConvertKorvatH2Pdf(form, host) != 0; });
+        WritePageFile(named(kPdfPage), [form](const char* host) { return PELKAN_ConvertKorvatH2Pdf(form, host) != 0; });
     int result = 0;
     if (mode & PRNEX_HTML)
-        result = WritePageFile(stem + ".htm", [form](const char* host) { return HESSAR_SaveAsHTML(form, host); });
+        result = WritePageFile(named(kHtmlPage), [form](const char* host) { return HESSAR_SaveAsHTML(form, host); });
     ++pages.pageCounter;
     return result;
+}
+
+// An earlier document's pages beyond this one's last would pass for more
+// of its pages. Only a document the page step started ends here, so an end
+// without a start never sweeps the working folder.
+void EndDocument()
+{
+    PrintState& pages = State();
+    if (std::exchange(pages.pageDocumentOpen, false))
+        TakeAwayPagesFrom(pages.outputFolder, HostPath(pages.outputFolder), pages.pageCounter);
 }
 
 } // namespace
@@ -97,12 +95,15 @@ int WritePageFiles(int type, const PrintExParams& params)
         ++State().documentCounter;
         State().pageCounter = 0;
         State().outputFolder = MakeOutputFolder(params);
+        State().pageDocumentOpen = true;
         result = 1;
     }
     if ((flags & PRN_START_PAGE) && (flags & PRN_END_PAGE))
         result = WritePage(form, type, params.mode);
-    if (flags & PRN_END_DOC)
+    if (flags & PRN_END_DOC) {
+        EndDocument();
         result = 1;
+    }
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The page step of the extended print: each page of a document written as
 // "Page<n>.pdf" and "Page<n>.htm" into the output folder. A page file left
-// unwritten takes away what an earlier print left under its name.
+// unwritten takes away what an earlier print left under its name, and the
+// end of a document the earlier pages beyond its last.
 
 #include "sevrin/sevrin.h"
 

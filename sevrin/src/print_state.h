@@ -32,9 +32,11 @@ struct PrintState {
 
     // The extended print's: the folder of the page files (ending with a
     // separator once a document started), the page number within that
-    // document, the images recorded and the pack openings that succeeded.
+    // document, whether the page step started that document and has not yet
+    // ended it, the images recorded and the pack openings that succeeded.
     std::string outputFolder;
     int32_t pageCounter = 0;
+    bool pageDocumentOpen = false;
     int32_t imageCounter = 0;
     int32_t packOpenings = 0;
 };

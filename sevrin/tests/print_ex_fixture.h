@@ -119,7 +119,7 @@ protected:
     PrintExParams Params(unsigned flags, int mode) const
     {
         PrintExParams params{};
-        std::strcpy(params.subFolder, "sub\\");
+        std::strcpy(params.subFolder, subFolder_.c_str());
         std::strcpy(params.baseFolder, (base_.string() + "\\").c_str());
         std::strcpy(params.packFolder, "conv");
         params.flags = flags;
@@ -142,6 +142,7 @@ protected:
     engine_testing::ScratchDir dir_;
     fs::path base_ = dir_.file("base");
     fs::path sub_ = base_ / "sub";
+    std::string subFolder_ = "sub\\"; // as the calls name sub_
     int type_ = -1;
     std::vector<int> types_;
     gdi::CallLog log_;

@@ -132,8 +132,10 @@ SEVRIN_EXPORT int Sevrin_CheckField(CDC* dc, int type, const char* name, const c
 // empty slot and for flags without PRN_START_DOC, PRN_END_DOC or the pair
 // PRN_START_PAGE and PRN_END_PAGE. A page file that was not written leaves
 // the result as it is and is named on the console; a file an earlier print
-// left under its name is removed (a folder there stays), or, where the
-// folder does not let it go, named on the console too.
+// left under its name is removed, and so, when PRN_END_DOC ends a document
+// the page step started, is every page file in its folder numbered beyond
+// its last page. A folder there stays; a read-only file, or one the folder
+// does not let go, stays and is named on the console.
 SEVRIN_EXPORT int Sevrin_PrintFormEx(CDC* dc, int type, PrintExParams params);
 
 // ---- Text fitting --------------------------------------------------------------

@@ -1,0 +1,70 @@
+#include "earlier_pages.h"
+
+#include "page_names.h"
+
+#include <baslo/baslo.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace sevrin {
+
+namespace {
+
+// Read-only by its permission bits, for whoever asks: the HTML converter
+// declines such a file for root too, where access() would call it writable,
+// so root and any other user keep the same file.
+bool IsProtected(const struct stat& file)
+{
+    return S_ISREG(file.st_mode) && (file.st_mode & 0222) == 0;
+}
+
+} // namespace
+
+void TakeAwayEarlierPage(const std::string& path, const std::string& host)
+{
+    struct stat earlier {};
+    if (::lstat(host.c_str(), &earlier) == 0) {
+        if (S_ISDIR(earlier.st_mode))
+            return;
+        if (IsProtected(earlier)) {
+            basloConsole("extended print: the earlier page file %s is read-only and stays", path.c_str());
+            return;
+        }
+    }
+    if (::unlink(host.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+        return;
+    basloConsole("extended print: the earlier page file %s cannot be removed (errno %d)", path.c_str(), errno);
+}
+
+void TakeAwayPagesFrom(const std::string& folder, const std::string& hostFolder, int32_t first)
+{
+    DIR* entries = ::opendir(hostFolder.empty() ? "." : hostFolder.c_str());
+    if (!entries) {
+        if (errno != ENOENT)
+            basloConsole("extended print: the folder %s cannot be read for earlier page files (errno %d)",
+                         folder.c_str(), errno);
+        return;
+    }
+    // Listed first and taken away after: a folder changed while it is read
+    // may skip or repeat entries.
+    std::vector<std::pair<int32_t, std::string>> beyond;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::optional<int32_t> page = PageNumberOf(entry->d_name);
+        if (page && *page >= first)
+            beyond.emplace_back(*page, entry->d_name);
+    }
+    ::closedir(entries);
+    std::sort(beyond.begin(), beyond.end());
+    const std::string hostPrefix = hostFolder.empty() || hostFolder.back() == '/' ? hostFolder : hostFolder + '/';
+    for (const auto& [page, name] : beyond)
+        TakeAwayEarlierPage(folder + name, hostPrefix + name);
+}
+
+} // namespace sevrin
