@@ -70,8 +70,11 @@ ZANDOR_EXPORT ZandorPack* ZandorPackCreate(const char* path, int32_t mode);
 /* Opens the pack at `path`; `unused` is ignored (the printing library
  * passes the address of a zeroed 1024-byte buffer). The handle, or NULL: for a pack whose
  * files are missing, unreadable or damaged (the pack is left as it was), of
- * a version other than 1, or open elsewhere. A missing link or frame file
- * is made again from the pages' one-to-one images and their values. */
+ * a version other than 1, or open elsewhere, or beside a journal that
+ * another user left in a folder whose sticky bit keeps it from the pack
+ * (one that neither the caller nor the main file's owner made). A missing
+ * link or frame file is made again from the pages' one-to-one images and
+ * their values. */
 ZANDOR_EXPORT ZandorPack* ZandorPackOpen(const char* path, const void* unused);
 
 /* Always NULL. */
