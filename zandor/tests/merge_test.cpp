@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -541,7 +542,7 @@ TEST(PackMerge, AScanThatIsNoPlainFileIsNamedAndNotCopied)
         std::function<bool(const OnePageMerge& merge, const fs::path& at)> plant;
         std::string why;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"no file", [](const OnePageMerge&, const fs::path&) { return true; }, messages::kMissing.c_str()},
         {"a link that leads nowhere",
          [](const OnePageMerge& merge, const fs::path& at) {
@@ -577,6 +578,16 @@ TEST(PackMerge, AScanThatIsNoPlainFileIsNamedAndNotCopied)
          },
          notAPlainFile(messages::kSpecialFile.c_str())},
     };
+    // Root reads every file.
+    if (::geteuid() != 0) {
+        cases.push_back({"a link to a scan the user may not read",
+                         [](const OnePageMerge& merge, const fs::path& at) {
+                             ImageFolders::Write(merge.Elsewhere("closed.tif"), "scan");
+                             fs::create_symlink(merge.Elsewhere("closed.tif"), at);
+                             return ::chmod(merge.Elsewhere("closed.tif").c_str(), 0) == 0;
+                         },
+                         messages::kNoReadAccess.c_str()});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnePageMerge merge;
