@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "messages.h"
 #include "pack_file_open.h"
 #include "pack_paths.h"
+#include "pack_view.h"
 
 namespace zandor {
 
@@ -49,24 +51,6 @@ std::string WhyNotOpened(const std::string& nativePath, int error)
     }
 }
 
-// Up to `n` bytes at `offset`, fewer only at the end of the file; -1 when
-// the read fails.
-ssize_t ReadAt(int fd, char* buffer, size_t n, off_t offset)
-{
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t step = ::pread(fd, buffer + got, n - got, offset + static_cast<off_t>(got));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step < 0)
-            return -1;
-        if (step == 0)
-            break;
-        got += static_cast<size_t>(step);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 } // namespace
 
 SourceScan::SourceScan(const std::string& enginePath)
@@ -85,21 +69,15 @@ SourceScan::~SourceScan()
 
 bool SourceScan::SameBytesAs(const std::string& placed) const
 {
-    const int other = OpenPackFile(NativePath(placed.c_str()), O_RDONLY);
-    if (fd < 0 || other < 0) {
-        if (other >= 0)
-            ::close(other);
+    const int other = fd < 0 ? -1 : OpenPackFile(NativePath(placed.c_str()), O_RDONLY);
+    if (other < 0)
         return false;
-    }
+    struct stat mine, theirs;
+    bool same = ::fstat(fd, &mine) == 0 && ::fstat(other, &theirs) == 0 && mine.st_size == theirs.st_size;
     char one[16 * 1024], two[16 * 1024];
-    bool same = true;
-    for (off_t at = 0; same;) {
-        const ssize_t got = ReadAt(fd, one, sizeof one, at);
-        same = got >= 0 && ReadAt(other, two, sizeof two, at) == got &&
-               std::memcmp(one, two, static_cast<size_t>(got)) == 0;
-        if (got < static_cast<ssize_t>(sizeof one))
-            break;
-        at += got;
+    for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(sizeof one)) {
+        const size_t n = static_cast<size_t>(std::min<off_t>(sizeof one, mine.st_size - at));
+        same = PreadAll(fd, one, n, at) && PreadAll(other, two, n, at) && std::memcmp(one, two, n) == 0;
     }
     ::close(other);
     return same;

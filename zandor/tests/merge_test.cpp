@@ -381,6 +381,15 @@ public:
     fs::path to;
 };
 
+// Bytes of a scan: more than one buffer of a comparison, and not text.
+std::string ScanBytes()
+{
+    std::string bytes = std::string("II*\0", 4);
+    for (int i = 0; bytes.size() < 40000; ++i)
+        bytes += static_cast<char>(i * 7 % 256);
+    return bytes;
+}
+
 TEST(PackMerge, OnePageSourcesBringTheirImageFile)
 {
     struct Case {
@@ -390,8 +399,11 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         bool sourceFile;             // the image file lies in the source's folder
         std::optional<std::string> existing; // a file of that name in the destination's folder
         std::string registered;              // the destination image's name, "" none
+        std::string scan = "scan";           // the source's image file
     };
     const std::string name39 = std::string(35, 'n') + ".tif";
+    const std::string big = ScanBytes();
+    const std::string bigButTheLastByte = big.substr(0, big.size() - 1) + '!';
     const Case cases[] = {
         {"one page", 1, "sub\\a.tif", true, std::nullopt, "a.tif"},
         {"two pages", 2, "a.tif", true, std::nullopt, ""},
@@ -400,6 +412,10 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         {"a different file keeps its name", 1, "a.tif", true, "another scan", "a_1.tif"},
         {"a free name within 39 characters", 1, name39.c_str(), true, "another scan", std::string(33, 'n') + "_1.tif"},
         {"a file that is not there", 1, "a.tif", false, std::nullopt, ""},
+        {"an identical file of several buffers is used as it stands", 1, "a.tif", true, big, "a.tif", big},
+        {"a file of that length but for its last byte keeps its name", 1, "a.tif", true, bigButTheLastByte, "a_1.tif",
+         big},
+        {"a file of the same length and other bytes keeps its name", 1, "a.tif", true, "scaN", "a_1.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +428,7 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
             const uint32_t image = ZandorRegisterImage(source.pack, c.image);
             ASSERT_EQ(ZandorSetPageImage(source.pack, 1, image), 1);
             if (c.sourceFile)
-                ImageFolders::Write(folders.from / file, "scan");
+                ImageFolders::Write(folders.from / file, c.scan);
             if (c.existing)
                 ImageFolders::Write(folders.to / file, *c.existing);
         }
@@ -425,7 +441,7 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
             continue;
         EXPECT_STREQ(ZandorGetImageName(destination.pack, 1, 1), c.registered.c_str());
         EXPECT_EQ(ZandorGetPageImage(destination.pack, 1), 1u);
-        EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), "scan");
+        EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), c.scan);
         if (c.existing) {
             EXPECT_EQ(ImageFolders::Read(folders.to / file), *c.existing) << "never overwritten";
         }
@@ -464,15 +480,6 @@ public:
     ImageFolders folders;
     fs::path elsewhere;
 };
-
-// Bytes of a scan: more than one buffer of a comparison, and not text.
-std::string ScanBytes()
-{
-    std::string bytes = std::string("II*\0", 4);
-    for (int i = 0; bytes.size() < 40000; ++i)
-        bytes += static_cast<char>(i * 7 % 256);
-    return bytes;
-}
 
 // A scan kept elsewhere and linked into the source's image folder is read
 // where its links lead, as reading it writes nothing: the merged page gets
