@@ -1,62 +1,102 @@
 #include "image_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include <baslo/baslo.h>
+#include <common/regular_file.h>
 
+#include "messages.h"
 #include "pack_file_open.h"
 #include "pack_paths.h"
+#include "pack_view.h"
 
 namespace zandor {
 
 namespace {
 
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-File OpenForReading(const std::string& enginePath)
+// What stands under the name instead of a plain file, its links followed.
+const char* KindAt(const std::string& nativePath)
 {
-    const int fd = OpenPackFile(NativePath(enginePath.c_str()), O_RDONLY);
-    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
-    if (!file && fd >= 0)
-        ::close(fd);
-    return File(file, std::fclose);
+    switch (common::fileKindAt(nativePath.c_str())) {
+    case common::FileKind::Folder: return messages::kFolder.c_str();
+    case common::FileKind::Fifo: return messages::kFifo.c_str();
+    default: return messages::kSpecialFile.c_str();
+    }
+}
+
+// Why the scan under the name did not open, from the open's errno.
+std::string WhyNotOpened(const std::string& nativePath, int error)
+{
+    struct stat named;
+    switch (error) {
+    case ENOENT:
+        return ::lstat(nativePath.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? messages::kLinkToNothing.c_str()
+                                                                                  : messages::kMissing.c_str();
+    case ELOOP: return messages::kLinkLoop.c_str();
+    case EACCES: return messages::kNoReadAccess.c_str();
+    case EISDIR:
+    case EINVAL: {
+        char text[256];
+        std::snprintf(text, sizeof text, messages::kNotAPlainFile.c_str(), KindAt(nativePath));
+        return text;
+    }
+    default: return messages::kCannotOpen.c_str();
+    }
 }
 
 } // namespace
 
-bool SameImageBytes(const std::string& a, const std::string& b)
+SourceScan::SourceScan(const std::string& enginePath)
 {
-    const File first = OpenForReading(a);
-    const File second = OpenForReading(b);
-    if (!first || !second)
-        return false;
-    char one[16 * 1024], other[16 * 1024];
-    for (;;) {
-        const std::size_t got = std::fread(one, 1, sizeof one, first.get());
-        if (std::fread(other, 1, sizeof other, second.get()) != got || std::memcmp(one, other, got) != 0)
-            return false;
-        if (got < sizeof one)
-            return std::feof(first.get()) && std::feof(second.get());
-    }
+    const std::string native = NativePath(enginePath.c_str());
+    fd = common::openRegularFile(native.c_str(), O_RDONLY);
+    if (fd < 0)
+        refusal = WhyNotOpened(native, errno);
 }
 
-bool CopyImageFile(const std::string& to, const std::string& from)
+SourceScan::~SourceScan()
 {
-    const int source = OpenPackFile(NativePath(from.c_str()), O_RDONLY);
-    if (source < 0)
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool SourceScan::SameBytesAs(const std::string& placed) const
+{
+    const int other = fd < 0 ? -1 : OpenPackFile(NativePath(placed.c_str()), O_RDONLY);
+    if (other < 0)
+        return false;
+    struct stat mine, theirs;
+    bool same = ::fstat(fd, &mine) == 0 && ::fstat(other, &theirs) == 0 && mine.st_size == theirs.st_size;
+    char one[16 * 1024], two[16 * 1024];
+    for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(sizeof one)) {
+        const size_t n = static_cast<size_t>(std::min<off_t>(sizeof one, mine.st_size - at));
+        same = PreadAll(fd, one, n, at) && PreadAll(other, two, n, at) && std::memcmp(one, two, n) == 0;
+    }
+    ::close(other);
+    return same;
+}
+
+bool SourceScan::CopyTo(const std::string& to) const
+{
+    if (fd < 0)
         return false;
     // The standard services copy by name: they get the name of the
-    // descriptor just opened, which stands for that file whatever the
-    // image's own name stands for by now.
-    const std::string opened = "/proc/self/fd/" + std::to_string(source);
-    const bool copied = basloCopyFile(to.c_str(), opened.c_str()) != 0;
-    ::close(source);
-    return copied;
+    // descriptor opened, which stands for the scan whatever its own name
+    // and links stand for by now.
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    return basloCopyFile(to.c_str(), opened.c_str()) != 0;
+}
+
+bool ImageNameTaken(const std::string& enginePath)
+{
+    return NameTaken(NativePath(enginePath.c_str()));
 }
 
 } // namespace zandor

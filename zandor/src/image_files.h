@@ -1,18 +1,44 @@
 #pragma once
-// The image files a merge reads and copies, by engine path. Image folders
-// are shared as packs' folders are: only a plain file is read, never one
-// that a symbolic link under the name leads to (pack_file_open.h), so a
-// link put among the scans copies nothing of ours elsewhere.
+// The image files of a merge, by engine path. The scan a source names is
+// only read, so it is read where its name leads, through symbolic links
+// too: scans are often kept elsewhere and linked into a pack's image
+// folder, and reading one writes nothing anywhere. Only a plain file is
+// read, and the open never waits (a FIFO). In the destination's image
+// folder, where the merge writes and, undoing it, deletes, no name is
+// followed (pack_file_open.h): whatever stands there, a link that leads
+// nowhere too, is a file of its own, compared only when it is a plain file
+// itself; a copy takes a name nothing stands under, through a temporary
+// file and a rename, and is undone by deleting that name.
 
 #include <string>
 
 namespace zandor {
 
-// Whether both are plain files of the same bytes.
-bool SameImageBytes(const std::string& a, const std::string& b);
-// Copies the plain file `from` to `to` as the standard services copy a file
-// (through a temporary file and a rename, with its permission bits and
-// last-write time). 1/0.
-bool CopyImageFile(const std::string& to, const std::string& from);
+class SourceScan {
+public:
+    // Opens the scan at `enginePath`, through its links.
+    explicit SourceScan(const std::string& enginePath);
+    ~SourceScan();
+    SourceScan(const SourceScan&) = delete;
+    SourceScan& operator=(const SourceScan&) = delete;
+
+    // Why the scan cannot be read, in the engine's text; empty when it can.
+    const std::string& Refusal() const { return refusal; }
+    // Whether the plain file under the name `placed` (never followed) holds
+    // the scan's bytes.
+    bool SameBytesAs(const std::string& placed) const;
+    // Copies the scan to `to` as the standard services copy a file (through
+    // a temporary file and a rename, with its permission bits and last-write
+    // time). 1/0.
+    bool CopyTo(const std::string& to) const;
+
+private:
+    int fd = -1;
+    std::string refusal;
+};
+
+// Whether anything stands under the name in an image folder, a link that
+// leads nowhere too.
+bool ImageNameTaken(const std::string& enginePath);
 
 } // namespace zandor

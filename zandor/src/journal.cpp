@@ -301,13 +301,27 @@ const std::string& Journal::NativeJournal()
 
 bool Journal::RemoveJournalFile()
 {
-    if (!SeamUnlink(NativeJournal().c_str()))
+    if (!SeamUnlink(NativeJournal().c_str())) {
+        ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kNotDeleted.c_str());
         return false;
+    }
     return SyncFolder(paths.FolderNative());
+}
+
+bool Journal::LeftByAnother()
+{
+    if (!zandor::LeftByAnother(NativeJournal(), paths.FolderNative(), NativeFile(kMainFileId)))
+        return false;
+    ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalOfAnother.c_str());
+    return true;
 }
 
 bool Journal::ReadLeft(LeftJournal& left)
 {
+    // Rolled back, another user's journal would write that user's bytes
+    // into the pack: it is left unread.
+    if (LeftByAnother())
+        return false;
     const int journalFd = OpenPackFile(NativeJournal(), O_RDONLY);
     if (journalFd < 0) {
         if (errno == ENOENT)
@@ -575,9 +589,12 @@ void Journal::WriteFailed(int)
 bool Journal::StartCommit()
 {
     if (fd < 0) {
-        fd = OpenPackFile(NativeJournal(), O_RDWR | O_CREAT);
+        // An open or create left no journal: one under its name now was
+        // made by someone else since, and is never written.
+        fd = OpenPackFile(NativeJournal(), O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0) {
-            ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
+            if (!LeftByAnother())
+                ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
             return false;
         }
     }

@@ -121,8 +121,9 @@ public:
     // a record file's header and whole records) and no longer than the file,
     // each entry inside its file; and, when it notes its writes, that they
     // are found in the files and no file is longer than they made it.
-    // Refuses a damaged journal, or one that does not belong, with a report.
-    // Writes nothing. Call with the pack's lock held.
+    // Refuses a damaged journal, one that does not belong, or another
+    // user's in a shared folder (LeftByAnother), with a report. Writes
+    // nothing. Call with the pack's lock held.
     bool ReadLeft(LeftJournal& left);
     // Undoes the commit that `left` records, then deletes the journal. Call
     // with the pack's lock held and none of its files open.
@@ -161,6 +162,9 @@ private:
     bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
     void AddRecord(uint32_t kind, int id, int32_t offset, const void* bytes, int32_t length);
     bool RemoveJournalFile();
+    // Whether what stands under the journal's name is another user's, in a
+    // folder where it is none of the pack's (LeftByAnother); reported.
+    bool LeftByAnother();
     bool Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount]);
     bool WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount]);
     bool MayHaveHad(int id, uint32_t length, int64_t size);

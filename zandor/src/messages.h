@@ -60,11 +60,20 @@ inline constexpr auto kPathTooLong = "путь пакета длиннее 255 �
 inline constexpr auto kPackFileName = "расширение главного файла совпадает с расширением файла пакета"_cp1251;
 inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251;
 inline constexpr auto kJournalNotOfThisState = "журнал не от нынешнего состояния пакета, он оставлен"_cp1251;
+inline constexpr auto kJournalOfAnother =
+    "файл другого пользователя в общей папке (с битом sticky) не принят за журнал пакета и оставлен"_cp1251;
 inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
 // Format: the source pack's main file, a text handle, its page type.
 inline constexpr auto kTypeTextLost = "%s: текст %u типа страницы %u не читается; пакеты не слиты"_cp1251;
-// Format: the image file.
-inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован"_cp1251;
+// Format: the image file, why: kMissing, kCannotOpen or one of those below.
+inline constexpr auto kImageNotCopied = "%s: файл изображения не скопирован: %s"_cp1251;
+inline constexpr auto kLinkToNothing = "символическая ссылка никуда не ведёт"_cp1251;
+inline constexpr auto kLinkLoop = "символические ссылки замкнуты в круг или вложены слишком глубоко"_cp1251;
+// Format: what stands there (kFolder, kFifo or kSpecialFile).
+inline constexpr auto kNotAPlainFile = "там %s, а не обычный файл"_cp1251;
+inline constexpr auto kNoReadAccess = "нет доступа на чтение"_cp1251;
+inline constexpr auto kCopyNotWritten = "копию не удалось записать в папку изображений пакета"_cp1251;
+inline constexpr auto kNoFreeName = "в папке изображений пакета нет свободного имени для копии"_cp1251;
 inline constexpr auto kRollbackFailed = "откат не удался, пакет откатится при следующем открытии"_cp1251;
 
 } // namespace zandor::messages

@@ -44,6 +44,17 @@ bool RefuseStranger(const std::string& name, const std::string& nativePath)
     return false;
 }
 
+bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
+                   const std::string& mainNativePath)
+{
+    struct stat file, folder, main;
+    if (::lstat(nativePath.c_str(), &file) != 0 || ::stat(folderNativePath.c_str(), &folder) != 0)
+        return false;
+    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == ::geteuid())
+        return false;
+    return ::lstat(mainNativePath.c_str(), &main) != 0 || file.st_uid != main.st_uid;
+}
+
 int OpenPackFile(const std::string& nativePath, int flags)
 {
     return common::openRegularFile(nativePath.c_str(), flags | O_NOFOLLOW, 0666);

@@ -28,6 +28,15 @@ const char* StrangerAt(const std::string& nativePath);
 // holds something else than a plain file; true when it holds one or none.
 bool RefuseStranger(const std::string& name, const std::string& nativePath);
 
+// Whether the file under the name is another user's in a folder whose
+// sticky bit lets only a file's owner delete or rename it (a shared drop
+// folder, a temporary folder): owned neither by this process's user nor by
+// the owner of the pack's main file at `mainNativePath`. Anyone who may
+// write such a folder may make a name the pack lacks, and what they make
+// there the pack can neither trust nor take away.
+bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
+                   const std::string& mainNativePath);
+
 // open(2) of the plain file under the name with `flags` (O_CREAT makes a
 // missing one, 0666 less the umask): the descriptor, close-on-exec, or -1
 // with errno (ELOOP for a link, EISDIR for a folder, EINVAL for the rest).

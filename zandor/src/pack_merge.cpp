@@ -414,7 +414,8 @@ private:
 
     // The page's image file from the source's image folder into the
     // destination's, then registered and set on the new page. A page
-    // without image gets none; a file that cannot be copied is reported.
+    // without image gets none; a file that cannot be copied is reported,
+    // with why.
     void CopyPageImage(uint32_t sourcePage, uint32_t page)
     {
         const uint32_t image = ZandorGetPageImage(src, sourcePage);
@@ -423,9 +424,10 @@ private:
             return;
         const std::string from = WithBackslash(ZandorGetImageRoot(src)) + PackBaseName(src) + "\\" + name;
         const std::string folder = WithBackslash(ZandorGetImageRoot(dest)) + PackBaseName(dest) + "\\";
-        const std::string placed = name == "." || name == ".." ? std::string() : PlaceImage(from, folder, name);
+        std::string why = messages::kMissing.c_str();
+        const std::string placed = name == "." || name == ".." ? std::string() : PlaceImage(from, folder, name, why);
         if (placed.empty()) {
-            ZANDOR_DEFECT(messages::kImageNotCopied.c_str(), from.c_str());
+            ZANDOR_DEFECT(messages::kImageNotCopied.c_str(), from.c_str(), why.c_str());
             return;
         }
         const uint32_t added = ZandorRegisterImage(dest, placed.c_str());
@@ -433,27 +435,34 @@ private:
             ZandorSetPageImage(dest, page, added);
     }
 
-    // The name under which `from` lies in `folder`: its own, or the first
-    // free one when a different file has it; an identical file is used as
-    // it stands. Empty when the file cannot be copied.
-    std::string PlaceImage(const std::string& from, const std::string& folder, const std::string& name)
+    // The name under which the scan `from` lies in `folder`: its own, or the
+    // first free one when a different file has it; an identical file is used
+    // as it stands. Empty, and why in `why`, when the scan cannot be copied.
+    std::string PlaceImage(const std::string& from, const std::string& folder, const std::string& name,
+                           std::string& why)
     {
-        if (basloAccess(from.c_str(), 4) != 0)
+        const SourceScan scan(from);
+        if (!scan.Refusal().empty()) {
+            why = scan.Refusal();
             return {};
+        }
         for (int k = 0; k < kFreeNameTries; ++k) {
             const std::string candidate = k == 0 ? name : FreeName(name, k);
             if (candidate.empty())
-                return {};
+                break;
             const std::string target = folder + candidate;
-            if (!PathExists(target)) {
-                if (!CopyImageFile(target, from))
+            if (!ImageNameTaken(target)) {
+                if (!scan.CopyTo(target)) {
+                    why = messages::kCopyNotWritten.c_str();
                     return {};
+                }
                 created.push_back(target);
                 return candidate;
             }
-            if (SameImageBytes(target, from))
+            if (scan.SameBytesAs(target))
                 return candidate;
         }
+        why = messages::kNoFreeName.c_str();
         return {};
     }
 

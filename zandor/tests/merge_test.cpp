@@ -5,23 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <common/cp1251_literal.h>
+#include <engine_testing/child_run.h>
 #include <zandor/zandor.h>
 
+#include "messages.h"
 #include "zandor_testing.h"
 
 namespace {
 
 using namespace zandor_testing;
 namespace fs = std::filesystem;
+namespace messages = zandor::messages;
 using Names = std::vector<std::string>;
 
 struct TypeSpec {
@@ -372,18 +381,13 @@ public:
     fs::path to;
 };
 
-// How a file of an image folder stands there: itself, or a link to it in
-// another folder.
-enum class Put { kFile, kLink };
-
-void PutImage(const fs::path& file, const std::string& content, Put put)
+// Bytes of a scan: more than one buffer of a comparison, and not text.
+std::string ScanBytes()
 {
-    if (put == Put::kFile)
-        return ImageFolders::Write(file, content);
-    const fs::path elsewhere = file.parent_path().string() + " elsewhere";
-    fs::create_directories(elsewhere);
-    ImageFolders::Write(elsewhere / file.filename(), content);
-    fs::create_symlink(elsewhere / file.filename(), file);
+    std::string bytes = std::string("II*\0", 4);
+    for (int i = 0; bytes.size() < 40000; ++i)
+        bytes += static_cast<char>(i * 7 % 256);
+    return bytes;
 }
 
 TEST(PackMerge, OnePageSourcesBringTheirImageFile)
@@ -394,23 +398,24 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
         const char* image;           // registered on the first source page; nullptr none
         bool sourceFile;             // the image file lies in the source's folder
         std::optional<std::string> existing; // a file of that name in the destination's folder
-        std::string registered;      // the destination image's name, "" none
-        Put sourceAs = Put::kFile;
-        Put existingAs = Put::kFile;
+        std::string registered;              // the destination image's name, "" none
+        std::string scan = "scan";           // the source's image file
     };
     const std::string name39 = std::string(35, 'n') + ".tif";
+    const std::string big = ScanBytes();
+    const std::string bigButTheLastByte = big.substr(0, big.size() - 1) + '!';
     const Case cases[] = {
         {"one page", 1, "sub\\a.tif", true, std::nullopt, "a.tif"},
         {"two pages", 2, "a.tif", true, std::nullopt, ""},
         {"one page without image", 1, nullptr, true, std::nullopt, ""},
         {"an identical file is used as it stands", 1, "a.tif", true, "scan", "a.tif"},
         {"a different file keeps its name", 1, "a.tif", true, "another scan", "a_1.tif"},
-        {"a free name within 39 characters", 1, name39.c_str(), true, "another scan",
-         std::string(33, 'n') + "_1.tif"},
+        {"a free name within 39 characters", 1, name39.c_str(), true, "another scan", std::string(33, 'n') + "_1.tif"},
         {"a file that is not there", 1, "a.tif", false, std::nullopt, ""},
-        // Image folders are shared: a link is never read through.
-        {"a link in place of the file", 1, "a.tif", true, std::nullopt, "", Put::kLink},
-        {"a link to an identical file is another file", 1, "a.tif", true, "scan", "a_1.tif", Put::kFile, Put::kLink},
+        {"an identical file of several buffers is used as it stands", 1, "a.tif", true, big, "a.tif", big},
+        {"a file of that length but for its last byte keeps its name", 1, "a.tif", true, bigButTheLastByte, "a_1.tif",
+         big},
+        {"a file of the same length and other bytes keeps its name", 1, "a.tif", true, "scaN", "a_1.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,27 +428,245 @@ TEST(PackMerge, OnePageSourcesBringTheirImageFile)
             const uint32_t image = ZandorRegisterImage(source.pack, c.image);
             ASSERT_EQ(ZandorSetPageImage(source.pack, 1, image), 1);
             if (c.sourceFile)
-                PutImage(folders.from / file, "scan", c.sourceAs);
+                ImageFolders::Write(folders.from / file, c.scan);
             if (c.existing)
-                PutImage(folders.to / file, *c.existing, c.existingAs);
+                ImageFolders::Write(folders.to / file, *c.existing);
         }
         Reports reports;
         EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
-        const bool copyable = c.sourceFile && c.sourceAs == Put::kFile;
-        EXPECT_EQ(reports.HasLine({file.empty() ? "?" : file}), c.image && !copyable);
+        EXPECT_EQ(reports.HasLine({file.empty() ? "?" : file}), c.image && !c.sourceFile);
         EXPECT_EQ(ZandorGetPagesCount(destination.pack, 0, 0), c.sourcePages);
         EXPECT_EQ(ZandorGetImagesCount(destination.pack, 0, 0), c.registered.empty() ? 0 : 1);
         if (c.registered.empty())
             continue;
         EXPECT_STREQ(ZandorGetImageName(destination.pack, 1, 1), c.registered.c_str());
         EXPECT_EQ(ZandorGetPageImage(destination.pack, 1), 1u);
-        EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), "scan");
+        EXPECT_EQ(ImageFolders::Read(folders.to / c.registered), c.scan);
         if (c.existing) {
             EXPECT_EQ(ImageFolders::Read(folders.to / file), *c.existing) << "never overwritten";
         }
     }
 }
 
+// A one-page source whose page shows the image "a.tif", merged into an
+// empty destination; the image folders are the test's to fill.
+class OnePageMerge {
+public:
+    OnePageMerge() : folders(destination, source), elsewhere(source.dir.path() / "elsewhere")
+    {
+        fs::create_directory(elsewhere);
+        Build(source.pack, {{"front", {"SURNAME"}}}, {1});
+        if (ZandorSetPageImage(source.pack, 1, ZandorRegisterImage(source.pack, "a.tif")) != 1)
+            throw std::runtime_error("the source page gets no image");
+    }
+
+    fs::path Scan() const { return folders.from / "a.tif"; }
+    fs::path Placed(const std::string& name) const { return folders.to / name; }
+    // Somewhere else than the image folders.
+    fs::path Elsewhere(const std::string& name) const { return elsewhere / name; }
+
+    // The merge: the name the merged page's image has, "" none.
+    std::string Run()
+    {
+        EXPECT_EQ(ZandorAppend(destination.pack, source.pack, 0), 1);
+        EXPECT_EQ(ZandorGetPagesCount(destination.pack, 0, 0), 1);
+        if (ZandorGetImagesCount(destination.pack, 0, 0) != 1 || ZandorGetPageImage(destination.pack, 1) != 1)
+            return "";
+        return ZandorGetImageName(destination.pack, 1, 1);
+    }
+
+    ScratchPack destination;
+    ScratchPack source;
+    ImageFolders folders;
+    fs::path elsewhere;
+};
+
+// A scan kept elsewhere and linked into the source's image folder is read
+// where its links lead, as reading it writes nothing: the merged page gets
+// a plain file of the scan's bytes, and the links and the scan stay.
+TEST(PackMerge, AScanIsReadWhereItsLinksLead)
+{
+    struct Case {
+        const char* name;
+        // Puts links at `at` that lead to `scan`, in `merge`'s folders.
+        std::function<void(const OnePageMerge& merge, const fs::path& at, const fs::path& scan)> link;
+    };
+    const Case cases[] = {
+        {"an absolute link",
+         [](const OnePageMerge&, const fs::path& at, const fs::path& scan) { fs::create_symlink(scan, at); }},
+        {"a relative link",
+         [](const OnePageMerge&, const fs::path& at, const fs::path& scan) {
+             fs::create_symlink(fs::relative(scan, at.parent_path()), at);
+         }},
+        {"a chain of a relative and an absolute link",
+         [](const OnePageMerge& merge, const fs::path& at, const fs::path& scan) {
+             const fs::path middle = merge.Elsewhere("links") / "middle.tif";
+             fs::create_directory(middle.parent_path());
+             fs::create_symlink(scan, middle);
+             fs::create_symlink(fs::relative(middle, at.parent_path()), at);
+         }},
+        {"a link through a linked folder",
+         [](const OnePageMerge& merge, const fs::path& at, const fs::path& scan) {
+             const fs::path folder = merge.Elsewhere("linked folder");
+             fs::create_directory_symlink(scan.parent_path(), folder);
+             fs::create_symlink(folder / scan.filename(), at);
+         }},
+    };
+    const std::string bytes = ScanBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnePageMerge merge;
+        // Kept in a folder of a name of its own, which the user may read
+        // files of but neither list nor write.
+        const fs::path kept = merge.Elsewhere("сканы d'Artagnan & Co") / "scan 0001.tif";
+        fs::create_directory(kept.parent_path());
+        ImageFolders::Write(kept, bytes);
+        c.link(merge, merge.Scan(), kept);
+        ASSERT_EQ(::chmod(kept.parent_path().c_str(), 0511), 0);
+        Reports reports;
+        EXPECT_EQ(merge.Run(), "a.tif");
+        EXPECT_TRUE(reports.lines.empty()) << reports.lines.front();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(merge.Placed("a.tif"))));
+        EXPECT_EQ(ImageFolders::Read(merge.Placed("a.tif")), bytes);
+        EXPECT_TRUE(fs::is_symlink(merge.Scan()));
+        EXPECT_EQ(ImageFolders::Read(kept), bytes);
+        ASSERT_EQ(::chmod(kept.parent_path().c_str(), 0755), 0);
+    }
+}
+
+// What is no plain file is not read, wherever its links lead, and the open
+// never waits (a FIFO without a writer): the merge goes on without the
+// image and names the scan and why.
+TEST(PackMerge, AScanThatIsNoPlainFileIsNamedAndNotCopied)
+{
+    auto notAPlainFile = [](const char* kind) {
+        char why[256];
+        std::snprintf(why, sizeof why, messages::kNotAPlainFile.c_str(), kind);
+        return std::string(why);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const OnePageMerge& merge, const fs::path& at)> plant;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"no file", [](const OnePageMerge&, const fs::path&) { return true; }, messages::kMissing.c_str()},
+        {"a link that leads nowhere",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_symlink(merge.Elsewhere("nowhere.tif"), at);
+             return true;
+         },
+         messages::kLinkToNothing.c_str()},
+        {"links in a loop",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_symlink(at, merge.Elsewhere("loop.tif"));
+             fs::create_symlink(merge.Elsewhere("loop.tif"), at);
+             return true;
+         },
+         messages::kLinkLoop.c_str()},
+        {"a FIFO", [](const OnePageMerge&, const fs::path& at) { return engine_testing::makeFifo(at); },
+         notAPlainFile(messages::kFifo.c_str())},
+        {"a link to a FIFO",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_symlink(merge.Elsewhere("fifo"), at);
+             return engine_testing::makeFifo(merge.Elsewhere("fifo"));
+         },
+         notAPlainFile(messages::kFifo.c_str())},
+        {"a link to a folder",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_directory_symlink(merge.folders.from, at);
+             return true;
+         },
+         notAPlainFile(messages::kFolder.c_str())},
+        {"a link to a device that never ends",
+         [](const OnePageMerge&, const fs::path& at) {
+             fs::create_symlink("/dev/zero", at);
+             return true;
+         },
+         notAPlainFile(messages::kSpecialFile.c_str())},
+    };
+    // Root reads every file.
+    if (::geteuid() != 0) {
+        cases.push_back({"a link to a scan the user may not read",
+                         [](const OnePageMerge& merge, const fs::path& at) {
+                             ImageFolders::Write(merge.Elsewhere("closed.tif"), "scan");
+                             fs::create_symlink(merge.Elsewhere("closed.tif"), at);
+                             return ::chmod(merge.Elsewhere("closed.tif").c_str(), 0) == 0;
+                         },
+                         messages::kNoReadAccess.c_str()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnePageMerge merge;
+        ASSERT_TRUE(c.plant(merge, merge.Scan()));
+        Reports reports;
+        EXPECT_EQ(merge.Run(), "");
+        EXPECT_TRUE(reports.HasLine({"a.tif", c.why})) << (reports.lines.empty() ? "" : reports.lines.front());
+        EXPECT_TRUE(FolderNames(merge.folders.to).empty());
+    }
+}
+
+// In the destination's image folder nothing is followed, written through or
+// deleted through: whatever stands under the image's name, a link to a
+// file of the same bytes too, is a file of its own, and the copy takes a
+// free name.
+TEST(PackMerge, WhatStandsUnderTheImagesNameInTheDestinationIsAnotherFile)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const OnePageMerge& merge, const fs::path& at)> plant;
+    };
+    const Case cases[] = {
+        {"a link to a file of the same bytes",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             ImageFolders::Write(merge.Elsewhere("same.tif"), "scan");
+             fs::create_symlink(merge.Elsewhere("same.tif"), at);
+             return true;
+         }},
+        {"a link to the scan itself",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_symlink(merge.Scan(), at);
+             return true;
+         }},
+        {"a link to another file",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             ImageFolders::Write(merge.Elsewhere("other.tif"), "other");
+             fs::create_symlink(merge.Elsewhere("other.tif"), at);
+             return true;
+         }},
+        {"a link that leads nowhere",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_symlink(merge.Elsewhere("nowhere.tif"), at);
+             return true;
+         }},
+        {"a link to a folder",
+         [](const OnePageMerge& merge, const fs::path& at) {
+             fs::create_directory(merge.Elsewhere("folder"));
+             fs::create_directory_symlink(merge.Elsewhere("folder"), at);
+             return true;
+         }},
+        {"a FIFO", [](const OnePageMerge&, const fs::path& at) { return engine_testing::makeFifo(at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnePageMerge merge;
+        ImageFolders::Write(merge.Scan(), "scan");
+        ASSERT_TRUE(c.plant(merge, merge.Placed("a.tif")));
+        const fs::file_status planted = fs::symlink_status(merge.Placed("a.tif"));
+        const std::map<std::string, Bytes> elsewhere = FolderFiles(merge.elsewhere);
+        Reports reports;
+        EXPECT_EQ(merge.Run(), "a_1.tif");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(merge.Placed("a_1.tif"))));
+        EXPECT_EQ(ImageFolders::Read(merge.Placed("a_1.tif")), "scan");
+        EXPECT_EQ(fs::symlink_status(merge.Placed("a.tif")).type(), planted.type());
+        EXPECT_EQ(FolderFiles(merge.elsewhere), elsewhere);
+        EXPECT_EQ(ImageFolders::Read(merge.Scan()), "scan");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(merge.Elsewhere("nowhere.tif"))));
+        if (fs::exists(merge.Elsewhere("folder"))) {
+            EXPECT_TRUE(fs::is_empty(merge.Elsewhere("folder")));
+        }
+    }
+}
 
 // A write that fails anywhere in the merge undoes it whole: 0, the
 // destination's files as before, no image file left, the pack usable.

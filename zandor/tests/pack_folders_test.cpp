@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,199 @@ TEST(PackFolders, APackIsMadeAndUsedWhereverItsMakerMayMakeFiles)
             EXPECT_EQ(Sorted(FolderNames(packs)), packFiles) << "a pack's files and nothing else";
         }
     }
+}
+
+// Another user than the maker, who leaves files in a shared folder.
+constexpr uid_t kAnother = 65533;
+
+enum class Content { kEmpty, kGarbage, kKilledCommit };
+
+struct Leftover {
+    const char* suffix;
+    Content content;
+    const char* what;
+};
+
+// What a killed commit, create or open leaves beside a pack, and what
+// anyone who may write a shared folder may put there under those names:
+// the journal, the lock file and the new main file of a create, and a
+// temporary file of a record file made again.
+const Leftover kLeftovers[] = {
+    {"$jn", Content::kEmpty, "an empty journal"},
+    {"$jn", Content::kGarbage, "a journal of garbage"},
+    {"$jn", Content::kKilledCommit, "the journal of a killed commit"},
+    {"$lk", Content::kEmpty, "an empty lock file"},
+    {"$nw", Content::kGarbage, "a new main file of garbage"},
+    {"$11.tmp1-0", Content::kGarbage, "a temporary file of garbage"},
+};
+
+struct LeftSetting {
+    bool create; // of a new pack where only the leftover stands, else an open of the pack
+    Leftover left;
+    bool ofAnother; // the leftover is kAnother's, else the maker's own
+    mode_t folderMode;
+    bool byRoot = false; // the call is root's, not the maker's
+};
+
+bool Sticky(mode_t mode)
+{
+    return (mode & S_ISVTX) != 0;
+}
+
+// In a folder where only a file's owner may delete it, another user's
+// journal is none of the pack's: it would have the open write that user's
+// bytes into the pack, and the pack could never take its name back. The
+// open is refused, naming it; every other leftover holds nothing of the
+// pack, and the open goes on. A create deletes every name but the lock
+// file, and stops, naming the file, at one it may not delete.
+bool Refused(const LeftSetting& s)
+{
+    const std::string suffix = s.left.suffix;
+    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode);
+    return othersInSharedFolder && (s.create ? suffix == "$jn" || suffix == "$nw" : suffix == "$jn");
+}
+
+// Whether the leftover is still there after the call went on. An open
+// leaves a create's new main file alone; a temporary file is found only in
+// a listing of the folder.
+bool Stays(const LeftSetting& s)
+{
+    const std::string suffix = s.left.suffix;
+    const bool undeletable = s.ofAnother && Sticky(s.folderMode);
+    if (suffix == "$nw")
+        return !s.create;
+    const bool listed = !RunAsRoot() || (s.folderMode & S_IROTH) != 0;
+    if (suffix != "$jn" && suffix != "$lk")
+        return undeletable || !listed;
+    return undeletable;
+}
+
+// The leftover put beside the pack in `packs`, and the call made, as the
+// setting says: what went otherwise than expected, "" when nothing did.
+std::string LeaveAndCall(const LeftSetting& s, const fs::path& packs)
+{
+    const std::string path = PackPath(packs);
+    const std::string file = PackFile(packs, s.left.suffix);
+    if (!s.create) {
+        const std::string made = AsMaker([&]() -> std::string {
+            ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+            const bool written = pack && WriteOneValue(pack, "kept");
+            ZandorPackClose(pack);
+            if (!written)
+                return "no pack";
+            return s.left.content != Content::kKilledCommit || KilledWriting(path) ? "" : "the writer was not killed";
+        });
+        if (!made.empty())
+            return made;
+    }
+    if (s.left.content != Content::kKilledCommit) {
+        const std::string bytes = s.left.content == Content::kEmpty ? "" : std::string(100, 'Z');
+        engine_testing::writeBytes(file, Bytes(bytes.begin(), bytes.end()));
+    }
+    if (RunAsRoot() && ::chown(file.c_str(), s.ofAnother ? kAnother : kMaker, s.ofAnother ? kAnother : kMaker) != 0)
+        return "the leftover cannot be given its owner";
+    const std::map<std::string, Bytes> before = FolderFiles(packs);
+    const auto call = [&]() -> std::string {
+        Reports reports;
+        ZandorPack* pack = s.create ? ZandorPackCreate(path.c_str(), 1) : ZandorPackOpen(path.c_str(), nullptr);
+        ZandorPackClose(pack);
+        if (Refused(s)) {
+            const auto why = s.create ? messages::kNotDeleted.view() : messages::kJournalOfAnother.view();
+            if (pack)
+                return "not refused";
+            if (reports.HasLine({file, why}))
+                return "";
+            return "refused without naming it: " + (reports.lines.empty() ? std::string() : reports.lines.front());
+        }
+        if (!pack)
+            return "refused: " + (reports.lines.empty() ? std::string() : reports.lines.front());
+        const std::vector<std::string> values =
+            s.create ? std::vector<std::string>{} : std::vector<std::string>{"kept"};
+        return ValuesAt(path) == values ? "" : "read back as " + ValuesAt(path).front();
+    };
+    const std::string said = s.byRoot ? call() : AsMaker(call);
+    if (!said.empty())
+        return said;
+    if (fs::exists(fs::symlink_status(file)) != (Refused(s) || Stays(s)))
+        return fs::exists(fs::symlink_status(file)) ? "the leftover stays" : "the leftover is gone";
+    if (Refused(s) && FolderFiles(packs) != before)
+        return "the refused call changed the folder";
+    return "";
+}
+
+TEST(PackFolders, LeftoversInASharedFolderAreTakenOnlyWhereNothingOfThePackIsAtStake)
+{
+    std::vector<LeftSetting> settings;
+    for (const bool create : {false, true}) {
+        for (const Leftover& left : kLeftovers) {
+            if (create && left.content == Content::kKilledCommit)
+                continue;
+            for (const mode_t mode : {01777, 01733, 0777}) {
+                settings.push_back({create, left, false, mode});
+                // Files of another owner: chown needs root.
+                if (RunAsRoot())
+                    settings.push_back({create, left, true, mode});
+            }
+        }
+    }
+    // Root opens the maker's pack: the journal of the pack's owner is the
+    // pack's, another user's is not.
+    if (RunAsRoot()) {
+        for (const bool ofAnother : {false, true})
+            settings.push_back({false, kLeftovers[2], ofAnother, 01777, true});
+    }
+    for (const LeftSetting& s : settings) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(s.folderMode));
+        SCOPED_TRACE(std::string(s.create ? "a create" : "an open") + (s.byRoot ? " by root" : "") + " beside " +
+                     s.left.what + " of " + (s.ofAnother ? "another user" : "the maker") + " in a folder of mode " +
+                     mode);
+        ScratchDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+        const fs::path packs = dir.path() / "packs";
+        ASSERT_EQ(::mkdir(packs.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(packs.c_str(), s.folderMode), 0);
+        EXPECT_EQ(LeaveAndCall(s, packs), "");
+        ASSERT_EQ(::chmod(packs.c_str(), 0755), 0);
+    }
+    if (!RunAsRoot())
+        std::printf("leftovers of another user not tried: giving a file to another owner needs root\n");
+}
+
+// An open pack makes its journal at its first commit: a file that someone
+// else put under the journal's name since the open is never written,
+// however open to writing it is. The write is refused, naming it.
+TEST(PackFolders, AJournalMadeByAnotherWhileThePackIsOpenIsNeverWritten)
+{
+    ScratchDir dir;
+    const fs::path packs = dir.path() / "packs";
+    ASSERT_EQ(::mkdir(packs.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(packs.c_str(), 01777), 0);
+    const std::string path = PackPath(packs);
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(WriteOneValue(pack, "kept"));
+    ZandorPackClose(pack);
+    pack = ZandorPackOpen(path.c_str(), nullptr);
+    ASSERT_NE(pack, nullptr);
+    const std::string journal = PackFile(packs, "$jn");
+    ASSERT_FALSE(fs::exists(fs::symlink_status(journal)));
+    const Bytes planted{'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    engine_testing::writeBytes(journal, planted);
+    ASSERT_EQ(::chmod(journal.c_str(), 0666), 0);
+    // Another user's where the test may give it one (chown needs root),
+    // else the test's own.
+    ASSERT_TRUE(!RunAsRoot() || ::chown(journal.c_str(), kAnother, kAnother) == 0);
+    {
+        Reports reports;
+        EXPECT_EQ(ZandorSetFieldValue(pack, 1, 1, "lost", nullptr), 0);
+        const auto why = RunAsRoot() ? messages::kJournalOfAnother.view() : messages::kCannotOpen.view();
+        EXPECT_TRUE(reports.HasLine({journal, why})) << (reports.lines.empty() ? "" : reports.lines.front());
+    }
+    ZandorPackClose(pack);
+    EXPECT_EQ(readBytes(journal), planted);
+    fs::remove(journal);
+    EXPECT_EQ(ValuesAt(path), std::vector<std::string>{"kept"});
 }
 
 TEST(PackFolders, ADrivePathGetsItsNewFolders)

@@ -70,8 +70,11 @@ ZANDOR_EXPORT ZandorPack* ZandorPackCreate(const char* path, int32_t mode);
 /* Opens the pack at `path`; `unused` is ignored (the printing library
  * passes the address of a zeroed 1024-byte buffer). The handle, or NULL: for a pack whose
  * files are missing, unreadable or damaged (the pack is left as it was), of
- * a version other than 1, or open elsewhere. A missing link or frame file
- * is made again from the pages' one-to-one images and their values. */
+ * a version other than 1, or open elsewhere, or beside a journal that
+ * another user left in a folder whose sticky bit keeps it from the pack
+ * (one that neither the caller nor the main file's owner made). A missing
+ * link or frame file is made again from the pages' one-to-one images and
+ * their values. */
 ZANDOR_EXPORT ZandorPack* ZandorPackOpen(const char* path, const void* unused);
 
 /* Always NULL. */
@@ -94,12 +97,14 @@ ZANDOR_EXPORT int32_t ZandorUnlink(ZandorPack* pack, int32_t unused);
  * zero-terminated caption followed by zeros, as the converter of printed
  * pages wrote captions before it kept them as texts, that caption becomes
  * the text. A one-page source's image file is copied from the source's
- * image folder (root, then the pack's name) to the destination's, reusing
- * an identical file and giving a different one a free name; a file that
- * cannot be copied leaves the page without image. 1; 0 for a NULL handle,
- * the same handle twice, fields that conflict or a new type whose text
- * cannot be carried (nothing is changed) or a failed write (everything is
- * undone). */
+ * image folder (root, then the pack's name), read where its symbolic links
+ * lead when it is a plain file, to the destination's, where no link is
+ * followed: an identical plain file under its name is reused, anything
+ * else there gives the copy a free name; a file that cannot be copied
+ * leaves the page without image, with a line saying why. 1; 0 for a NULL
+ * handle, the same handle twice, fields that conflict or a new type whose
+ * text cannot be carried (nothing is changed) or a failed write
+ * (everything is undone). */
 ZANDOR_EXPORT int32_t ZandorAppend(ZandorPack* destination, ZandorPack* source, int32_t unused);
 
 /* ---- The pack description ----------------------------------------------
