@@ -542,6 +542,39 @@ TEST_F(Recog, WithTheRootOnFieldsAreDrawnLoggedAndDumped)
     EXPECT_STREQ(result.text, "Def");
 }
 
+// An image's name is matched as the path layer matches file names: the
+// letters of Windows-1251 without regard to case, in a name of UTF-8 or of
+// Windows-1251 bytes, and no two letters as one.
+TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
+{
+    SkarboServices services = RecordingServices();
+    BAR_RegisterSkarboTree(&parent_, &services);
+    RootOn(parent_);
+    Road().symbols = {{"Abc", {10, 20, 30, 40}, 4}};
+    struct Case {
+        std::string first, second;
+        int counter; // of the second image's dump
+    };
+    const Case cases[] = {
+        {"Скан", "сКАН", 1},
+        {"Ёлка", "ёЛКА", 1},
+        {"\xD1\xEA\xE0\xED", "\xF1\xCA\xC0\xCD", 1}, // "Скан", "сКАН" in Windows-1251
+        {"Page", "pAGE", 1},
+        {"С", "Т", 0}, // D0 A1 and D0 A2, whose second bytes are Ў and ў in Windows-1251
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        BarResetDumpNames();
+        tagBarResult result = Untouched();
+        for (const std::string& name : {c.first, c.second}) {
+            const std::string image = dir_.file(name + ".tif");
+            tagBarField field = Field("", image.c_str());
+            ASSERT_EQ(Recognise(field, result), 1);
+        }
+        EXPECT_TRUE(std::filesystem::exists(dir_.file(c.second + "_" + std::to_string(c.counter) + ".txt")));
+    }
+}
+
 TEST_F(Recog, WithTheRootOffNothingIsShownOrDumped)
 {
     SkarboServices services = RecordingServices();
