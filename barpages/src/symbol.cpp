@@ -92,6 +92,7 @@ Zint Run(const PageSpec& spec, int size, std::string* why)
     }
     if (spec.kind == Kind::Aztec)
         symbol->option_2 = size;
+    symbol->eci = spec.eci;
     symbol->structapp.index = spec.segment;
     symbol->structapp.count = spec.segments;
     spec.segmentsId.copy(symbol->structapp.id, sizeof symbol->structapp.id);

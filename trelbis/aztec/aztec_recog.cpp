@@ -365,7 +365,8 @@ int16_t RecogAztecZone(tagImageAccess* page, const tagBarField* field, const tag
             continue;
         tagBarResultEntry& entry = list->entries[list->count];
         const std::string_view text(state->text, size_t(state->textLength));
-        if (const int16_t refused = state->refusal ? state->refusal : PutSymbolText(BAR_AZTEC, text, &entry)) {
+        if (const int16_t refused =
+                state->refusal ? state->refusal : PutSymbolText(BAR_AZTEC, text, SymbolData::Text, &entry)) {
             BarReportError("aztec", __LINE__, refused, "RecogAztecZone",
                            refused == BAR_ERR_CHARSET ? "ECI of a character set not converted"
                                                       : "a character Windows-1251 lacks");

@@ -2,7 +2,7 @@
 
 #include "support/bar_files.h"
 
-#include <common/cp1251_case.h>
+#include <common/file_name_case.h>
 
 #include <cstring>
 
@@ -39,7 +39,7 @@ std::optional<std::string> BarNextDumpPath(const char* imagePath)
     if (!gNames.remembered) {
         gNames.image = base;
         gNames.remembered = true;
-    } else if (common::cp1251EqualNoCase(gNames.image, base)) {
+    } else if (common::fileNamesEqualIgnoringCase(gNames.image, base)) {
         ++gNames.counter;
     } else {
         gNames.image = base;

@@ -3,7 +3,7 @@
 // "c:\scans\page.tif" the fields dump to "c:\scans\page_0.txt",
 // "c:\scans\page_1.txt" and so on; a field of another image starts again at
 // _0. Images are told apart by their path without extension, without regard
-// to case.
+// to case as the path layer matches file names (common/file_name_case.h).
 
 #include <optional>
 #include <string>

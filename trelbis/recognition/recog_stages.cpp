@@ -40,6 +40,8 @@ const BarTreeModule* BarTreeModules() { return kModules; }
 
 void BarPutPdf417Decoded(const BarPdf417Decoded& decoded, tagBarResultEntry* entry)
 {
-    const size_t length = decoded.byteCount > 0 ? size_t(decoded.byteCount) : std::strlen(decoded.data);
-    PutSymbolText(BAR_PDF417, std::string_view(decoded.data, length), entry);
+    const bool binary = decoded.byteCount > 0;
+    const size_t length = binary ? size_t(decoded.byteCount) : std::strlen(decoded.data);
+    PutSymbolText(BAR_PDF417, std::string_view(decoded.data, length), binary ? SymbolData::Binary : SymbolData::Text,
+                  entry);
 }

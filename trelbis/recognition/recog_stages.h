@@ -33,8 +33,9 @@ struct BarPdf417Decoded {
     int16_t rect[4];    // the located symbol on the page: left, top, right, bottom
 };
 
-// The decoded data as the symbol's entry holds it, text or binary data by
-// the rule both roads follow (PutSymbolText). A PDF417 text is never refused.
+// The decoded data as the symbol's entry holds it (PutSymbolText): data of
+// a positive byte count whole, as binary, a text split at '|'. A PDF417
+// text is never refused.
 void BarPutPdf417Decoded(const BarPdf417Decoded& decoded, tagBarResultEntry* entry);
 
 // The PDF417 chain: locates the symbol among the fragments and reads it.

@@ -46,15 +46,17 @@ int SplitResultText(const char* text, tagBarResultEntry* entry)
     return SplitPieces(text, text ? strnlen(text, kLongestText) : 0, entry);
 }
 
-int16_t PutSymbolText(int32_t code, std::string_view text, tagBarResultEntry* entry)
+int16_t PutSymbolText(int32_t code, std::string_view text, SymbolData kind, tagBarResultEntry* entry)
 {
-    if (text.find('\0') == std::string_view::npos) {
-        SplitPieces(text.data(), std::min(text.size(), kLongestText), entry);
-        return 0;
+    if (kind == SymbolData::Text && text.find('\0') != std::string_view::npos) {
+        if (code != BAR_PDF417)
+            return BAR_ERR_CHARACTER;
+        kind = SymbolData::Binary;
     }
-    if (code != BAR_PDF417)
-        return BAR_ERR_CHARACTER;
-    BarPutBinaryPiece(entry, text.data(), int32_t(std::min<size_t>(text.size(), INT32_MAX)));
+    if (kind == SymbolData::Binary)
+        BarPutBinaryPiece(entry, text.data(), int32_t(std::min<size_t>(text.size(), INT32_MAX)));
+    else
+        SplitPieces(text.data(), std::min(text.size(), kLongestText), entry);
     return 0;
 }
 

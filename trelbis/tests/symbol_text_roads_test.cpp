@@ -86,12 +86,31 @@ Answer ReadOnRoad(const char* folder, const barpages::Page& page, const char* na
 
 // Both roads over one page: the own road from a folder without the outside
 // recognizer, the outside road from the recognizer's folder.
-void ExpectOnBothRoads(const barpages::Page& page, const char* name, const Answer& expected)
+void ExpectOnRoads(const barpages::Page& page, const char* name, const Answer& own, const Answer& outside)
 {
     const ScratchDir dir;
     const std::string file = SavePage(dir, page);
-    EXPECT_EQ(ReadOnRoad(dir.path().c_str(), page, name, file), expected) << "the library's own road";
-    EXPECT_EQ(ReadOnRoad(QUILLAN_FOLDER, page, name, file), expected) << "the outside recognizer";
+    EXPECT_EQ(ReadOnRoad(dir.path().c_str(), page, name, file), own) << "the library's own road";
+    EXPECT_EQ(ReadOnRoad(QUILLAN_FOLDER, page, name, file), outside) << "the outside recognizer";
+}
+
+void ExpectOnBothRoads(const barpages::Page& page, const char* name, const Answer& expected)
+{
+    ExpectOnRoads(page, name, expected, expected);
+}
+
+ZXing::Result ZxingReading(const barpages::Page& page, ZXing::BarcodeFormat format)
+{
+    std::vector<uint8_t> grey(size_t(page.Width()) * size_t(page.Height()));
+    for (int y = 0; y < page.Height(); ++y)
+        for (int x = 0; x < page.Width(); ++x)
+            grey[size_t(y) * size_t(page.Width()) + size_t(x)] = page.GreyAt(x, y);
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    const ZXing::Result result = ZXing::ReadBarcode({grey.data(), page.Width(), page.Height(), ZXing::ImageFormat::Lum},
+                                                    hints);
+    EXPECT_TRUE(result.isValid()) << "zxing-cpp reads the page";
+    return result;
 }
 
 // zxing-cpp's reading of an Aztec page in Unicode, as UTF-8: by the ECIs it
@@ -99,15 +118,7 @@ void ExpectOnBothRoads(const barpages::Page& page, const char* name, const Answe
 // and zxing-cpp would guess at.
 std::string AztecOracleText(const barpages::Page& page)
 {
-    std::vector<uint8_t> grey(size_t(page.Width()) * size_t(page.Height()));
-    for (int y = 0; y < page.Height(); ++y)
-        for (int x = 0; x < page.Width(); ++x)
-            grey[size_t(y) * size_t(page.Width()) + size_t(x)] = page.GreyAt(x, y);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Aztec);
-    const ZXing::Result result = ZXing::ReadBarcode({grey.data(), page.Width(), page.Height(), ZXing::ImageFormat::Lum},
-                                                    hints);
-    EXPECT_TRUE(result.isValid()) << "zxing-cpp reads the page";
+    const ZXing::Result result = ZxingReading(page, ZXing::BarcodeFormat::Aztec);
     if (result.hasECI())
         return result.text();
     const std::string bytes(result.bytes().begin(), result.bytes().end());
@@ -250,13 +261,14 @@ TEST(SymbolTextRoads, AnAztecSymbolReadsAsWrittenOnBothRoads)
 
 // ---- PDF417 ---------------------------------------------------------------
 
-// zint's symbol of the bytes as the own reader takes it: 6-pixel modules
-// at 300 dpi, rows of two, level 5.
-barpages::Page Pdf417Page(const std::string& bytes)
+// zint's symbol of the bytes, under the ECI when one is given, as the own
+// reader takes it: 6-pixel modules at 300 dpi, rows of two, level 5.
+barpages::Page Pdf417Page(const std::string& bytes, int eci = 0)
 {
     barpages::PageSpec spec;
     spec.kind = barpages::Kind::Pdf417;
     spec.payload = bytes;
+    spec.eci = eci;
     spec.moduleMm = 6 * 25.4 / 300;
     spec.pdfRowHeight = 2;
     spec.pdfLevel = 5;
@@ -264,32 +276,70 @@ barpages::Page Pdf417Page(const std::string& bytes)
     return library_testing::MakePage(spec);
 }
 
-// A PDF417 symbol's bytes without an ECI are the engine's own. Whichever
-// compaction the encoder chose, a text goes to the caller as its first
-// piece, also with control characters among it, and data with a zero byte
-// as one binary piece, which the caller's text holds up to that byte.
-TEST(SymbolTextRoads, APdf417TextIsSplitTheSameOnBothRoads)
+// zxing-cpp's reading of a PDF417 page as the engine's text: by the ECIs it
+// finds, and without one its bytes as they stand, the engine's own.
+std::string Pdf417OracleText(const barpages::Page& page)
+{
+    const ZXing::Result result = ZxingReading(page, ZXing::BarcodeFormat::PDF417);
+    if (!result.hasECI())
+        return std::string(result.bytes().begin(), result.bytes().end());
+    const common::Cp1251Text engine = common::utf8ToCp1251(result.text());
+    EXPECT_TRUE(engine.ok()) << result.text();
+    return engine.bytes;
+}
+
+// What a road hands the caller of a PDF417 symbol's data: binary data whole,
+// '|' and all, up to a zero byte; a text its first piece.
+enum class Gives { Whole, FirstPiece };
+
+Answer Pdf417Answer(const std::string& data, Gives gives)
+{
+    return {1, 0, data.substr(0, data.find(gives == Gives::Whole ? '\0' : '|'))};
+}
+
+// A PDF417 symbol's bytes without an ECI are the engine's own. What the
+// decoder read in byte compaction is binary data and reaches the caller
+// whole: the own reader knows the compaction; the outside recognizer
+// cannot, and takes data that holds a byte of 0x80 or above, which text
+// compaction does not carry, for binary, data of ASCII bytes alone for a
+// text. A text goes to the caller as its first piece, also with control
+// characters among it; data with a zero byte, on both roads, as one binary
+// piece, which the caller's text holds up to that byte.
+TEST(SymbolTextRoads, APdf417SymbolsDataReachesTheCallerByItsCompaction)
 {
     struct Case {
         const char* what;
         std::string bytes;
-        Answer expected;
+        int eci;
+        Gives own;
+        Gives outside;
     };
+    const std::string kPrinted = common::utf8ToCp1251("Иванов|Пётр|Ёлкино, ул. Льва Толстого, 12").bytes;
     const Case cases[] = {
-        {"a short text, in byte compaction", "1|2|", Read("1")},
-        {"a control character, in byte compaction", "a|b\x01" "c", Read("a")},
-        {"a control character, behind a byte shift", "PIECE ONE|PIECE\x01TWO", Read("PIECE ONE")},
-        {"a tab in text compaction", "PIECE ONE|PIECE\tTWO", Read("PIECE ONE")},
-        {"the engine's printed values", common::utf8ToCp1251("Иванов|Пётр|Ёлкино, ул. Льва Толстого, 12").bytes,
-         Read("Иванов")},
-        {"a zero byte behind a byte shift", std::string("HELLO WORLD|\0SECOND PART", 24), Read("HELLO WORLD|")},
-        {"a zero byte in byte compaction", std::string("\xC0\0|\x01", 4), Read("А")},
+        {"a short text, in byte compaction", "1|2|", 0, Gives::Whole, Gives::FirstPiece},
+        {"a control character, in byte compaction", "a|b\x01x", 0, Gives::Whole, Gives::FirstPiece},
+        {"a control character, behind a byte shift", "PIECE ONE|PIECE\x01TWO", 0, Gives::FirstPiece, Gives::FirstPiece},
+        {"a tab in text compaction", "PIECE ONE|PIECE\tTWO", 0, Gives::FirstPiece, Gives::FirstPiece},
+        {"the engine's printed values", kPrinted, 0, Gives::Whole, Gives::Whole},
+        {"'|' first and last", "|" + kPrinted + "|", 0, Gives::Whole, Gives::Whole},
+        {"a text, then letters in byte compaction",
+         "PIECE ONE OF THE TEXT|" + common::utf8ToCp1251("ИВАНОВ ПЁТР|ЁЛКИНО").bytes, 0, Gives::Whole, Gives::Whole},
+        {"one letter behind a byte shift", common::utf8ToCp1251("12.03.2000|Я|ABC").bytes, 0, Gives::FirstPiece,
+         Gives::Whole},
+        {"Cyrillic in UTF-8 by ECI 26", "\xD0\x9F\xD1\x80\xD0\xB8|\xD0\x81\xD0\xB6|", 26, Gives::Whole, Gives::Whole},
+        {"ASCII by ECI 26", "PIECE ONE|PIECE TWO", 26, Gives::FirstPiece, Gives::FirstPiece},
+        {"Cyrillic in ISO 8859-5 by ECI 7", "\xB5\xDB\xDA\xD0|\xF0 5", 7, Gives::Whole, Gives::Whole},
+        {"Cyrillic in Windows-1251 by ECI 22", "|\xD9\xF3\xEA\xE0|\xA8\xE6", 22, Gives::Whole, Gives::Whole},
+        {"a zero byte behind a byte shift", std::string("HELLO WORLD|\0SECOND PART", 24), 0, Gives::Whole,
+         Gives::Whole},
+        {"a zero byte in byte compaction", std::string("\xC0\0|\x01", 4), 0, Gives::Whole, Gives::Whole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const barpages::Page page = Pdf417Page(c.bytes);
+        const barpages::Page page = Pdf417Page(c.bytes, c.eci);
         ASSERT_EQ(barpages::ZxingRead(page, barpages::Kind::Pdf417), c.bytes) << "the oracle";
-        ExpectOnBothRoads(page, "PDF417", c.expected);
+        const std::string data = Pdf417OracleText(page);
+        ExpectOnRoads(page, "PDF417", Pdf417Answer(data, c.own), Pdf417Answer(data, c.outside));
     }
 }
 

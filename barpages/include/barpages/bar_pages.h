@@ -61,6 +61,9 @@ struct PageSpec {
     int segment = 0;
     int segments = 0;
     std::string segmentsId;
+    // PDF417 and Aztec: the ECI that names the payload's character set, put
+    // before it; 0 for none.
+    int eci = 0;
 
     // Aztec: the compact form (up to 4 layers) instead of full range.
     bool aztecCompact = false;

@@ -4,6 +4,7 @@
 
 #include <trelbis/recog.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ bool ReadEciProtocol(const ZXing::ByteArray& protocol, Marked& marked)
     return true;
 }
 
+bool HoldsHighByte(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 } // namespace
 
 SymbolText EngineText(const ZXing::Result& result, int32_t code)
@@ -70,6 +76,8 @@ SymbolText EngineText(const ZXing::Result& result, int32_t code)
     if (text.refusal != 0) {
         text.bytes.clear();
         text.eci = text.refusal == BAR_ERR_CHARSET ? eci : 0;
+    } else if (code == BAR_PDF417 && HoldsHighByte(marked.bytes)) {
+        text.kind = SymbolData::Binary;
     }
     return text;
 }

@@ -7,6 +7,14 @@
 // 8859-1 for Aztec and the linear codes). A text that Windows-1251 cannot
 // carry is refused, as the library's own readers refuse it, rather than
 // returned as the bytes of another set.
+//
+// zxing-cpp does not tell a PDF417 symbol's compaction. Text compaction
+// carries no byte of 0x80 or above, so data that holds one was byte
+// compacted, and it is binary data, as the library's own reader hands on
+// what it read in byte compaction; data of ASCII bytes alone is taken for a
+// text.
+
+#include "records/result_entry.h"
 
 #include <ZXing/Result.h>
 
@@ -17,6 +25,7 @@ namespace quillan {
 
 struct SymbolText {
     std::string bytes;   // Windows-1251
+    SymbolData kind = SymbolData::Text;
     // BAR_ERR_CHARSET (an ECI of a character set not converted) or
     // BAR_ERR_CHARACTER (a character Windows-1251 lacks): not read.
     int16_t refusal = 0;

@@ -60,13 +60,22 @@ private:
     std::string_view rest_;
 };
 
+bool TakeKind(Cursor& in, SymbolData& kind)
+{
+    uint8_t value = 0;
+    if (!in.Take(value) || value > uint8_t(SymbolData::Binary))
+        return false;
+    kind = SymbolData(value);
+    return true;
+}
+
 bool TakeSymbol(Cursor& in, Symbol& symbol)
 {
     bool whole = in.Take(symbol.code);
     for (int32_t& side : symbol.rect)
         whole = whole && in.Take(side);
     return whole && in.TakeBytes(symbol.identity) && in.TakeBytes(symbol.text.bytes) &&
-           in.Take(symbol.text.refusal) && in.Take(symbol.text.eci);
+           TakeKind(in, symbol.text.kind) && in.Take(symbol.text.refusal) && in.Take(symbol.text.eci);
 }
 
 } // namespace
@@ -81,6 +90,7 @@ std::string SymbolsMessage(const std::vector<Symbol>& symbols)
             Put(out, side);
         PutBytes(out, symbol.identity);
         PutBytes(out, symbol.text.bytes);
+        Put(out, uint8_t(symbol.text.kind));
         Put(out, symbol.text.refusal);
         Put(out, symbol.text.eci);
     }

@@ -80,7 +80,7 @@ bool SameText(const Symbol& a, const Symbol& b) { return a.code == b.code && a.i
 // the entry's pieces as they were, when it holds no text.
 int16_t FillEntry(const Symbol& symbol, tagBarResultEntry& entry)
 {
-    if (const int16_t refusal = PutSymbolText(symbol.code, symbol.text.bytes, &entry))
+    if (const int16_t refusal = PutSymbolText(symbol.code, symbol.text.bytes, symbol.text.kind, &entry))
         return refusal;
     std::copy(symbol.rect, symbol.rect + 4, entry.rect);
     entry.code = symbol.code;

@@ -46,10 +46,10 @@ struct Refusal {
 };
 
 // Fills list with up to 24 of the symbols: each one's text as both roads
-// store it (PutSymbolText: split at '|', PDF417's data with a zero byte as
-// one piece with its byte count), its box, its code. A symbol whose text
-// Windows-1251 cannot carry, or that holds no text, is left out and
-// counted in *refusal. The count of symbols stored.
+// store it (PutSymbolText: split at '|', PDF417's binary data and data with
+// a zero byte as one piece with its byte count), its box, its code. A
+// symbol whose text Windows-1251 cannot carry, or that holds no text, is
+// left out and counted in *refusal. The count of symbols stored.
 int StoreSymbols(const std::vector<Symbol>& symbols, tagBarResultList* list, Refusal* refusal);
 
 } // namespace quillan

@@ -219,7 +219,7 @@ std::string CaseName(const Case& c)
 }
 
 // 255 Windows-1251 letters and "|", which the encoder puts in byte
-// compaction.
+// compaction: one binary piece.
 std::string Letters()
 {
     std::string s;
@@ -270,9 +270,10 @@ void ReadThroughRecogField(const Case& c)
     ASSERT_EQ(RecogOnPage(page, c.skewGiven, &result), 1);
     ASSERT_TRUE(gSeen.read);
     EXPECT_EQ(gSeen.data, c.payload);
-    EXPECT_EQ(gSeen.byteCount, ByteCompacted(c.payload) ? int32_t(c.payload.size()) : 0);
-    // The caller gets the text's first piece, in whichever compaction it came.
-    EXPECT_EQ(std::string(result.text), c.payload.substr(0, c.payload.find('|')));
+    // Byte-compacted data reaches the caller whole, a text its first piece.
+    const bool binary = ByteCompacted(c.payload);
+    EXPECT_EQ(gSeen.byteCount, binary ? int32_t(c.payload.size()) : 0);
+    EXPECT_EQ(std::string(result.text), binary ? c.payload : c.payload.substr(0, c.payload.find('|')));
     // The caller gets the located symbol's rectangle.
     const tagRect16 box = page.truth().box;
     const int slack = 4 * c.dpi / 300 + (box.bottom - box.top) / 40;
@@ -284,8 +285,8 @@ void ReadThroughRecogField(const Case& c)
 
 TEST_F(Pdf417RecogField, TextPieces)
 {
-    // The encoder puts this short text in byte compaction, the next in text
-    // compaction; both are split at "|".
+    // The encoder puts this short text in byte compaction: one binary piece,
+    // "|" and all. The next it puts in text compaction: split at "|".
     EXPECT_TRUE(ByteCompacted("1|2|"));
     for (int dpi : {300, 600})
         ReadThroughRecogField({"1|2|", dpi});
@@ -486,7 +487,7 @@ TEST_F(Pdf417RecogField, NoHomeAndNoTableIsAFailureThatNamesTheFile)
     // With the build's table the same field reads.
     ResetPdf417Locator();
     EXPECT_EQ(RecogOnPage(page, true, &result), 1) << BAR_GetErrorCode() << " " << BarErrorText();
-    EXPECT_STREQ(result.text, "1");
+    EXPECT_STREQ(result.text, "1|2|");
 }
 
 void Quiet(const char*, ...) {}
@@ -520,7 +521,7 @@ TEST_F(Pdf417RecogField, TheEntryHoldsItsCodeAndRectangle)
     text << dump.rdbuf();
     const tagRect16& r = result.rect;
     // The dump gives left, right, top, bottom.
-    EXPECT_EQ(text.str(), "bar#0=1\nType=7\nRect=" + std::to_string(r.left) + " " + std::to_string(r.right) + " " +
+    EXPECT_EQ(text.str(), "bar#0=1|2|\nType=7\nRect=" + std::to_string(r.left) + " " + std::to_string(r.right) + " " +
                               std::to_string(r.top) + " " + std::to_string(r.bottom) + "\n\n");
     EXPECT_GT(r.right - r.left, 300);
 }

@@ -351,6 +351,7 @@ struct OutsideReading {
     int16_t error;
     std::string text;
     int32_t firstPieceBytes = 0;
+    std::string callerText = {}; // what BAR_RecogField gave the caller
 };
 
 OutsideReading ReadOutside(const char* name, const std::string& page)
@@ -370,6 +371,7 @@ OutsideReading ReadOutside(const char* name, const std::string& page)
         reading.text = EntryText(list->entries[0]);
         reading.firstPieceBytes = list->entries[0].pieceBytes[0];
         EXPECT_STREQ(result.text, list->entries[0].pieces[0]);
+        reading.callerText = result.text;
     }
     return reading;
 }
@@ -434,7 +436,12 @@ TEST(RecogOutside, TextsAreWindows1251OrTheSymbolIsRefused)
         }
         ASSERT_EQ(reading.recognised, 1);
         EXPECT_EQ(reading.text, expected);
-        EXPECT_EQ(reading.firstPieceBytes, 0);
+        // PDF417 carries a byte of 0x80 or above only in byte compaction:
+        // binary data, its byte count that of the engine's text.
+        const bool binary = c.symbology == BARCODE_PDF417 && std::ranges::any_of(c.segments, [](const auto& segment) {
+                                return std::ranges::any_of(segment.second, [](char b) { return b & 0x80; });
+                            });
+        EXPECT_EQ(reading.firstPieceBytes, binary ? int32_t(expected.size()) : 0);
     }
 }
 
@@ -523,19 +530,19 @@ TEST(RecogOutside, TheReaderStoppingOnAPageFailsOnlyThatField)
     }
 }
 
-// The engine's printed symbol: its values in Windows-1251, in byte mode
-// without an ECI, come back as they went in.
-TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
+// The engine's printed symbol of a sheet's values, as the printing library
+// builds it for a 300-dpi printer, as a grey image.
+grey_testing::Grey PrintedSymbol(const ScratchDir& dir, const std::string& values)
 {
-    ScratchDir dir;
-    const std::string values = common::utf8ToCp1251("Иванов|Пётр|Ёлкино, ул. Льва Толстого, 12").bytes;
     WriteText(dir.file("values.txt"), values);
     tagPdf417CoderParm parm = EnginePrintRecord(dir.file("values.txt"));
     DibInfo* dib = nullptr;
-    ASSERT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, &dib), 1);
+    EXPECT_EQ(BAR_PRN_BuildPdf417_DIB(&parm, &dib), 1);
+    if (!dib)
+        return {};
     const DibHolder holder(dib);
     IntArray palette;
-    ASSERT_TRUE(holder.Palette(palette));
+    EXPECT_TRUE(holder.Palette(palette));
     grey_testing::Grey grey{holder.Width(), holder.Height(), {}};
     for (int y = 0; y < grey.height; ++y) {
         const uint8_t* line = holder.Line(holder.TopDown() ? y : grey.height - 1 - y);
@@ -545,16 +552,47 @@ TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
     HGLOBAL block = GlobalHandle(dib);
     GlobalUnlock(block);
     GlobalFree(block);
+    return grey;
+}
 
-    const Drawn drawn = Stack({Scaled(grey, 1, 40)});
-    const ZXing::Result oracle = ZxingReading(drawn);
-    ASSERT_TRUE(oracle.isValid());
-    EXPECT_EQ(std::string(oracle.bytes().begin(), oracle.bytes().end()), values);
+// The engine's printed symbol: its values in Windows-1251, without an ECI,
+// come back as they went in, and the caller's text holds all of them: a
+// value with a letter is data the encoder put in byte compaction (a lone
+// letter among ASCII behind a byte shift), which the outside recognizer
+// hands on whole. Values of ASCII alone it cannot tell from a text: the
+// caller gets their first piece.
+TEST(RecogOutside, TheEnginesPrintedSymbolReadsAsItsValues)
+{
+    std::string sheet; // as much as a sheet carries: 255 characters
+    while (sheet.size() < 255)
+        sheet += common::utf8ToCp1251("Иванова Мария Петровна|12.03.1985|ж|г. Москва, ул. Льва Толстого, д. 16|").bytes;
+    sheet.resize(255);
+    struct Case {
+        std::string values;
+        bool whole;
+    };
+    const Case cases[] = {
+        {common::utf8ToCp1251("Иванов|Пётр|Ёлкино, ул. Льва Толстого, 12").bytes, true},
+        {sheet, true},
+        {common::utf8ToCp1251("|ИВАНОВ|ПЁТР|").bytes, true},
+        {common::utf8ToCp1251("12.03.2000|Я|1234567|ABC").bytes, true},
+        {"12.03.2000|45 06 123456|1", false},
+    };
+    ScratchDir dir;
     const Started started(QUILLAN_FOLDER);
     ASSERT_EQ(started.result, 1);
-    const OutsideReading reading = ReadOutside("PDF417", SaveBmp(dir, "sheet.bmp", drawn));
-    ASSERT_EQ(reading.recognised, 1);
-    EXPECT_EQ(reading.text, values);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(common::cp1251ToUtf8(c.values));
+        const Drawn drawn = Stack({Scaled(PrintedSymbol(dir, c.values), 1, 40)});
+        const ZXing::Result oracle = ZxingReading(drawn);
+        ASSERT_TRUE(oracle.isValid());
+        EXPECT_EQ(std::string(oracle.bytes().begin(), oracle.bytes().end()), c.values);
+        const OutsideReading reading = ReadOutside("PDF417", SaveBmp(dir, "sheet.bmp", drawn));
+        ASSERT_EQ(reading.recognised, 1);
+        EXPECT_EQ(reading.text, c.values);
+        EXPECT_EQ(reading.callerText, c.whole ? c.values : c.values.substr(0, c.values.find('|')));
+        EXPECT_EQ(reading.firstPieceBytes, c.whole ? int32_t(c.values.size()) : 0);
+    }
 }
 
 // An image made elsewhere (tests/data/outside) and the text it carries.

@@ -383,6 +383,7 @@ TEST_F(Recog, ThePdf417Road)
     const Case cases[] = {
         {"text", 1, {true, "A12|B", 0, {5, 6, 70, 80}}, {}, 1, 0, "A12"},
         {"binary", 1, {true, nullptr, 6, {1, 2, 3, 4}}, {'b', 'i', 'n', '\0', 'x', 'y'}, 1, 0, "bin"},
+        {"binary pieces", 1, {true, nullptr, 6, {1, 2, 3, 4}}, {'|', 'A', '|', '|', 'B', '|'}, 1, 0, "|A||B|"},
         {"a bad byte count", 1, {true, "A", -1, {1, 2, 3, 4}}, {}, 0, BAR_ERR_ENTRY, nullptr},
         {"located, nothing read", 1, {false, nullptr, 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
         {"an empty text", 1, {true, "", 0, {1, 2, 3, 4}}, {}, 1, 0, nullptr},
@@ -406,6 +407,36 @@ TEST_F(Recog, ThePdf417Road)
         } else {
             EXPECT_TRUE(IsUntouched(result)) << c.what;
         }
+    }
+}
+
+// Byte-compacted data is one piece of its bytes, '|' and all, as much as
+// the text area holds with its terminator; a text is split.
+TEST(Pdf417Entry, DataOfAByteCountIsOnePieceWithIt)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        int32_t byteCount;
+        std::vector<std::string> pieces;
+        int32_t pieceBytes;
+    };
+    const std::string longest = std::string(4093, 'x') + "|y";
+    const Case cases[] = {
+        {"a text", "A|B", 0, {"A", "B"}, 0},
+        {"binary data", "A|B", 3, {"A|B"}, 3},
+        {"binary data with a zero byte", std::string("|\0|B", 4), 4, {"|"}, 4},
+        {"binary data the area holds", longest, 4095, {longest}, 4095},
+        {"binary data one byte longer", longest + "z", 4096, {longest}, 4095},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto entry = std::make_unique<tagBarResultEntry>();
+        BarPutPdf417Decoded({true, c.data.c_str(), c.byteCount, {}}, entry.get());
+        ASSERT_EQ(entry->pieceCount, int32_t(c.pieces.size()));
+        for (size_t k = 0; k < c.pieces.size(); ++k)
+            EXPECT_EQ(entry->pieces[k], c.pieces[k]);
+        EXPECT_EQ(entry->pieceBytes[0], c.pieceBytes);
     }
 }
 
@@ -509,6 +540,39 @@ TEST_F(Recog, WithTheRootOnFieldsAreDrawnLoggedAndDumped)
     EXPECT_EQ(ReadText(dir_.file("Scan_0.txt")), expected);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("Scan_3.txt")));
     EXPECT_STREQ(result.text, "Def");
+}
+
+// An image's name is matched as the path layer matches file names: the
+// letters of Windows-1251 without regard to case, in a name of UTF-8 or of
+// Windows-1251 bytes, and no two letters as one.
+TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
+{
+    SkarboServices services = RecordingServices();
+    BAR_RegisterSkarboTree(&parent_, &services);
+    RootOn(parent_);
+    Road().symbols = {{"Abc", {10, 20, 30, 40}, 4}};
+    struct Case {
+        std::string first, second;
+        int counter; // of the second image's dump
+    };
+    const Case cases[] = {
+        {"Скан", "сКАН", 1},
+        {"Ёлка", "ёЛКА", 1},
+        {"\xD1\xEA\xE0\xED", "\xF1\xCA\xC0\xCD", 1}, // "Скан", "сКАН" in Windows-1251
+        {"Page", "pAGE", 1},
+        {"С", "Т", 0}, // D0 A1 and D0 A2, whose second bytes are Ў and ў in Windows-1251
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        BarResetDumpNames();
+        tagBarResult result = Untouched();
+        for (const std::string& name : {c.first, c.second}) {
+            const std::string image = dir_.file(name + ".tif");
+            tagBarField field = Field("", image.c_str());
+            ASSERT_EQ(Recognise(field, result), 1);
+        }
+        EXPECT_TRUE(std::filesystem::exists(dir_.file(c.second + "_" + std::to_string(c.counter) + ".txt")));
+    }
 }
 
 TEST_F(Recog, WithTheRootOffNothingIsShownOrDumped)

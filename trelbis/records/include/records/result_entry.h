@@ -15,13 +15,18 @@
 // the number kept; the byte counts are 0. Returns that count.
 int SplitResultText(const char* text, tagBarResultEntry* entry);
 
+// What a symbol's bytes are to the caller: a text of pieces, or binary
+// data, which the interface hands on whole (PDF417's byte compaction).
+enum class SymbolData { Text, Binary };
+
 // Stores a symbol's text, in the engine's character set, the same way
-// whichever road read it: split at '|' as SplitResultText splits it. A zero
-// byte would end a piece where it stands, so a text that holds one is data
-// rather than text: PDF417's, whose data the interface hands on as binary,
-// goes whole into the entry as BarPutBinaryPiece stores it; any other
-// symbology's is refused. 0, or BAR_ERR_CHARACTER with the entry as it was.
-int16_t PutSymbolText(int32_t code, std::string_view text, tagBarResultEntry* entry);
+// whichever road read it. Binary data goes whole into the entry as
+// BarPutBinaryPiece stores it, '|' and all. A text is split at '|' as
+// SplitResultText splits it; a zero byte would end a piece where it stands,
+// so a text that holds one is data rather than text: PDF417's goes whole
+// too; any other symbology's is refused. 0, or BAR_ERR_CHARACTER with the
+// entry as it was.
+int16_t PutSymbolText(int32_t code, std::string_view text, SymbolData kind, tagBarResultEntry* entry);
 
 // Stores count bytes of binary data as the entry's only piece, with its byte
 // count; at most 4095 bytes are kept, terminated. Returns the bytes kept.
