@@ -10,17 +10,6 @@ namespace common {
 
 namespace {
 
-bool isUtf8(std::string_view name)
-{
-    for (std::size_t pos = 0; pos < name.size();) {
-        const Utf8Step step = decodeUtf8At(name.data(), name.size(), pos);
-        if (!step.valid)
-            return false;
-        pos += step.length;
-    }
-    return true;
-}
-
 // Folds through the code page, so that UTF-8 and Windows-1251 names fold the
 // very same letters.
 char32_t foldCodePoint(char32_t cp)
@@ -53,7 +42,7 @@ std::u32string foldedName(std::string_view name, bool utf8)
 // D0 A1, Т is D0 A2, and A1 and A2 are Ў and ў.
 FoldedNames foldFileNames(std::string_view first, std::string_view second)
 {
-    const bool utf8 = isUtf8(first) && isUtf8(second);
+    const bool utf8 = isUtf8(first.data(), first.size()) && isUtf8(second.data(), second.size());
     return {foldedName(first, utf8), foldedName(second, utf8)};
 }
 

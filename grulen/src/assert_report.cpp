@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <common/console_text.h>
+
 #include "grulen/console.h"
 
 namespace {
@@ -49,7 +51,9 @@ int my_assert_fail(const char* expression, const char* file, int line)
 
     // A handler whose own work fails a check must not recurse into itself.
     if (g_reporting) {
-        std::fprintf(stderr, "\nAssertion failed: %s file %s, line %d", expression, file, line);
+        const std::string report =
+            "\nAssertion failed: " + std::string(expression) + " file " + file + ", line " + std::to_string(line);
+        std::fputs(common::consoleText(report).c_str(), stderr);
         return GRULEN_ASSERT_CONTINUE;
     }
 

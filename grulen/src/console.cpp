@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <common/console_text.h>
+
 #include "grulen/assert_report.h"
 #include "host.h"
 
@@ -50,7 +52,8 @@ int CONSOLE(const char* format, ...)
 
     // Exactly one newline in front, whether or not the text brought its own.
     const char* text = buffer[1] == '\n' ? buffer + 1 : buffer;
-    std::fputs(text, stderr);
+    const bool cut = formatted >= int(sizeof buffer) - 1;
+    std::fputs(common::consoleText(text, cut).c_str(), stderr);
     if (g_fileName[0])
         appendToFile(text);
     return std::min(formatted, int(kTextBuffer) - 2);

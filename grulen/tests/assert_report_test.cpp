@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "engine_testing/scoped_locale.h"
 #include "reports.h"
 
 namespace {
@@ -80,6 +81,22 @@ TEST_F(AssertReport, AHandlerThatFailsACheckDoesNotRecurse)
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_EQ(reentrantCalls, 1);
     EXPECT_EQ(stderrText, "\nAssertion failed: inner file f.cpp, line 2");
+}
+
+int reentrantCyrillicHandler(const char*, const char*, int, const char*)
+{
+    my_assert_fail("\xCF\xE0\xEA\xE5\xF2", "/src/Пакеты/f.cpp", 2);
+    return GRULEN_ASSERT_CONTINUE;
+}
+
+TEST_F(AssertReport, TheReportOfAHandlersOwnFailedCheckIsInTheUsersCharacterSet)
+{
+    const engine_testing::ScopedLocale russian(engine_testing::ScopedLocale::Settings{{"LANG", "ru_RU.UTF-8"}});
+    ASSERT_TRUE(russian.active()) << russian.why();
+    grulenSetAssertHandler(reentrantCyrillicHandler);
+    testing::internal::CaptureStderr();
+    my_assert_fail("outer", "f.cpp", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nAssertion failed: Пакет file /src/Пакеты/f.cpp, line 2");
 }
 
 int cancelHandler(const char*, const char*, int, const char*)

@@ -7,11 +7,17 @@
 #include <optional>
 #include <string>
 
+#include <common/cp1251_literal.h>
+
+#include "engine_testing/scoped_locale.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/utf8_reader.h"
 #include "reports.h"
 
 namespace {
 
+using namespace common::literals;
+using engine_testing::ScopedLocale;
 using engine_testing::ScratchDir;
 using grulen_testing::GrulenTest;
 using grulen_testing::Reports;
@@ -180,6 +186,55 @@ TEST_F(Console, WindowsStyleNamesReachTheSameFile)
     SetConsoleFile(windowsStyle(log).c_str());
     consoleWithoutHandler("x=%s", "5");
     EXPECT_EQ(fileText(log), "\nx=5\n");
+}
+
+// A line naming a folder as the file system spells it, in UTF-8, then the
+// engine's Windows-1251 text.
+const std::string kFolder = "/tmp/Образы/Страница 1.tif";
+const std::string kText = "файл не открывается"_cp1251.c_str();
+const std::string kTextUtf8 = "файл не открывается";
+
+TEST_F(Console, StandardErrorGetsTheUsersCharacterSetAndTheFileAndHandlerTheEnginesBytes)
+{
+    struct Case {
+        const char* name;
+        ScopedLocale::Settings settings;
+        std::string shown;
+    };
+    const std::string line = kFolder + ": " + kText;
+    const Case cases[] = {
+        {"C", {}, line},
+        {"Russian", {{"LANG", "ru_RU.UTF-8"}}, kFolder + ": " + kTextUtf8},
+        {"TurkishLettersRussianRest",
+         {{"LANG", "ru_RU.UTF-8"}, {"LC_CTYPE", "tr_TR.UTF-8"}},
+         kFolder + ": " + kTextUtf8},
+        {"COverRussian", {{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C"}}, line},
+    };
+    for (const Case& c : cases) {
+        const ScopedLocale locale(c.settings);
+        ASSERT_TRUE(locale.active()) << c.name << ": " << locale.why();
+        const ScratchDir folder;
+        const std::string log = folder.file("log.txt");
+        SetConsoleFile(log.c_str());
+        EXPECT_EQ(consoleWithoutHandler("%s", line.c_str()), "\n" + c.shown) << c.name;
+        EXPECT_EQ(fileText(log), "\n" + line + "\n") << c.name << ": the console file's bytes";
+        Reports::clear();
+        grulenSetConsoleHandler(Reports::recordConsole);
+        CONSOLE("%s", line.c_str());
+        EXPECT_EQ(Reports::console, std::vector<std::string>{"\n" + line}) << c.name << ": the handler's bytes";
+    }
+}
+
+TEST_F(Console, ATextCutInsideANameEndsBeforeTheCutSequenceOnStandardErrorOnly)
+{
+    const ScopedLocale russian(ScopedLocale::Settings{{"LANG", "ru_RU.UTF-8"}});
+    ASSERT_TRUE(russian.active()) << russian.why();
+    const std::string log = scratch.file("log.txt");
+    SetConsoleFile(log.c_str());
+    const std::string start(4092, 'x');
+    const std::string shown = consoleWithoutHandler("%s/Дом", start.c_str());
+    EXPECT_EQ(engine_testing::decodedAsUtf8(shown), "\n" + start + "/");
+    EXPECT_EQ(fileText(log), "\n" + start + "/\xD0\n");
 }
 
 } // namespace

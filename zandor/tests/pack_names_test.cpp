@@ -15,6 +15,8 @@
 #include <string>
 
 #include <engine_testing/child_run.h>
+#include <engine_testing/scoped_locale.h>
+#include <engine_testing/utf8_reader.h>
 #include <zandor/zandor.h>
 
 #include "messages.h"
@@ -199,6 +201,53 @@ TEST(PackNames, ACreateFollowsNothingThatStandsUnderThePacksNames)
 TEST(PackNames, AnOpenFollowsNothingThatStandsUnderThePacksNames)
 {
     ExpectNothingFollowed(false);
+}
+
+// The refusal's line on standard error, for an operator at a terminal or
+// reading a redirected log: the pack's folder as the file system spells it,
+// the store's own text in the user's character set.
+TEST(PackNames, ARefusalReachesStandardErrorInTheUsersCharacterSetWithTheFolderIntact)
+{
+    using engine_testing::ScopedLocale;
+    struct Case {
+        const char* name;
+        ScopedLocale::Settings settings;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"C", {}, false},
+        {"Russian", {{"LANG", "ru_RU.UTF-8"}}, true},
+        {"TurkishLettersRussianRest", {{"LANG", "ru_RU.UTF-8"}, {"LC_CTYPE", "tr_TR.UTF-8"}}, true},
+        {"COverRussian", {{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedLocale locale(c.settings);
+        ASSERT_TRUE(locale.active()) << locale.why();
+        ScratchDir dir;
+        const fs::path packs = dir.path() / "Пакеты «входящие»";
+        fs::create_directory(packs);
+        const std::string path = PackPath(packs);
+        const std::string file = PackFile(packs, "$lk");
+        fs::create_directory(file);
+
+        testing::internal::CaptureStderr();
+        ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+        const std::string written = testing::internal::GetCapturedStderr();
+        ZandorPackClose(pack);
+        EXPECT_EQ(pack, nullptr);
+
+        if (c.utf8) {
+            const std::string decoded = engine_testing::decodedAsUtf8(written);
+            EXPECT_NE(decoded.find(file + ": под этим именем стоит не файл пакета, а папка"), std::string::npos)
+                << written;
+        } else {
+            char refusal[1024];
+            std::snprintf(refusal, sizeof refusal, messages::kNotAFile.c_str(), file.c_str(),
+                          messages::kFolder.c_str());
+            EXPECT_NE(written.find(refusal), std::string::npos) << written;
+        }
+    }
 }
 
 } // namespace

@@ -48,6 +48,19 @@ constexpr Utf8Step decodeUtf8At(const Char* text, std::size_t size, std::size_t 
     return {cp, length, true};
 }
 
+// Whether the whole of text[0, size) is valid UTF-8.
+template <typename Char>
+constexpr bool isUtf8(const Char* text, std::size_t size)
+{
+    for (std::size_t pos = 0; pos < size;) {
+        const Utf8Step step = decodeUtf8At(text, size, pos);
+        if (!step.valid)
+            return false;
+        pos += step.length;
+    }
+    return true;
+}
+
 // Writes the UTF-8 form of cp (a valid scalar value) to out; returns the
 // byte count, 1 to 4.
 constexpr std::size_t encodeUtf8(char32_t cp, char out[4])

@@ -2,6 +2,8 @@
 // The base library's diagnostic console. A text goes to the handler the host
 // installed or, without one, to standard error and, once SetConsoleFile has
 // named a file, is appended to that file. No file is written until then.
+// The handler and the file get the engine's Windows-1251 bytes; standard
+// error gets the text in the user's character set (common/console_text.h).
 
 #include "grulen_export.h"
 

@@ -1,9 +1,12 @@
-// The engine's console: one diagnostic line at a time, to stderr and to the
-// handler the program installs.
+// The engine's console: one diagnostic line at a time, to stderr in the
+// user's character set and to the handler the program installs in the
+// engine's own bytes.
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include <common/console_text.h>
 
 #include "baslo/baslo.h"
 
@@ -43,8 +46,10 @@ int basloConsole(const char* format, ...)
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
         line[--length] = '\0';
 
-    if (!(target.handler && (target.flags & BASLO_CONSOLE_HANDLER_ONLY)))
-        std::fprintf(stderr, "%s\n", line);
+    if (!(target.handler && (target.flags & BASLO_CONSOLE_HANDLER_ONLY))) {
+        const bool cut = wanted >= static_cast<int>(sizeof line);
+        std::fprintf(stderr, "%s\n", common::consoleText({line, length}, cut).c_str());
+    }
     if (target.handler)
         target.handler(line, target.context);
     return static_cast<int>(length);

@@ -160,7 +160,9 @@ BASLO_EXPORT void basloSetConsoleHandler(BasloConsoleHandler handler, void* cont
 #define BASLO_CONSOLE_LINE_MAX 2048
 
 /* Formats one diagnostic line (printf-style) and writes it to stderr and to
- * the handler. Returns the length written. */
+ * the handler. The handler gets the line's bytes as formatted; stderr gets
+ * them in the user's character set, Windows-1251 text converted and names
+ * that are valid UTF-8 kept. Returns the length written. */
 BASLO_EXPORT int basloConsole(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
