@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <span>
 
 namespace velkor {
@@ -44,21 +45,33 @@ std::string_view headOf(char32_t c)
     return within(kNameOnly, c) ? kNameHead : std::string_view();
 }
 
-void appendSpelled(std::string& out, std::string_view character, char32_t c)
+std::size_t spelledLength(std::string_view character, char32_t c)
 {
-    const std::string_view head = headOf(c);
-    if (head.empty()) {
-        out.append(character);
-        return;
-    }
-    out.append(head);
-    for (std::size_t digit = kDigits; digit-- > 0;)
-        out.push_back("0123456789abcdef"[(c >> (4 * digit)) & 0xF]);
+    return headOf(c).empty() ? character.size() : kSpellingBytes;
 }
 
-std::size_t spelledLength(const common::Utf8Step& step)
+// Writes the spelling of `character`, whose number is `c`, at `out`: its
+// spelledLength bytes. Returns the end of what it wrote.
+char* spell(char* out, std::string_view character, char32_t c)
 {
-    return headOf(step.codePoint).empty() ? step.length : kSpellingBytes;
+    const std::string_view head = headOf(c);
+    if (head.empty())
+        return std::ranges::copy(character, out).out;
+    out = std::ranges::copy(head, out).out;
+    for (std::size_t digit = kDigits; digit-- > 0;)
+        *out++ = "0123456789abcdef"[(c >> (4 * digit)) & 0xF];
+    return out;
+}
+
+// Calls `each` with the bytes and the number of every character of `utf8`.
+template <typename Each>
+void forEachCharacter(std::string_view utf8, Each each)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const common::Utf8Step step = common::decodeUtf8At(utf8.data(), utf8.size(), at);
+        each(utf8.substr(at, step.length), step.codePoint);
+        at += step.length;
+    }
 }
 
 } // namespace
@@ -76,20 +89,15 @@ bool HoldsNameCharacterBeyondAscii(std::string_view utf8)
 
 XML_Status ParseSpelled(XML_Parser parser, std::string_view utf8)
 {
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string piece;
-    piece.reserve(kPiece + kSpellingBytes);
-    for (std::size_t at = 0; at < utf8.size();) {
-        const common::Utf8Step step = common::decodeUtf8At(utf8.data(), utf8.size(), at);
-        appendSpelled(piece, utf8.substr(at, step.length), step.codePoint);
-        at += step.length;
-        if (piece.size() >= kPiece) {
-            if (XML_Parse(parser, piece.data(), static_cast<int>(piece.size()), XML_FALSE) != XML_STATUS_OK)
-                return XML_STATUS_ERROR;
-            piece.clear();
-        }
-    }
-    return XML_Parse(parser, piece.data(), static_cast<int>(piece.size()), XML_TRUE);
+    std::size_t length = 0;
+    forEachCharacter(utf8, [&](std::string_view character, char32_t c) { length += spelledLength(character, c); });
+    // expat refuses a negative length as more memory than it has.
+    const int bufferLength = length <= INT_MAX ? static_cast<int>(length) : -1;
+    auto* out = static_cast<char*>(XML_GetBuffer(parser, bufferLength));
+    if (!out) // nor has a new parser a buffer to give for no text at all
+        return bufferLength == 0 ? XML_Parse(parser, nullptr, 0, XML_TRUE) : XML_STATUS_ERROR;
+    forEachCharacter(utf8, [&](std::string_view character, char32_t c) { out = spell(out, character, c); });
+    return XML_ParseBuffer(parser, bufferLength, XML_TRUE);
 }
 
 std::size_t OffsetBeforeSpelling(std::string_view utf8, std::size_t spelledOffset)
@@ -98,7 +106,7 @@ std::size_t OffsetBeforeSpelling(std::string_view utf8, std::size_t spelledOffse
     std::size_t at = 0;
     while (at < utf8.size()) {
         const common::Utf8Step step = common::decodeUtf8At(utf8.data(), utf8.size(), at);
-        spelled += spelledLength(step);
+        spelled += spelledLength(utf8.substr(at, step.length), step.codePoint);
         if (spelled > spelledOffset)
             break;
         at += step.length;

@@ -24,8 +24,12 @@ namespace velkor {
 // Whether `utf8` holds a character beyond ASCII that may stand in a name.
 bool HoldsNameCharacterBeyondAscii(std::string_view utf8);
 
-// Parses `utf8`, valid UTF-8, spelled; a piece at a time, so that the
-// longer spelling is never held whole.
+// Parses `utf8`, valid UTF-8, spelled, in one call as the first parse is:
+// expat scans a token that one piece leaves unfinished again from its start
+// with the next, so that a comment or an attribute value as long as the
+// file, fed in pieces of a fixed size, would cost the square of its length.
+// The spelling is written straight into expat's buffer, the only copy: at
+// most four times the bytes of `utf8` (two become eight).
 XML_Status ParseSpelled(XML_Parser parser, std::string_view utf8);
 
 // The offset in `utf8` of the character whose spelling holds the byte at
