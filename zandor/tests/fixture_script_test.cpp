@@ -4,14 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
-#include <engine_testing/scoped_env.h>
+#include <engine_testing/scoped_fake_tool.h>
 
 #include "zandor_testing.h"
 
@@ -37,19 +34,15 @@ std::string Thrown(const std::function<void()>& call)
 // an empty reading for the test to index.
 TEST(FixtureScript, ARunThatEndsBadlyWithoutAWordSaysHowItEnded)
 {
-    const ScratchDir bin;
-    const std::filesystem::path python = bin.path() / "python3";
-    std::ofstream(python) << "#!/bin/sh\nexit 3\n";
-    std::filesystem::permissions(python, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    const engine_testing::ScopedEnv onPath("PATH", bin.path().string() + (path ? ":" + std::string(path) : ""));
+    const engine_testing::ScopedFakeTool python("python3", "exit 3");
+    const ScratchDir dir;
     const std::string ended = "exit status 3";
 
-    const ReadBack read = ReadWithScript(PackPath(bin.path()));
+    const ReadBack read = ReadWithScript(PackPath(dir.path()));
     EXPECT_FALSE(read.ok);
     EXPECT_THAT(read.failure, HasSubstr(ended));
-    EXPECT_THAT(Thrown([&] { VerdictsOfScript({PackPath(bin.path())}); }), HasSubstr(ended));
-    EXPECT_THAT(Thrown([&] { WriteFixtures(bin, {"empty"}); }), HasSubstr(ended));
+    EXPECT_THAT(Thrown([&] { VerdictsOfScript({PackPath(dir.path())}); }), HasSubstr(ended));
+    EXPECT_THAT(Thrown([&] { WriteFixtures(dir, {"empty"}); }), HasSubstr(ended));
 }
 
 } // namespace
