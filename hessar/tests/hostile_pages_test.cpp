@@ -4,6 +4,8 @@
 
 #include "page_support.h"
 
+#include <engine_testing/tidy_check.h>
+
 namespace {
 
 using namespace hessar_testing;
@@ -52,9 +54,7 @@ void ReadWithTidyAndTheTokenizer(const Style& style)
 {
     PageHome home;
     const fs::path page = HostilePage(home, style);
-    const engine_testing::ToolRun tidy = engine_testing::runTool({"tidy", "-q", "-e", "-raw", page.string()});
-    EXPECT_NE(tidy.status, -1) << tidy.err;
-    EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << style.name << tidy.err;
+    EXPECT_TRUE(engine_testing::tidyAccepts(page.string())) << style.name;
 
     const engine_testing::ToolRun probe =
         engine_testing::runTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});

@@ -3,6 +3,7 @@
 #include "page_support.h"
 
 #include <engine_testing/node_run.h>
+#include <engine_testing/tidy_check.h>
 
 namespace {
 
@@ -59,9 +60,7 @@ TEST(AbsolutePage, HostileTextsStayText)
     fs::create_directories(page.parent_path());
     ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, page.c_str()));
 
-    const engine_testing::ToolRun tidy = engine_testing::runTool({"tidy", "-q", "-e", "-raw", page.string()});
-    EXPECT_NE(tidy.status, -1) << tidy.err;
-    EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << tidy.err;
+    EXPECT_TRUE(engine_testing::tidyAccepts(page.string()));
 
     const engine_testing::AcornParse parse = engine_testing::parseWithAcorn(ScriptOf(ReadFile(page)), 3, "windows-1251");
     EXPECT_TRUE(parse.ok) << parse.error;

@@ -115,14 +115,15 @@ inline std::string fileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What `body` prints, run by Debian's python3 with `reader`, a strict pypdf
-// reader of the file at sys.argv[1], already made; `more` follow in sys.argv.
+// What `body` prints, run by the first python3 on PATH that has pypdf with
+// `reader`, a strict pypdf reader of the file at sys.argv[1], already made;
+// `more` follow in sys.argv.
 inline engine_testing::ToolRun readWithPypdf(const std::string& path, const std::string& body,
                                              const std::vector<std::string>& more = {})
 {
     const std::string script =
         "import sys\nfrom pypdf import PdfReader\nreader = PdfReader(sys.argv[1], strict=True)\n" + body;
-    std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, path};
+    std::vector<std::string> argv = {engine_testing::pythonWith("pypdf"), "-c", script, path};
     argv.insert(argv.end(), more.begin(), more.end());
     return engine_testing::runTool(argv);
 }

@@ -196,11 +196,11 @@ TEST(FieldNames, EachConversionRefusesAClashWithALineOrWritesEveryFieldUnderItsO
             for (const std::string& line :
                  expectedReading(std::filesystem::path(pdf).filename(), c, mode < 0 ? 1 : pages.size()))
                 expected.push_back(line);
-            const engine_testing::ToolRun qpdf = engine_testing::runTool({"/usr/bin/qpdf", "--check", pdf});
+            const engine_testing::ToolRun qpdf = engine_testing::runTool({"qpdf", "--check", pdf});
             EXPECT_EQ(qpdf.status, 0) << what << "\n" << qpdf.out << qpdf.err;
         }
     }
-    std::vector<std::string> argv = {"/usr/bin/python3", "-c", kReadNames};
+    std::vector<std::string> argv = {engine_testing::pythonWith("pypdf"), "-c", kReadNames};
     argv.insert(argv.end(), written.begin(), written.end());
     const engine_testing::ToolRun read = engine_testing::runTool(argv);
     EXPECT_EQ(read.err, "");

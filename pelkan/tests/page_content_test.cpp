@@ -152,8 +152,7 @@ QImage renderWithMutool(const std::string& pdf, int page, const engine_testing::
 {
     const std::string png = scratch.file("page-" + std::to_string(page) + ".png");
     const engine_testing::ToolRun run =
-        engine_testing::runTool({"/usr/bin/mutool", "draw", "-q", "-A", "0", "-r", "300", "-o", png, pdf,
-                                 std::to_string(page)});
+        engine_testing::runTool({"mutool", "draw", "-q", "-A", "0", "-r", "300", "-o", png, pdf, std::to_string(page)});
     if (run.status != 0)
         return {};
     return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
@@ -210,7 +209,7 @@ void expectFillAndHatchInside(const QImage& image, tagRect16 box, const std::str
 // pdfimages' rows, by object number: (page, colour, components, bits, encoding).
 std::multimap<int, std::vector<std::string>> listImages(const std::string& pdf)
 {
-    const engine_testing::ToolRun run = engine_testing::runTool({"/usr/bin/pdfimages", "-list", pdf});
+    const engine_testing::ToolRun run = engine_testing::runTool({"pdfimages", "-list", pdf});
     EXPECT_EQ(run.status, 0) << run.err;
     std::multimap<int, std::vector<std::string>> rows;
     std::istringstream lines(run.out);

@@ -93,9 +93,9 @@ std::size_t ConvertInEveryMode(KorvatHandle page, const std::string& stem, const
             EXPECT_EQ(console.lines, std::vector<std::string>{}) << what;
         }
         const std::string rewritten = stem + "-" + std::to_string(mode + 1) + "-qpdf.pdf";
-        const engine_testing::ToolRun check = engine_testing::runTool({"/usr/bin/qpdf", "--check", pdf});
+        const engine_testing::ToolRun check = engine_testing::runTool({"qpdf", "--check", pdf});
         EXPECT_EQ(check.status, 0) << what << "\n" << check.out << check.err;
-        const engine_testing::ToolRun rewrite = engine_testing::runTool({"/usr/bin/qpdf", pdf, rewritten});
+        const engine_testing::ToolRun rewrite = engine_testing::runTool({"qpdf", pdf, rewritten});
         EXPECT_EQ(rewrite.status, 0) << what << "\n" << rewrite.err;
         for (const std::string& file : {pdf, rewritten})
             jobs.push_back(job(file, mode < 0 ? 1 : mode));
@@ -116,7 +116,7 @@ inline void ExpectEveryReaderJudges(const std::vector<std::string>& jobs, const 
     const std::string judged = "judged " + std::to_string(jobs.size()) + "\n";
 
     const engine_testing::ToolRun pypdf =
-        engine_testing::runTool({"/usr/bin/python3", PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile});
+        engine_testing::runTool({engine_testing::pythonWith("pypdf"), PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile});
     EXPECT_EQ(pypdf.err, "");
     EXPECT_EQ(pypdf.out, judged);
 

@@ -183,8 +183,7 @@ struct Word {
 
 std::vector<Word> extractedWords(const std::string& pdf)
 {
-    const engine_testing::ToolRun run =
-        engine_testing::runTool({*engine_testing::findTool("pdftotext"), "-bbox", "-enc", "UTF-8", pdf, "-"});
+    const engine_testing::ToolRun run = engine_testing::runTool({"pdftotext", "-bbox", "-enc", "UTF-8", pdf, "-"});
     EXPECT_EQ(run.status, 0) << run.err;
     static const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");

@@ -349,7 +349,9 @@ TEST(TtfFontPage, FontWithoutAnyFaceStillMakesAValidDocument)
     const engine_testing::PdfCheck check = engine_testing::checkPdf(path);
     EXPECT_THAT(check.findings, IsEmpty());
     EXPECT_THAT(check.text, HasSubstr("Привет"));
-    EXPECT_EQ(pdffontsLine(check.fonts, "TimesNewRomanCyr").at(3), "no") << check.fonts;
+    const std::vector<std::string> times = pdffontsLine(check.fonts, "TimesNewRomanCyr");
+    ASSERT_EQ(times.size(), 8u) << check.fonts;
+    EXPECT_EQ(times[3], "no") << check.fonts;
 }
 
 TEST(TtfFontPage, SecondDocumentReusesTheCompressedProgram)

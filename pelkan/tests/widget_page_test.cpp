@@ -307,7 +307,7 @@ TEST(WidgetPage, ReadersAcceptTheFieldsAndReadBackTheirValues)
     // centred on its edge: the last ends at 900, nothing beyond.
     const std::string png = scratch.file("fields.png");
     const engine_testing::ToolRun drawn =
-        engine_testing::runTool({*engine_testing::findTool("mutool"), "draw", "-q", "-r", "300", "-o", png, path, "1"});
+        engine_testing::runTool({"mutool", "draw", "-q", "-r", "300", "-o", png, path, "1"});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     const QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.width(), 2480);

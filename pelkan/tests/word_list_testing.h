@@ -54,7 +54,7 @@ inline tagKorvatText* addListField(KorvatHandle form, const char* id, const char
 }
 
 // Writes the document's open action, as pypdf reads it, to `script` (UTF-8);
-// what went wrong, or "".
+// what went wrong (how the reader ended and what it said), or "".
 inline std::string saveOpenAction(const std::string& pdf, const std::string& script)
 {
     const engine_testing::ToolRun read = readWithPypdf(pdf, R"PY(
@@ -62,7 +62,7 @@ action = reader.trailer['/Root']['/OpenAction']
 assert action['/S'] == '/JavaScript'
 open(sys.argv[2], 'w', encoding='utf-8', newline='').write(action['/JS'])
 )PY", {script});
-    return read.status == 0 ? "" : read.err + read.out;
+    return read.status == 0 ? "" : engine_testing::succeeded(read).message() + read.out;
 }
 
 // Parses the script (UTF-8) as ECMAScript 3, runs it on the mock viewer

@@ -8,6 +8,7 @@
 #include "sevrin/sevrin.h"
 
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/tidy_check.h>
 #include <engine_testing/tool_run.h>
 #include <gdi/recording.h>
 #include <korvat/korvat.h>
@@ -46,9 +47,7 @@ inline void ExpectQpdfAccepts(const fs::path& pdf)
 
 inline void ExpectTidyAccepts(const fs::path& page)
 {
-    const engine_testing::ToolRun run = RunTool("tidy", {"-q", "-e", "-raw", page.string()});
-    EXPECT_NE(run.status, -1) << "tidy did not run: " << run.err;
-    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+    EXPECT_TRUE(engine_testing::tidyAccepts(page.string()));
 }
 
 inline std::string ReadFile(const fs::path& path)

@@ -3,11 +3,13 @@
 #include "test_page.h"
 
 #include "engine_testing/heap_peak.h"
+#include "engine_testing/scoped_fake_tool.h"
 #include "engine_testing/scratch_dir.h"
 #include "engine_testing/tool_run.h"
 
 #include <QDir>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,15 +69,12 @@ std::vector<bool> expatTakes(const std::vector<std::string>& paths)
 // Whether libxml2 (xmllint) takes each of the files as well-formed.
 std::vector<bool> libxml2Takes(const std::vector<std::string>& paths)
 {
-    const std::optional<std::string> xmllint = engine_testing::findTool("xmllint");
-    if (!xmllint) {
-        ADD_FAILURE() << "xmllint is not installed";
-        return {};
-    }
     std::vector<bool> takes;
     for (const std::string& path : paths) {
-        const engine_testing::ToolRun run = engine_testing::runTool({*xmllint, "--noout", "--nonet", path});
-        EXPECT_NE(run.status, -1) << "xmllint did not run";
+        const engine_testing::ToolRun run = engine_testing::runTool({"xmllint", "--noout", "--nonet", path});
+        // 1 for a file that is not well-formed; whatever else it ends with
+        // judges nothing.
+        EXPECT_TRUE(engine_testing::judged(run, {0, 1})) << "xmllint on " << path;
         takes.push_back(run.status == 0);
     }
     return takes;
@@ -158,6 +157,18 @@ protected:
 private:
     std::vector<std::string> kept_;
 };
+
+// An xmllint that cannot be started (a wrapper whose program is gone ends
+// with 127) neither takes a file nor refuses one: the comparison fails,
+// saying how it ended.
+TEST(VelkorXmlOracles, AnXmllintThatDoesNotRunJudgesNothing)
+{
+    const ScratchDir dir;
+    const std::string path = dir.file("page.xml");
+    writeText(path, pageFile(nameField("Иванова")));
+    const engine_testing::ScopedFakeTool xmllint("xmllint", "exit 127");
+    EXPECT_NONFATAL_FAILURE(libxml2Takes({path}), "exit status 127");
+}
 
 TEST_F(VelkorXmlPage, ANewFileHoldsRootPageAndFieldsInWritingOrder)
 {

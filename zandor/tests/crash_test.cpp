@@ -412,7 +412,7 @@ TEST(CrashSafety, KilledWriterLeavesThePackAtACommit)
     }
     // The fixture script's reader finds what every pack must hold too.
     const ReadBack read = ReadWithScript(path);
-    EXPECT_TRUE(read.ok) << read.lines.front();
+    EXPECT_TRUE(read.ok) << read.failure;
     // The run reached what it is for: kills inside commits, both ways out.
     EXPECT_GT(kills, rounds / 2);
     EXPECT_GT(undone, 0);

@@ -245,7 +245,7 @@ TEST(DamagedPack, PackAndTwinAreSoundAndOfOneShape)
     for (const Files* files : {&packs.pack, &packs.twin}) {
         WriteFolder(dir.path(), *files);
         const ReadBack read = ReadWithScript(PackPath(dir.path()));
-        EXPECT_TRUE(read.ok) << read.lines.front();
+        EXPECT_TRUE(read.ok) << read.failure;
     }
 }
 

@@ -45,7 +45,7 @@ std::string MakeKept(const std::string& path)
 std::string ValuesSaid(const std::string& path, const std::vector<std::string>& expected)
 {
     const std::vector<std::string> values = ValuesAt(path);
-    return values == expected ? "" : "read back as " + values.front();
+    return values == expected ? "" : "read back as " + ValuesText(values);
 }
 
 struct Case {

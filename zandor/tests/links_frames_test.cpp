@@ -336,7 +336,7 @@ TEST(PackFrames, MissingLinkAndFrameFilesAreMadeAgain)
     EXPECT_EQ(p.RecordCount(12, kFrameSize), 3);
     p.Close();
     const ReadBack read = ReadWithScript(p.path);
-    EXPECT_TRUE(read.ok) << read.lines.front();
+    EXPECT_TRUE(read.ok) << read.failure;
 }
 
 // What the calls answer about links, frames, values and pages.

@@ -709,7 +709,7 @@ TEST(PackMerge, AFailedWriteUndoesTheWholeMerge)
         if (fired % 4 == 1) { // the script's reader is slow
             destination.Close();
             const ReadBack read = ReadWithScript(destination.path);
-            EXPECT_TRUE(read.ok) << read.lines.front();
+            EXPECT_TRUE(read.ok) << read.failure;
         }
     }
     EXPECT_GT(fired, 5);

@@ -430,7 +430,7 @@ TEST(PackCalls, BuiltThroughTheCallsAndReadByTheScript)
     }
     p.Close();
     const ReadBack read = ReadWithScript(p.path);
-    ASSERT_TRUE(read.ok) << read.lines.front();
+    ASSERT_TRUE(read.ok) << read.failure;
     EXPECT_EQ(read.lines, calls);
 
     p.Reopen();
@@ -470,7 +470,7 @@ TEST(PackCalls, MergedPackIsReadAlikeByTheScript)
     }
     destination.Close();
     const ReadBack read = ReadWithScript(destination.path);
-    ASSERT_TRUE(read.ok) << read.lines.front();
+    ASSERT_TRUE(read.ok) << read.failure;
     EXPECT_EQ(read.lines, calls);
     for (const char* line : {"pagetypes 3", "P=1,2,3,4,5,6,7 nodoc=7 deleted=0"})
         EXPECT_NE(std::find(calls.begin(), calls.end(), line), calls.end()) << line;

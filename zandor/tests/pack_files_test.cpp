@@ -202,7 +202,7 @@ TEST(PackFiles, DamagedPacksAreRefusedAndLeftAlone)
     // Undamaged, the pack with something in every file is sound to the
     // script's own reader, and opens.
     const ReadBack read = ReadWithScript(PackPath(dir.path() / "full"));
-    ASSERT_TRUE(read.ok) << read.lines.front();
+    ASSERT_TRUE(read.ok) << read.failure;
     ZandorPack* full = ZandorPackOpen(PackPath(dir.path() / "full").c_str(), 0);
     ASSERT_NE(full, nullptr);
     ZandorPackClose(full);

@@ -93,11 +93,11 @@ std::string MakeWriteAndReopen(const std::string& path)
         return failed("not written");
     const std::vector<std::string> kept{"kept"};
     if (ValuesAt(path) != kept)
-        return failed("read back as " + ValuesAt(path).front());
+        return failed("read back as " + ValuesText(ValuesAt(path)));
     if (!KilledWriting(path))
         return "the writer was not killed in its commit";
     if (ValuesAt(path) != kept)
-        return failed("after the killed writer, read back as " + ValuesAt(path).front());
+        return failed("after the killed writer, read back as " + ValuesText(ValuesAt(path)));
     reports.Clear();
     if (ZandorPackCreate(path.c_str(), 1) != nullptr || !reports.HasLine({path, messages::kExists.view()}))
         return failed("a second create was not refused as the pack is there");

@@ -42,6 +42,15 @@ inline std::vector<std::string> ValuesAt(const std::string& path)
     return values;
 }
 
+// The values of ValuesAt as a message shows them: a pack of no page has none.
+inline std::string ValuesText(const std::vector<std::string>& values)
+{
+    std::string text;
+    for (const std::string& value : values)
+        text += (text.empty() ? "" : ", ") + value;
+    return values.empty() ? "no value" : text;
+}
+
 // Whether a writer of the pack at `path`, killed inside the commit of a new
 // value, dies there.
 inline bool KilledWriting(const std::string& path)

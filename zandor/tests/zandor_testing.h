@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <array>
@@ -140,12 +141,12 @@ inline engine_testing::ToolRun RunFixtureScript(const std::vector<std::string>& 
 }
 
 // The same for a run that must end well; `what` names it in the exception
-// a failure throws.
+// a failure throws, with how the run ended.
 inline void RunFixtureScriptOrThrow(const std::vector<std::string>& arguments, const std::string& what)
 {
-    const engine_testing::ToolRun run = RunFixtureScript(arguments);
-    if (run.status != 0)
-        throw std::runtime_error(what + " failed: " + run.err);
+    const ::testing::AssertionResult ended = engine_testing::succeeded(RunFixtureScript(arguments));
+    if (!ended)
+        throw std::runtime_error(what + " failed: " + ended.message());
 }
 
 // Writes each of the fixture writer's `variants` into a folder of its name
@@ -174,6 +175,9 @@ inline const std::map<std::string, Bytes>& EmptyPackFiles()
 struct ReadBack {
     bool ok = false;
     std::vector<std::string> lines;
+    // When the run did not end well, its exit status and standard error: a
+    // script that fails without a word leaves no line to show.
+    std::string failure;
 };
 
 // The fixture script run with `arguments`: its lines (what it printed,
@@ -183,7 +187,10 @@ inline ReadBack RunScript(const std::vector<std::string>& arguments)
     const engine_testing::ToolRun run = RunFixtureScript(arguments);
     const std::string output = run.out + run.err;
     ReadBack result;
-    result.ok = run.status == 0;
+    const ::testing::AssertionResult ended = engine_testing::succeeded(run);
+    result.ok = static_cast<bool>(ended);
+    if (!result.ok)
+        result.failure = ended.message();
     for (size_t at = 0; at < output.size();) {
         const size_t end = output.find('\n', at);
         result.lines.push_back(output.substr(at, end - at));
@@ -198,12 +205,16 @@ inline ReadBack ReadWithScript(const std::string& path)
 }
 
 // What the fixture script's reader makes of each closed pack of `paths`, in
-// one run: "sound", or the violation it finds first.
+// one run: "sound", or the violation it finds first. A run that does not end
+// well throws, saying how it ended.
 inline std::vector<std::string> VerdictsOfScript(const std::vector<std::string>& paths)
 {
     std::vector<std::string> arguments{"check"};
     arguments.insert(arguments.end(), paths.begin(), paths.end());
-    return RunScript(arguments).lines;
+    ReadBack read = RunScript(arguments);
+    if (!read.ok)
+        throw std::runtime_error("pack checker failed: " + read.failure);
+    return std::move(read.lines);
 }
 
 // Writes `value` (struct format `format`, "I" or "h") at `offset` of record

@@ -1,7 +1,7 @@
 #pragma once
 // Reading Aztec symbols back with zxing-cpp, the independent oracle. Tests
-// that include this link ZXing::ZXing themselves and define ZX_USE_UTF8, so
-// that zxing-cpp gives its texts in UTF-8.
+// that include this link ZXing::ZXing themselves, which brings ZX_USE_UTF8,
+// so that zxing-cpp gives its texts in UTF-8.
 
 #include <ZXing/ReadBarcode.h>
 

@@ -8,11 +8,15 @@
 //
 // qpdf --check, mutool draw, gs (nullpage device), pdffonts and pdftotext must
 // accept the file without a word of complaint, and pypdf must read it in
-// strict mode; whatever any of them says is a finding. A tool that is missing
-// is a finding too, so a check never passes for want of its oracle.
+// strict mode; whatever any of them says is a finding. A tool that does not
+// run through (missing, not started, ended by a signal, or ending with a
+// status it does not report with) finds nothing: it fails the test, saying
+// why, so a check never passes for want of its oracle, whether it looks for
+// findings or for none.
 
 #include "engine_testing/tool_run.h"
 
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -72,18 +76,17 @@ inline std::string fromHex(const std::string& hex)
 // What a tool's standard output holds besides its standard error's complaints.
 enum class Stdout { Result, Complaints, ComplaintsOnFailure };
 
-// Runs one tool; every line of complaint and a failing status become findings.
+// Runs one tool (`argv`, its program looked up on PATH); every line of
+// complaint and a failing status among its `verdicts` become findings.
 // Returns what it printed on standard output.
-inline std::string runChecked(PdfCheck& check, const std::string& tool, const std::string& program,
-                              std::vector<std::string> arguments, Stdout stdoutHolds = Stdout::Result)
+inline std::string runChecked(PdfCheck& check, const std::string& tool, const std::vector<std::string>& argv,
+                              std::initializer_list<int> verdicts, Stdout stdoutHolds = Stdout::Result)
 {
-    const std::optional<std::string> path = program.front() == '/' ? std::optional(program) : findTool(program);
-    if (!path || ::access(path->c_str(), X_OK) != 0) {
-        check.findings.push_back({tool, program + " is not installed"});
+    const ToolRun run = runTool(argv);
+    if (const ::testing::AssertionResult ran = judged(run, verdicts); !ran) {
+        ADD_FAILURE() << tool << " did not run: " << ran.message();
         return {};
     }
-    arguments.insert(arguments.begin(), *path);
-    const ToolRun run = runTool(arguments);
     std::vector<std::string> said = lines(run.err);
     if (stdoutHolds == Stdout::Complaints || (stdoutHolds == Stdout::ComplaintsOnFailure && run.status != 0))
         for (const std::string& line : lines(run.out))
@@ -111,8 +114,9 @@ logging.getLogger('pypdf').addHandler(Collect(logging.WARNING))
 logging.getLogger('pypdf').propagate = False
 warnings.simplefilter('always')
 warnings.showwarning = lambda message, *rest, **named: print('finding\t' + hx(message))
+# Without pypdf the reader does not run: that is no finding about the file.
+from pypdf import PdfReader
 try:
-    from pypdf import PdfReader
     reader = PdfReader(sys.argv[1], strict=True)
     print('pages\t%d' % len(reader.pages))
     for key, value in (reader.metadata or {}).items():
@@ -153,15 +157,16 @@ inline PdfCheck checkPdf(const std::string& path)
 {
     using namespace pdf_check_detail;
     PdfCheck check;
-    runChecked(check, "qpdf --check", "qpdf", {"--check", path}, Stdout::ComplaintsOnFailure);
-    runChecked(check, "mutool draw", "mutool", {"draw", "-q", "-F", "pam", "-o", "/dev/null", path});
-    runChecked(check, "gs", "gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", path}, Stdout::Complaints);
-    check.fonts = runChecked(check, "pdffonts", "pdffonts", {path});
-    check.text = runChecked(check, "pdftotext", "pdftotext", {"-enc", "UTF-8", path, "-"});
-    // Debian's own interpreter, where the python3-pypdf package lives, comes
-    // before any other python3 on PATH.
-    const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    readPypdfDump(check, runChecked(check, "pypdf", python, {"-c", kPypdfDump, path}));
+    // qpdf: 2 for errors, 3 for warnings alone.
+    runChecked(check, "qpdf --check", {"qpdf", "--check", path}, {0, 2, 3}, Stdout::ComplaintsOnFailure);
+    runChecked(check, "mutool draw", {"mutool", "draw", "-q", "-F", "pam", "-o", "/dev/null", path}, {0, 1});
+    runChecked(check, "gs", {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", path}, {0, 1},
+               Stdout::Complaints);
+    // poppler: 1 for a file it cannot open, 3 for one it may not read, 99 for
+    // any other fault; 2, its output unwritable, would be ours.
+    check.fonts = runChecked(check, "pdffonts", {"pdffonts", path}, {0, 1, 3, 99});
+    check.text = runChecked(check, "pdftotext", {"pdftotext", "-enc", "UTF-8", path, "-"}, {0, 1, 3, 99});
+    readPypdfDump(check, runChecked(check, "pypdf", {pythonWith("pypdf"), "-c", kPypdfDump, path}, {0}));
     return check;
 }
 

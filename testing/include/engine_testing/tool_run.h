@@ -24,25 +24,37 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace engine_testing {
 
-inline std::optional<std::string> findTool(const std::string& name)
+// Every program `name` in the folders of PATH, in their order.
+inline std::vector<std::string> toolsOnPath(const std::string& name)
 {
+    std::vector<std::string> found;
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');) {
         const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
+            found.push_back(candidate.string());
     }
-    return std::nullopt;
+    return found;
+}
+
+inline std::optional<std::string> findTool(const std::string& name)
+{
+    const std::vector<std::string> found = toolsOnPath(name);
+    return found.empty() ? std::nullopt : std::optional(found.front());
 }
 
 struct ToolRun {
@@ -207,6 +219,28 @@ inline ::testing::AssertionResult succeeded(const ToolRun& run)
     return ::testing::AssertionFailure() << "exit status " << run.status << ", standard error:\n" << run.err;
 }
 
+// Success when the tool ran to its end with one of `verdicts`, the exit
+// statuses with which it reports on its input (qpdf --check: 0, 2 and 3);
+// else a failure that says how it ended. A tool that did not run through
+// ends otherwise (not found, not started or ended by a signal, -1; the 126
+// or 127 of a wrapper that could not start it), so that it is never taken
+// for a finding:
+//
+//     ASSERT_TRUE(engine_testing::judged(run, {0, 1})) << path;
+inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_list<int> verdicts)
+{
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "exit status " << run.status << ", none of those it reports with (";
+    const char* separator = "";
+    for (const int verdict : verdicts) {
+        if (run.status == verdict)
+            return ::testing::AssertionSuccess();
+        failure << separator << verdict;
+        separator = ", ";
+    }
+    return failure << "), standard error:\n" << run.err;
+}
+
 // What a tool prints on its standard output; its standard error goes to
 // `err` when asked for. A tool that fails or cannot run fails the test.
 inline std::string toolOutput(const std::vector<std::string>& argv, std::string* err = nullptr)
@@ -225,6 +259,28 @@ inline ToolRun runPython(std::vector<std::string> args)
 {
     args.insert(args.begin(), "python3");
     return runTool(std::move(args));
+}
+
+// The first python3 on PATH that imports `module`, for a script that needs a
+// package (pypdf is Debian's python3-pypdf, which a pyenv or virtual
+// environment ahead on PATH does not see); "python3" when none does, so
+// that the script's run says what is missing. Asked once for each PATH.
+inline std::string pythonWith(const std::string& module)
+{
+    static std::mutex guard;
+    static std::map<std::pair<std::string, std::string>, std::string> known;
+    const char* path = std::getenv("PATH");
+    const std::pair<std::string, std::string> key(path ? path : "", module);
+    const std::lock_guard<std::mutex> lock(guard);
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    std::string python = "python3";
+    for (const std::string& candidate : toolsOnPath("python3"))
+        if (runTool({candidate, "-c", "import " + module}).status == 0) {
+            python = candidate;
+            break;
+        }
+    return known[key] = python;
 }
 
 } // namespace engine_testing
