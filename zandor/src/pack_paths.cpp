@@ -6,6 +6,7 @@
 
 #include <baslo/baslo.h>
 #include <common/ascii.h>
+#include <common/utf8.h>
 
 #include "messages.h"
 #include "report.h"
@@ -24,6 +25,24 @@ void CopyPart(char* out, const char* from, const char* to)
 {
     std::memcpy(out, from, static_cast<size_t>(to - from));
     out[to - from] = '\0';
+}
+
+// How much of an over-long path the refusal shows: kMaxPath bytes, less
+// the start of a UTF-8 letter they would cut in two, so that the line
+// still spells the name as the file system does.
+int ShownLength(const char* path)
+{
+    const std::size_t size = std::strlen(path);
+    std::size_t pos = 0;
+    while (pos < size) {
+        const common::Utf8Step step = common::decodeUtf8At(path, size, pos);
+        if (!step.valid)
+            return PackPaths::kMaxPath;
+        if (pos + step.length > std::size_t(PackPaths::kMaxPath))
+            break;
+        pos += step.length;
+    }
+    return int(pos);
 }
 
 bool IsPackExtension(const char* extension)
@@ -54,7 +73,7 @@ bool PackPaths::Split(const char* mainPath)
     if (!ZANDOR_CHECK(mainPath != nullptr))
         return false;
     if (std::strlen(mainPath) > kMaxPath) {
-        ZANDOR_DEFECT("%.255s...: %s", mainPath, messages::kPathTooLong.c_str());
+        ZANDOR_DEFECT("%.*s...: %s", ShownLength(mainPath), mainPath, messages::kPathTooLong.c_str());
         return false;
     }
     std::strcpy(main, mainPath);

@@ -255,6 +255,18 @@ TEST(PackFiles, MainPathMustFitTheNameText)
     EXPECT_EQ(ZandorPackCreate(tooLong.c_str(), 1), nullptr);
     EXPECT_TRUE(reports.HasLine({messages::kPathTooLong.view()}));
     EXPECT_TRUE(FolderFiles(other.path()).empty());
+    // The line shows the path's first 255 bytes, but never half a UTF-8
+    // letter, which would turn the name into other letters on a terminal.
+    for (const std::string& start : {std::string("x"), std::string()}) {
+        const std::string before = other.path().string() + "/" + start;
+        std::string cyrillic = before;
+        while (cyrillic.size() < 300)
+            cyrillic += "я";
+        const std::string whole = cyrillic.substr(0, before.size() + (255 - before.size()) / 2 * 2);
+        reports.Clear();
+        EXPECT_EQ(ZandorPackCreate(cyrillic.c_str(), 1), nullptr);
+        EXPECT_TRUE(reports.HasLine({whole + "...: ", messages::kPathTooLong.view()})) << start;
+    }
     // A main file named like one of the pack's own files would be both.
     for (const char* name : {"pack.$05", "pack.$jn", "pack.$LK", "pack.$nw"}) {
         reports.Clear();
