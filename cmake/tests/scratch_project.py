@@ -2,6 +2,7 @@
 tool, and the options naming the tools and the scratch folder."""
 
 import argparse
+import os
 import subprocess
 import tempfile
 
@@ -22,10 +23,23 @@ def arguments(description, **tools):
     return parser.parse_args()
 
 
+# CMake cannot build at a path holding one of these: it refuses a custom
+# command's output under a #, and its lists and generated files break at the
+# others.
+CMAKE_REFUSES = set('#";|\\')
+
+
+def scratch_parent():
+    """The temporary folder, unless CMake cannot build under it: then the
+    working folder, which is the build tree when CTest runs the test."""
+    temporary = tempfile.gettempdir()
+    return os.getcwd() if CMAKE_REFUSES & set(temporary) else temporary
+
+
 def failures_in_scratch(work, prefix, failures_of):
     """failures_of(folder) in the folder work, or without one in a folder of
-    its own under the temporary folder, removed afterwards."""
+    its own under scratch_parent(), removed afterwards."""
     if work:
         return failures_of(work)
-    with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
+    with tempfile.TemporaryDirectory(prefix=prefix, dir=scratch_parent()) as scratch:
         return failures_of(scratch)

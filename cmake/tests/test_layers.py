@@ -13,7 +13,8 @@ the check is called.
     test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
 
 Without --work the project is built in a folder of its own under the
-temporary folder, removed afterwards.
+temporary folder, or the working folder where CMake cannot build under the
+temporary one (its path holds a #), removed afterwards.
 """
 
 import os
