@@ -1,5 +1,6 @@
-// File URLs: node's URL parser takes each back to the path it was made of,
-// whatever the path holds (the browser's loads them in chromium_test.cpp).
+// File URLs: node's URL parser, which keeps to the same standard as the
+// browser's (chromium_test.cpp loads a page by one), takes each back to the
+// path it was made of, whatever the path holds.
 
 #include "engine_testing/file_url.h"
 #include "engine_testing/node_run.h"
@@ -23,23 +24,18 @@ TEST(FileUrl, NodeReadsEachBackAsItsPath)
         "/tmp/back\\slash", "/tmp/тест ёж",    "/tmp/tab\tline\nend", "/C:/drive",
         "/tmp/c|/pipe",     "/tmp/\"<>`{}^[]", "/tmp/%2e%2E/x",       "/tmp/a;b=c,d@e+f!g(h)*i",
     };
-    std::string urls;
+    std::vector<std::string> urls;
     for (const std::string& path : paths)
-        urls += "  " + engine_testing::fileUrl(path) + "\n";
+        urls.push_back(engine_testing::fileUrl(path));
     const engine_testing::ToolRun run = engine_testing::runNodeText(
         "const { fileURLToPath } = require('url');\n"
         "for (const url of process.argv.slice(2)) process.stdout.write(fileURLToPath(url) + '\\0');\n",
-        [&] {
-            std::vector<std::string> args;
-            for (const std::string& path : paths)
-                args.push_back(engine_testing::fileUrl(path));
-            return args;
-        }());
-    ASSERT_TRUE(engine_testing::succeeded(run)) << urls;
+        urls);
+    ASSERT_TRUE(engine_testing::succeeded(run)) << ::testing::PrintToString(urls);
     std::string expected;
     for (const std::string& path : paths)
         expected += path + '\0';
-    EXPECT_EQ(run.out, expected) << urls;
+    EXPECT_EQ(run.out, expected) << ::testing::PrintToString(urls);
 
     EXPECT_EQ(engine_testing::fileUrl("/tmp/a b#c?d%e"), "file:///tmp/a%20b%23c%3Fd%25e");
     const engine_testing::ScratchDir scratch;
