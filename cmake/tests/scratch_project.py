@@ -3,6 +3,7 @@ tool, and the options naming the tools and the scratch folder."""
 
 import argparse
 import os
+import re
 import subprocess
 import tempfile
 
@@ -23,17 +24,17 @@ def arguments(description, **tools):
     return parser.parse_args()
 
 
-# CMake cannot build at a path holding one of these: it refuses a custom
-# command's output under a #, and its lists and generated files break at the
-# others.
-CMAKE_REFUSES = set('#";|\\')
+# What CMake 3.25 cannot build under: it refuses a custom command's output
+# under a #, its lists and generated files break at ", ; | and \, and it
+# takes $(...) and ${...} in a path for references of its own.
+CMAKE_REFUSES = re.compile(r'[#";|\\]|\$\w*[({]')
 
 
 def scratch_parent():
     """The temporary folder, unless CMake cannot build under it: then the
     working folder, which is the build tree when CTest runs the test."""
     temporary = tempfile.gettempdir()
-    return os.getcwd() if CMAKE_REFUSES & set(temporary) else temporary
+    return os.getcwd() if CMAKE_REFUSES.search(temporary) else temporary
 
 
 def failures_in_scratch(work, prefix, failures_of):

@@ -14,7 +14,7 @@ the check is called.
 
 Without --work the project is built in a folder of its own under the
 temporary folder, or the working folder where CMake cannot build under the
-temporary one (its path holds a #), removed afterwards.
+temporary one (a # in its path, say), removed afterwards.
 """
 
 import os
