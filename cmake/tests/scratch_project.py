@@ -2,6 +2,8 @@
 tool, and the options naming the tools and the scratch folder."""
 
 import argparse
+import os
+import re
 import subprocess
 import tempfile
 
@@ -22,10 +24,23 @@ def arguments(description, **tools):
     return parser.parse_args()
 
 
+# What CMake 3.25 cannot build under: it refuses a custom command's output
+# under a #, its lists and generated files break at ", ; | and \, and it
+# takes $(...) and ${...} in a path for references of its own.
+CMAKE_REFUSES = re.compile(r'[#";|\\]|\$\w*[({]')
+
+
+def scratch_parent():
+    """The temporary folder, unless CMake cannot build under it: then the
+    working folder, which is the build tree when CTest runs the test."""
+    temporary = tempfile.gettempdir()
+    return os.getcwd() if CMAKE_REFUSES.search(temporary) else temporary
+
+
 def failures_in_scratch(work, prefix, failures_of):
     """failures_of(folder) in the folder work, or without one in a folder of
-    its own under the temporary folder, removed afterwards."""
+    its own under scratch_parent(), removed afterwards."""
     if work:
         return failures_of(work)
-    with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
+    with tempfile.TemporaryDirectory(prefix=prefix, dir=scratch_parent()) as scratch:
         return failures_of(scratch)

@@ -13,7 +13,8 @@ the check is called.
     test_layers.py [--work <scratch folder>] [--cmake <cmake>] [--ninja <ninja>] [--cc <C compiler>]
 
 Without --work the project is built in a folder of its own under the
-temporary folder, removed afterwards.
+temporary folder, or the working folder where CMake cannot build under the
+temporary one (a # in its path, say), removed afterwards.
 """
 
 import os
@@ -25,11 +26,10 @@ from scratch_project import arguments, failures_in_scratch, run
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULES = os.path.dirname(HERE)
 PROJECT = os.path.join(HERE, "layers")
-# CMake itself miswrites a $ in a build folder's link options and a " in a
-# source folder's precompiled header, and -Wl,-rpath,<folder> cuts at a
-# comma: no name holds those.
+# CMake itself miswrites a " in a source folder's precompiled header, and
+# -Wl,-rpath,<folder> cuts at a comma: no name holds those.
 ODD_SOURCE = "it's ёж $HOME & co"
-ODD_BUILD = "it's ёж & co build"
+ODD_BUILD = "it's ёж $HOME & co build"
 
 LOW = "(cases/, lower_engine)"
 HIGH = "'high' (high/, upper_engine), a higher layer"

@@ -8,7 +8,8 @@ its limit, the tests found in a built GoogleTest program too.
                    [--cxx <C++ compiler>] [--gtest-dir <GoogleTest's CMake package folder>]
 
 Without --work the project is built in a folder of its own under the
-temporary folder, removed afterwards.
+temporary folder, or the working folder where CMake cannot build under the
+temporary one (a # in its path, say), removed afterwards.
 """
 
 import json

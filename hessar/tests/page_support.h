@@ -6,7 +6,9 @@
 
 #include "hessar/hessar.h"
 
+#include <engine_testing/chromium.h>
 #include <engine_testing/console_lines.h>
+#include <engine_testing/file_url.h>
 
 #include <engine_testing/scratch_dir.h>
 #include <engine_testing/tool_run.h>
@@ -345,18 +347,19 @@ class Browser {
 public:
     explicit Browser(const fs::path& scratch)
     {
-        const std::optional<std::string> chromium = engine_testing::findTool("chromium");
+        const engine_testing::Chromium chromium(scratch / "profile");
         const std::optional<std::string> timeout = engine_testing::findTool("timeout");
-        if (!chromium || !timeout)
+        if (!chromium.found() || !timeout)
             return;
         // A page whose script stops the browser (an alert that got in waits
         // for a click) must not stop the test. A busy machine running the
         // tests side by side can keep a sound page from showing for 20 s
         // and more, so the limit leaves it a minute.
-        args_ = {*timeout, "-k", "5", "60", *chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                 "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--allow-file-access-from-files",
-                 "--user-data-dir=" + (scratch / "profile").string(), "--enable-logging=stderr", "--v=0"};
+        const std::vector<std::string> browser =
+            chromium.command({"--disable-quic", "--disable-background-networking", "--disable-component-update",
+                              "--disable-sync", "--enable-logging=stderr", "--v=0"});
+        args_ = {*timeout, "-k", "5", "60"};
+        args_.insert(args_.end(), browser.begin(), browser.end());
     }
     bool found() const { return !args_.empty(); }
 
@@ -365,7 +368,7 @@ public:
     std::string Probe(const fs::path& probe, std::string& log) const
     {
         std::vector<std::string> argv = args_;
-        argv.insert(argv.end(), {"--dump-dom", "file://" + probe.string()});
+        argv.insert(argv.end(), {"--dump-dom", engine_testing::fileUrl(probe)});
         const engine_testing::ToolRun run = engine_testing::runTool(argv);
         log = run.err;
         const std::string open = "<pre id=\"result\">";
@@ -381,7 +384,7 @@ public:
         fs::remove(png);
         std::vector<std::string> argv = args_;
         argv.insert(argv.end(),
-                    {"--window-size=" + size, "--screenshot=" + png.string(), "file://" + page.string()});
+                    {"--window-size=" + size, "--screenshot=" + png.string(), engine_testing::fileUrl(page)});
         engine_testing::runTool(argv);
         return ReadFile(png).substr(0, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
     }

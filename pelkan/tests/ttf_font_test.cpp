@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/cp1251_literal.h"
+#include "engine_testing/font_folder.h"
 #include "engine_testing/pdf_check.h"
 #include "engine_testing/scratch_dir.h"
 #include "objects/pdf_compressed_object.h"
@@ -192,37 +193,16 @@ TEST(TtfFont, FaceThatCannotBeATrueTypeProgramIsNotEmbedded)
 
 // A fontconfig configuration over one folder of fonts, with or without the
 // system's rules (which map Arial and Times New Roman to Liberation).
-class PrivateFonts {
+class PrivateFonts : public engine_testing::FontFolder {
 public:
     PrivateFonts(const engine_testing::ScratchDir& scratch, bool systemRules)
-        : scratch_(scratch), folder_(scratch.file("fonts")), systemRules_(systemRules)
+        : FontFolder(scratch.path()), systemRules_(systemRules)
     {
-        std::filesystem::create_directories(folder_);
     }
     ~PrivateFonts() { fonts::UseFontConfiguration(nullptr); }
-
-    std::string add(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    void use() const
-    {
-        const std::string conf = scratch_.file("fonts.conf");
-        std::ofstream out(conf);
-        out << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder_ << "</dir><cachedir>"
-            << scratch_.file("cache") << "</cachedir>";
-        if (systemRules_)
-            out << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>";
-        out << "</fontconfig>\n";
-        out.close();
-        ASSERT_TRUE(fonts::UseFontConfiguration(conf.c_str()));
-    }
+    void use() const { ASSERT_TRUE(fonts::UseFontConfiguration(configuration(systemRules_).c_str())); }
 
 private:
-    const engine_testing::ScratchDir& scratch_;
-    std::string folder_;
     bool systemRules_;
 };
 

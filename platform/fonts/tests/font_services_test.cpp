@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_testing/font_folder.h"
 #include "engine_testing/scoped_locale.h"
 #include "engine_testing/scratch_dir.h"
 #include "face_metrics.h"
@@ -119,31 +120,12 @@ std::string fileBytes(const std::string& path)
 
 // A fontconfig configuration that knows only the fonts of one folder, for the
 // length of a test.
-class PrivateFonts {
+class PrivateFonts : public engine_testing::FontFolder {
 public:
-    explicit PrivateFonts(const engine_testing::ScratchDir& scratch) : folder_(scratch.file("fonts"))
-    {
-        std::filesystem::create_directories(folder_);
-    }
+    explicit PrivateFonts(const engine_testing::ScratchDir& scratch) : FontFolder(scratch.path()) {}
     ~PrivateFonts() { UseFontConfiguration(nullptr); }
-
-    std::string add(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
     // Call after the files are in place: fontconfig scans the folder now.
-    void use(const engine_testing::ScratchDir& scratch) const
-    {
-        const std::string conf = scratch.file("fonts.conf");
-        std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder_ << "</dir><cachedir>"
-                            << scratch.file("cache") << "</cachedir></fontconfig>\n";
-        ASSERT_TRUE(UseFontConfiguration(conf.c_str()));
-    }
-
-private:
-    std::string folder_;
+    void use() const { ASSERT_TRUE(UseFontConfiguration(configuration().c_str())); }
 };
 
 // The single font of an sfnt file wrapped as a one-font collection: a ttcf
@@ -214,7 +196,7 @@ TEST(FaceMatching, FacesFontFile2CannotCarryAreMarkedType1)
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
     fonts.add("serif.ttc", asCollection(fileBytes(kSerifFile)));
-    fonts.use(scratch);
+    fonts.use();
     const std::vector<EnumeratedFace> collection = enumerate(logFont("Liberation Serif"), true);
     ASSERT_EQ(collection.size(), 1u);
     EXPECT_EQ(collection[0].flags & NTM_TYPE1, NTM_TYPE1);
@@ -419,7 +401,7 @@ TEST(Faces, NoMatchingFaceGivesNoFont)
 {
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
-    fonts.use(scratch);
+    fonts.use();
     const LOGFONTA times = logFont("Times New Roman");
     EXPECT_EQ(CreateFontIndirectA(&times), nullptr);
     EXPECT_TRUE(enumerate(times).empty());
@@ -450,7 +432,7 @@ TEST(FontData, RefusesFilesThatAreNotSfntOrTooLargeOrGone)
     const std::string large = fonts.add("large.ttf", fileBytes(kLiberation + "LiberationSans-Regular.ttf"));
     ASSERT_EQ(::truncate(large.c_str(), (64 << 20) + 1), 0);
     const std::string gone = fonts.add("gone.ttf", fileBytes(kLiberation + "LiberationMono-Regular.ttf"));
-    fonts.use(scratch);
+    fonts.use();
 
     struct Case {
         const char* face;
@@ -475,7 +457,7 @@ TEST(FontProgram, IsCompressedOncePerFileVersion)
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
     const std::string path = fonts.add("serif.ttf", fileBytes(kSerifFile));
-    fonts.use(scratch);
+    fonts.use();
     Selected font(logFont("Liberation Serif"));
     ASSERT_TRUE(font.ok());
 

@@ -3,6 +3,7 @@
 // ever) in a child process, so that its test fails instead of hanging the
 // run. Also the special files such tests hand to readers.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -58,20 +58,29 @@ inline bool makeFifo(const std::filesystem::path& path)
 }
 
 // A listening-free UNIX socket bound at `path` (it stays a socket file after
-// the descriptor is closed); false when it could not be made.
+// the descriptor is closed); false when it could not be made. A socket's
+// address holds 108 bytes, fewer than a temporary folder's path may take, so
+// a child process binds the bare name from inside the folder: this process's
+// working folder, which its other threads share, stays where it was.
 inline bool makeSocketFile(const std::filesystem::path& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.string().size() >= sizeof address.sun_path)
+    const std::string name = path.filename().string();
+    if (name.empty() || name.size() >= sizeof address.sun_path)
         return false;
-    std::strcpy(address.sun_path, path.c_str());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
+    name.copy(address.sun_path, name.size());
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return false;
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
+    // Only calls that are safe in the child of a process with threads.
+    const std::optional<int> made = resultWithin(std::chrono::seconds(10), [&] {
+        const int fd = ::fchdir(folder) == 0 ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : 1;
+    });
+    ::close(folder);
+    return made == 0;
 }
 
 } // namespace engine_testing
