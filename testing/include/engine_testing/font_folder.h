@@ -11,6 +11,8 @@
 // at all (bytes that are not UTF-8, other control characters) throws,
 // saying so, rather than give fontconfig a file it would not read.
 
+#include "common/utf8.h"
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -24,23 +26,10 @@ namespace font_folder_detail {
 // character XML 1.0 allows, else 0.
 inline std::size_t xmlCharacterLength(const std::string& text, std::size_t at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size())
-        return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool allowed = code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) &&
-                         code != 0xFFFE && code != 0xFFFF;
-    return allowed ? length : 0;
+    const common::Utf8Step step = common::decodeUtf8At(text.data(), text.size(), at);
+    const char32_t c = step.codePoint;
+    const bool allowed = step.valid && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xFFFE && c != 0xFFFF;
+    return allowed ? step.length : 0;
 }
 
 } // namespace font_folder_detail
