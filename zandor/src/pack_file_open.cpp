@@ -50,7 +50,10 @@ bool LeftByAnother(const std::string& nativePath, const std::string& folderNativ
     struct stat file, folder, main;
     if (::lstat(nativePath.c_str(), &file) != 0 || ::stat(folderNativePath.c_str(), &folder) != 0)
         return false;
-    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == ::geteuid())
+    // The sticky bit holds back neither root nor the folder's owner: they
+    // take the file away as in any other folder.
+    const uid_t me = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me || me == 0)
         return false;
     return ::lstat(mainNativePath.c_str(), &main) != 0 || file.st_uid != main.st_uid;
 }

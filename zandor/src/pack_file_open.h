@@ -30,10 +30,11 @@ bool RefuseStranger(const std::string& name, const std::string& nativePath);
 
 // Whether the file under the name is another user's in a folder whose
 // sticky bit lets only a file's owner delete or rename it (a shared drop
-// folder, a temporary folder): owned neither by this process's user nor by
-// the owner of the pack's main file at `mainNativePath`. Anyone who may
-// write such a folder may make a name the pack lacks, and what they make
-// there the pack can neither trust nor take away.
+// folder, a temporary folder), for this process: owned neither by its user
+// nor by the owner of the pack's main file at `mainNativePath`, where its
+// user is neither root nor the folder's owner. Anyone who may write such a
+// folder may make a name the pack lacks, and what they make there the pack
+// could not take away again.
 bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
                    const std::string& mainNativePath);
 

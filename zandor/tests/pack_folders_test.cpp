@@ -201,15 +201,16 @@ bool Sticky(mode_t mode)
 }
 
 // In a folder where only a file's owner may delete it, another user's
-// journal is none of the pack's: it would have the open write that user's
-// bytes into the pack, and the pack could never take its name back. The
-// open is refused, naming it; every other leftover holds nothing of the
-// pack, and the open goes on. A create deletes every name but the lock
-// file, and stops, naming the file, at one it may not delete.
+// journal that the caller may not delete is none of the pack's: it would
+// have the open write that user's bytes into the pack, and the pack could
+// never take its name back. The open is refused, naming it; every other
+// leftover holds nothing of the pack, and the open goes on. A create
+// deletes every name but the lock file, and stops, naming the file, at one
+// it may not delete. Root may delete any.
 bool Refused(const LeftSetting& s)
 {
     const std::string suffix = s.left.suffix;
-    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode);
+    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode) && !s.byRoot;
     return othersInSharedFolder && (s.create ? suffix == "$jn" || suffix == "$nw" : suffix == "$jn");
 }
 
@@ -219,7 +220,7 @@ bool Refused(const LeftSetting& s)
 bool Stays(const LeftSetting& s)
 {
     const std::string suffix = s.left.suffix;
-    const bool undeletable = s.ofAnother && Sticky(s.folderMode);
+    const bool undeletable = s.ofAnother && Sticky(s.folderMode) && !s.byRoot;
     if (suffix == "$nw")
         return !s.create;
     const bool listed = !RunAsRoot() || (s.folderMode & S_IROTH) != 0;
@@ -296,8 +297,9 @@ TEST(PackFolders, LeftoversInASharedFolderAreTakenOnlyWhereNothingOfThePackIsAtS
             }
         }
     }
-    // Root opens the maker's pack: the journal of the pack's owner is the
-    // pack's, another user's is not.
+    // Root opens the maker's pack: the sticky bit does not hold root back,
+    // so whoever made the journal, it is rolled back and deleted as in any
+    // other folder.
     if (RunAsRoot()) {
         for (const bool ofAnother : {false, true})
             settings.push_back({false, kLeftovers[2], ofAnother, 01777, true});
@@ -347,8 +349,7 @@ TEST(PackFolders, AJournalMadeByAnotherWhileThePackIsOpenIsNeverWritten)
     {
         Reports reports;
         EXPECT_EQ(ZandorSetFieldValue(pack, 1, 1, "lost", nullptr), 0);
-        const auto why = RunAsRoot() ? messages::kJournalOfAnother.view() : messages::kCannotOpen.view();
-        EXPECT_TRUE(reports.HasLine({journal, why})) << (reports.lines.empty() ? "" : reports.lines.front());
+        EXPECT_TRUE(reports.HasLine({journal, messages::kCannotOpen.view()})) << (reports.lines.empty() ? "" : reports.lines.front());
     }
     ZandorPackClose(pack);
     EXPECT_EQ(readBytes(journal), planted);
