@@ -326,6 +326,8 @@ TEST(SymbolTextRoads, APdf417SymbolsDataReachesTheCallerByItsCompaction)
          "PIECE ONE OF THE TEXT|" + common::utf8ToCp1251("ИВАНОВ ПЁТР|ЁЛКИНО").bytes, 0, Gives::Whole, Gives::Whole},
         {"one letter behind a byte shift", common::utf8ToCp1251("12.03.2000|Я|ABC").bytes, 0, Gives::FirstPiece,
          Gives::Whole},
+        {"letters apart, each behind a byte shift", common::utf8ToCp1251("2|01.01.2020|№|31.12.1999|Ж|").bytes, 0,
+         Gives::FirstPiece, Gives::Whole},
         {"Cyrillic in UTF-8 by ECI 26", "\xD0\x9F\xD1\x80\xD0\xB8|\xD0\x81\xD0\xB6|", 26, Gives::Whole, Gives::Whole},
         {"ASCII by ECI 26", "PIECE ONE|PIECE TWO", 26, Gives::FirstPiece, Gives::FirstPiece},
         {"Cyrillic in ISO 8859-5 by ECI 7", "\xB5\xDB\xDA\xD0|\xF0 5", 7, Gives::Whole, Gives::Whole},
