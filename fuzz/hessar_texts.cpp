@@ -1,6 +1,7 @@
 // libFuzzer entry: whatever bytes come in are a form text (a value, a label,
-// a word, a link, a target or a script line) on its way into a page. Each
-// context's escaping must leave nothing that could end its context, and the
+// a word, a link, a target, a script line or a picture's name) on its way
+// into a page. Each context's escaping must leave nothing that could end its
+// context, a picture's URL must name the very bytes of its name, and the
 // target classification must stay within its limits.
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <common/target_url.h>
 
 #include "html_escape.h"
+#include "page_pictures.h"
 
 namespace {
 
@@ -38,6 +40,37 @@ bool HoldsScriptEnd(std::string_view text)
     return text.find("<!--") != std::string_view::npos;
 }
 
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+bool Unreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// The URL holds only unreserved bytes, '/' and escapes of two upper-case
+// digits, and gives back `path` byte for byte.
+bool NamesExactly(std::string_view url, std::string_view path)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (Unreserved(url[i]) || url[i] == '/') {
+            bytes += url[i];
+            continue;
+        }
+        if (url[i] != '%' || url.size() - i < 3 || HexValue(url[i + 1]) < 0 || HexValue(url[i + 2]) < 0)
+            return false;
+        bytes += static_cast<char>(HexValue(url[i + 1]) * 16 + HexValue(url[i + 2]));
+        i += 2;
+    }
+    return bytes == path;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -50,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Require(!HasAny(hessar::FontFace(text), ";:'\"<>{}()"));
     Require(!HasAny(hessar::SafeLink(text), "<>\"'"));
     Require(!HoldsScriptEnd(hessar::ScriptText(text)));
+    Require(NamesExactly(hessar::PictureUrl({{}, text}), text));
 
     std::string target;
     common::TargetKind kind;

@@ -43,12 +43,12 @@ bool HasVisibleAtom(KorvatHandle form)
     return false;
 }
 
-void AbsolutePage(KorvatHandle form, std::string& page)
+void AbsolutePage(KorvatHandle form, std::string& page, const std::string& folder)
 {
     if (HasVisibleAtom(form)) {
         const hessar::PageWordLists lists;
         hessar::WriteHead(page, form);
-        hessar::WriteAbsoluteBody(page, form);
+        hessar::WriteAbsoluteBody(page, form, folder);
         hessar::WriteEnd(page, form);
     }
 }
@@ -61,7 +61,7 @@ extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
         return false;
     const hessar::PageTarget target = hessar::TargetOf(path);
     std::string& page = hessar::PageBuffer();
-    AbsolutePage(form, page);
+    AbsolutePage(form, page, target.folder);
     if (!hessar::WritePage(target, page))
         return false;
     hessar::CopyPagePictures(form, target.folder);

@@ -8,6 +8,8 @@
 
 namespace hessar {
 
-void WriteAbsoluteBody(std::string& page, KorvatHandle form);
+// `folder` is the page's ("" or ending with '/'), beside which its pictures
+// are copied.
+void WriteAbsoluteBody(std::string& page, KorvatHandle form, const std::string& folder);
 
 } // namespace hessar

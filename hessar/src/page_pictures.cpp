@@ -3,9 +3,11 @@
 #include "page_text.h"
 
 #include <baslo/baslo.h>
+#include <common/url_path.h>
 #include <korvat/atom_records.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace hessar {
 namespace {
@@ -57,15 +59,36 @@ std::string FormFolder(KorvatHandle form)
     return folder;
 }
 
+// The path the copy of `shown` takes in `folder`. The copy goes through the
+// path rule, which takes an entry there that differs only in letter case for
+// the name; a browser does not, so the page must name the entry.
+std::string NameInFolder(const std::string& folder, const std::string& shown)
+{
+    char native[4096];
+    const std::string path = folder + shown;
+    if (basloNormalizePath(path.c_str(), native, sizeof native) <= 0)
+        return shown;
+    const std::string_view found(native);
+    return found.starts_with(folder) ? std::string(found.substr(folder.size())) : shown;
+}
+
 } // namespace
 
-PictureFile PictureFileOf(KorvatHandle form, const std::string& name)
+PictureFile PictureFileOf(KorvatHandle form, const std::string& name, const std::string& folder)
 {
     if (IsAbsolute(name))
-        return {name, BareName(name)};
+        return {name, NameInFolder(folder, BareName(name))};
     // A name that climbs out of the form's folder is read from there, but
     // must not climb out of the page's folder when it is copied.
-    return {FormFolder(form) + name, ClimbsOut(Slashed(name)) ? BareName(name) : name};
+    const std::string slashed = Slashed(name);
+    return {FormFolder(form) + name, NameInFolder(folder, ClimbsOut(slashed) ? BareName(name) : slashed)};
+}
+
+// A name's bytes are its file's name on disk, UTF-8 or Windows-1251 alike;
+// the page's encoding must not reread them as letters.
+std::string PictureUrl(const PictureFile& file)
+{
+    return common::percentEncodePath(file.shown);
 }
 
 void CopyMarkers(const std::string& folder)
@@ -86,7 +109,7 @@ void CopyPagePictures(KorvatHandle form, const std::string& folder)
         const std::string name = FormString(form, reinterpret_cast<const tagKorvatPict*>(atom)->fileName);
         if (name.empty())
             continue;
-        const PictureFile file = PictureFileOf(form, name);
+        const PictureFile file = PictureFileOf(form, name, folder);
         basloCopyFile((folder + file.shown).c_str(), file.source.c_str());
     }
 }

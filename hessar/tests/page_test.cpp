@@ -85,7 +85,7 @@ TEST(AbsolutePage, HostileTextsStayText)
     EXPECT_EQ(count("\"name\": \"ABCDEFGHIJKLMNOP\", \"style\""), 1u);
     EXPECT_EQ(count("{\"tag\": \"input\", \"attrs\": {\"type\": \"button\", \"value\": \"" + Json(kCaption) + "\""),
               1u);
-    EXPECT_EQ(count("\"src\": \"p'ic.gif\""), 1u);
+    EXPECT_EQ(count("\"src\": \"p%27ic.gif\""), 1u);
     EXPECT_EQ(count("\"action\": \"mailto:x'onmouseover='alert(1)@m\""), 1u);
     EXPECT_EQ(count("\"onkeypress\": \"INNER_addvalue(caField(\\\"LIST\\\"))\""), 1u) << found;
     EXPECT_EQ(count("\"onblur\": \"return ceOnFieldKillFocus(\\\"A\\\\'B\\\\\\\"C\\\")\""), 1u) << found;

@@ -19,11 +19,15 @@ namespace fs = std::filesystem;
 
 TEST(FileUrl, NodeReadsEachBackAsItsPath)
 {
-    const std::vector<std::string> paths = {
+    std::vector<std::string> paths = {
         "/tmp/a#b/c.htm",   "/tmp/q?x=1",      "/tmp/100%41",         "/tmp/it's & $HOME",
         "/tmp/back\\slash", "/tmp/тест ёж",    "/tmp/tab\tline\nend", "/C:/drive",
         "/tmp/c|/pipe",     "/tmp/\"<>`{}^[]", "/tmp/%2e%2E/x",       "/tmp/a;b=c,d@e+f!g(h)*i",
     };
+    std::string ascii = "/tmp/";
+    for (int c = 1; c < 128; ++c)
+        ascii += static_cast<char>(c == '/' ? ' ' : c);
+    paths.push_back(ascii); // every byte a URL's path may carry as it is or not
     std::vector<std::string> urls;
     for (const std::string& path : paths)
         urls.push_back(engine_testing::fileUrl(path));

@@ -4,7 +4,11 @@
 //     runTool({chromium, "--dump-dom", engine_testing::fileUrl(page)});
 //
 // "file://" and the raw path is no URL: a '#' there starts the fragment, a
-// '?' the query, a '%' an escape, and a browser reads '\' as '/'.
+// '?' the query, a '%' an escape, and a browser reads '\' as '/'. The path
+// is encoded as the engine encodes the file names it writes into pages
+// (common/url_path.h), so a user of this header links common.
+
+#include <common/url_path.h>
 
 #include <filesystem>
 #include <string>
@@ -15,18 +19,7 @@ namespace engine_testing {
 // and '/' percent-encoded; a name's bytes stay as they are, UTF-8 or not.
 inline std::string fileUrl(const std::filesystem::path& path)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const char c : std::filesystem::absolute(path).string()) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain)
-            url += c;
-        else
-            url += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-    return url;
+    return "file://" + common::percentEncodePath(std::filesystem::absolute(path).string());
 }
 
 } // namespace engine_testing

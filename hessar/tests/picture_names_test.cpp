@@ -1,0 +1,115 @@
+// Pictures of any name show in the absolute page: each is copied beside the
+// page under its name's own bytes, and the page names that copy by a
+// relative URL, which headless Chromium follows from the page's file: URL.
+// A page whose picture names are plain stays as it was.
+#include "hessar/hessar.h"
+
+#include "page_support.h"
+
+#include <engine_testing/scoped_locale.h>
+
+namespace {
+
+using namespace hessar_testing;
+
+struct PictureCase {
+    std::string name; // as the form gives it
+    std::string disk; // the picture's file, relative to the scratch folder
+    std::string src;  // what the page must name its copy by
+    const char* link = nullptr;
+};
+
+// Names relative to the form's folder "form", but for the last. "pics" and
+// "sub" stand beside the page too, so that pictures named into them are
+// copied there.
+std::vector<PictureCase> PictureCases(const fs::path& scratch)
+{
+    return {
+        {"plain-Name_1.gif", "form/plain-Name_1.gif", "plain-Name_1.gif"},
+        {"sub/plain.gif", "form/sub/plain.gif", "sub/plain.gif"},
+        {"~tilde.gif", "form/~tilde.gif", "~tilde.gif"},
+        {"a#b.gif", "form/a#b.gif", "a%23b.gif", "http://forms.example/"},
+        {"q?x=1.gif", "form/q?x=1.gif", "q%3Fx%3D1.gif"},
+        {"100%41.gif", "form/100%41.gif", "100%2541.gif"},
+        {"two words.gif", "form/two words.gif", "two%20words.gif"},
+        {"tab\tname.gif", "form/tab\tname.gif", "tab%09name.gif"},
+        // Рисунок as Windows-1251 bytes, as a file copied from Windows spells it.
+        {"\xD0\xE8\xF1\xF3\xED\xEE\xEA.gif", "form/\xD0\xE8\xF1\xF3\xED\xEE\xEA.gif", "%D0%E8%F1%F3%ED%EE%EA.gif"},
+        {"Лого.gif", "form/Лого.gif", "%D0%9B%D0%BE%D0%B3%D0%BE.gif"},
+        {"it's.gif", "form/it's.gif", "it%27s.gif"},
+        {"R&D.gif", "form/R&D.gif", "R%26D.gif"},
+        {"a+b;c=d.gif", "form/a+b;c=d.gif", "a%2Bb%3Bc%3Dd.gif"},
+        {"sub\\back slash.gif", "form/sub/back slash.gif", "sub/back%20slash.gif"},
+        // The path rule finds "pics" for "PICS", in the form's folder and
+        // beside the page: the copy lies in "pics".
+        {"PICS\\Case.gif", "form/pics/Case.gif", "pics/Case.gif"},
+        {(scratch / "abs #1.gif").string(), "abs #1.gif", "abs%20%231.gif"},
+    };
+}
+
+// A probe that checks that each picture, in page order, loaded; the
+// markers beside fields have names, the pictures none.
+std::string LoadedChecks(std::size_t count)
+{
+    return "    var count = " + std::to_string(count) + R"js(, pictures = d.querySelectorAll("img:not([name])");
+    expect(pictures.length == count, pictures.length + " pictures");
+    for (var i = 0; i < pictures.length; i++)
+      expect(pictures[i].naturalWidth > 0, "picture " + i + " " + pictures[i].getAttribute("src") + " not shown");
+)js";
+}
+
+TEST(PictureNames, ChromiumShowsThePictureOfEveryName)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path scratch = home.dir.path();
+    const fs::path out = scratch / "it's pages";
+    for (const fs::path& folder : {scratch / "form" / "sub", scratch / "form" / "pics", out / "sub", out / "pics"})
+        fs::create_directories(folder);
+    const std::vector<PictureCase> cases = PictureCases(scratch);
+    PageForm f;
+    KorvatSetPathName(f.form, (scratch / "form").c_str());
+    int top = 0;
+    for (const PictureCase& c : cases) {
+        fs::copy_file(SourceFile("data/TPL/PICT/Red32.gif"), scratch / c.disk);
+        f.AddPicture("P" + std::to_string(top), {0, static_cast<int16_t>(top), 100, static_cast<int16_t>(top + 100)},
+                     c.name.c_str(), c.link);
+        top += 100;
+    }
+    {
+        // The path rule's letter case is its own, whatever the locale's.
+        using engine_testing::ScopedLocale;
+        const ScopedLocale turkish(ScopedLocale::Settings{{"LC_CTYPE", "tr_TR.UTF-8"}});
+        ASSERT_TRUE(turkish.active()) << turkish.why();
+        ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (out / "page.htm").c_str()));
+    }
+
+    const std::string page = ReadFile(out / "page.htm");
+    for (const PictureCase& c : cases)
+        EXPECT_EQ(CountOf(page, "<img src='" + c.src + "' style="), 1u) << c.name;
+    std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(cases.size()));
+    std::string log;
+    EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+}
+
+// Plain picture names, each road of a name to the page: relative, in a
+// folder, climbing out, absolute as this system and as Windows write them,
+// with a link.
+TEST(PictureNames, PagesOfPlainNamesStayAsTheyWere)
+{
+    engine_testing::ScratchDir dir;
+    fs::create_directories(dir.path() / "sub");
+    PageForm f;
+    f.SetInfoTexts("Plain pictures", "ZP12", "1", "forms.example", nullptr);
+    f.AddText("SURNAME", {300, 150, 900, 210}, "Ivanov");
+    f.AddPicture("P1", {30, 30, 330, 130}, "Logo_1.gif");
+    f.AddPicture("P2", {30, 230, 330, 330}, "sub/rel-2.JPG");
+    f.AddPicture("P3", {30, 430, 330, 530}, "../up.gif");
+    f.AddPicture("P4", {30, 630, 330, 730}, "/nowhere/abs.gif", "http://forms.example/a");
+    f.AddPicture("P5", {30, 830, 330, 930}, "C:\\pics\\win.bmp");
+    ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (dir.path() / "page.htm").c_str()));
+    ExpectGolden(WithoutScript(ReadFile(dir.path() / "page.htm")), "plain_pictures.htm");
+}
+
+} // namespace
