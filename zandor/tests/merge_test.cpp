@@ -807,6 +807,11 @@ void ExpectCopyOfScan(const fs::path& copy, const std::string& bytes)
     EXPECT_EQ(ImageFolders::Read(copy), bytes) << copy;
 }
 
+// What appears under the name between its check and the copy's placing
+// stays as it is, and the copy takes the next free name; a file of the
+// scan's own bytes is used as it stands. Whichever way it took its name,
+// the copy has the scan's bytes, permission bits and last-write time, and
+// no temporary file is left.
 TEST(PackMerge, ANameTakenBeforeTheCopyTakesItStaysAsItIs)
 {
     struct Case {
