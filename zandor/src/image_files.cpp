@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <baslo/baslo.h>
 #include <common/regular_file.h>
 
 #include "messages.h"
@@ -81,17 +80,6 @@ bool SourceScan::SameBytesAs(const std::string& placed) const
     }
     ::close(other);
     return same;
-}
-
-bool SourceScan::CopyTo(const std::string& to) const
-{
-    if (fd < 0)
-        return false;
-    // The standard services copy by name: they get the name of the
-    // descriptor opened, which stands for the scan whatever its own name
-    // and links stand for by now.
-    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-    return basloCopyFile(to.c_str(), opened.c_str()) != 0;
 }
 
 bool ImageNameTaken(const std::string& enginePath)

@@ -7,8 +7,8 @@
 // folder, where the merge writes and, undoing it, deletes, no name is
 // followed (pack_file_open.h): whatever stands there, a link that leads
 // nowhere too, is a file of its own, compared only when it is a plain file
-// itself; a copy takes a name nothing stands under, through a temporary
-// file and a rename, and is undone by deleting that name.
+// itself; a copy takes a name nothing stands under, never replacing
+// (scan_copy.h), and is undone by deleting that name.
 
 #include <string>
 
@@ -27,10 +27,9 @@ public:
     // Whether the plain file under the name `placed` (never followed) holds
     // the scan's bytes.
     bool SameBytesAs(const std::string& placed) const;
-    // Copies the scan to `to` as the standard services copy a file (through
-    // a temporary file and a rename, with its permission bits and last-write
-    // time). 1/0.
-    bool CopyTo(const std::string& to) const;
+    // The scan, open for reading, for its copy (scan_copy.h); -1 when it
+    // cannot be read.
+    int Descriptor() const { return fd; }
 
 private:
     int fd = -1;

@@ -29,6 +29,7 @@
 #include "name_texts.h"
 #include "pack_paths.h"
 #include "report.h"
+#include "scan_copy.h"
 #include "zandor_pack.h"
 
 namespace zandor {
@@ -446,16 +447,20 @@ private:
             why = scan.Refusal();
             return {};
         }
+        ScanCopy copy(scan.Descriptor());
         for (int k = 0; k < kFreeNameTries; ++k) {
             const std::string candidate = k == 0 ? name : FreeName(name, k);
             if (candidate.empty())
                 break;
             const std::string target = folder + candidate;
-            if (!ImageNameTaken(target)) {
-                if (!scan.CopyTo(target)) {
-                    why = messages::kCopyNotWritten.c_str();
-                    return {};
-                }
+            // Another merge may take a free name before the copy does: what
+            // it put there is then looked at as any file found there.
+            const ScanCopy::Placing placing = ImageNameTaken(target) ? ScanCopy::Placing::kTaken : copy.PlaceAs(target);
+            if (placing == ScanCopy::Placing::kFailed) {
+                why = messages::kCopyNotWritten.c_str();
+                return {};
+            }
+            if (placing == ScanCopy::Placing::kPlaced) {
                 created.push_back(target);
                 return candidate;
             }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,15 +20,19 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <common/cp1251_literal.h>
 #include <engine_testing/child_run.h>
+#include <engine_testing/scoped_env.h>
 #include <zandor/zandor.h>
 
 #include "messages.h"
+#include "scan_copy.h"
 #include "zandor_testing.h"
 
 namespace {
@@ -713,6 +722,332 @@ TEST(PackMerge, AFailedWriteUndoesTheWholeMerge)
         }
     }
     EXPECT_GT(fired, 5);
+}
+
+// Merges at once into packs of one name share their image folder: a name
+// the copy found free may be taken by another applicant's merge before
+// the copy takes it, and whatever stands there then stays. Each way of
+// taking a name a file system may leave is tried: a rename that refuses
+// to replace, a second link, a name made exclusively.
+struct Road {
+    const char* name;
+    std::vector<zandor::PlacingWay> lacking;
+};
+
+const Road kRoads[] = {
+    {"renamed where the name is free", {}},
+    {"linked where a rename cannot refuse to replace", {zandor::PlacingWay::kRenameNoReplace}},
+    {"made exclusively where links are refused too", {zandor::PlacingWay::kRenameNoReplace, zandor::PlacingWay::kLink}},
+};
+
+// While it lives, stands where a copy is about to take a name it found
+// free, to do `act` there once, and has the file system lack the ways of
+// `road`.
+class PlacingAt final : public zandor::PlacingSeam {
+public:
+    PlacingAt(const Road& road, std::function<void(const fs::path& name)> act) : road(road), act(std::move(act))
+    {
+        zandor::SetPlacingSeam(this);
+    }
+    ~PlacingAt() override { zandor::SetPlacingSeam(nullptr); }
+    void BeforePlacing(const std::string& nativePath) override
+    {
+        if (act)
+            std::exchange(act, nullptr)(nativePath);
+    }
+    bool Lacks(zandor::PlacingWay way) override
+    {
+        return std::find(road.lacking.begin(), road.lacking.end(), way) != road.lacking.end();
+    }
+
+private:
+    const Road& road;
+    std::function<void(const fs::path& name)> act;
+};
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    const std::vector<std::string> names = FolderNames(folder);
+    return {names.begin(), names.end()};
+}
+
+struct stat StatOf(const fs::path& name)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(name.c_str(), &info), 0) << name;
+    return info;
+}
+
+// The bytes of the plain file under the name, never followed; none else.
+std::string BytesOfPlainFile(const fs::path& name)
+{
+    return fs::is_regular_file(fs::symlink_status(name)) ? ImageFolders::Read(name) : "";
+}
+
+// A scan of permission bits the umask would narrow and a last-write time
+// of its own, so that a copy shows whether it took both.
+constexpr mode_t kScanMode = 0646;
+constexpr struct timespec kScanTime = {1000000000, 123456789};
+
+void WriteScan(const fs::path& at, const std::string& bytes)
+{
+    ImageFolders::Write(at, bytes);
+    const struct timespec times[2] = {kScanTime, kScanTime};
+    ASSERT_EQ(::chmod(at.c_str(), kScanMode), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+}
+
+void ExpectCopyOfScan(const fs::path& copy, const std::string& bytes)
+{
+    const struct stat info = StatOf(copy);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << copy;
+    EXPECT_EQ(info.st_mode & 07777, kScanMode) << copy;
+    EXPECT_EQ(info.st_mtim.tv_sec, kScanTime.tv_sec) << copy;
+    EXPECT_EQ(info.st_mtim.tv_nsec, kScanTime.tv_nsec) << copy;
+    EXPECT_EQ(ImageFolders::Read(copy), bytes) << copy;
+}
+
+// What appears under the name between its check and the copy's placing
+// stays as it is, and the copy takes the next free name; a file of the
+// scan's own bytes is used as it stands. Whichever way it took its name,
+// the copy has the scan's bytes, permission bits and last-write time, and
+// no temporary file is left.
+TEST(PackMerge, ANameTakenBeforeTheCopyTakesItStaysAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> plant; // nothing when empty
+        std::string registered;
+    };
+    const std::string scan = ScanBytes();
+    const Case cases[] = {
+        {"nothing", {}, "a.tif"},
+        {"another applicant's scan", [](const fs::path& at) { ImageFolders::Write(at, "another scan"); }, "a_1.tif"},
+        {"a link that leads nowhere",
+         [](const fs::path& at) { fs::create_symlink(at.parent_path() / "nowhere.tif", at); }, "a_1.tif"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "a_1.tif"},
+        // Used as it stands, as a file found there before the copy was made.
+        {"a file of the scan's bytes",
+         [&](const fs::path& at) {
+             ImageFolders::Write(at, scan);
+             ::chmod(at.c_str(), 0600);
+         },
+         "a.tif"},
+    };
+    for (const Road& road : kRoads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name + " under the name");
+            OnePageMerge merge;
+            WriteScan(merge.Scan(), scan);
+            struct stat planted {};
+            std::string plantedBytes;
+            PlacingAt seam(road, [&](const fs::path& at) {
+                if (!c.plant)
+                    return;
+                c.plant(at);
+                planted = StatOf(at);
+                plantedBytes = BytesOfPlainFile(at);
+            });
+            Reports reports;
+            EXPECT_EQ(merge.Run(), c.registered);
+            EXPECT_TRUE(reports.lines.empty()) << reports.lines.front();
+            EXPECT_EQ(NamesIn(merge.folders.to), (std::set<std::string>{"a.tif", c.registered}))
+                << "no temporary file left";
+            if (c.plant) {
+                const struct stat now = StatOf(merge.Placed("a.tif"));
+                EXPECT_EQ(now.st_ino, planted.st_ino);
+                EXPECT_EQ(now.st_mode, planted.st_mode);
+                EXPECT_EQ(BytesOfPlainFile(merge.Placed("a.tif")), plantedBytes);
+            }
+            if (!c.plant || c.registered != "a.tif")
+                ExpectCopyOfScan(merge.Placed(c.registered), scan);
+        }
+    }
+}
+
+// An image root on a drive gets the pack's image folder made, as a file
+// copied there gets its folders.
+TEST(PackMerge, ACopyToADriveMakesItsFolder)
+{
+    ScratchDir drives;
+    const engine_testing::ScopedEnv root("BASLO_DRIVE_ROOT", drives.path().string());
+    OnePageMerge merge;
+    ImageFolders::Write(merge.Scan(), "scan");
+    ASSERT_EQ(ZandorSetImageRoot(merge.destination.pack, "C:\\scans"), 1);
+    EXPECT_EQ(merge.Run(), "a.tif");
+    EXPECT_EQ(ImageFolders::Read(drives.path() / "c" / "scans" / "pack" / "a.tif"), "scan");
+}
+
+// The other applicant's merge, in a process of its own that first becomes
+// `user` when one is given: held where its copy is about to take the name
+// it found free, until told to go on. Sends the name its page's image got,
+// and ends with 0 when the merge returned 1.
+[[noreturn]] void HeldMerge(const OnePageMerge& merge, const Road& road, std::optional<uid_t> user, int out, int in)
+{
+    basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0))
+        ::_exit(5);
+    ZandorPack* destination = ZandorPackOpen(merge.destination.path.c_str(), nullptr);
+    ZandorPack* source = ZandorPackOpen(merge.source.path.c_str(), nullptr);
+    PlacingAt held(road, [&](const fs::path&) {
+        SendByte(out, 'H');
+        if (ReceiveByte(in) != 'S')
+            ::_exit(8);
+    });
+    const int32_t merged = destination && source ? ZandorAppend(destination, source, 0) : 0;
+    const std::string name = ZandorGetImagesCount(destination, 0, 0) == 1 ? ZandorGetImageName(destination, 1, 1) : "";
+    const bool sent = ::write(out, name.data(), name.size()) == static_cast<ssize_t>(name.size());
+    ZandorPackClose(destination);
+    ZandorPackClose(source);
+    ::_exit(merged == 1 && sent ? 0 : 1);
+}
+
+std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    return text;
+}
+
+// Two applicants merge at once into two packs of one name whose image
+// root is one folder, the second held just before its copy takes the name
+// it found free while the first merges whole: each page gets its own
+// applicant's scan, and both merges succeed; the second may be another
+// user, the folder open to all.
+TEST(PackMerge, TwoMergesIntoPacksOfOneNameKeepEachItsOwnScan)
+{
+    constexpr uid_t kOtherApplicant = 65534;
+    std::vector<std::optional<uid_t>> users = {std::nullopt};
+    if (::geteuid() == 0)
+        users.push_back(kOtherApplicant);
+    for (const Road& road : kRoads) {
+        for (const std::optional<uid_t> user : users) {
+            SCOPED_TRACE(std::string(road.name) + (user ? ", the other merge another user's" : ""));
+            ScratchDir shared;
+            const fs::path root = shared.path() / "scans";
+            fs::create_directories(root / "pack");
+            ASSERT_EQ(::chmod(shared.path().c_str(), 0711), 0);
+            ASSERT_EQ(::chmod((root / "pack").c_str(), 0777), 0);
+            OnePageMerge mine;
+            OnePageMerge theirs;
+            ImageFolders::Write(mine.Scan(), "my scan");
+            ImageFolders::Write(theirs.Scan(), "their scan");
+            for (OnePageMerge* merge : {&mine, &theirs})
+                ASSERT_EQ(ZandorSetImageRoot(merge->destination.pack, root.c_str()), 1);
+            theirs.destination.Close();
+            theirs.source.Close();
+            if (user) {
+                for (const fs::path& folder : {theirs.destination.dir.path(), theirs.source.dir.path()}) {
+                    ASSERT_EQ(::lchown(folder.c_str(), *user, *user), 0);
+                    for (const auto& entry : fs::recursive_directory_iterator(folder))
+                        ASSERT_EQ(::lchown(entry.path().c_str(), *user, *user), 0);
+                }
+            }
+            int toHeld[2], fromHeld[2];
+            ASSERT_EQ(::pipe(toHeld), 0);
+            ASSERT_EQ(::pipe(fromHeld), 0);
+            std::fflush(nullptr);
+            const pid_t held = ::fork();
+            ASSERT_GE(held, 0);
+            if (held == 0)
+                HeldMerge(theirs, road, user, fromHeld[1], toHeld[0]);
+            ::close(fromHeld[1]);
+            ::close(toHeld[0]);
+            const bool reached = ReceiveByte(fromHeld[0]) == 'H';
+            EXPECT_TRUE(reached) << "the other merge never came to take its name";
+            if (reached) {
+                EXPECT_EQ(mine.Run(), "a.tif");
+                SendByte(toHeld[1], 'S');
+            }
+            ::close(toHeld[1]);
+            const std::string theirName = ReadToEnd(fromHeld[0]);
+            ::close(fromHeld[0]);
+            int status = 0;
+            ::waitpid(held, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+            EXPECT_EQ(theirName, "a_1.tif");
+            EXPECT_EQ(ImageFolders::Read(root / "pack" / "a.tif"), "my scan");
+            EXPECT_EQ(ImageFolders::Read(root / "pack" / "a_1.tif"), "their scan");
+            EXPECT_EQ(NamesIn(root / "pack"), (std::set<std::string>{"a.tif", "a_1.tif"}));
+            theirs.destination.Reopen();
+            EXPECT_STREQ(ZandorGetImageName(theirs.destination.pack, 1, 1), "a_1.tif");
+            EXPECT_EQ(ZandorGetPageImage(theirs.destination.pack, 1), 1u);
+        }
+    }
+}
+
+// A copy that cannot take a name whole leaves nothing in the image folder:
+// not its temporary file, not a name it made; the merge goes on without the
+// image and names the scan and why. Run in a process of its own, whose
+// files cannot grow past half the scan once `limit` has run.
+TEST(PackMerge, ACopyNotPlacedLeavesNothingBehind)
+{
+    auto limit = [] {
+        const rlimit half{512 * 1024, 512 * 1024};
+        ::signal(SIGXFSZ, SIG_IGN);
+        return ::setrlimit(RLIMIT_FSIZE, &half) == 0;
+    };
+    struct Case {
+        const char* name;
+        const Road& road;
+        bool limitFirst; // before the merge, else where the copy takes its name
+        std::function<void(const OnePageMerge&, const fs::path&)> act; // there
+        bool linkLeft;                                                 // under the temporary file's name
+    };
+    const Case cases[] = {
+        {"the temporary file cannot be written whole", kRoads[0], true, {}, false},
+        {"the name made exclusively cannot be written whole", kRoads[2], false,
+         [&](const OnePageMerge&, const fs::path&) { limit(); }, false},
+        {"the temporary file is swapped for a link", kRoads[0], false,
+         [](const OnePageMerge& merge, const fs::path& at) {
+             for (const std::string& name : FolderNames(at.parent_path())) {
+                 const fs::path temporary = at.parent_path() / name;
+                 fs::rename(temporary, merge.Elsewhere("moved away"));
+                 fs::create_symlink(merge.Elsewhere("victim"), temporary);
+             }
+         },
+         true},
+    };
+    std::string scan = ScanBytes();
+    while (scan.size() < 1024 * 1024)
+        scan += scan;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnePageMerge merge;
+        ImageFolders::Write(merge.Scan(), scan);
+        ImageFolders::Write(merge.Elsewhere("victim"), "victim");
+        merge.destination.Close();
+        merge.source.Close();
+        const std::optional<int> ended = engine_testing::resultWithin(std::chrono::minutes(2), [&] {
+            if (c.limitFirst && !limit())
+                return 2;
+            ZandorPack* destination = ZandorPackOpen(merge.destination.path.c_str(), nullptr);
+            ZandorPack* source = ZandorPackOpen(merge.source.path.c_str(), nullptr);
+            PlacingAt seam(c.road, [&](const fs::path& at) {
+                if (c.act)
+                    c.act(merge, at);
+            });
+            Reports reports;
+            const int32_t merged = destination && source ? ZandorAppend(destination, source, 0) : 0;
+            const bool named = reports.HasLine({"a.tif", messages::kCopyNotWritten.view()});
+            ZandorPackClose(destination);
+            ZandorPackClose(source);
+            return merged != 1 ? 3 : named ? 0 : 4;
+        });
+        EXPECT_EQ(ended, 0) << "2: no limit, 3: not merged, 4: the scan not named as not copied";
+        merge.destination.Reopen();
+        EXPECT_EQ(ZandorGetPagesCount(merge.destination.pack, 0, 0), 1);
+        EXPECT_EQ(ZandorGetImagesCount(merge.destination.pack, 0, 0), 0);
+        const std::set<std::string> names = NamesIn(merge.folders.to);
+        ASSERT_EQ(names.size(), c.linkLeft ? 1u : 0u);
+        if (c.linkLeft) {
+            EXPECT_TRUE(fs::is_symlink(merge.folders.to / *names.begin())) << "the link stays as it was put";
+        }
+        EXPECT_EQ(ImageFolders::Read(merge.Elsewhere("victim")), "victim");
+    }
 }
 
 } // namespace

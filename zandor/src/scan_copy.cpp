@@ -1,0 +1,208 @@
+#include "scan_copy.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include <common/ascii.h>
+#include <common/replace_file.h>
+
+#include "pack_paths.h"
+
+namespace zandor {
+
+namespace {
+
+PlacingSeam* gSeam = nullptr;
+
+std::string FolderOf(const std::string& nativePath)
+{
+    const size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+}
+
+// A drive path's folders are made as the standard services make them for
+// a file copied there.
+void MakeDriveFolders(const std::string& enginePath, const std::string& nativePath)
+{
+    if (enginePath.size() < 2 || !common::asciiIsAlpha(enginePath[0]) || enginePath[1] != ':')
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(FolderOf(nativePath), error);
+}
+
+// The scan's bytes from its start, then its permission bits and times (a
+// copy that looks newer than its scan would be copied again by every
+// synchronisation).
+bool Fill(int scan, const struct stat& source, int copy)
+{
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(scan, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!common::writeAll(copy, buffer, static_cast<size_t>(n)))
+            return false;
+        at += n;
+    }
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return ::fchmod(copy, source.st_mode & 0777) == 0 && ::futimens(copy, times) == 0;
+}
+
+// A name beside `nativePath` that no other writer picks: O_EXCL settles
+// any race that the process number and the counter leave.
+int CreateTemporary(const std::string& nativePath, mode_t mode, std::string& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = nativePath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The result of `call`, or -1 with `lacking` as errno where the seam has
+// the file system lack the way.
+template <typename Call>
+int Try(PlacingWay way, int lacking, Call call)
+{
+    if (gSeam && gSeam->Lacks(way)) {
+        errno = lacking;
+        return -1;
+    }
+    return call();
+}
+
+// What a file system answers for a way it does not offer (EPERM: links
+// on some shares and on FAT).
+bool Lacked(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// A name that anything stands under (O_EXCL and both ways of placing never
+// follow a link there) is taken; any other refusal is a failure.
+ScanCopy::Placing Refused(int error)
+{
+    return error == EEXIST ? ScanCopy::Placing::kTaken : ScanCopy::Placing::kFailed;
+}
+
+} // namespace
+
+ScanCopy::~ScanCopy()
+{
+    if (!temporary.empty() && TemporaryIsOurs())
+        ::unlink(temporary.c_str());
+}
+
+ScanCopy::Placing ScanCopy::PlaceAs(const std::string& to)
+{
+    const std::string native = NativePath(to.c_str());
+    if (native.empty())
+        return Placing::kFailed;
+    if (temporary.empty()) {
+        MakeDriveFolders(to, native);
+        if (!Write(native))
+            return Placing::kFailed;
+    }
+    if (gSeam)
+        gSeam->BeforePlacing(native);
+    // Whoever may write the folder may have put something else under the
+    // temporary name; only the copy itself is given a name.
+    if (!TemporaryIsOurs())
+        return Placing::kFailed;
+    return Place(native);
+}
+
+bool ScanCopy::Write(const std::string& beside)
+{
+    struct stat made;
+    if (::fstat(scan, &source) != 0)
+        return false;
+    // Born with no more access than the scan allows.
+    const int fd = CreateTemporary(beside, source.st_mode & 0777, temporary);
+    if (fd < 0) {
+        temporary.clear();
+        return false;
+    }
+    const bool written = Fill(scan, source, fd) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        return false;
+    }
+    device = made.st_dev;
+    inode = made.st_ino;
+    return true;
+}
+
+ScanCopy::Placing ScanCopy::Place(const std::string& nativePath)
+{
+    const char* from = temporary.c_str();
+    const char* to = nativePath.c_str();
+    const auto renamed = [&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); };
+    if (Try(PlacingWay::kRenameNoReplace, EINVAL, renamed) == 0) {
+        temporary.clear();
+        Placed(nativePath);
+        return Placing::kPlaced;
+    }
+    if (!Lacked(errno))
+        return Refused(errno);
+    if (Try(PlacingWay::kLink, EPERM, [&] { return ::link(from, to); }) == 0) {
+        Placed(nativePath);
+        return Placing::kPlaced;
+    }
+    if (!Lacked(errno))
+        return Refused(errno);
+    return WriteExclusively(nativePath);
+}
+
+ScanCopy::Placing ScanCopy::WriteExclusively(const std::string& nativePath)
+{
+    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 0777);
+    if (fd < 0)
+        return Refused(errno);
+    const bool written = Fill(scan, source, fd) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        // The name was made here a moment ago: it is the copy's own.
+        ::unlink(nativePath.c_str());
+        return Placing::kFailed;
+    }
+    Placed(nativePath);
+    return Placing::kPlaced;
+}
+
+// The temporary name goes, where it still names the copy, and the folder's
+// entries are flushed so that the name lasts.
+void ScanCopy::Placed(const std::string& nativePath)
+{
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+    temporary.clear();
+    common::syncFolder(FolderOf(nativePath));
+}
+
+bool ScanCopy::TemporaryIsOurs() const
+{
+    struct stat named;
+    return ::lstat(temporary.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == device &&
+           named.st_ino == inode;
+}
+
+void SetPlacingSeam(PlacingSeam* seam)
+{
+    gSeam = seam;
+}
+
+} // namespace zandor
