@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include <engine_testing/scoped_env.h>
 #include <zandor/zandor.h>
 
+#include "as_user.h"
 #include "messages.h"
 #include "nfs_locks.h"
 #include "value_pack.h"
@@ -49,30 +47,7 @@ bool RunAsRoot()
 // all went well.
 std::string AsMaker(const std::function<std::string()>& body)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const bool switched =
-            !RunAsRoot() || (::setgroups(0, nullptr) == 0 && ::setgid(kMaker) == 0 && ::setuid(kMaker) == 0);
-        const std::string said = switched ? body() : "cannot become the maker";
-        const bool sent = ::write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string said;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        said += " (the maker ended with status " + std::to_string(status) + ")";
-    return said;
+    return AsUser({kMaker, kMaker, {}}, body);
 }
 
 // Makes the pack with a value, closes it and reads the value back; then a
