@@ -162,9 +162,10 @@ private:
     bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
     void AddRecord(uint32_t kind, int id, int32_t offset, const void* bytes, int32_t length);
     bool RemoveJournalFile();
-    // Whether what stands under the journal's name is another user's, in a
-    // folder where it is none of the pack's (LeftByAnother); reported.
-    bool LeftByAnother();
+    // Whether the journal, opened as `journalFd` (-1: what stands under its
+    // name), is another user's, in a folder where it is none of the pack's
+    // (LeftByAnother); reported.
+    bool LeftByAnother(int journalFd);
     bool Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount]);
     bool WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount]);
     bool MayHaveHad(int id, uint32_t length, int64_t size);

@@ -12,6 +12,7 @@
 
 #include "messages.h"
 #include "report.h"
+#include "write_rights.h"
 
 namespace zandor {
 
@@ -44,18 +45,20 @@ bool RefuseStranger(const std::string& name, const std::string& nativePath)
     return false;
 }
 
-bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
-                   const std::string& mainNativePath)
+bool LeftByAnother(const struct stat& file, const std::string& folderNativePath, const std::string& mainNativePath)
 {
-    struct stat file, folder, main;
-    if (::lstat(nativePath.c_str(), &file) != 0 || ::stat(folderNativePath.c_str(), &folder) != 0)
+    // The caller's own file: its user may write the pack, as the open found.
+    struct stat folder, main;
+    const uid_t me = ::geteuid();
+    if (::stat(folderNativePath.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 || file.st_uid == me)
         return false;
+    // What its maker could not have written into the pack is none of it,
+    // whoever may take the file away.
+    if (::lstat(mainNativePath.c_str(), &main) != 0 || !CouldHaveWritten(file.st_uid, main))
+        return true;
     // The sticky bit holds back neither root nor the folder's owner: they
     // take the file away as in any other folder.
-    const uid_t me = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me || me == 0)
-        return false;
-    return ::lstat(mainNativePath.c_str(), &main) != 0 || file.st_uid != main.st_uid;
+    return file.st_uid != main.st_uid && me != 0 && folder.st_uid != me;
 }
 
 int OpenPackFile(const std::string& nativePath, int flags)

@@ -176,17 +176,18 @@ bool Sticky(mode_t mode)
 }
 
 // In a folder where only a file's owner may delete it, another user's
-// journal that the caller may not delete is none of the pack's: it would
-// have the open write that user's bytes into the pack, and the pack could
-// never take its name back. The open is refused, naming it; every other
-// leftover holds nothing of the pack, and the open goes on. A create
-// deletes every name but the lock file, and stops, naming the file, at one
-// it may not delete. Root may delete any.
+// journal is none of the pack's: that user may only read the pack, and the
+// open would write its bytes into the pack. The open is refused, naming
+// it, root's too; every other leftover holds nothing of the pack, and the
+// open goes on. A create deletes every name but the lock file, and stops,
+// naming the file, at one it may not delete. Root may delete any.
 bool Refused(const LeftSetting& s)
 {
     const std::string suffix = s.left.suffix;
-    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode) && !s.byRoot;
-    return othersInSharedFolder && (s.create ? suffix == "$jn" || suffix == "$nw" : suffix == "$jn");
+    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode);
+    if (s.create)
+        return othersInSharedFolder && !s.byRoot && (suffix == "$jn" || suffix == "$nw");
+    return othersInSharedFolder && suffix == "$jn";
 }
 
 // Whether the leftover is still there after the call went on. An open
@@ -273,8 +274,9 @@ TEST(PackFolders, LeftoversInASharedFolderAreTakenOnlyWhereNothingOfThePackIsAtS
         }
     }
     // Root opens the maker's pack: the sticky bit does not hold root back,
-    // so whoever made the journal, it is rolled back and deleted as in any
-    // other folder.
+    // so the maker's journal is rolled back and deleted as in any other
+    // folder; another user's is refused, as that user could not have
+    // written the pack.
     if (RunAsRoot()) {
         for (const bool ofAnother : {false, true})
             settings.push_back({false, kLeftovers[2], ofAnother, 01777, true});
@@ -324,7 +326,10 @@ TEST(PackFolders, AJournalMadeByAnotherWhileThePackIsOpenIsNeverWritten)
     {
         Reports reports;
         EXPECT_EQ(ZandorSetFieldValue(pack, 1, 1, "lost", nullptr), 0);
-        EXPECT_TRUE(reports.HasLine({journal, messages::kCannotOpen.view()})) << (reports.lines.empty() ? "" : reports.lines.front());
+        // Root's pack, which another user may only read: that user's file
+        // is no journal of it, as an open would find.
+        const auto why = RunAsRoot() ? messages::kJournalOfAnother.view() : messages::kCannotOpen.view();
+        EXPECT_TRUE(reports.HasLine({journal, why})) << (reports.lines.empty() ? "" : reports.lines.front());
     }
     ZandorPackClose(pack);
     EXPECT_EQ(readBytes(journal), planted);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,14 @@ inline std::string ValuesText(const std::vector<std::string>& values)
 }
 
 // Whether a writer of the pack at `path`, killed inside the commit of a new
-// value, dies there.
-inline bool KilledWriting(const std::string& path)
+// value, dies there: after its `step`-th step, by default before any write
+// of the commit reaches the pack's files; from the third on, some have.
+inline bool KilledWriting(const std::string& path, uint64_t step = 2)
 {
     const pid_t writer = ::fork();
     if (writer == 0) {
         ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-        StepKiller killer(StepKiller::Way::kAfter, 2);
+        StepKiller killer(StepKiller::Way::kAfter, step);
         zandor::SetWriteSeam(&killer);
         ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
         ::_exit(3);

@@ -72,10 +72,11 @@ ZANDOR_EXPORT ZandorPack* ZandorPackCreate(const char* path, int32_t mode);
  * files are missing, unreadable or damaged (the pack is left as it was), of
  * a version other than 1, or open elsewhere, or beside a journal that
  * another user left in a folder whose sticky bit keeps it from the pack
- * (one that neither the caller nor the main file's owner made, and that the
- * caller, neither root nor the folder's owner, may not delete). A missing
- * link or frame file is made again from the pages' one-to-one images and
- * their values. */
+ * (one whose maker could not have written the main file by its permission
+ * bits, whoever calls; or one that neither the caller nor the main file's
+ * owner made, and that the caller, neither root nor the folder's owner, may
+ * not delete). A missing link or frame file is made again from the pages'
+ * one-to-one images and their values. */
 ZANDOR_EXPORT ZandorPack* ZandorPackOpen(const char* path, const void* unused);
 
 /* Always NULL. */
