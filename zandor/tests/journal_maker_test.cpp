@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,17 +16,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <zandor/zandor.h>
 
-#include "as_user.h"
 #include "messages.h"
+#include "shared_packs.h"
 #include "value_pack.h"
 #include "write_rights.h"
 #include "zandor_testing.h"
@@ -38,67 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zandor_testing;
 namespace messages = zandor::messages;
-
-// The packs' owner (nobody); and two users the user database does not
-// know: the shared folder's owner and a maker of journals.
-constexpr uid_t kOwner = 65534;
-constexpr uid_t kFolderOwner = 65531;
-constexpr uid_t kNameless = 65532;
-
-std::vector<gid_t> GroupsOf(const passwd& entry)
-{
-    int count = 0;
-    ::getgrouplist(entry.pw_name, entry.pw_gid, nullptr, &count);
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    ::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count);
-    return groups;
-}
-
-// The first user of the database that `fits`, with every group the
-// database gives it.
-std::optional<Credentials> DatabaseUser(const std::function<bool(const Credentials&)>& fits)
-{
-    std::optional<Credentials> found;
-    ::setpwent();
-    while (const passwd* entry = ::getpwent()) {
-        Credentials user{entry->pw_uid, entry->pw_gid, GroupsOf(*entry)};
-        if (fits(user)) {
-            found = user;
-            break;
-        }
-    }
-    ::endpwent();
-    return found;
-}
-
-bool InGroup(const Credentials& user, gid_t group)
-{
-    return std::find(user.groups.begin(), user.groups.end(), group) != user.groups.end();
-}
-
-// The users the tests need of the database: a member of a group of its own
-// (not root's, not the owner's), and a user outside that group.
-struct DatabaseUsers {
-    std::optional<Credentials> member;
-    std::optional<Credentials> outsider;
-
-    DatabaseUsers()
-    {
-        member = DatabaseUser([](const Credentials& user) {
-            return user.uid != 0 && user.uid != kOwner && user.gid != 0 && user.gid != kOwner;
-        });
-        if (member)
-            outsider = DatabaseUser([&](const Credentials& user) {
-                return user.uid != 0 && user.uid != kOwner && !InGroup(user, member->gid);
-            });
-    }
-    bool Found() const { return member && outsider; }
-};
-
-bool Known(uid_t user)
-{
-    return ::getpwuid(user) != nullptr;
-}
 
 // A user's class of permission bits decides, as the kernel's does: an owner
 // or a member is not let through by the bits of a class after its own. A
@@ -175,11 +110,6 @@ const char* VerdictName(Verdict verdict)
     return "";
 }
 
-struct Person {
-    const char* name;
-    Credentials credentials;
-};
-
 // Who made the journal: with a commit of its own killed halfway, or by
 // putting a copy of such a journal of the owner's under the name.
 struct Maker {
@@ -203,34 +133,14 @@ using Files = std::map<std::string, Bytes>;
 // the pack's files.
 constexpr uint64_t kHalfway = 5;
 
-// Gives the pack's files their owner, group and modes.
-std::string ShareThePack(const fs::path& packs, mode_t mainMode, gid_t group)
-{
-    for (const auto& [name, bytes] : FolderFiles(packs)) {
-        const std::string file = (packs / name).string();
-        const mode_t mode = file == PackFile(packs, "zandor") ? mainMode : 0664;
-        if (::chown(file.c_str(), kOwner, group) != 0 || ::chmod(file.c_str(), mode) != 0)
-            return "cannot share " + name;
-    }
-    return "";
-}
-
 // The owner's pack of one value in `packs`, as it is before the killed
 // commit into `uncommitted`, and the journal its maker leaves beside it:
 // what went wrong, "" when nothing did.
 std::string LeaveJournal(const Cell& cell, const fs::path& packs, Files& uncommitted)
 {
-    const Credentials owner{kOwner, kOwner, {cell.group}};
+    const Credentials owner = Owner(cell.group);
     const std::string path = PackPath(packs);
-    const std::string made = AsUser(owner, [&]() -> std::string {
-        ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
-        const bool written = pack && WriteOneValue(pack, "kept");
-        ZandorPackClose(pack);
-        return written ? "" : "no pack";
-    });
-    if (!made.empty())
-        return made;
-    const std::string shared = ShareThePack(packs, cell.maker.mainMode, cell.group);
+    const std::string shared = MakeSharedPack(packs, cell.maker.mainMode, cell.group);
     if (!shared.empty())
         return shared;
     uncommitted = FolderFiles(packs);
@@ -256,19 +166,14 @@ std::string Outcome(const Cell& cell, const fs::path& packs, const Files& uncomm
     const std::string path = PackPath(packs);
     const std::string journal = PackFile(packs, "$jn");
     const Files left = FolderFiles(packs);
-    const std::string said = AsUser(cell.opener.credentials, [&]() -> std::string {
-        Reports reports;
-        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-        ZandorPackClose(pack);
-        return pack ? "opened" : reports.lines.empty() ? "refused without a line" : reports.lines.front();
-    });
+    const std::string said = OpenedAs(cell.opener.credentials, path);
     const Files now = FolderFiles(packs);
     auto names = [&](const std::string& file, std::string_view why) {
         return said.find(file) != std::string::npos && said.find(why) != std::string::npos;
     };
     Files rolledBackBeside = uncommitted;
     rolledBackBeside["pack.$jn"] = left.at("pack.$jn");
-    if (said == "opened")
+    if (said.starts_with("opened"))
         return now == uncommitted ? VerdictName(Verdict::kRolledBack) : "opened, the pack not as the commit found it";
     if (names(journal, messages::kNotDeleted.view()) && now == rolledBackBeside)
         return VerdictName(Verdict::kNotDeleted);
@@ -285,9 +190,9 @@ std::string Tried(const Cell& cell)
 {
     ScratchDir dir;
     const fs::path packs = dir.path() / "packs";
-    if (::chmod(dir.path().c_str(), 0711) != 0 || ::mkdir(packs.c_str(), 0700) != 0 ||
-        ::chown(packs.c_str(), kFolderOwner, cell.group) != 0 || ::chmod(packs.c_str(), cell.folderMode) != 0)
-        return "no folder";
+    const std::string folder = MakeSharedFolder(packs, cell.folderMode, cell.group);
+    if (!folder.empty())
+        return folder;
     Files uncommitted;
     const std::string left = LeaveJournal(cell, packs, uncommitted);
     if (!left.empty())
@@ -304,7 +209,7 @@ TEST(JournalMaker, AJournalIsRolledBackOnlyWhereItsMakerCouldHaveWrittenThePack)
         GTEST_SKIP() << "the user database holds no user of a group of its own and one outside it, or knows "
                      << kFolderOwner << " or " << kNameless;
     const gid_t group = users.member->gid;
-    const Person owner{"the owner", {kOwner, kOwner, {group}}};
+    const Person owner{"the owner", Owner(group)};
     const Person root{"root", {0, 0, {}}};
     const Person member{"a group member", *users.member};
     const Person folderOwner{"the folder's owner, a group member", {kFolderOwner, kFolderOwner, {group}}};
