@@ -308,15 +308,26 @@ bool Journal::RemoveJournalFile()
     return SyncFolder(paths.FolderNative());
 }
 
-bool Journal::LeftByAnother(int journalFd)
+bool Journal::LeftByAnother(const std::string& name, const std::string& nativePath, int fd, Taking taking,
+                            const char* why)
 {
     struct stat file;
-    const bool examined =
-        journalFd >= 0 ? ::fstat(journalFd, &file) == 0 : ::lstat(NativeJournal().c_str(), &file) == 0;
-    if (!examined || !zandor::LeftByAnother(file, paths.FolderNative(), NativeFile(kMainFileId)))
+    const bool examined = fd >= 0 ? ::fstat(fd, &file) == 0 : ::lstat(nativePath.c_str(), &file) == 0;
+    if (!examined || !zandor::LeftByAnother(file, paths.FolderNative(), NativeFile(kMainFileId), taking))
         return false;
-    ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalOfAnother.c_str());
+    ZANDOR_DEFECT("%s: %s", name.c_str(), why);
     return true;
+}
+
+bool Journal::LeftByAnother(int journalFd)
+{
+    return LeftByAnother(paths.JournalName(), NativeJournal(), journalFd, Taking::kReadAndDelete,
+                         messages::kJournalOfAnother.c_str());
+}
+
+bool Journal::Admits(int id, int fd)
+{
+    return !LeftByAnother(paths.Name(id), NativeFile(id), fd, Taking::kRead, messages::kFileOfAnother.c_str());
 }
 
 bool Journal::ReadLeft(LeftJournal& left)
