@@ -308,24 +308,42 @@ bool Journal::RemoveJournalFile()
     return SyncFolder(paths.FolderNative());
 }
 
-bool Journal::LeftByAnother()
+bool Journal::LeftByAnother(const std::string& name, const std::string& nativePath, int fd, Taking taking,
+                            const char* why)
 {
-    if (!zandor::LeftByAnother(NativeJournal(), paths.FolderNative(), NativeFile(kMainFileId)))
+    struct stat file;
+    const bool examined = fd >= 0 ? ::fstat(fd, &file) == 0 : ::lstat(nativePath.c_str(), &file) == 0;
+    if (!examined || !zandor::LeftByAnother(file, paths.FolderNative(), NativeFile(kMainFileId), taking))
         return false;
-    ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kJournalOfAnother.c_str());
+    ZANDOR_DEFECT("%s: %s", name.c_str(), why);
     return true;
+}
+
+bool Journal::LeftByAnother(int journalFd)
+{
+    return LeftByAnother(paths.JournalName(), NativeJournal(), journalFd, Taking::kReadAndDelete,
+                         messages::kJournalOfAnother.c_str());
+}
+
+bool Journal::Admits(int id, int fd)
+{
+    return !LeftByAnother(paths.Name(id), NativeFile(id), fd, Taking::kRead, messages::kFileOfAnother.c_str());
 }
 
 bool Journal::ReadLeft(LeftJournal& left)
 {
-    // Rolled back, another user's journal would write that user's bytes
-    // into the pack: it is left unread.
-    if (LeftByAnother())
-        return false;
     const int journalFd = OpenPackFile(NativeJournal(), O_RDONLY);
+    if (journalFd < 0 && errno == ENOENT)
+        return true;
+    // Rolled back, another user's journal would write that user's bytes
+    // into the pack: it is left unread. The file judged is the one opened,
+    // so that none put under the name after a look is read unjudged.
+    if (LeftByAnother(journalFd)) {
+        if (journalFd >= 0)
+            ::close(journalFd);
+        return false;
+    }
     if (journalFd < 0) {
-        if (errno == ENOENT)
-            return true;
         ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
         return false;
     }
@@ -593,7 +611,7 @@ bool Journal::StartCommit()
         // made by someone else since, and is never written.
         fd = OpenPackFile(NativeJournal(), O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0) {
-            if (!LeftByAnother())
+            if (!LeftByAnother(-1))
                 ZANDOR_DEFECT("%s: %s", paths.JournalName().c_str(), messages::kCannotOpen.c_str());
             return false;
         }

@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "pack_file_open.h"
 #include "pack_paths.h"
 #include "range_set.h"
 #include "write_guard.h"
@@ -151,6 +152,9 @@ public:
 
     bool BeforeWrite(int id, XFile& file, int32_t offset, const void* bytes, int32_t length) override;
     void WriteFailed(int id) override;
+    // Refuses another user's file in a shared folder (LeftByAnother), read
+    // where it lies; `fd` -1 judges what stands under the name of file `id`.
+    bool Admits(int id, int fd) override;
 
     // The clean close: when anything was written, the pack's files and
     // folder go to disk; then the journal is deleted. Leaves the journal
@@ -162,9 +166,13 @@ private:
     bool SaveOld(int id, XFile& file, int32_t from, int32_t to);
     void AddRecord(uint32_t kind, int id, int32_t offset, const void* bytes, int32_t length);
     bool RemoveJournalFile();
-    // Whether what stands under the journal's name is another user's, in a
-    // folder where it is none of the pack's (LeftByAnother); reported.
-    bool LeftByAnother();
+    // Whether the journal, opened as `journalFd` (-1: what stands under its
+    // name), is another user's, in a folder where it is none of the pack's
+    // (LeftByAnother); reported.
+    bool LeftByAnother(int journalFd);
+    // The same for the file `name` at `nativePath`, as the open takes it;
+    // reported with `why`.
+    bool LeftByAnother(const std::string& name, const std::string& nativePath, int fd, Taking taking, const char* why);
     bool Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount]);
     bool WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount]);
     bool MayHaveHad(int id, uint32_t length, int64_t size);

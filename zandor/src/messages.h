@@ -62,6 +62,8 @@ inline constexpr auto kJournalDamaged = "журнал повреждён"_cp1251
 inline constexpr auto kJournalNotOfThisState = "журнал не от нынешнего состояния пакета, он оставлен"_cp1251;
 inline constexpr auto kJournalOfAnother =
     "файл другого пользователя в общей папке (с битом sticky) не принят за журнал пакета и оставлен"_cp1251;
+inline constexpr auto kFileOfAnother =
+    "файл другого пользователя в общей папке (с битом sticky) не принят за файл пакета и оставлен"_cp1251;
 inline constexpr auto kCannotRebuild = "файл не удалось восстановить"_cp1251;
 // Format: the source pack's main file, a text handle, its page type.
 inline constexpr auto kTypeTextLost = "%s: текст %u типа страницы %u не читается; пакеты не слиты"_cp1251;

@@ -12,6 +12,7 @@
 
 #include "messages.h"
 #include "report.h"
+#include "write_rights.h"
 
 namespace zandor {
 
@@ -44,18 +45,23 @@ bool RefuseStranger(const std::string& name, const std::string& nativePath)
     return false;
 }
 
-bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
-                   const std::string& mainNativePath)
+bool LeftByAnother(const struct stat& file, const std::string& folderNativePath, const std::string& mainNativePath,
+                   Taking taking)
 {
-    struct stat file, folder, main;
-    if (::lstat(nativePath.c_str(), &file) != 0 || ::stat(folderNativePath.c_str(), &folder) != 0)
-        return false;
-    // The sticky bit holds back neither root nor the folder's owner: they
-    // take the file away as in any other folder.
+    // The caller's own file: its user may write the pack, as the open found.
+    struct stat folder, main;
     const uid_t me = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me || me == 0)
+    if (::stat(folderNativePath.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 || file.st_uid == me)
         return false;
-    return ::lstat(mainNativePath.c_str(), &main) != 0 || file.st_uid != main.st_uid;
+    // What its maker could not have written into the pack is none of it,
+    // whoever may take the file away. The main file's owner may give itself
+    // the write bit at any time: a pack it made read-only stays its own.
+    if (::lstat(mainNativePath.c_str(), &main) != 0 ||
+        (file.st_uid != main.st_uid && !CouldHaveWritten(file.st_uid, main)))
+        return true;
+    // A file the open deletes once read must be one it can take away again;
+    // the sticky bit holds back neither root nor the folder's owner.
+    return taking == Taking::kReadAndDelete && file.st_uid != main.st_uid && me != 0 && folder.st_uid != me;
 }
 
 int OpenPackFile(const std::string& nativePath, int flags)

@@ -10,6 +10,8 @@
 // call is refused. Deleting a name never follows it either, so a create
 // removes what stands under the names it deletes and makes its own files.
 
+#include <sys/stat.h>
+
 #include <string>
 
 class XFile;
@@ -28,15 +30,24 @@ const char* StrangerAt(const std::string& nativePath);
 // holds something else than a plain file; true when it holds one or none.
 bool RefuseStranger(const std::string& name, const std::string& nativePath);
 
-// Whether the file under the name is another user's in a folder whose
-// sticky bit lets only a file's owner delete or rename it (a shared drop
-// folder, a temporary folder), for this process: owned neither by its user
-// nor by the owner of the pack's main file at `mainNativePath`, where its
-// user is neither root nor the folder's owner. Anyone who may write such a
-// folder may make a name the pack lacks, and what they make there the pack
-// could not take away again.
-bool LeftByAnother(const std::string& nativePath, const std::string& folderNativePath,
-                   const std::string& mainNativePath);
+// How an open takes a file it finds under a name of the pack: it reads it
+// where it lies, or, a journal, reads it and then deletes it.
+enum class Taking { kRead, kReadAndDelete };
+
+// Whether `file`, as found under a name of the pack (by lstat or fstat), is
+// another user's in a folder whose sticky bit lets only a file's owner
+// delete or rename it (a shared drop folder, a temporary folder), and none
+// of the pack's for this process. Anyone who may write such a folder may
+// make a name the pack lacks: a file there is none of the pack's where its
+// owner could not have written the pack's main file at `mainNativePath` by
+// that file's permission bits (write_rights.h), whoever asks; the main
+// file's owner could always have. One the open deletes once read is not the
+// pack's either where it is owned by neither this process's user nor the
+// main file's owner and the process, neither root nor the folder's owner,
+// could not take it away again. A file of the process's own user is never
+// another's.
+bool LeftByAnother(const struct stat& file, const std::string& folderNativePath, const std::string& mainNativePath,
+                   Taking taking);
 
 // open(2) of the plain file under the name with `flags` (O_CREAT makes a
 // missing one, 0666 less the umask): the descriptor, close-on-exec, or -1

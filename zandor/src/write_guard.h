@@ -27,6 +27,10 @@ public:
     // After a write that the guard allowed did not land whole (a short
     // write, a full disk, a failed seek).
     virtual void WriteFailed(int id) = 0;
+    // Before a byte of the file just opened as pack file `id` (descriptor
+    // `fd`) is read or written: false refuses the file, with a line naming
+    // it.
+    virtual bool Admits(int id, int fd) = 0;
 
 protected:
     ~WriteGuard() = default;

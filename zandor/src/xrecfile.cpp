@@ -57,6 +57,10 @@ int XRecFile::OpenChecked(const char* path)
         ZANDOR_DEFECT("%s: %s", path, messages::kCannotOpen.c_str());
         return 0;
     }
+    // The file judged is the one opened: one put under the name since the
+    // pack looked is never read or given a header unjudged.
+    if (guard && !guard->Admits(id, file.GetHandle()))
+        return 0;
     const int32_t length = file.FileLength();
     if (length < 0) {
         ZANDOR_FAIL();

@@ -53,14 +53,16 @@ public:
     // link leads to (pack_file_open.h); an empty file gets its header.
     // Refuses, with a line naming the file and what is wrong, a file that is
     // short, has a bad header, another record size, or a partial last
-    // record; a refused file is closed again. 1/0.
+    // record, and one the guard does not admit; a refused file is closed
+    // again. 1/0.
     int Open(const char* path, int recSize);
     // 1 when closed afterwards.
     int Close();
     bool IsOpen() const { return recSize != 0; }
 
     // Every write (the header of a new file included) asks `guard` first,
-    // as pack file `id`. Set before Open.
+    // as pack file `id`, and so does the file Open opens, before a byte of
+    // it is read. Set before Open.
     void SetGuard(zandor::WriteGuard* g, int fileId)
     {
         guard = g;

@@ -39,6 +39,11 @@ int XTxtHeap::Open(const char* indexPath, const char* dataPath)
         index.Close();
         return 0;
     }
+    if (guard && !guard->Admits(dataId, data.GetHandle())) {
+        data.Close();
+        index.Close();
+        return 0;
+    }
     dataLength = data.FileLength();
     if (dataLength < 0) {
         ZANDOR_FAIL();

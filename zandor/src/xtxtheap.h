@@ -38,7 +38,7 @@ public:
     XTxtHeap& operator=(const XTxtHeap&) = delete;
 
     // Index writes ask `guard` as pack file `indexId`, data writes as
-    // `dataId`. Set before Open.
+    // `dataId`, and so do the files Open opens. Set before Open.
     void SetGuard(zandor::WriteGuard* g, int indexId, int dataId);
 
     // Opens or creates both files at their native paths, as XRecFile::Open

@@ -144,6 +144,19 @@ bool ZandorPack::OnlyPlainFiles()
     return zandor::RefuseStranger(paths.JournalName(), paths.JournalNative());
 }
 
+// In a shared folder another user may put a file of its own under a name
+// the pack lacks: the open stops at it before anything reads a byte of it,
+// its journal's rollback included. Each record file is judged again as it
+// is opened, for one put there since (Journal::Admits).
+bool ZandorPack::OnlyFilesOfThePack()
+{
+    for (int id = kMainFileId + 1; id < zandor::kPackFileCount; ++id) {
+        if (!journal.Admits(id, -1))
+            return false;
+    }
+    return true;
+}
+
 // The files the access test looks at: the main file and $01 to $10.
 std::vector<int> ZandorPack::TestedFiles()
 {
@@ -351,7 +364,8 @@ int ZandorPack::Open(const char* path, int32_t)
         return 0;
     }
     zandor::LeftJournal left;
-    if (!LockMainFile(paths.Native(kMainFileId)) || !journal.ReadLeft(left) || !CheckFiles(left)) {
+    if (!LockMainFile(paths.Native(kMainFileId)) || !OnlyFilesOfThePack() || !journal.ReadLeft(left) ||
+        !CheckFiles(left)) {
         ZANDOR_FAIL();
         return 0;
     }

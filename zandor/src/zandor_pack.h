@@ -336,6 +336,7 @@ private:
     int RefuseExisting(int mode);
     bool DeleteName(const std::string& name, const std::string& nativePath);
     bool OnlyPlainFiles();
+    bool OnlyFilesOfThePack();
     bool ReadableAndWritable(int id) const;
     void RemoveTemporaryFiles();
     int OpenFiles();

@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include <engine_testing/scoped_env.h>
 #include <zandor/zandor.h>
 
+#include "as_user.h"
 #include "messages.h"
 #include "nfs_locks.h"
 #include "value_pack.h"
@@ -49,30 +47,7 @@ bool RunAsRoot()
 // all went well.
 std::string AsMaker(const std::function<std::string()>& body)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const bool switched =
-            !RunAsRoot() || (::setgroups(0, nullptr) == 0 && ::setgid(kMaker) == 0 && ::setuid(kMaker) == 0);
-        const std::string said = switched ? body() : "cannot become the maker";
-        const bool sent = ::write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string said;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        said += " (the maker ended with status " + std::to_string(status) + ")";
-    return said;
+    return AsUser({kMaker, kMaker, {}}, body);
 }
 
 // Makes the pack with a value, closes it and reads the value back; then a
@@ -201,17 +176,18 @@ bool Sticky(mode_t mode)
 }
 
 // In a folder where only a file's owner may delete it, another user's
-// journal that the caller may not delete is none of the pack's: it would
-// have the open write that user's bytes into the pack, and the pack could
-// never take its name back. The open is refused, naming it; every other
-// leftover holds nothing of the pack, and the open goes on. A create
-// deletes every name but the lock file, and stops, naming the file, at one
-// it may not delete. Root may delete any.
+// journal is none of the pack's: that user may only read the pack, and the
+// open would write its bytes into the pack. The open is refused, naming
+// it, root's too; every other leftover holds nothing of the pack, and the
+// open goes on. A create deletes every name but the lock file, and stops,
+// naming the file, at one it may not delete. Root may delete any.
 bool Refused(const LeftSetting& s)
 {
     const std::string suffix = s.left.suffix;
-    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode) && !s.byRoot;
-    return othersInSharedFolder && (s.create ? suffix == "$jn" || suffix == "$nw" : suffix == "$jn");
+    const bool othersInSharedFolder = s.ofAnother && Sticky(s.folderMode);
+    if (s.create)
+        return othersInSharedFolder && !s.byRoot && (suffix == "$jn" || suffix == "$nw");
+    return othersInSharedFolder && suffix == "$jn";
 }
 
 // Whether the leftover is still there after the call went on. An open
@@ -298,8 +274,9 @@ TEST(PackFolders, LeftoversInASharedFolderAreTakenOnlyWhereNothingOfThePackIsAtS
         }
     }
     // Root opens the maker's pack: the sticky bit does not hold root back,
-    // so whoever made the journal, it is rolled back and deleted as in any
-    // other folder.
+    // so the maker's journal is rolled back and deleted as in any other
+    // folder; another user's is refused, as that user could not have
+    // written the pack.
     if (RunAsRoot()) {
         for (const bool ofAnother : {false, true})
             settings.push_back({false, kLeftovers[2], ofAnother, 01777, true});
@@ -349,7 +326,10 @@ TEST(PackFolders, AJournalMadeByAnotherWhileThePackIsOpenIsNeverWritten)
     {
         Reports reports;
         EXPECT_EQ(ZandorSetFieldValue(pack, 1, 1, "lost", nullptr), 0);
-        EXPECT_TRUE(reports.HasLine({journal, messages::kCannotOpen.view()})) << (reports.lines.empty() ? "" : reports.lines.front());
+        // Root's pack, which another user may only read: that user's file
+        // is no journal of it, as an open would find.
+        const auto why = RunAsRoot() ? messages::kJournalOfAnother.view() : messages::kCannotOpen.view();
+        EXPECT_TRUE(reports.HasLine({journal, why})) << (reports.lines.empty() ? "" : reports.lines.front());
     }
     ZandorPackClose(pack);
     EXPECT_EQ(readBytes(journal), planted);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,25 @@ inline bool WriteOneValue(ZandorPack* pack, const char* value)
            ZandorCreatePage(pack, 1, 0) == 1 && ZandorSetFieldValue(pack, 1, 1, value, nullptr) == 1;
 }
 
-// The value of field 1 on each page of the pack at `path`, "<none>" where
-// there is none; {"<no pack>"} when the pack does not open.
-inline std::vector<std::string> ValuesAt(const std::string& path)
+// The value of field 1 on each page of the open `pack`, "<none>" where
+// there is none.
+inline std::vector<std::string> ValuesOf(ZandorPack* pack)
 {
-    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-    if (!pack)
-        return {"<no pack>"};
     std::vector<std::string> values;
     for (uint32_t g = ZandorGetNextPage(pack, 0, 0, 0); g != 0; g = ZandorGetNextPage(pack, g, 0, 0)) {
         const char* text = ZandorGetFieldValue(pack, g, 1, nullptr);
         values.push_back(text ? text : "<none>");
     }
+    return values;
+}
+
+// The same of the pack at `path`; {"<no pack>"} when the pack does not open.
+inline std::vector<std::string> ValuesAt(const std::string& path)
+{
+    ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+    if (!pack)
+        return {"<no pack>"};
+    const std::vector<std::string> values = ValuesOf(pack);
     ZandorPackClose(pack);
     return values;
 }
@@ -52,13 +60,14 @@ inline std::string ValuesText(const std::vector<std::string>& values)
 }
 
 // Whether a writer of the pack at `path`, killed inside the commit of a new
-// value, dies there.
-inline bool KilledWriting(const std::string& path)
+// value, dies there: after its `step`-th step, by default before any write
+// of the commit reaches the pack's files; from the third on, some have.
+inline bool KilledWriting(const std::string& path, uint64_t step = 2)
 {
     const pid_t writer = ::fork();
     if (writer == 0) {
         ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-        StepKiller killer(StepKiller::Way::kAfter, 2);
+        StepKiller killer(StepKiller::Way::kAfter, step);
         zandor::SetWriteSeam(&killer);
         ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
         ::_exit(3);
