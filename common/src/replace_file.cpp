@@ -1,5 +1,7 @@
 #include "common/replace_file.h"
 
+#include "common/replace_file_seam.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 
 namespace common {
 namespace {
+
+ReplacementSeam* gSeam = nullptr;
 
 std::string folderOf(const std::string& path)
 {
@@ -52,6 +56,11 @@ std::string linkedFile(const std::string& path)
 
 } // namespace
 
+void setReplacementSeam(ReplacementSeam* seam)
+{
+    gSeam = seam;
+}
+
 FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options)
     : target_(options.followLinks ? linkedFile(target) : target)
 {
@@ -78,7 +87,10 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
     if (keep && ::fchmod(fd_, mode) != 0) {
         error_ = errno;
         abandon();
+        return;
     }
+    if (gSeam)
+        gSeam->Created(temp_);
 }
 
 FileReplacement::~FileReplacement()
@@ -102,6 +114,8 @@ int FileReplacement::commit()
     int error = ::fsync(fd_) == 0 ? 0 : errno;
     if (::close(std::exchange(fd_, -1)) != 0 && error == 0)
         error = errno;
+    if (error == 0 && gSeam)
+        gSeam->Renaming(temp_);
     if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         error = errno;
     if (error != 0) {
