@@ -15,7 +15,6 @@
 #include <korvat/korvat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -60,7 +59,8 @@ private:
     template <typename Object>
     Object* Enter(Object* object);
 
-    std::ofstream file_;
+    // The temporary file, as the replacement opened it again for the writer.
+    int file_ = -1;
     // The document as it is written; the file gets it whole on Close, so
     // that the many small writes of the objects make no system calls.
     std::ostringstream document_;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "conversion_testing.h"
+#include "engine_testing/link_in_the_way.h"
 #include "engine_testing/pdf_check.h"
 #include "engine_testing/scratch_dir.h"
 #include "pelkan/pelkan.h"
@@ -370,6 +371,46 @@ TEST(ConversionCalls, AFileThatCannotBeWrittenWholeLeavesTheFormerOne)
     EXPECT_EQ(PELKAN_ConvertKorvatH2Pdf(form, path.c_str()), 1);
     EXPECT_THAT(fileBytes(path), StartsWith("%PDF-1.4"));
     EXPECT_THAT(namesIn(folder), ElementsAre("page.pdf"));
+}
+
+// Another user who may write in the folder puts a link to a file of their
+// choosing under the converter's temporary file, just after it is made or
+// once it is written: no byte of the document reaches the file it names,
+// and the page is never left as the link.
+TEST(ConversionCalls, ALinkPutUnderTheTemporaryFileGetsNothing)
+{
+    using engine_testing::LinkInTheWay;
+    Forms forms;
+    const KorvatHandle form = forms.openPrint("ZP21_print");
+    ASSERT_NE(form, 0u);
+    engine_testing::ScratchDir scratch;
+    const std::string victim = scratch.file("notes.txt");
+    const std::string path = scratch.file("page.pdf");
+    const std::vector<unsigned char> notes = {'n', 'o', 't', 'e', 's'};
+    const std::vector<unsigned char> former = {'f', 'o', 'r', 'm', 'e', 'r'};
+    engine_testing::writeBytes(victim, notes);
+    engine_testing::writeBytes(path, former);
+    const KorvatHandle both[] = {form, form};
+    const std::function<unsigned char()> calls[] = {
+        [&] { return PELKAN_ConvertKorvatH2Pdf(form, path.c_str()); },
+        [&] { return PELKAN_ConvertKorvatsH2Pdf(both, 2, path.c_str(), 1); },
+    };
+    for (const LinkInTheWay::Moment moment : {LinkInTheWay::kCreated, LinkInTheWay::kRenaming}) {
+        for (std::size_t i = 0; i < std::size(calls); ++i) {
+            SCOPED_TRACE(testing::Message() << "moment " << moment << ", call " << i);
+            LinkInTheWay link(moment, victim);
+            EXPECT_EQ(calls[i](), 0);
+            EXPECT_EQ(link.swaps(), 1);
+            EXPECT_EQ(engine_testing::readBytes(victim), notes);
+            EXPECT_FALSE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(engine_testing::readBytes(path), former);
+        }
+    }
+
+    // The links left beside it are no hindrance to the next document.
+    EXPECT_EQ(PELKAN_ConvertKorvatH2Pdf(form, path.c_str()), 1);
+    EXPECT_THAT(engine_testing::checkPdf(path).findings, IsEmpty());
+    EXPECT_EQ(engine_testing::readBytes(victim), notes);
 }
 
 // A decimal comma and grouped thousands, as some users' locales have them.
