@@ -1,6 +1,7 @@
 #include "convert/pdf_document_writer.h"
 
 #include <baslo/baslo.h>
+#include <common/protected_file.h>
 #include <korvat/fixed_text.h>
 
 #include <unistd.h>
@@ -83,6 +84,12 @@ Object* CPdfDocumentWriter::Enter(Object* object)
 
 bool CPdfDocumentWriter::Open()
 {
+    // A file the user made read-only stays, whoever writes: the rename
+    // would replace it for any user who may write in its folder.
+    if (common::isProtectedFile(Context.FileName.c_str())) {
+        basloConsole("PDF %s: the file is read-only; not written", Context.FileName.c_str());
+        return Step(false);
+    }
     try {
         replacement_ = std::make_unique<common::FileReplacement>(Context.FileName);
         if (replacement_->error() != 0)

@@ -7,6 +7,7 @@
 // The bytes go to a temporary file beside the target, which replaces the
 // target only when every step succeeded and the whole file reached the disk;
 // otherwise the target stays as it was and the temporary file is removed.
+// A target without any write bit is never replaced, whoever writes.
 //
 // Each step returns whether it succeeded, and each is to be called whatever
 // the earlier ones returned, so that a caller can AND their results.
