@@ -1,5 +1,8 @@
 #include "common/replace_file.h"
 
+#include "common/regular_file.h"
+#include "common/replace_file_seam.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +14,8 @@
 
 namespace common {
 namespace {
+
+ReplacementSeam* gSeam = nullptr;
 
 std::string folderOf(const std::string& path)
 {
@@ -50,7 +55,17 @@ std::string linkedFile(const std::string& path)
     return file;
 }
 
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 } // namespace
+
+void setReplacementSeam(ReplacementSeam* seam)
+{
+    gSeam = seam;
+}
 
 FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options)
     : target_(options.followLinks ? linkedFile(target) : target)
@@ -78,7 +93,10 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
     if (keep && ::fchmod(fd_, mode) != 0) {
         error_ = errno;
         abandon();
+        return;
     }
+    if (gSeam)
+        gSeam->Created(temp_);
 }
 
 FileReplacement::~FileReplacement()
@@ -86,12 +104,38 @@ FileReplacement::~FileReplacement()
     abandon();
 }
 
+// Looked at with the created file still open, so that its inode cannot be
+// given to another file meanwhile.
+bool FileReplacement::nameStandsForFile() const
+{
+    struct stat named {};
+    struct stat created {};
+    return ::lstat(temp_.c_str(), &named) == 0 && ::fstat(fd_, &created) == 0 && sameFile(named, created);
+}
+
+int FileReplacement::reopen() const
+{
+    if (fd_ < 0) {
+        errno = error_ ? error_ : EBADF;
+        return -1;
+    }
+    const int fd = openRegularFile(temp_.c_str(), O_WRONLY | O_NOFOLLOW);
+    struct stat opened {};
+    struct stat created {};
+    if (fd < 0 || (::fstat(fd, &opened) == 0 && ::fstat(fd_, &created) == 0 && sameFile(opened, created)))
+        return fd;
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+}
+
 void FileReplacement::abandon()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        if (nameStandsForFile())
+            ::unlink(temp_.c_str());
         ::close(std::exchange(fd_, -1));
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
+    }
     temp_.clear();
 }
 
@@ -100,8 +144,13 @@ int FileReplacement::commit()
     if (fd_ < 0)
         return error_ ? error_ : EBADF;
     int error = ::fsync(fd_) == 0 ? 0 : errno;
-    if (::close(std::exchange(fd_, -1)) != 0 && error == 0)
-        error = errno;
+    if (error == 0 && gSeam)
+        gSeam->Renaming(temp_);
+    // Whoever swaps the name between this look and the rename gains no
+    // more than renaming their own file over the target, which the folder
+    // lets them do anyway: no byte of ours reaches their file.
+    if (error == 0 && !nameStandsForFile())
+        error = ESTALE;
     if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         error = errno;
     if (error != 0) {
@@ -110,6 +159,9 @@ int FileReplacement::commit()
         return error;
     }
     temp_.clear();
+    // Every byte reached the disk through the flush: the close has nothing
+    // left to report.
+    ::close(std::exchange(fd_, -1));
     // The new content is in place; a folder that cannot be flushed (some
     // file systems refuse fsync on folders) does not undo that.
     syncFolder(folderOf(target_));

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "common/replace_file_seam.h"
+#include "engine_testing/link_in_the_way.h"
 #include "engine_testing/scratch_dir.h"
 
 namespace {
@@ -27,6 +32,20 @@ std::string readAll(const fs::path& path)
 std::size_t entriesIn(const fs::path& folder)
 {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// What `call` returned in a child process that first became the user `uid`
+// (root only), or -1 when it could not.
+int inChildAs(uid_t uid, const std::function<int()>& call)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 ? call() & 0x7F : 0xFF);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 0xFF)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode)
@@ -172,6 +191,147 @@ TEST(ReplaceFile, ALinkIsReplacedOrWrittenThroughAsAsked)
     EXPECT_EQ(readAll(link), "instead");
     EXPECT_EQ(readAll(file), "through");
     EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+// Another user who may write in the folder swaps the temporary file for a
+// link to a file of their choosing, or a hard link to it, just after it is
+// created or once it is written: the rename never moves that over the
+// target, and the file it names is never written.
+TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
+{
+    using engine_testing::LinkInTheWay;
+    const struct {
+        LinkInTheWay::Moment moment;
+        LinkInTheWay::Kind kind;
+    } cases[] = {
+        {LinkInTheWay::kCreated, LinkInTheWay::kSymbolicLink},
+        {LinkInTheWay::kCreated, LinkInTheWay::kHardLink},
+        {LinkInTheWay::kRenaming, LinkInTheWay::kSymbolicLink},
+        {LinkInTheWay::kRenaming, LinkInTheWay::kHardLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moment " << c.moment << ", kind " << c.kind);
+        engine_testing::ScratchDir dir;
+        const fs::path victim = dir.path() / "notes.txt";
+        const fs::path target = dir.path() / "data.bin";
+        ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+        ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
+
+        LinkInTheWay link(c.moment, victim, c.kind);
+        EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
+
+        EXPECT_EQ(link.swaps(), 1);
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(readAll(target), "old");
+        EXPECT_EQ(readAll(victim), "the victim's notes");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(link.swapped()))) << "what another put there is theirs";
+    }
+}
+
+// A file layer of a writer's own opens the temporary file again: what it
+// gets is the created file or nothing, and whether it may write there is
+// decided by the permission bits the target passed on, as when it opened
+// the name itself.
+TEST(ReplaceFileSwapped, AReopenedTemporaryFileIsTheCreatedOneOrNone)
+{
+    using engine_testing::LinkInTheWay;
+    engine_testing::ScratchDir dir;
+    const fs::path victim = dir.path() / "notes.txt";
+    const fs::path target = dir.path() / "data.bin";
+    ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+
+    const struct {
+        LinkInTheWay::Kind kind;
+        int error;
+    } swaps[] = {{LinkInTheWay::kSymbolicLink, ELOOP}, {LinkInTheWay::kHardLink, ESTALE}};
+    for (const auto& swap : swaps) {
+        LinkInTheWay link(LinkInTheWay::kCreated, victim, swap.kind);
+        common::FileReplacement replacement(target.string());
+        ASSERT_EQ(link.swaps(), 1);
+        errno = 0;
+        EXPECT_EQ(replacement.reopen(), -1);
+        EXPECT_EQ(errno, swap.error);
+    }
+    EXPECT_EQ(readAll(victim), "the victim's notes");
+    EXPECT_FALSE(fs::exists(target));
+
+    common::FileReplacement replacement(target.string());
+    const int fd = replacement.reopen();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(common::writeAll(fd, "through the layer", 17));
+    EXPECT_EQ(::close(fd), 0);
+    EXPECT_EQ(replacement.commit(), 0);
+    EXPECT_EQ(readAll(target), "through the layer");
+
+    // A target that gives its owner no write: its temporary file, which has
+    // its bits, opens for root alone, as it did by name.
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const auto reopens = [&] {
+        common::FileReplacement again(target.string());
+        const int opened = again.reopen();
+        const int error = errno;
+        if (opened >= 0)
+            ::close(opened);
+        return opened >= 0 ? 0 : error;
+    };
+    EXPECT_EQ(reopens(), ::geteuid() == 0 ? 0 : EACCES);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(inChildAs(65534, reopens), EACCES);
+    }
+}
+
+// The other user swaps the name in a process of its own: in a folder open
+// to all it can, and the replacement refuses; in one with the sticky bit it
+// cannot touch the writer's file, and the replacement goes through.
+TEST(ReplaceFileSwapped, AnotherUsersLinkIsRefusedWhereTheFolderLetsThemPutIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as another user";
+    class OtherUsersLink : public common::ReplacementSeam {
+    public:
+        explicit OtherUsersLink(fs::path victim) : victim_(std::move(victim)) { common::setReplacementSeam(this); }
+        ~OtherUsersLink() override { common::setReplacementSeam(nullptr); }
+        void Created(const std::string& temporaryPath) override
+        {
+            swapped = inChildAs(65534, [&] {
+                          return ::unlink(temporaryPath.c_str()) == 0 &&
+                                 ::symlink(victim_.c_str(), temporaryPath.c_str()) == 0;
+                      }) == 1;
+        }
+        void Renaming(const std::string&) override {}
+        bool swapped = false;
+
+    private:
+        fs::path victim_;
+    };
+    const struct {
+        mode_t folderMode;
+        bool swapped;
+        std::string result;
+    } cases[] = {{0777, true, "old"}, {01777, false, "new"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode);
+        engine_testing::ScratchDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const fs::path own = dir.path() / "own";
+        const fs::path shared = dir.path() / "shared";
+        fs::create_directory(own);
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const fs::path victim = own / "notes.txt";
+        const fs::path target = shared / "data.bin";
+        ASSERT_EQ(common::replaceFile(victim.string(), "root's notes"), 0);
+        ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
+
+        OtherUsersLink link(victim);
+        EXPECT_EQ(common::replaceFile(target.string(), "new"), c.swapped ? ESTALE : 0);
+
+        EXPECT_EQ(link.swapped, c.swapped);
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(readAll(target), c.result);
+        EXPECT_EQ(readAll(victim), "root's notes");
+    }
 }
 
 } // namespace

@@ -42,9 +42,9 @@ void BinFile::takeUnprocessedError(int line)
     my_assert_fail("__prev_err == ER_NONE", GRULEN_FILE_NAME, line);
 }
 
-int BinFile::Open(const char* name, OPMODE newMode)
+bool BinFile::prepareOpen(OPMODE newMode, int line)
 {
-    takeUnprocessedError(__LINE__);
+    takeUnprocessedError(line);
     if (hF != -1) {
         GRULEN_REPORT("hF == -1");
         Close();
@@ -52,11 +52,13 @@ int BinFile::Open(const char* name, OPMODE newMode)
     mode = newMode;
     if (newMode < OP_READ || newMode > OP_APPEND) {
         GRULEN_REPORT("0");
-        return 0;
+        return false;
     }
-    static constexpr OpenHow kHow[] = {OpenHow::ReadOnly, OpenHow::WriteTruncate, OpenHow::ReadWriteKeep,
-                                       OpenHow::Append};
-    const int handle = name ? fileServices().open(name, kHow[newMode]) : -1;
+    return true;
+}
+
+int BinFile::take(int handle)
+{
     if (handle < 0) {
         SetErr(ER_OPEN);
         return 0;
@@ -64,6 +66,25 @@ int BinFile::Open(const char* name, OPMODE newMode)
     hF = handle;
     GRULEN_ASSERT(isOk());
     return 1;
+}
+
+int BinFile::Open(const char* name, OPMODE newMode)
+{
+    if (!prepareOpen(newMode, __LINE__))
+        return 0;
+    static constexpr OpenHow kHow[] = {OpenHow::ReadOnly, OpenHow::WriteTruncate, OpenHow::ReadWriteKeep,
+                                       OpenHow::Append};
+    return take(name ? fileServices().open(name, kHow[newMode]) : -1);
+}
+
+int BinFile::Adopt(int handle, OPMODE newMode)
+{
+    if (!prepareOpen(newMode, __LINE__)) {
+        if (handle >= 0)
+            fileServices().close(handle);
+        return 0;
+    }
+    return take(handle);
 }
 
 int BinFile::Close()

@@ -107,8 +107,8 @@ int WriteDDB(HBITMAP bmp, const char* path)
         GRULEN_REPORT("0");
         return 0;
     }
-    BinFile file(replacement.temporaryPath().c_str(), OP_WRITE);
-    if (!file.IsReady()) {
+    BinFile file;
+    if (!file.Adopt(replacement.reopen(), OP_WRITE)) {
         GRULEN_REPORT("0");
         return 0;
     }

@@ -14,12 +14,12 @@ namespace {
 
 constexpr uint32_t kCopyBuffer = 32767;
 
-// Copies an open source into a new file at temp; 1 when every byte arrived
-// and the file was closed cleanly.
-int copyInto(const std::string& temp, BinFile& in)
+// Copies an open source into the replacement's new file; 1 when every byte
+// arrived and the file was closed cleanly.
+int copyInto(const common::FileReplacement& replacement, BinFile& in)
 {
-    BinFile out(temp.c_str(), OP_WRITE);
-    if (!out.isOk()) {
+    BinFile out;
+    if (!out.Adopt(replacement.reopen(), OP_WRITE)) {
         GRULEN_REPORT("0");
         return 0;
     }
@@ -65,7 +65,7 @@ int grulenFCpy(const char* dst, const char* src)
         GRULEN_REPORT("0");
         return 0;
     }
-    if (!copyInto(replacement.temporaryPath(), in))
+    if (!copyInto(replacement, in))
         return 0;
     if (replacement.commit() != 0) {
         GrulenObject::SetError(ER_WRITE);

@@ -71,7 +71,7 @@ ToGTif::ToGTif(const char* path, const ImageInfo& info)
         replacement.reset();
         return;
     }
-    if (!Open(replacement->temporaryPath().c_str(), OP_WRITE)) {
+    if (!Adopt(replacement->reopen(), OP_WRITE)) {
         replacement.reset();
         return;
     }

@@ -1,9 +1,8 @@
 #include "page_file.h"
 
 #include <baslo/baslo.h>
+#include <common/protected_file.h>
 #include <common/replace_file.h>
-
-#include <sys/stat.h>
 
 namespace hessar {
 namespace {
@@ -22,14 +21,6 @@ const std::string& WithCrLf(const std::string& page)
     return out;
 }
 
-// A page the user made read-only is kept, as a file that cannot be opened
-// for writing would be; the rename alone would replace it.
-bool IsReadOnly(const std::string& path)
-{
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
-}
-
 } // namespace
 
 std::string& PageBuffer()
@@ -43,7 +34,7 @@ PageTarget TargetOf(const char* path)
 {
     char normal[4096];
     PageTarget target;
-    if (!path || !*path || basloNormalizePath(path, normal, sizeof normal) <= 0 || IsReadOnly(normal))
+    if (!path || !*path || basloNormalizePath(path, normal, sizeof normal) <= 0 || common::isProtectedFile(normal))
         return target;
     target.ok = true;
     target.path = normal;

@@ -24,8 +24,8 @@ using namespace common::literals;
 namespace {
 
 constexpr int kOpenRead = BASLO_O_BINARY | BASLO_O_RDONLY;
-// The temporary file of a save exists already; it is written from its start.
-constexpr int kWriteTemporary = BASLO_O_BINARY | BASLO_O_WRONLY | BASLO_O_TRUNC;
+// The temporary file of a save, new and empty, is written from its start.
+constexpr int kWriteTemporary = BASLO_O_BINARY | BASLO_O_WRONLY;
 
 constexpr auto kOtherOrderWarning = "Предупреждение: Описание формы требует перестановки байтов (Mac-PC)"_cp1251;
 
@@ -199,7 +199,7 @@ int FormContainer::SaveFile(const char* path)
     if (replacement.error() == EISDIR || replacement.error() == EINVAL)
         return Fail(ER_WRITE);
     XFile file;
-    if (replacement.error() != 0 || !file.Open(replacement.temporaryPath().c_str(), kWriteTemporary))
+    if (replacement.error() != 0 || !file.Adopt(replacement.reopen(), kWriteTemporary))
         return Fail(ER_OPEN);
 
     const int wasModified = modified;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <engine_testing/child_run.h>
+#include <engine_testing/link_in_the_way.h>
 #include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/fixed_text.h>
@@ -411,6 +412,38 @@ TEST_F(LifeCycle, FilesThatFailToLoadLoseNothing)
     EXPECT_EQ(KorvatReOpen(form, dir.file("missing.korvat").c_str()), 0);
     EXPECT_EQ(KorvatGetError(), KORVAT_ER_OPEN);
     EXPECT_EQ(ValueOf(form, KorvatGetAtom(form, "Field1")), "kept");
+}
+
+// Another user who may write in the folder puts a link to a file of their
+// choosing under the save's temporary file, just after it is made or once
+// it is written: the save fails, no byte of the form reaches the file the
+// link names, and the form file stays the one saved before.
+TEST_F(LifeCycle, ALinkPutUnderTheTemporaryFileGetsNothing)
+{
+    using engine_testing::LinkInTheWay;
+    ScratchDir dir;
+    const std::string victim = dir.file("notes.txt");
+    const std::string path = dir.file("form.korvat");
+    const std::vector<unsigned char> notes = {'n', 'o', 't', 'e', 's'};
+    engine_testing::writeBytes(victim, notes);
+    const KorvatHandle form = BuildRichForm(NewForm());
+    ASSERT_EQ(KorvatSave(form, path.c_str()), 1);
+    const std::vector<unsigned char> saved = engine_testing::readBytes(path);
+
+    const struct {
+        LinkInTheWay::Moment moment;
+        int16_t error;
+    } cases[] = {{LinkInTheWay::kCreated, KORVAT_ER_OPEN}, {LinkInTheWay::kRenaming, KORVAT_ER_WRITE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moment " << c.moment);
+        LinkInTheWay link(c.moment, victim);
+        EXPECT_EQ(KorvatSave(form, path.c_str()), 0);
+        EXPECT_EQ(KorvatGetError(), c.error);
+        EXPECT_EQ(link.swaps(), 1);
+        EXPECT_EQ(engine_testing::readBytes(victim), notes);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(engine_testing::readBytes(path), saved);
+    }
 }
 
 // A FIFO under a form file's name would stop the open for ever, a device

@@ -1,12 +1,16 @@
 #include "convert/pdf_document_writer.h"
 
 #include <baslo/baslo.h>
+#include <common/protected_file.h>
 #include <korvat/fixed_text.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
 #include <locale>
 #include <string_view>
+#include <utility>
 
 #include "convert/js_script_factory.h"
 #include "convert/pdf_page_fields_scripts.h"
@@ -57,7 +61,11 @@ CPdfDocumentWriter::CPdfDocumentWriter(KorvatHandle form, const std::string& fil
     Context.Mode = mode;
 }
 
-CPdfDocumentWriter::~CPdfDocumentWriter() = default;
+CPdfDocumentWriter::~CPdfDocumentWriter()
+{
+    if (file_ >= 0)
+        ::close(file_);
+}
 
 bool CPdfDocumentWriter::Step(bool succeeded)
 {
@@ -76,14 +84,20 @@ Object* CPdfDocumentWriter::Enter(Object* object)
 
 bool CPdfDocumentWriter::Open()
 {
+    // A file the user made read-only stays, whoever writes: the rename
+    // would replace it for any user who may write in its folder.
+    if (common::isProtectedFile(Context.FileName.c_str())) {
+        basloConsole("PDF %s: the file is read-only; not written", Context.FileName.c_str());
+        return Step(false);
+    }
     try {
         replacement_ = std::make_unique<common::FileReplacement>(Context.FileName);
         if (replacement_->error() != 0)
             return Step(false);
         // Positions and numbers are PDF syntax, whatever locale the program chose.
         document_.imbue(std::locale::classic());
-        file_.open(replacement_->temporaryPath(), std::ios::out | std::ios::trunc | std::ios::binary);
-        return Step(file_.good());
+        file_ = replacement_->reopen();
+        return Step(file_ >= 0);
     } catch (const std::exception&) {
         return Step(false);
     }
@@ -242,11 +256,9 @@ bool CPdfDocumentWriter::Close()
         return false;
     // The document reaches the file in one piece.
     const std::string_view bytes = document_.view();
-    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file_.flush();
-    const bool written = file_.good() && document_.good();
-    file_.close();
-    const bool whole = written && !file_.fail() && !failed_;
+    const bool written = file_ >= 0 && common::writeAll(file_, bytes.data(), bytes.size()) && document_.good();
+    const bool closed = file_ < 0 || ::close(std::exchange(file_, -1)) == 0;
+    const bool whole = written && closed && !failed_;
     std::unique_ptr<common::FileReplacement> replacement = std::move(replacement_);
     if (!whole) {
         basloConsole("PDF %s: not written", Context.FileName.c_str());

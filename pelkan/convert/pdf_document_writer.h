@@ -7,6 +7,7 @@
 // The bytes go to a temporary file beside the target, which replaces the
 // target only when every step succeeded and the whole file reached the disk;
 // otherwise the target stays as it was and the temporary file is removed.
+// A target without any write bit is never replaced, whoever writes.
 //
 // Each step returns whether it succeeded, and each is to be called whatever
 // the earlier ones returned, so that a caller can AND their results.
@@ -15,7 +16,6 @@
 #include <korvat/korvat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -60,7 +60,8 @@ private:
     template <typename Object>
     Object* Enter(Object* object);
 
-    std::ofstream file_;
+    // The temporary file, as the replacement opened it again for the writer.
+    int file_ = -1;
     // The document as it is written; the file gets it whole on Close, so
     // that the many small writes of the objects make no system calls.
     std::ostringstream document_;

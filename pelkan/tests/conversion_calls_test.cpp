@@ -24,10 +24,13 @@
 #include <vector>
 
 #include "conversion_testing.h"
+#include "engine_testing/console_lines.h"
+#include "engine_testing/link_in_the_way.h"
 #include "engine_testing/pdf_check.h"
 #include "engine_testing/scratch_dir.h"
 #include "pelkan/pelkan.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -370,6 +373,117 @@ TEST(ConversionCalls, AFileThatCannotBeWrittenWholeLeavesTheFormerOne)
     EXPECT_EQ(PELKAN_ConvertKorvatH2Pdf(form, path.c_str()), 1);
     EXPECT_THAT(fileBytes(path), StartsWith("%PDF-1.4"));
     EXPECT_THAT(namesIn(folder), ElementsAre("page.pdf"));
+}
+
+// A file the user made read-only, by its permission bits alone, stays for
+// every user, root too, and so does the file a link there names; a
+// writable file is replaced by whoever may write in its folder.
+TEST(ConversionCalls, AReadOnlyFileStaysForRootAndEveryUser)
+{
+    Forms forms;
+    const KorvatHandle form = forms.openPrint("ZP21_print");
+    ASSERT_NE(form, 0u);
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool link; // the page is a link to the file, beside it
+        bool replacedByRoot;
+        bool replacedByUser;
+    } cases[] = {
+        {"read-only, in a folder open to all", 0444, 0777, false, false, false},
+        {"read-only, in a read-only folder", 0444, 0555, false, false, false},
+        {"a link to a read-only file", 0444, 0777, true, false, false},
+        {"readable by its group alone", 0040, 0777, false, false, false},
+        {"writable by its owner alone", 0200, 0777, false, true, true},
+        {"writable", 0644, 0777, false, true, true},
+        {"writable, in a read-only folder", 0644, 0555, false, true, false},
+    };
+    const std::vector<unsigned char> former = {'f', 'o', 'r', 'm', 'e', 'r'};
+    for (const auto& c : cases) {
+        for (const bool asRoot : {true, false}) {
+            if (asRoot && !root)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.what << (asRoot ? ", as root" : ", as a user"));
+            engine_testing::ScratchDir scratch;
+            const std::filesystem::path folder = scratch.path() / "out";
+            std::filesystem::create_directory(folder);
+            const std::filesystem::path file = folder / (c.link ? "kept.pdf" : "page.pdf");
+            const std::string path = (folder / "page.pdf").string();
+            engine_testing::writeBytes(file.string(), former);
+            if (c.link)
+                std::filesystem::create_symlink("kept.pdf", path);
+            ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+            ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+            // Root keeps its rights here; a user is this process's own, or
+            // what root becomes in a child.
+            const KorvatHandle both[] = {form, form};
+            const auto convert = [&] {
+                return PELKAN_ConvertKorvatH2Pdf(form, path.c_str()) +
+                       2 * PELKAN_ConvertKorvatsH2Pdf(both, 2, path.c_str(), 1);
+            };
+            const auto asUser = [&] { return ::setgid(65534) == 0 && ::setuid(65534) == 0 ? convert() : 99; };
+            engine_testing::ConsoleLines console;
+            const int written = !asRoot && root ? inChild(asUser) : convert();
+            ::chmod(folder.c_str(), 0755);
+
+            const bool replaced = asRoot ? c.replacedByRoot : c.replacedByUser;
+            EXPECT_EQ(written, replaced ? 3 : 0);
+            if ((c.fileMode & 0222) == 0 && (asRoot || !root)) {
+                EXPECT_THAT(console.lines, Contains("PDF " + path + ": the file is read-only; not written").Times(2));
+            }
+            EXPECT_EQ(std::filesystem::is_symlink(path), c.link);
+            if (replaced) {
+                EXPECT_THAT(fileBytes(path), StartsWith("%PDF-1.4"));
+                EXPECT_EQ(std::filesystem::status(path).permissions(), static_cast<std::filesystem::perms>(c.fileMode));
+            } else {
+                EXPECT_EQ(engine_testing::readBytes(file.string()), former);
+            }
+        }
+    }
+}
+
+// Another user who may write in the folder puts a link to a file of their
+// choosing under the converter's temporary file, just after it is made or
+// once it is written: no byte of the document reaches the file it names,
+// and the page is never left as the link.
+TEST(ConversionCalls, ALinkPutUnderTheTemporaryFileGetsNothing)
+{
+    using engine_testing::LinkInTheWay;
+    Forms forms;
+    const KorvatHandle form = forms.openPrint("ZP21_print");
+    ASSERT_NE(form, 0u);
+    engine_testing::ScratchDir scratch;
+    const std::string victim = scratch.file("notes.txt");
+    const std::string path = scratch.file("page.pdf");
+    const std::vector<unsigned char> notes = {'n', 'o', 't', 'e', 's'};
+    const std::vector<unsigned char> former = {'f', 'o', 'r', 'm', 'e', 'r'};
+    engine_testing::writeBytes(victim, notes);
+    engine_testing::writeBytes(path, former);
+    const KorvatHandle both[] = {form, form};
+    const std::function<unsigned char()> calls[] = {
+        [&] { return PELKAN_ConvertKorvatH2Pdf(form, path.c_str()); },
+        [&] { return PELKAN_ConvertKorvatsH2Pdf(both, 2, path.c_str(), 1); },
+    };
+    for (const LinkInTheWay::Moment moment : {LinkInTheWay::kCreated, LinkInTheWay::kRenaming}) {
+        for (std::size_t i = 0; i < std::size(calls); ++i) {
+            SCOPED_TRACE(testing::Message() << "moment " << moment << ", call " << i);
+            LinkInTheWay link(moment, victim);
+            EXPECT_EQ(calls[i](), 0);
+            EXPECT_EQ(link.swaps(), 1);
+            EXPECT_EQ(engine_testing::readBytes(victim), notes);
+            EXPECT_FALSE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(engine_testing::readBytes(path), former);
+        }
+    }
+
+    // The links left beside it are no hindrance to the next document.
+    EXPECT_EQ(PELKAN_ConvertKorvatH2Pdf(form, path.c_str()), 1);
+    EXPECT_THAT(engine_testing::checkPdf(path).findings, IsEmpty());
+    EXPECT_EQ(engine_testing::readBytes(victim), notes);
 }
 
 // A decimal comma and grouped thousands, as some users' locales have them.

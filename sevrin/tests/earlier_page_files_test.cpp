@@ -246,8 +246,16 @@ TEST_F(EarlierPageFiles, APageFileNotWrittenTakesTheEarlierOneAwayOrSaysItStays)
          AsAnotherUser,
          {{"Page0.pdf", "1"}, {"Page0.htm", "1"}},
          kReadOnlyStays},
-        // Root too: the HTML converter keeps a read-only page from every
-        // user, and the PDF converter refuses the name.
+        // Root too: both converters keep a read-only page from every user.
+        {"the earlier files are read-only, printed by this process's own user, root or not",
+         type_,
+         {kSecond},
+         readOnly,
+         {},
+         {{"Page0.pdf", "1"}, {"Page0.htm", "1"}},
+         kReadOnlyStays},
+        // The HTML converter keeps a read-only page from every user, and the
+        // PDF converter refuses the name.
         {"the earlier files are read-only, printed by this process's own user",
          type_,
          {kRefused},

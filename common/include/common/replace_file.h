@@ -27,7 +27,10 @@ struct ReplaceOptions {
 
 // A replacement under way, for writers that cannot hand over their output in
 // one call: those that write across several calls, and those that write
-// through a file layer of their own, which opens the temporary file by name.
+// through a file layer of their own (reopen). Another user who may write in
+// the folder may put anything under the temporary file's name meanwhile: no
+// byte goes to what stands there instead, and nothing but the created file
+// is ever renamed over the target.
 class COMMON_EXPORT FileReplacement {
 public:
     explicit FileReplacement(const std::string& target, ReplaceOptions options = {});
@@ -43,16 +46,30 @@ public:
     const std::string& target() const { return target_; }
     // The temporary file: open for writing, -1 when there is none.
     int fd() const { return fd_; }
+    // The temporary file's name, to be named; writers write through fd() or
+    // reopen(), never through the name.
     const std::string& temporaryPath() const { return temp_; }
+
+    // A descriptor of its own on the temporary file, for a file layer that
+    // takes one over (the caller closes it). It is opened by name, as such a
+    // layer opened it before, so that the permission bits the target passed
+    // on still decide whether this user may write it; it is handed out only
+    // when it is the created file itself: no link followed, the same device
+    // and inode. -1 with errno otherwise (ESTALE for another file).
+    int reopen() const;
 
     // Flushes the temporary file, renames it over the target and flushes the
     // folder. 0 on success, else the errno of the step that failed, the
-    // target then as it was. Either way the replacement is over.
+    // target then as it was (ESTALE when the temporary name no longer stands
+    // for the created file). Either way the replacement is over.
     int commit();
-    // Removes the temporary file; the target stays as it was.
+    // Removes the temporary file; the target stays as it was. Something
+    // else put under its name is left alone: it is not ours to delete.
     void abandon();
 
 private:
+    bool nameStandsForFile() const;
+
     std::string target_;
     std::string temp_;
     int fd_ = -1;

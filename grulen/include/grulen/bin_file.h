@@ -33,6 +33,10 @@ public:
 
     // 1 when the file opened (-6 otherwise). A file still open is closed first.
     int Open(const char* name, OPMODE mode);
+    // Takes over `handle`, open as `mode` says, as Open would have opened it:
+    // 1, or -6 and 0 for a handle of -1. The handle is the file's even when
+    // the call fails.
+    int Adopt(int handle, OPMODE mode);
     // 1 when nothing was open or the close succeeded.
     int Close();
     int IsReady() const;
@@ -70,6 +74,10 @@ protected:
     OPMODE mode = OP_READ;
 
 private:
+    // What every open does before it takes a handle; false for a mode out
+    // of range.
+    bool prepareOpen(OPMODE newMode, int line);
+    int take(int handle);
     int readSome(void* p, uint32_t n);
     int writeSome(const void* p, uint32_t n);
     int readExact(void* p, uint32_t n);

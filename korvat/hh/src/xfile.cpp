@@ -27,12 +27,22 @@ int XFile::Open(const char* path, int flags)
 {
     if (!HH_CHECK(hnd==-1))
         return 0;
+    return Adopt(basloOpen(path, flags, 0), flags);
+}
+
+int XFile::Adopt(int handle, int flags)
+{
+    if (!HH_CHECK(hnd == -1)) {
+        if (handle >= 0)
+            basloClose(handle);
+        return 0;
+    }
     mode = flags;
-    hnd = basloOpen(path, flags, 0);
-    if (hnd == -1) {
+    if (handle < 0) {
         error = hh::ER_OPEN;
         return 0;
     }
+    hnd = handle;
     return 1;
 }
 

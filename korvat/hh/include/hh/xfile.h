@@ -24,6 +24,10 @@ public:
     // 0x8301 binary write/create/truncate, ...): 1, or 0 with error -6. A
     // file still open is a caller error: reported, refused, left open.
     int Open(const char* path, int flags);
+    // Takes over `handle`, open as `flags` say, as Open would have opened
+    // it: 1, or 0 with error -6 for -1. A file still open is refused as by
+    // Open, and the handle is then closed.
+    int Adopt(int handle, int flags);
     // 1 when closed afterwards (also when it was not open).
     int Close();
 

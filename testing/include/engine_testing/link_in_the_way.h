@@ -1,0 +1,71 @@
+#pragma once
+// What another user who may write in a folder can do to a file replacement
+// there: put a link to a file of their choosing under its temporary name,
+// after the writer created it or after it wrote it, where a writer that
+// opened or renamed the name again would write into that file or move the
+// link over its target. The seam makes the moment certain.
+//
+//     engine_testing::LinkInTheWay link(LinkInTheWay::kCreated, victim);
+//     writeSomething(target);
+//     EXPECT_EQ(link.swaps(), 1);
+
+#include <common/replace_file_seam.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace engine_testing {
+
+class LinkInTheWay : public common::ReplacementSeam {
+public:
+    enum Moment { kCreated, kRenaming };
+    enum Kind { kSymbolicLink, kHardLink };
+
+    LinkInTheWay(Moment moment, std::filesystem::path victim, Kind kind = kSymbolicLink)
+        : moment_(moment), kind_(kind), victim_(std::move(victim))
+    {
+        common::setReplacementSeam(this);
+    }
+    ~LinkInTheWay() override { common::setReplacementSeam(nullptr); }
+    LinkInTheWay(const LinkInTheWay&) = delete;
+    LinkInTheWay& operator=(const LinkInTheWay&) = delete;
+
+    void Created(const std::string& temporaryPath) override
+    {
+        if (moment_ == kCreated)
+            swap(temporaryPath);
+    }
+    void Renaming(const std::string& temporaryPath) override
+    {
+        if (moment_ == kRenaming)
+            swap(temporaryPath);
+    }
+
+    // How many temporary files were swapped for a link.
+    int swaps() const { return swaps_; }
+    // The temporary name of the last one.
+    const std::string& swapped() const { return swapped_; }
+
+private:
+    void swap(const std::string& temporaryPath)
+    {
+        if (::unlink(temporaryPath.c_str()) != 0)
+            return;
+        const int made = kind_ == kSymbolicLink ? ::symlink(victim_.c_str(), temporaryPath.c_str())
+                                                : ::link(victim_.c_str(), temporaryPath.c_str());
+        if (made == 0) {
+            ++swaps_;
+            swapped_ = temporaryPath;
+        }
+    }
+
+    Moment moment_;
+    Kind kind_;
+    std::filesystem::path victim_;
+    int swaps_ = 0;
+    std::string swapped_;
+};
+
+} // namespace engine_testing
