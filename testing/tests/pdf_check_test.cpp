@@ -71,6 +71,10 @@ TEST(PdfCheck, AReaderThatDoesNotRunFailsTheTestAndFindsNothing)
         {"pdffonts", "pdffonts", "echo 'error while loading shared libraries' >&2; exit 127",
          "error while loading shared libraries"},
         {"pdftotext", "pdftotext", "exit 2", "exit status 2"}, // its output could not be written
+        // Readers that print whatever they read, ending well without a word.
+        {"qpdf --check", "qpdf", "exit 0", "without a word"},
+        {"pdffonts", "pdffonts", "exit 0", "without a word"},
+        {"pypdf", "python3", "exit 0", "without a word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);

@@ -180,14 +180,16 @@ struct ReadBack {
     std::string failure;
 };
 
-// The fixture script run with `arguments`: its lines (what it printed,
-// then what it reported), and whether it ended well.
+// The fixture script's reader run with `arguments`: its lines (what it
+// printed, then what it reported), and whether it ended well. The reader
+// prints what it read, or the violation it found: a run that ends well
+// without a word read nothing.
 inline ReadBack RunScript(const std::vector<std::string>& arguments)
 {
     const engine_testing::ToolRun run = RunFixtureScript(arguments);
     const std::string output = run.out + run.err;
     ReadBack result;
-    const ::testing::AssertionResult ended = engine_testing::succeeded(run);
+    const ::testing::AssertionResult ended = engine_testing::judged(run, {0}, engine_testing::Prints::Always);
     result.ok = static_cast<bool>(ended);
     if (!result.ok)
         result.failure = ended.message();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -219,26 +220,39 @@ inline ::testing::AssertionResult succeeded(const ToolRun& run)
     return ::testing::AssertionFailure() << "exit status " << run.status << ", standard error:\n" << run.err;
 }
 
+// What a tool prints when it runs through. Some say nothing of an input
+// they take (xmllint --noout, gs -q); others print whatever they read (qpdf
+// --check, pdffonts, a script that reports what it found), so that their
+// silence means that they did not run, whatever their status: a stand-in
+// that ends with 0, an interpreter that never reached the script.
+enum class Prints { MaybeNothing, Always };
+
 // Success when the tool ran to its end with one of `verdicts`, the exit
-// statuses with which it reports on its input (qpdf --check: 0, 2 and 3);
-// else a failure that says how it ended. A tool that did not run through
-// ends otherwise (not found, not started or ended by a signal, -1; the 126
-// or 127 of a wrapper that could not start it), so that it is never taken
-// for a finding:
+// statuses with which it reports on its input (qpdf --check: 0, 2 and 3),
+// having printed if it always does; else a failure that says how it ended.
+// A tool that did not run through ends otherwise (not found, not started or
+// ended by a signal, -1; the 126 or 127 of a wrapper that could not start
+// it), so that it is never taken for a finding, nor its silence for none:
 //
 //     ASSERT_TRUE(engine_testing::judged(run, {0, 1})) << path;
-inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_list<int> verdicts)
+//     ASSERT_TRUE(engine_testing::judged(run, {0, 2, 3}, engine_testing::Prints::Always)) << path;
+inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_list<int> verdicts,
+                                         Prints prints = Prints::MaybeNothing)
 {
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << "exit status " << run.status << ", none of those it reports with (";
-    const char* separator = "";
-    for (const int verdict : verdicts) {
-        if (run.status == verdict)
-            return ::testing::AssertionSuccess();
-        failure << separator << verdict;
-        separator = ", ";
+    if (std::find(verdicts.begin(), verdicts.end(), run.status) == verdicts.end()) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "exit status " << run.status << ", none of those it reports with (";
+        const char* separator = "";
+        for (const int verdict : verdicts) {
+            failure << separator << verdict;
+            separator = ", ";
+        }
+        return failure << "), standard error:\n" << run.err;
     }
-    return failure << "), standard error:\n" << run.err;
+    if (prints == Prints::Always && run.out.empty() && run.err.empty())
+        return ::testing::AssertionFailure()
+               << "exit status " << run.status << " without a word, where a run through always prints";
+    return ::testing::AssertionSuccess();
 }
 
 // What a tool prints on its standard output; its standard error goes to
