@@ -108,11 +108,11 @@ Bytes pixelsByLibtiff(const std::string& path)
 testing::AssertionResult makeTiffs(const ScratchDir& scratch, int width, int height,
                                    const std::vector<std::pair<std::string, std::string>>& files)
 {
-    std::vector<std::string> argv = {"python3", std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
+    std::vector<std::string> argv = {std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
                                      std::to_string(width), std::to_string(height)};
     for (const auto& [name, options] : files)
         argv.push_back(scratch.file(name) + (options.empty() ? "" : "," + options));
-    return succeeded(runTool(argv));
+    return succeeded(engine_testing::runPython(argv));
 }
 
 class GreyTiffTest : public GrulenTest {

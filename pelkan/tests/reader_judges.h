@@ -115,8 +115,8 @@ inline void ExpectEveryReaderJudges(const std::vector<std::string>& jobs, const 
     std::ofstream(jobFile, std::ios::binary) << list << "]";
     const std::string judged = "judged " + std::to_string(jobs.size()) + "\n";
 
-    const engine_testing::ToolRun pypdf =
-        engine_testing::runTool({engine_testing::pythonWith("pypdf"), PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile});
+    const engine_testing::ToolRun pypdf = engine_testing::runTool(engine_testing::pythonCommand(
+        {PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile}, engine_testing::pythonWith("pypdf")));
     EXPECT_EQ(pypdf.err, "");
     EXPECT_EQ(pypdf.out, judged);
 

@@ -97,7 +97,7 @@ TEST(PdfCheck, PypdfRunsInAPython3OnPathThatHasIt)
     const std::string pdf = scratch.file("page.pdf");
     WriteOnePage(pdf);
     const engine_testing::ToolRun interpreter =
-        engine_testing::runTool({"python3", "-c", "import sys; sys.stdout.write(sys.executable)"});
+        engine_testing::runPython({"-c", "import sys; sys.stdout.write(sys.executable)"});
     ASSERT_TRUE(engine_testing::succeeded(interpreter));
     // An interpreter without its site packages, where pypdf lies.
     std::string quoted = "'";

@@ -311,8 +311,8 @@ struct Model {
 // The fixture script's pages, all eight orientations of each model.
 std::vector<Model> MakeModels(const engine_testing::ScratchDir& scratch)
 {
-    const engine_testing::ToolRun made = engine_testing::runTool(
-        {"python3", std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
+    const engine_testing::ToolRun made = engine_testing::runPython(
+        {std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
     EXPECT_TRUE(engine_testing::succeeded(made));
     std::vector<Model> models;
     std::istringstream lines(made.status == 0 ? made.out : "");

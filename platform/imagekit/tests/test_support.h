@@ -47,9 +47,9 @@ inline ::testing::AssertionResult toolSucceeds(const std::vector<std::string>& a
 // then what else it takes.
 inline ::testing::AssertionResult makeFixtures(const std::string& script, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {"python3", fixtureScript(script)};
+    std::vector<std::string> argv = {fixtureScript(script)};
     argv.insert(argv.end(), args.begin(), args.end());
-    return toolSucceeds(argv);
+    return engine_testing::succeeded(engine_testing::runPython(argv));
 }
 
 using engine_testing::toolOutput;

@@ -172,8 +172,8 @@ inline PdfCheck checkPdf(const std::string& path)
     check.text =
         runChecked(check, "pdftotext", {"pdftotext", "-enc", "UTF-8", path, "-"}, {0, 1, 3, 99}, Prints::MaybeNothing);
     // The dump prints the page count, or what stopped the read.
-    readPypdfDump(check,
-                  runChecked(check, "pypdf", {pythonWith("pypdf"), "-c", kPypdfDump, path}, {0}, Prints::Always));
+    readPypdfDump(check, runChecked(check, "pypdf", pythonCommand({"-c", kPypdfDump, path}, pythonWith("pypdf")), {0},
+                                    Prints::Always));
     return check;
 }
 

@@ -266,13 +266,22 @@ inline std::string toolOutput(const std::vector<std::string>& argv, std::string*
     return run.out;
 }
 
-// Runs a Python script (`args`: the script, then its arguments) with the
-// python3 found on PATH as the test runs: the interpreter of whoever
-// configured the build may be one only they can run.
-inline ToolRun runPython(std::vector<std::string> args)
+// The command that runs a Python script (`args`: the script, or -c and its
+// text, then its arguments) with `python`. The interpreter writes no
+// compiled modules (-B): the fixture scripts import their neighbours, and a
+// __pycache__ beside them would be a file the tests leave in the checkout.
+inline std::vector<std::string> pythonCommand(std::vector<std::string> args, const std::string& python = "python3")
 {
-    args.insert(args.begin(), "python3");
-    return runTool(std::move(args));
+    args.insert(args.begin(), {python, "-B"});
+    return args;
+}
+
+// Runs a Python script (`args` as above) with the python3 found on PATH as
+// the test runs: the interpreter of whoever configured the build may be one
+// only they can run. Its standard input is `input`, as runTool's.
+inline ToolRun runPython(std::vector<std::string> args, const std::optional<std::string>& input = std::nullopt)
+{
+    return runTool(pythonCommand(std::move(args)), input);
 }
 
 // The first python3 on PATH that imports `module`, for a script that needs a
@@ -290,7 +299,7 @@ inline std::string pythonWith(const std::string& module)
         return it->second;
     std::string python = "python3";
     for (const std::string& candidate : toolsOnPath("python3"))
-        if (runTool({candidate, "-c", "import " + module}).status == 0) {
+        if (runTool(pythonCommand({"-c", "import " + module}, candidate)).status == 0) {
             python = candidate;
             break;
         }
