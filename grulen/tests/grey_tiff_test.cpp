@@ -110,9 +110,12 @@ testing::AssertionResult makeTiffs(const ScratchDir& scratch, int width, int hei
 {
     std::vector<std::string> argv = {std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
                                      std::to_string(width), std::to_string(height)};
-    for (const auto& [name, options] : files)
+    std::vector<std::filesystem::path> made;
+    for (const auto& [name, options] : files) {
         argv.push_back(scratch.file(name) + (options.empty() ? "" : "," + options));
-    return succeeded(engine_testing::runPython(argv));
+        made.push_back(scratch.file(name));
+    }
+    return engine_testing::wrote(engine_testing::runPython(argv), made);
 }
 
 class GreyTiffTest : public GrulenTest {

@@ -313,7 +313,8 @@ std::vector<Model> MakeModels(const engine_testing::ScratchDir& scratch)
 {
     const engine_testing::ToolRun made = engine_testing::runPython(
         {std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
-    EXPECT_TRUE(engine_testing::succeeded(made));
+    // The script names each model it wrote.
+    EXPECT_TRUE(engine_testing::judged(made, {0}, engine_testing::Prints::Always));
     std::vector<Model> models;
     std::istringstream lines(made.status == 0 ? made.out : "");
     for (Model m; lines >> m.name >> m.judge >> m.left >> m.top;)

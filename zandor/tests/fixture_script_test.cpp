@@ -56,16 +56,17 @@ TEST(FixtureScript, ARunWithoutAWordFailsSayingHowItEnded)
 // The writing road says how a run that wrote nothing ended.
 TEST(FixtureScript, AWriterThatWritesNothingSaysHowItEnded)
 {
+    const ScratchDir dir;
     const struct {
         const char* body;
-        const char* said;
+        std::string said;
     } cases[] = {
         {"exit 3", "exit status 3"},
+        {"exit 0", "nothing written at " + (dir.path() / "empty").string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         const engine_testing::ScopedFakeTool python("python3", c.body);
-        const ScratchDir dir;
         EXPECT_THAT(Thrown([&] { WriteFixtures(dir, {"empty"}); }), HasSubstr(c.said));
     }
 }

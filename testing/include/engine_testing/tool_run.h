@@ -31,6 +31,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -252,6 +253,24 @@ inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_li
     if (prints == Prints::Always && run.out.empty() && run.err.empty())
         return ::testing::AssertionFailure()
                << "exit status " << run.status << " without a word, where a run through always prints";
+    return ::testing::AssertionSuccess();
+}
+
+// Success when a writer ran to its end and left each of `made` holding
+// something: a file of some length, a folder with an entry. A fixture
+// writer that ends with 0 and writes nothing (a stand-in, a script cut
+// short) would otherwise hand its test an empty file to index:
+//
+//     ASSERT_TRUE(engine_testing::wrote(engine_testing::runPython({script, path}), {path}));
+inline ::testing::AssertionResult wrote(const ToolRun& run, const std::vector<std::filesystem::path>& made)
+{
+    if (const ::testing::AssertionResult ended = succeeded(run); !ended)
+        return ended;
+    for (const std::filesystem::path& path : made) {
+        std::error_code error;
+        if (std::filesystem::is_empty(path, error) || error)
+            return ::testing::AssertionFailure() << "exit status 0, but nothing written at " << path.string();
+    }
     return ::testing::AssertionSuccess();
 }
 
