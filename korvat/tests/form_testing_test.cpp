@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -19,17 +18,7 @@ using korvat_testing::Bytes;
 using korvat_testing::FormBytes;
 using korvat_testing::kHeaderSize;
 using ::testing::HasSubstr;
-
-// What `call` throws, or "nothing thrown".
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "nothing thrown";
-}
+using ::testing::ThrowsMessage;
 
 TEST(FormFixture, AWriterThatWritesNothingSaysHowItEnded)
 {
@@ -44,7 +33,8 @@ TEST(FormFixture, AWriterThatWritesNothingSaysHowItEnded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         const engine_testing::ScopedFakeTool python("python3", c.body);
-        EXPECT_THAT(Thrown([&] { korvat_testing::WriteFixture(dir, "rich", "native"); }), HasSubstr(c.said));
+        EXPECT_THAT([&] { korvat_testing::WriteFixture(dir, "rich", "native"); },
+                    ThrowsMessage<std::runtime_error>(HasSubstr(c.said)));
     }
 }
 
@@ -69,7 +59,7 @@ TEST(FormFixture, AFileCutShortIsRefusedNotReadPastItsEnd)
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.size);
         const Bytes file(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut.size));
-        EXPECT_THAT(Thrown([&] { FormBytes::Parse(file); }), HasSubstr(cut.said));
+        EXPECT_THAT([&] { FormBytes::Parse(file); }, ThrowsMessage<std::runtime_error>(HasSubstr(cut.said)));
     }
 }
 
