@@ -75,11 +75,12 @@ TEST_F(BinDocTest, TooLongTextsKeepWhatFitsAndAreReported)
 TEST_F(BinDocTest, ReadsAHeaderWrittenElsewhere)
 {
     const std::string path = scratch.file("python.bin");
-    ASSERT_TRUE(engine_testing::succeeded(engine_testing::runTool(
-        {"python3", "-c",
-         "import struct,sys; open(sys.argv[1],'wb').write("
-         "struct.pack('<16sHH12s', b'Pack Index', 7, 0x4D4D, b'Rus Dos') + b'tail')",
-         path})));
+    ASSERT_TRUE(engine_testing::wrote(
+        engine_testing::runPython({"-c",
+                                   "import struct,sys; open(sys.argv[1],'wb').write("
+                                   "struct.pack('<16sHH12s', b'Pack Index', 7, 0x4D4D, b'Rus Dos') + b'tail')",
+                                   path}),
+        {path}));
     BinFile f(path.c_str(), OP_READ);
     BinDoc doc;
     ASSERT_EQ(doc.Read(f), 1);

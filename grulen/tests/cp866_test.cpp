@@ -15,10 +15,9 @@ using namespace grulen;
 // Python's own codec serves as the independent reference for the table.
 TEST(Cp866, UpperHalfMatchesPythonsCodec)
 {
-    const engine_testing::ToolRun python = engine_testing::runTool(
-        {"python3", "-c",
-         "import sys; sys.stdout.write(' '.join(str(ord(c)) for c in bytes(range(128,256)).decode('cp866')))"});
-    ASSERT_TRUE(engine_testing::succeeded(python));
+    const engine_testing::ToolRun python = engine_testing::runPython(
+        {"-c", "import sys; sys.stdout.write(' '.join(str(ord(c)) for c in bytes(range(128,256)).decode('cp866')))"});
+    ASSERT_TRUE(engine_testing::judged(python, {0}, engine_testing::Prints::Always));
     std::string ours;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         ours += (byte > 0x80 ? " " : "") + std::to_string(cp866::toUnicode(static_cast<unsigned char>(byte)));

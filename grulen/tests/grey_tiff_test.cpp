@@ -108,11 +108,14 @@ Bytes pixelsByLibtiff(const std::string& path)
 testing::AssertionResult makeTiffs(const ScratchDir& scratch, int width, int height,
                                    const std::vector<std::pair<std::string, std::string>>& files)
 {
-    std::vector<std::string> argv = {"python3", std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
+    std::vector<std::string> argv = {std::string(GRULEN_TEST_DIR) + "/fixtures/make_grey_tiff.py",
                                      std::to_string(width), std::to_string(height)};
-    for (const auto& [name, options] : files)
+    std::vector<std::filesystem::path> made;
+    for (const auto& [name, options] : files) {
         argv.push_back(scratch.file(name) + (options.empty() ? "" : "," + options));
-    return succeeded(runTool(argv));
+        made.push_back(scratch.file(name));
+    }
+    return engine_testing::wrote(engine_testing::runPython(argv), made);
 }
 
 class GreyTiffTest : public GrulenTest {

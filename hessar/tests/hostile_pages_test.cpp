@@ -57,7 +57,7 @@ void ReadWithTidyAndTheTokenizer(const Style& style)
     EXPECT_TRUE(engine_testing::tidyAccepts(page.string())) << style.name;
 
     const engine_testing::ToolRun probe =
-        engine_testing::runTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
+        engine_testing::runPython({SourceFile("hessar/tests/page_probe.py"), page.string()});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string& found = probe.out;
     EXPECT_EQ(CountOf(found, "{\"tag\": \"script\""), style.scripts) << style.name;

@@ -65,7 +65,8 @@ TEST(AbsolutePage, HostileTextsStayText)
     const engine_testing::AcornParse parse = engine_testing::parseWithAcorn(ScriptOf(ReadFile(page)), 3, "windows-1251");
     EXPECT_TRUE(parse.ok) << parse.error;
 
-    const engine_testing::ToolRun probe = engine_testing::runTool({"python3", SourceFile("hessar/tests/page_probe.py"), page.string()});
+    const engine_testing::ToolRun probe =
+        engine_testing::runPython({SourceFile("hessar/tests/page_probe.py"), page.string()});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string& found = probe.out;
     auto count = [&](const std::string& what) { return CountOf(found, what); };

@@ -23,9 +23,10 @@ inline std::string WriteFixture(const engine_testing::ScratchDir& dir, const std
                                 const std::string& order)
 {
     const std::string path = dir.file(form + "-" + order + ".korvat");
-    const engine_testing::ToolRun run = engine_testing::runPython({KORVAT_FIXTURE_SCRIPT, form, order, path});
-    if (run.status != 0)
-        throw std::runtime_error("fixture writer failed for " + path + ": " + run.err);
+    const ::testing::AssertionResult made =
+        engine_testing::wrote(engine_testing::runPython({KORVAT_FIXTURE_SCRIPT, form, order, path}), {path});
+    if (!made)
+        throw std::runtime_error("fixture writer failed for " + path + ": " + made.message());
     return path;
 }
 
@@ -42,14 +43,20 @@ struct FormBytes {
     Bytes header;
     std::vector<Bytes> blocks;
 
+    // A file cut short is refused, not read past its end.
     static FormBytes Parse(const Bytes& file)
     {
+        if (file.size() < kHeaderSize)
+            throw std::runtime_error("a form file of " + std::to_string(file.size()) + " bytes has no whole header");
         FormBytes form;
         form.header.assign(file.begin(), file.begin() + kHeaderSize);
         std::size_t at = kHeaderSize;
         for (int i = 0; i < kBlockCount; ++i) {
             uint32_t count = 0;
-            std::memcpy(&count, file.data() + at, 4);
+            if (file.size() - at >= 4)
+                std::memcpy(&count, file.data() + at, 4);
+            if (file.size() - at < 4 || file.size() - at - 4 < count)
+                throw std::runtime_error("block " + std::to_string(i) + " runs past the end of the file");
             form.blocks.emplace_back(file.begin() + at + 4, file.begin() + at + 4 + count);
             at += 4 + count;
         }

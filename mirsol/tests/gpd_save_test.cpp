@@ -201,17 +201,15 @@ TEST_F(GpdTest, SaveWritesTheOrderedRecordsAndTheMessagesTheyUse)
                               "Error2=" + W("Дата") + "\r\n");
 
     // An outside INI reader finds the properties and the messages.
-    const auto python = engine_testing::findTool("python3");
-    ASSERT_TRUE(python.has_value());
-    const engine_testing::ToolRun run = engine_testing::runTool(
-        {*python, "-c",
-         "import configparser, sys\n"
-         "p = configparser.ConfigParser(strict=False, interpolation=None)\n"
-         "p.read(sys.argv[1], encoding='cp1251')\n"
-         "f = p['Form Properties']\n"
-         "print(f['CorrFunctionDLL'], f['CallType'], f['ProgId'], f['idLogPage'])\n"
-         "print(p['Errors']['Error1'], p['Errors']['Error2'])\n",
-         saved});
+    const engine_testing::ToolRun run =
+        engine_testing::runPython({"-c",
+                                   "import configparser, sys\n"
+                                   "p = configparser.ConfigParser(strict=False, interpolation=None)\n"
+                                   "p.read(sys.argv[1], encoding='cp1251')\n"
+                                   "f = p['Form Properties']\n"
+                                   "print(f['CorrFunctionDLL'], f['CallType'], f['ProgId'], f['idLogPage'])\n"
+                                   "print(p['Errors']['Error1'], p['Errors']['Error2'])\n",
+                                   saved});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "zprules.dll 2 Zp.Rules ZP12\nСумма Дата\n");
 }

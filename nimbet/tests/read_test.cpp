@@ -59,7 +59,7 @@ struct.pack_into('<I', out, 4, directories[0])
 struct.pack_into('<I', out, directories[0] + 2 + 12 * 9, directories[1])
 open(sys.argv[1], 'wb').write(out)
 )";
-        EXPECT_TRUE(engine_testing::succeeded(engine_testing::runTool({"python3", script, path})));
+        EXPECT_TRUE(engine_testing::wrote(engine_testing::runPython({script, path}), {path}));
         return path;
     }
 };

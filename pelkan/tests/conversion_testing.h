@@ -123,9 +123,9 @@ inline engine_testing::ToolRun readWithPypdf(const std::string& path, const std:
 {
     const std::string script =
         "import sys\nfrom pypdf import PdfReader\nreader = PdfReader(sys.argv[1], strict=True)\n" + body;
-    std::vector<std::string> argv = {engine_testing::pythonWith("pypdf"), "-c", script, path};
+    std::vector<std::string> argv = {"-c", script, path};
     argv.insert(argv.end(), more.begin(), more.end());
-    return engine_testing::runTool(argv);
+    return engine_testing::runTool(engine_testing::pythonCommand(argv, engine_testing::pythonWith("pypdf")));
 }
 
 // What node prints running `code` with `arguments` (process.argv[1] on).

@@ -197,12 +197,13 @@ TEST(FieldNames, EachConversionRefusesAClashWithALineOrWritesEveryFieldUnderItsO
                  expectedReading(std::filesystem::path(pdf).filename(), c, mode < 0 ? 1 : pages.size()))
                 expected.push_back(line);
             const engine_testing::ToolRun qpdf = engine_testing::runTool({"qpdf", "--check", pdf});
-            EXPECT_EQ(qpdf.status, 0) << what << "\n" << qpdf.out << qpdf.err;
+            EXPECT_TRUE(engine_testing::judged(qpdf, {0}, engine_testing::Prints::Always)) << what << "\n" << qpdf.out;
         }
     }
-    std::vector<std::string> argv = {engine_testing::pythonWith("pypdf"), "-c", kReadNames};
+    std::vector<std::string> argv = {"-c", kReadNames};
     argv.insert(argv.end(), written.begin(), written.end());
-    const engine_testing::ToolRun read = engine_testing::runTool(argv);
+    const engine_testing::ToolRun read =
+        engine_testing::runTool(engine_testing::pythonCommand(argv, engine_testing::pythonWith("pypdf")));
     EXPECT_EQ(read.err, "");
     std::vector<std::string> lines;
     std::istringstream out(read.out);

@@ -94,7 +94,7 @@ std::size_t ConvertInEveryMode(KorvatHandle page, const std::string& stem, const
         }
         const std::string rewritten = stem + "-" + std::to_string(mode + 1) + "-qpdf.pdf";
         const engine_testing::ToolRun check = engine_testing::runTool({"qpdf", "--check", pdf});
-        EXPECT_EQ(check.status, 0) << what << "\n" << check.out << check.err;
+        EXPECT_TRUE(engine_testing::judged(check, {0}, engine_testing::Prints::Always)) << what << "\n" << check.out;
         const engine_testing::ToolRun rewrite = engine_testing::runTool({"qpdf", pdf, rewritten});
         EXPECT_EQ(rewrite.status, 0) << what << "\n" << rewrite.err;
         for (const std::string& file : {pdf, rewritten})
@@ -115,8 +115,8 @@ inline void ExpectEveryReaderJudges(const std::vector<std::string>& jobs, const 
     std::ofstream(jobFile, std::ios::binary) << list << "]";
     const std::string judged = "judged " + std::to_string(jobs.size()) + "\n";
 
-    const engine_testing::ToolRun pypdf =
-        engine_testing::runTool({engine_testing::pythonWith("pypdf"), PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile});
+    const engine_testing::ToolRun pypdf = engine_testing::runTool(engine_testing::pythonCommand(
+        {PELKAN_TEST_JS_DIR "/pypdf_fields.py", jobFile}, engine_testing::pythonWith("pypdf")));
     EXPECT_EQ(pypdf.err, "");
     EXPECT_EQ(pypdf.out, judged);
 

@@ -66,11 +66,11 @@ std::string inflatedBody(INumPdfObject* object)
     const std::string file = scratch.file("object.bin");
     std::ofstream(file, std::ios::binary) << written.str();
     const engine_testing::ToolRun run =
-        engine_testing::runTool({"python3", "-c",
-                                 "import sys, zlib\nb = open(sys.argv[1], 'rb').read()\n"
-                                 "s = b.index(b'stream\\r\\n') + 8\ne = b.rindex(b'\\rendstream')\n"
-                                 "sys.stdout.write(zlib.decompress(b[s:e]).hex())",
-                                 file});
+        engine_testing::runPython({"-c",
+                                   "import sys, zlib\nb = open(sys.argv[1], 'rb').read()\n"
+                                   "s = b.index(b'stream\\r\\n') + 8\ne = b.rindex(b'\\rendstream')\n"
+                                   "sys.stdout.write(zlib.decompress(b[s:e]).hex())",
+                                   file});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string bytes;
     for (std::size_t i = 0; i + 1 < run.out.size(); i += 2)

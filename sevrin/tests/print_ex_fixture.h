@@ -42,7 +42,7 @@ inline engine_testing::ToolRun RunTool(const std::string& name, std::vector<std:
 inline void ExpectQpdfAccepts(const fs::path& pdf)
 {
     const engine_testing::ToolRun run = RunTool("qpdf", {"--check", pdf.string()});
-    EXPECT_EQ(run.status, 0) << pdf << "\n" << run.out << run.err;
+    EXPECT_TRUE(engine_testing::judged(run, {0}, engine_testing::Prints::Always)) << pdf << "\n" << run.out;
 }
 
 inline void ExpectTidyAccepts(const fs::path& page)

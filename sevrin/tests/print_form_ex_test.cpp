@@ -82,9 +82,8 @@ std::vector<std::string> FieldValues(const fs::path& pdf)
     const engine_testing::ToolRun json =
         engine_testing::runTool({"qpdf", "--json=2", "--json-key=acroform", pdf.string()});
     EXPECT_TRUE(json.status == 0 || json.status == 3) << json.err;
-    const engine_testing::ToolRun run = engine_testing::runTool(
-        {"python3", "-c", "import json, sys\nfor f in json.load(sys.stdin)['acroform']['fields']: print(f['value'])"},
-        json.out);
+    const engine_testing::ToolRun run = engine_testing::runPython(
+        {"-c", "import json, sys\nfor f in json.load(sys.stdin)['acroform']['fields']: print(f['value'])"}, json.out);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> values;
     std::istringstream lines(run.out);

@@ -71,6 +71,10 @@ TEST(PdfCheck, AReaderThatDoesNotRunFailsTheTestAndFindsNothing)
         {"pdffonts", "pdffonts", "echo 'error while loading shared libraries' >&2; exit 127",
          "error while loading shared libraries"},
         {"pdftotext", "pdftotext", "exit 2", "exit status 2"}, // its output could not be written
+        // Readers that print whatever they read, ending well without a word.
+        {"qpdf --check", "qpdf", "exit 0", "without a word"},
+        {"pdffonts", "pdffonts", "exit 0", "without a word"},
+        {"pypdf", "python3", "exit 0", "without a word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -93,7 +97,7 @@ TEST(PdfCheck, PypdfRunsInAPython3OnPathThatHasIt)
     const std::string pdf = scratch.file("page.pdf");
     WriteOnePage(pdf);
     const engine_testing::ToolRun interpreter =
-        engine_testing::runTool({"python3", "-c", "import sys; sys.stdout.write(sys.executable)"});
+        engine_testing::runPython({"-c", "import sys; sys.stdout.write(sys.executable)"});
     ASSERT_TRUE(engine_testing::succeeded(interpreter));
     // An interpreter without its site packages, where pypdf lies.
     std::string quoted = "'";

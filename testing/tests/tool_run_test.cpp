@@ -3,6 +3,7 @@
 // pass in full; and a tool that is missing, cannot start or dies is a
 // failure that says why, never an empty success.
 
+#include "engine_testing/scoped_env.h"
 #include "engine_testing/scratch_dir.h"
 #include "engine_testing/tool_run.h"
 
@@ -90,6 +91,24 @@ TEST(ToolRun, AToolThatCannotRunIsAFailureThatSaysWhy)
         EXPECT_FALSE(verdict);
         EXPECT_NE(std::string(verdict.message()).find(c.says), std::string::npos) << verdict.message();
     }
+}
+
+// A script that imports its neighbour, as the fixture scripts do: the
+// interpreter writes nothing beside them, where the tests' scripts lie in
+// the checkout, whatever the environment says of compiled modules.
+TEST(ToolRun, PythonLeavesNothingBesideTheScriptsItRuns)
+{
+    const engine_testing::ScopedEnv writes("PYTHONDONTWRITEBYTECODE", std::nullopt);
+    const engine_testing::ScopedEnv elsewhere("PYTHONPYCACHEPREFIX", std::nullopt);
+    const engine_testing::ScratchDir scratch;
+    std::ofstream(scratch.file("neighbour.py")) << "WORD = 'read'\n";
+    const std::string script = scratch.file("fixture.py");
+    std::ofstream(script) << "from neighbour import WORD\nprint(WORD)\n";
+
+    const ToolRun run = engine_testing::runPython({script});
+    EXPECT_TRUE(engine_testing::succeeded(run));
+    EXPECT_EQ(run.out, "read\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "__pycache__"));
 }
 
 } // namespace

@@ -311,9 +311,10 @@ struct Model {
 // The fixture script's pages, all eight orientations of each model.
 std::vector<Model> MakeModels(const engine_testing::ScratchDir& scratch)
 {
-    const engine_testing::ToolRun made = engine_testing::runTool(
-        {"python3", std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
-    EXPECT_TRUE(engine_testing::succeeded(made));
+    const engine_testing::ToolRun made = engine_testing::runPython(
+        {std::string(IMAGEKIT_FIXTURES_DIR) + "/make_oriented_pages.py", scratch.path().string()});
+    // The script names each model it wrote.
+    EXPECT_TRUE(engine_testing::judged(made, {0}, engine_testing::Prints::Always));
     std::vector<Model> models;
     std::istringstream lines(made.status == 0 ? made.out : "");
     for (Model m; lines >> m.name >> m.judge >> m.left >> m.top;)

@@ -94,19 +94,14 @@ std::map<std::pair<std::string, std::string>, std::multiset<std::string>>
 ReadByPython(const std::vector<std::string>& files)
 {
     std::map<std::pair<std::string, std::string>, std::multiset<std::string>> texts;
-    const std::optional<std::string> python = engine_testing::findTool("python3");
-    EXPECT_TRUE(python.has_value()) << "python3 is not installed";
-    if (!python)
-        return texts;
     std::vector<std::string> command = {
-        *python, "-c",
-        "import sys, xml.etree.ElementTree as ET\n"
-        "for path in sys.argv[1:]:\n"
-        "    for page in ET.parse(path).getroot():\n"
-        "        for field in page:\n"
-        "            print(path, page.tag, (field.text or '').encode('utf-8').hex(), sep='\\t')\n"};
+        "-c", "import sys, xml.etree.ElementTree as ET\n"
+              "for path in sys.argv[1:]:\n"
+              "    for page in ET.parse(path).getroot():\n"
+              "        for field in page:\n"
+              "            print(path, page.tag, (field.text or '').encode('utf-8').hex(), sep='\\t')\n"};
     command.insert(command.end(), files.begin(), files.end());
-    const engine_testing::ToolRun run = engine_testing::runTool(command);
+    const engine_testing::ToolRun run = engine_testing::runPython(command);
     EXPECT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {

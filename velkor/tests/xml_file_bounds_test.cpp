@@ -96,22 +96,22 @@ TEST_F(XmlFileBounds, NamesThatAreNoRegularFileAreRefusedAtOnceAndSaidWhat)
 // elements, as an independent reader (Python's expat) counts them.
 std::string depthAndCount(const std::string& path)
 {
-    const engine_testing::ToolRun run = engine_testing::runTool(
-        {"python3", "-c",
-         "import sys, xml.parsers.expat\n"
-         "depth = deepest = count = 0\n"
-         "def start(name, attrs):\n"
-         "    global depth, deepest, count\n"
-         "    depth += 1; count += 1; deepest = max(deepest, depth)\n"
-         "def end(name):\n"
-         "    global depth\n"
-         "    depth -= 1\n"
-         "p = xml.parsers.expat.ParserCreate()\n"
-         "p.StartElementHandler = start\n"
-         "p.EndElementHandler = end\n"
-         "p.ParseFile(open(sys.argv[1], 'rb'))\n"
-         "print(deepest, count)\n",
-         path});
+    const engine_testing::ToolRun run =
+        engine_testing::runPython({"-c",
+                                   "import sys, xml.parsers.expat\n"
+                                   "depth = deepest = count = 0\n"
+                                   "def start(name, attrs):\n"
+                                   "    global depth, deepest, count\n"
+                                   "    depth += 1; count += 1; deepest = max(deepest, depth)\n"
+                                   "def end(name):\n"
+                                   "    global depth\n"
+                                   "    depth -= 1\n"
+                                   "p = xml.parsers.expat.ParserCreate()\n"
+                                   "p.StartElementHandler = start\n"
+                                   "p.EndElementHandler = end\n"
+                                   "p.ParseFile(open(sys.argv[1], 'rb'))\n"
+                                   "print(deepest, count)\n",
+                                   path});
     if (run.status != 0)
         return run.err;
     return run.out;

@@ -48,16 +48,15 @@ std::string nameField(const std::string& value)
 // as well-formed.
 std::vector<bool> expatTakes(const std::vector<std::string>& paths)
 {
-    std::vector<std::string> command = {"python3", "-c",
-                                        "import sys, xml.parsers.expat\n"
-                                        "for path in sys.argv[1:]:\n"
-                                        "    try:\n"
-                                        "        xml.parsers.expat.ParserCreate().ParseFile(open(path, 'rb'))\n"
-                                        "        print(1)\n"
-                                        "    except xml.parsers.expat.ExpatError:\n"
-                                        "        print(0)\n"};
+    std::vector<std::string> command = {"-c", "import sys, xml.parsers.expat\n"
+                                              "for path in sys.argv[1:]:\n"
+                                              "    try:\n"
+                                              "        xml.parsers.expat.ParserCreate().ParseFile(open(path, 'rb'))\n"
+                                              "        print(1)\n"
+                                              "    except xml.parsers.expat.ExpatError:\n"
+                                              "        print(0)\n"};
     command.insert(command.end(), paths.begin(), paths.end());
-    const engine_testing::ToolRun run = engine_testing::runTool(command);
+    const engine_testing::ToolRun run = engine_testing::runPython(command);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<bool> takes;
     for (const char verdict : run.out)

@@ -28,21 +28,47 @@ std::string Thrown(const std::function<void()>& call)
     return "nothing thrown";
 }
 
-// A python3 that ends with status 3 and says nothing, as an interpreter
-// that cannot start does, is the one on PATH: the reading road, the checking
-// road and the writing road each say how the script ended, and none leaves
-// an empty reading for the test to index.
-TEST(FixtureScript, ARunThatEndsBadlyWithoutAWordSaysHowItEnded)
+// A python3 that says nothing and ends with status 3, as an interpreter
+// that cannot start does, or with 0, as a stand-in does, is the one on
+// PATH: the reading road and the checking road each say how the script
+// ended, and neither leaves an empty reading for the test to index.
+TEST(FixtureScript, ARunWithoutAWordFailsSayingHowItEnded)
 {
-    const engine_testing::ScopedFakeTool python("python3", "exit 3");
-    const ScratchDir dir;
-    const std::string ended = "exit status 3";
+    const struct {
+        const char* body;
+        const char* ended;
+    } cases[] = {
+        {"exit 3", "exit status 3"},
+        {"exit 0", "exit status 0 without a word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const engine_testing::ScopedFakeTool python("python3", c.body);
+        const ScratchDir dir;
 
-    const ReadBack read = ReadWithScript(PackPath(dir.path()));
-    EXPECT_FALSE(read.ok);
-    EXPECT_THAT(read.failure, HasSubstr(ended));
-    EXPECT_THAT(Thrown([&] { VerdictsOfScript({PackPath(dir.path())}); }), HasSubstr(ended));
-    EXPECT_THAT(Thrown([&] { WriteFixtures(dir, {"empty"}); }), HasSubstr(ended));
+        const ReadBack read = ReadWithScript(PackPath(dir.path()));
+        EXPECT_FALSE(read.ok);
+        EXPECT_THAT(read.failure, HasSubstr(c.ended));
+        EXPECT_THAT(Thrown([&] { VerdictsOfScript({PackPath(dir.path())}); }), HasSubstr(c.ended));
+    }
+}
+
+// The writing road says how a run that wrote nothing ended.
+TEST(FixtureScript, AWriterThatWritesNothingSaysHowItEnded)
+{
+    const ScratchDir dir;
+    const struct {
+        const char* body;
+        std::string said;
+    } cases[] = {
+        {"exit 3", "exit status 3"},
+        {"exit 0", "nothing written at " + (dir.path() / "empty").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const engine_testing::ScopedFakeTool python("python3", c.body);
+        EXPECT_THAT(Thrown([&] { WriteFixtures(dir, {"empty"}); }), HasSubstr(c.said));
+    }
 }
 
 } // namespace

@@ -246,7 +246,8 @@ std::string LeaveAndCall(const LeftSetting& s, const fs::path& packs)
             return "refused: " + (reports.lines.empty() ? std::string() : reports.lines.front());
         const std::vector<std::string> values =
             s.create ? std::vector<std::string>{} : std::vector<std::string>{"kept"};
-        return ValuesAt(path) == values ? "" : "read back as " + ValuesAt(path).front();
+        const std::vector<std::string> read = ValuesAt(path);
+        return read == values ? "" : "read back as " + ValuesText(read);
     };
     const std::string said = s.byRoot ? call() : AsMaker(call);
     if (!said.empty())

@@ -140,11 +140,13 @@ inline engine_testing::ToolRun RunFixtureScript(const std::vector<std::string>& 
     return engine_testing::runPython(script);
 }
 
-// The same for a run that must end well; `what` names it in the exception
-// a failure throws, with how the run ended.
-inline void RunFixtureScriptOrThrow(const std::vector<std::string>& arguments, const std::string& what)
+// The same for a run that must end well, leaving each of `made` holding
+// something; `what` names it in the exception a failure throws, with how
+// the run ended.
+inline void RunFixtureScriptOrThrow(const std::vector<std::string>& arguments, const std::string& what,
+                                    const std::vector<std::filesystem::path>& made = {})
 {
-    const ::testing::AssertionResult ended = engine_testing::succeeded(RunFixtureScript(arguments));
+    const ::testing::AssertionResult ended = engine_testing::wrote(RunFixtureScript(arguments), made);
     if (!ended)
         throw std::runtime_error(what + " failed: " + ended.message());
 }
@@ -154,8 +156,12 @@ inline void RunFixtureScriptOrThrow(const std::vector<std::string>& arguments, c
 inline void WriteFixtures(const ScratchDir& dir, const std::vector<std::string>& variants)
 {
     std::vector<std::string> arguments{dir.path().string()};
-    arguments.insert(arguments.end(), variants.begin(), variants.end());
-    RunFixtureScriptOrThrow(arguments, "fixture writer");
+    std::vector<std::filesystem::path> folders;
+    for (const std::string& variant : variants) {
+        arguments.push_back(variant);
+        folders.push_back(dir.path() / variant);
+    }
+    RunFixtureScriptOrThrow(arguments, "fixture writer", folders);
 }
 
 // The files of a pack made and closed at once, as the fixture writer makes
@@ -180,14 +186,16 @@ struct ReadBack {
     std::string failure;
 };
 
-// The fixture script run with `arguments`: its lines (what it printed,
-// then what it reported), and whether it ended well.
+// The fixture script's reader run with `arguments`: its lines (what it
+// printed, then what it reported), and whether it ended well. The reader
+// prints what it read, or the violation it found: a run that ends well
+// without a word read nothing.
 inline ReadBack RunScript(const std::vector<std::string>& arguments)
 {
     const engine_testing::ToolRun run = RunFixtureScript(arguments);
     const std::string output = run.out + run.err;
     ReadBack result;
-    const ::testing::AssertionResult ended = engine_testing::succeeded(run);
+    const ::testing::AssertionResult ended = engine_testing::judged(run, {0}, engine_testing::Prints::Always);
     result.ok = static_cast<bool>(ended);
     if (!result.ok)
         result.failure = ended.message();

@@ -44,12 +44,12 @@ inline ::testing::AssertionResult toolSucceeds(const std::vector<std::string>& a
 }
 
 // Runs a script of tests/fixtures with python3: the folder it writes in,
-// then what else it takes.
+// then what else it takes. The folder must hold something after it.
 inline ::testing::AssertionResult makeFixtures(const std::string& script, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {"python3", fixtureScript(script)};
+    std::vector<std::string> argv = {fixtureScript(script)};
     argv.insert(argv.end(), args.begin(), args.end());
-    return toolSucceeds(argv);
+    return engine_testing::wrote(engine_testing::runPython(argv), {args.at(0)});
 }
 
 using engine_testing::toolOutput;

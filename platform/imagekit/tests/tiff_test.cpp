@@ -31,7 +31,7 @@ public:
         for (const auto& in : inputs)
             argv.push_back(path(in));
         argv.push_back(path(out));
-        EXPECT_TRUE(toolSucceeds(argv)) << options;
+        EXPECT_TRUE(engine_testing::wrote(engine_testing::runTool(argv), {path(out)})) << options;
         return path(out);
     }
     ScratchDir dir;

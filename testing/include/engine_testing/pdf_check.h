@@ -9,10 +9,10 @@
 // qpdf --check, mutool draw, gs (nullpage device), pdffonts and pdftotext must
 // accept the file without a word of complaint, and pypdf must read it in
 // strict mode; whatever any of them says is a finding. A tool that does not
-// run through (missing, not started, ended by a signal, or ending with a
-// status it does not report with) finds nothing: it fails the test, saying
-// why, so a check never passes for want of its oracle, whether it looks for
-// findings or for none.
+// run through (missing, not started, ended by a signal, ending with a
+// status it does not report with, or silent where it always prints) finds
+// nothing: it fails the test, saying why, so a check never passes for want
+// of its oracle, whether it looks for findings or for none.
 
 #include "engine_testing/tool_run.h"
 
@@ -80,10 +80,10 @@ enum class Stdout { Result, Complaints, ComplaintsOnFailure };
 // complaint and a failing status among its `verdicts` become findings.
 // Returns what it printed on standard output.
 inline std::string runChecked(PdfCheck& check, const std::string& tool, const std::vector<std::string>& argv,
-                              std::initializer_list<int> verdicts, Stdout stdoutHolds = Stdout::Result)
+                              std::initializer_list<int> verdicts, Prints prints, Stdout stdoutHolds = Stdout::Result)
 {
     const ToolRun run = runTool(argv);
-    if (const ::testing::AssertionResult ran = judged(run, verdicts); !ran) {
+    if (const ::testing::AssertionResult ran = judged(run, verdicts, prints); !ran) {
         ADD_FAILURE() << tool << " did not run: " << ran.message();
         return {};
     }
@@ -157,16 +157,23 @@ inline PdfCheck checkPdf(const std::string& path)
 {
     using namespace pdf_check_detail;
     PdfCheck check;
-    // qpdf: 2 for errors, 3 for warnings alone.
-    runChecked(check, "qpdf --check", {"qpdf", "--check", path}, {0, 2, 3}, Stdout::ComplaintsOnFailure);
-    runChecked(check, "mutool draw", {"mutool", "draw", "-q", "-F", "pam", "-o", "/dev/null", path}, {0, 1});
+    // qpdf: 2 for errors, 3 for warnings alone. It names the file it checks
+    // and pdffonts heads its table, whatever the file; mutool and gs are
+    // quiet where they take it, pdftotext where it finds no page.
+    runChecked(check, "qpdf --check", {"qpdf", "--check", path}, {0, 2, 3}, Prints::Always,
+               Stdout::ComplaintsOnFailure);
+    runChecked(check, "mutool draw", {"mutool", "draw", "-q", "-F", "pam", "-o", "/dev/null", path}, {0, 1},
+               Prints::MaybeNothing);
     runChecked(check, "gs", {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", path}, {0, 1},
-               Stdout::Complaints);
+               Prints::MaybeNothing, Stdout::Complaints);
     // poppler: 1 for a file it cannot open, 3 for one it may not read, 99 for
     // any other fault; 2, its output unwritable, would be ours.
-    check.fonts = runChecked(check, "pdffonts", {"pdffonts", path}, {0, 1, 3, 99});
-    check.text = runChecked(check, "pdftotext", {"pdftotext", "-enc", "UTF-8", path, "-"}, {0, 1, 3, 99});
-    readPypdfDump(check, runChecked(check, "pypdf", {pythonWith("pypdf"), "-c", kPypdfDump, path}, {0}));
+    check.fonts = runChecked(check, "pdffonts", {"pdffonts", path}, {0, 1, 3, 99}, Prints::Always);
+    check.text =
+        runChecked(check, "pdftotext", {"pdftotext", "-enc", "UTF-8", path, "-"}, {0, 1, 3, 99}, Prints::MaybeNothing);
+    // The dump prints the page count, or what stopped the read.
+    readPypdfDump(check, runChecked(check, "pypdf", pythonCommand({"-c", kPypdfDump, path}, pythonWith("pypdf")), {0},
+                                    Prints::Always));
     return check;
 }
 

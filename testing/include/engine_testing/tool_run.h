@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -219,26 +221,57 @@ inline ::testing::AssertionResult succeeded(const ToolRun& run)
     return ::testing::AssertionFailure() << "exit status " << run.status << ", standard error:\n" << run.err;
 }
 
+// What a tool prints when it runs through. Some say nothing of an input
+// they take (xmllint --noout, gs -q); others print whatever they read (qpdf
+// --check, pdffonts, a script that reports what it found), so that their
+// silence means that they did not run, whatever their status: a stand-in
+// that ends with 0, an interpreter that never reached the script.
+enum class Prints { MaybeNothing, Always };
+
 // Success when the tool ran to its end with one of `verdicts`, the exit
-// statuses with which it reports on its input (qpdf --check: 0, 2 and 3);
-// else a failure that says how it ended. A tool that did not run through
-// ends otherwise (not found, not started or ended by a signal, -1; the 126
-// or 127 of a wrapper that could not start it), so that it is never taken
-// for a finding:
+// statuses with which it reports on its input (qpdf --check: 0, 2 and 3),
+// having printed if it always does; else a failure that says how it ended.
+// A tool that did not run through ends otherwise (not found, not started or
+// ended by a signal, -1; the 126 or 127 of a wrapper that could not start
+// it), so that it is never taken for a finding, nor its silence for none:
 //
 //     ASSERT_TRUE(engine_testing::judged(run, {0, 1})) << path;
-inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_list<int> verdicts)
+//     ASSERT_TRUE(engine_testing::judged(run, {0, 2, 3}, engine_testing::Prints::Always)) << path;
+inline ::testing::AssertionResult judged(const ToolRun& run, std::initializer_list<int> verdicts,
+                                         Prints prints = Prints::MaybeNothing)
 {
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << "exit status " << run.status << ", none of those it reports with (";
-    const char* separator = "";
-    for (const int verdict : verdicts) {
-        if (run.status == verdict)
-            return ::testing::AssertionSuccess();
-        failure << separator << verdict;
-        separator = ", ";
+    if (std::find(verdicts.begin(), verdicts.end(), run.status) == verdicts.end()) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "exit status " << run.status << ", none of those it reports with (";
+        const char* separator = "";
+        for (const int verdict : verdicts) {
+            failure << separator << verdict;
+            separator = ", ";
+        }
+        return failure << "), standard error:\n" << run.err;
     }
-    return failure << "), standard error:\n" << run.err;
+    if (prints == Prints::Always && run.out.empty() && run.err.empty())
+        return ::testing::AssertionFailure()
+               << "exit status " << run.status << " without a word, where a run through always prints";
+    return ::testing::AssertionSuccess();
+}
+
+// Success when a writer ran to its end and left each of `made` holding
+// something: a file of some length, a folder with an entry. A fixture
+// writer that ends with 0 and writes nothing (a stand-in, a script cut
+// short) would otherwise hand its test an empty file to index:
+//
+//     ASSERT_TRUE(engine_testing::wrote(engine_testing::runPython({script, path}), {path}));
+inline ::testing::AssertionResult wrote(const ToolRun& run, const std::vector<std::filesystem::path>& made)
+{
+    if (const ::testing::AssertionResult ended = succeeded(run); !ended)
+        return ended;
+    for (const std::filesystem::path& path : made) {
+        std::error_code error;
+        if (std::filesystem::is_empty(path, error) || error)
+            return ::testing::AssertionFailure() << "exit status 0, but nothing written at " << path.string();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // What a tool prints on its standard output; its standard error goes to
@@ -252,13 +285,22 @@ inline std::string toolOutput(const std::vector<std::string>& argv, std::string*
     return run.out;
 }
 
-// Runs a Python script (`args`: the script, then its arguments) with the
-// python3 found on PATH as the test runs: the interpreter of whoever
-// configured the build may be one only they can run.
-inline ToolRun runPython(std::vector<std::string> args)
+// The command that runs a Python script (`args`: the script, or -c and its
+// text, then its arguments) with `python`. The interpreter writes no
+// compiled modules (-B): the fixture scripts import their neighbours, and a
+// __pycache__ beside them would be a file the tests leave in the checkout.
+inline std::vector<std::string> pythonCommand(std::vector<std::string> args, const std::string& python = "python3")
 {
-    args.insert(args.begin(), "python3");
-    return runTool(std::move(args));
+    args.insert(args.begin(), {python, "-B"});
+    return args;
+}
+
+// Runs a Python script (`args` as above) with the python3 found on PATH as
+// the test runs: the interpreter of whoever configured the build may be one
+// only they can run. Its standard input is `input`, as runTool's.
+inline ToolRun runPython(std::vector<std::string> args, const std::optional<std::string>& input = std::nullopt)
+{
+    return runTool(pythonCommand(std::move(args)), input);
 }
 
 // The first python3 on PATH that imports `module`, for a script that needs a
@@ -276,7 +318,7 @@ inline std::string pythonWith(const std::string& module)
         return it->second;
     std::string python = "python3";
     for (const std::string& candidate : toolsOnPath("python3"))
-        if (runTool({candidate, "-c", "import " + module}).status == 0) {
+        if (runTool(pythonCommand({"-c", "import " + module}, candidate)).status == 0) {
             python = candidate;
             break;
         }
