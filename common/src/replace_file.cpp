@@ -25,21 +25,6 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name beside the target that no other writer in this or another process
-// picks: O_EXCL settles any race that the pid and counter leave.
-int createTemporary(const std::string& target, unsigned mode, std::string& temp)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // The file a symbolic link names; anything else, a dangling link among
 // them, stands for itself.
 std::string linkedFile(const std::string& path)
@@ -62,6 +47,19 @@ bool sameFile(const struct stat& one, const struct stat& other)
 
 } // namespace
 
+int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void setReplacementSeam(ReplacementSeam* seam)
 {
     gSeam = seam;
@@ -82,7 +80,7 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
     }
     const bool keep = existed && options.keepTargetMode;
     const mode_t mode = keep ? (old.st_mode & 07777) : options.newFileMode;
-    fd_ = createTemporary(target_, mode, temp_);
+    fd_ = createTemporaryFile(target_, mode, temp_);
     if (fd_ < 0) {
         error_ = errno;
         temp_.clear();

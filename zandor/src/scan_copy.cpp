@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -55,21 +54,6 @@ bool Fill(int scan, const struct stat& source, int copy)
     }
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     return ::fchmod(copy, source.st_mode & 0777) == 0 && ::futimens(copy, times) == 0;
-}
-
-// A name beside `nativePath` that no other writer picks: O_EXCL settles
-// any race that the process number and the counter leave.
-int CreateTemporary(const std::string& nativePath, mode_t mode, std::string& temporary)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = nativePath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // The result of `call`, or -1 with `lacking` as errno where the seam has
@@ -131,7 +115,7 @@ bool ScanCopy::Write(const std::string& beside)
     if (::fstat(scan, &source) != 0)
         return false;
     // Born with no more access than the scan allows.
-    const int fd = CreateTemporary(beside, source.st_mode & 0777, temporary);
+    const int fd = common::createTemporaryFile(beside, source.st_mode & 0777, temporary);
     if (fd < 0) {
         temporary.clear();
         return false;

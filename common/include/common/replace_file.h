@@ -76,6 +76,12 @@ private:
     int error_ = 0;
 };
 
+// Creates a new file beside `target` under a name no other writer in this or
+// another process picks (`<target>.tmp<pid>-<k>`; O_EXCL settles any race the
+// pid and counter leave), open for writing with `mode` less the umask, and
+// puts its name in `temp`. The descriptor, or -1 with errno.
+COMMON_EXPORT int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp);
+
 // `write` receives the open temporary file and returns false to abandon the
 // replacement. Returns 0 on success, else the errno of the step that failed
 // (EIO when `write` gave up without setting errno).
