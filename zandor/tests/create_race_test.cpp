@@ -152,13 +152,10 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
             if (overPack)
                 MakeOldPack(path);
             int toHeld[2], fromHeld[2];
-            ASSERT_EQ(::pipe(toHeld), 0);
-            ASSERT_EQ(::pipe(fromHeld), 0);
-            std::fflush(nullptr);
-            const pid_t held = ::fork();
+            const pid_t held = StartChild(toHeld, fromHeld, [&, mode = mode](int out, int in) {
+                HeldCreator(path, mode, step, out, in);
+            });
             ASSERT_GE(held, 0);
-            if (held == 0)
-                HeldCreator(path, mode, step, fromHeld[1], toHeld[0]);
 
             ASSERT_EQ(ReceiveByte(fromHeld[0]), 'H') << "the held creator never reached its step";
             SendByte(toHeld[1], 'S');

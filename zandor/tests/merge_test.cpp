@@ -946,13 +946,9 @@ TEST(PackMerge, TwoMergesIntoPacksOfOneNameKeepEachItsOwnScan)
                 }
             }
             int toHeld[2], fromHeld[2];
-            ASSERT_EQ(::pipe(toHeld), 0);
-            ASSERT_EQ(::pipe(fromHeld), 0);
-            std::fflush(nullptr);
-            const pid_t held = ::fork();
+            const pid_t held =
+                StartChild(toHeld, fromHeld, [&](int out, int in) { HeldMerge(theirs, road, user, out, in); });
             ASSERT_GE(held, 0);
-            if (held == 0)
-                HeldMerge(theirs, road, user, fromHeld[1], toHeld[0]);
             ::close(fromHeld[1]);
             ::close(toHeld[0]);
             const bool reached = ReceiveByte(fromHeld[0]) == 'H';

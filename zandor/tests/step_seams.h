@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 
 #include "write_seam.h"
@@ -29,6 +30,26 @@ inline void SendByte(int fd, char byte)
 {
     if (::write(fd, &byte, 1) != 1)
         ::_exit(9);
+}
+
+// Starts `child(out, in)`, which never returns, in a process of its own
+// that talks with this one through two pipes: it writes to `fromChild[1]`
+// and reads `toChild[0]`. The child's pid, or -1 when none was started.
+template <typename Child>
+pid_t StartChild(int (&toChild)[2], int (&fromChild)[2], Child child)
+{
+    if (::pipe(toChild) != 0)
+        return -1;
+    if (::pipe(fromChild) != 0) {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        return -1;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        child(fromChild[1], toChild[0]);
+    return pid;
 }
 
 // Holds the process up before its n-th step of writing from now: it tells
