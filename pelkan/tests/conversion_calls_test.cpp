@@ -436,12 +436,14 @@ TEST(ConversionCalls, AReadOnlyFileStaysForRootAndEveryUser)
                 EXPECT_THAT(console.lines, Contains("PDF " + path + ": the file is read-only; not written").Times(2));
             }
             EXPECT_EQ(std::filesystem::is_symlink(path), c.link);
-            if (replaced) {
+            EXPECT_EQ(std::filesystem::status(file).permissions(), static_cast<std::filesystem::perms>(c.fileMode));
+            // A user who is not root reads back its own file of mode 0200 or
+            // 0040 only once it may.
+            ASSERT_EQ(::chmod(file.c_str(), c.fileMode | S_IRUSR), 0);
+            if (replaced)
                 EXPECT_THAT(fileBytes(path), StartsWith("%PDF-1.4"));
-                EXPECT_EQ(std::filesystem::status(path).permissions(), static_cast<std::filesystem::perms>(c.fileMode));
-            } else {
+            else
                 EXPECT_EQ(engine_testing::readBytes(file.string()), former);
-            }
         }
     }
 }
