@@ -111,6 +111,19 @@ bool FileReplacement::nameStandsForFile() const
     return ::lstat(temp_.c_str(), &named) == 0 && ::fstat(fd_, &created) == 0 && sameFile(named, created);
 }
 
+// Only a plain file can be the created one, or a later writer's in its
+// place; anything else under the target's name now came there by the rename
+// of what another user put under the temporary name, and goes, so that no
+// target is left as a link into someone's files.
+bool FileReplacement::placedAPlainFile() const
+{
+    struct stat placed {};
+    if (::lstat(target_.c_str(), &placed) != 0 || S_ISREG(placed.st_mode))
+        return true;
+    ::unlink(target_.c_str());
+    return false;
+}
+
 int FileReplacement::reopen() const
 {
     if (fd_ < 0) {
@@ -144,13 +157,18 @@ int FileReplacement::commit()
     int error = ::fsync(fd_) == 0 ? 0 : errno;
     if (error == 0 && gSeam)
         gSeam->Renaming(temp_);
-    // Whoever swaps the name between this look and the rename gains no
-    // more than renaming their own file over the target, which the folder
-    // lets them do anyway: no byte of ours reaches their file.
     if (error == 0 && !nameStandsForFile())
         error = ESTALE;
+    // No call renames a file by its descriptor: whoever swaps the name
+    // between the look and the rename has their own file renamed over the
+    // target, which the folder lets them do anyway, and no byte of ours
+    // reaches it; a link they put there is taken away again.
+    if (error == 0 && gSeam)
+        gSeam->Looked(temp_);
     if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         error = errno;
+    if (error == 0 && !placedAPlainFile())
+        error = ESTALE;
     if (error != 0) {
         error_ = error;
         abandon();

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/replace_file_seam.h"
 #include "engine_testing/link_in_the_way.h"
@@ -226,6 +228,31 @@ TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
         EXPECT_EQ(readAll(victim), "the victim's notes");
         EXPECT_TRUE(fs::exists(fs::symlink_status(link.swapped()))) << "what another put there is theirs";
     }
+}
+
+// No call renames a file by its descriptor: a link put under the temporary
+// name between the last look and the rename is renamed over the target. It
+// is taken away again and the replacement fails, so that the target is
+// never left as a link into another's files; the victim's file is
+// untouched. A hard link is a plain file as any later writer's would be.
+TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
+{
+    using engine_testing::LinkInTheWay;
+    engine_testing::ScratchDir dir;
+    const fs::path victim = dir.path() / "notes.txt";
+    const fs::path target = dir.path() / "data.bin";
+    ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+    ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
+
+    LinkInTheWay link(LinkInTheWay::kLooked, victim);
+    EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
+    EXPECT_EQ(link.swaps(), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(readAll(victim), "the victim's notes");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"notes.txt"}) << "nothing of the replacement is left";
 }
 
 // A file layer of a writer's own opens the temporary file again: what it

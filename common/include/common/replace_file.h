@@ -61,7 +61,9 @@ public:
     // Flushes the temporary file, renames it over the target and flushes the
     // folder. 0 on success, else the errno of the step that failed, the
     // target then as it was (ESTALE when the temporary name no longer stands
-    // for the created file). Either way the replacement is over.
+    // for the created file). Either way the replacement is over. A link
+    // swapped in under the temporary name after the last look is renamed
+    // over the target and taken away again: ESTALE, the target then gone.
     int commit();
     // Removes the temporary file; the target stays as it was. Something
     // else put under its name is left alone: it is not ours to delete.
@@ -69,6 +71,7 @@ public:
 
 private:
     bool nameStandsForFile() const;
+    bool placedAPlainFile() const;
 
     std::string target_;
     std::string temp_;

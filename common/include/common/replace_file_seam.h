@@ -1,9 +1,10 @@
 #pragma once
-// The two moments of a file replacement at which another user who may
-// write in the target's folder can put something under the temporary
-// file's name: after it is created, while the writer fills it, and after it
-// is written, before the rename. A test installs a seam to act there for
-// certain, where such a user would win a race only now and then.
+// The moments of a file replacement at which another user who may write in
+// the target's folder can put something under the temporary file's name:
+// after it is created, while the writer fills it; after it is written,
+// before the rename; and between the last look at the name and the rename.
+// A test installs a seam to act there for certain, where such a user would
+// win a race only now and then.
 
 #include "common_export.h"
 
@@ -18,6 +19,9 @@ public:
     virtual void Created(const std::string& temporaryPath) = 0;
     // Its content is written and flushed; the rename over the target is next.
     virtual void Renaming(const std::string& temporaryPath) = 0;
+    // The name was found to stand for the created file, the last look before
+    // the rename.
+    virtual void Looked(const std::string&) {}
 };
 
 // Installs the seam (nullptr: none) for every replacement of the process;

@@ -1,9 +1,10 @@
 #pragma once
 // What another user who may write in a folder can do to a file replacement
 // there: put a link to a file of their choosing under its temporary name,
-// after the writer created it or after it wrote it, where a writer that
-// opened or renamed the name again would write into that file or move the
-// link over its target. The seam makes the moment certain.
+// after the writer created it, after it wrote it, or after its last look
+// before the rename, where a writer that opened or renamed the name again
+// would write into that file or move the link over its target. The seam
+// makes the moment certain.
 //
 //     engine_testing::LinkInTheWay link(LinkInTheWay::kCreated, victim);
 //     writeSomething(target);
@@ -20,7 +21,7 @@ namespace engine_testing {
 
 class LinkInTheWay : public common::ReplacementSeam {
 public:
-    enum Moment { kCreated, kRenaming };
+    enum Moment { kCreated, kRenaming, kLooked };
     enum Kind { kSymbolicLink, kHardLink };
 
     LinkInTheWay(Moment moment, std::filesystem::path victim, Kind kind = kSymbolicLink)
@@ -40,6 +41,11 @@ public:
     void Renaming(const std::string& temporaryPath) override
     {
         if (moment_ == kRenaming)
+            swap(temporaryPath);
+    }
+    void Looked(const std::string& temporaryPath) override
+    {
+        if (moment_ == kLooked)
             swap(temporaryPath);
     }
 
