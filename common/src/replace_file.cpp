@@ -17,14 +17,6 @@ namespace {
 
 ReplacementSeam* gSeam = nullptr;
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file a symbolic link names; anything else, a dangling link among
 // them, stands for itself.
 std::string linkedFile(const std::string& path)
@@ -46,6 +38,14 @@ bool sameFile(const struct stat& one, const struct stat& other)
 }
 
 } // namespace
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp)
 {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <common/ascii.h>
+#include <common/file_copy.h>
 #include <common/replace_file.h>
 
 #include "pack_paths.h"
@@ -18,12 +19,6 @@ namespace {
 
 PlacingSeam* gSeam = nullptr;
 
-std::string FolderOf(const std::string& nativePath)
-{
-    const size_t slash = nativePath.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
-}
-
 // A drive path's folders are made as the standard services make them for
 // a file copied there.
 void MakeDriveFolders(const std::string& enginePath, const std::string& nativePath)
@@ -31,29 +26,7 @@ void MakeDriveFolders(const std::string& enginePath, const std::string& nativePa
     if (enginePath.size() < 2 || !common::asciiIsAlpha(enginePath[0]) || enginePath[1] != ':')
         return;
     std::error_code error;
-    std::filesystem::create_directories(FolderOf(nativePath), error);
-}
-
-// The scan's bytes from its start, then its permission bits and times (a
-// copy that looks newer than its scan would be copied again by every
-// synchronisation).
-bool Fill(int scan, const struct stat& source, int copy)
-{
-    char buffer[64 * 1024];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(scan, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (!common::writeAll(copy, buffer, static_cast<size_t>(n)))
-            return false;
-        at += n;
-    }
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    return ::fchmod(copy, source.st_mode & 0777) == 0 && ::futimens(copy, times) == 0;
+    std::filesystem::create_directories(common::folderOf(nativePath), error);
 }
 
 // The result of `call`, or -1 with `lacking` as errno where the seam has
@@ -120,7 +93,7 @@ bool ScanCopy::Write(const std::string& beside)
         temporary.clear();
         return false;
     }
-    const bool written = Fill(scan, source, fd) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+    const bool written = common::copyOpenFile(scan, source, fd) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.c_str());
         temporary.clear();
@@ -157,7 +130,7 @@ ScanCopy::Placing ScanCopy::WriteExclusively(const std::string& nativePath)
     const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 0777);
     if (fd < 0)
         return Refused(errno);
-    const bool written = Fill(scan, source, fd) && ::fsync(fd) == 0;
+    const bool written = common::copyOpenFile(scan, source, fd) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
         // The name was made here a moment ago: it is the copy's own.
         ::unlink(nativePath.c_str());
@@ -174,7 +147,7 @@ void ScanCopy::Placed(const std::string& nativePath)
     if (!temporary.empty())
         ::unlink(temporary.c_str());
     temporary.clear();
-    common::syncFolder(FolderOf(nativePath));
+    common::syncFolder(common::folderOf(nativePath));
 }
 
 bool ScanCopy::TemporaryIsOurs() const

@@ -103,6 +103,9 @@ COMMON_EXPORT bool canReplaceFile(const std::string& target);
 // Writes all of `bytes` to `fd`, going on after short writes and EINTR.
 COMMON_EXPORT bool writeAll(int fd, const void* bytes, std::size_t count);
 
+// The folder that holds `path` ("." for a bare name).
+COMMON_EXPORT std::string folderOf(const std::string& path);
+
 // Flushes a folder's entries to disk (after a rename or unlink in it).
 COMMON_EXPORT bool syncFolder(const std::string& folder);
 

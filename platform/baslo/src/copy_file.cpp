@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
+#include <common/file_copy.h>
 #include <common/regular_file.h>
 #include <common/replace_file.h>
 
@@ -33,32 +33,6 @@ private:
     int fd_;
 };
 
-bool copyContents(int from, int to)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!common::writeAll(to, buffer, static_cast<size_t>(n)))
-            return false;
-    }
-}
-
-// Fills the new file: contents, then the source's permission bits and
-// last-write time (a copy that looks newer than its source would be copied
-// again by every synchronisation).
-bool fillCopy(int source, const struct stat& info, int copy)
-{
-    struct timespec times[2] = {info.st_atim, info.st_mtim};
-    return copyContents(source, copy) && ::fchmod(copy, info.st_mode & 0777) == 0
-        && ::futimens(copy, times) == 0;
-}
-
 bool copyFile(const std::string& dest, const std::string& src)
 {
     Descriptor source(common::openRegularFile(src.c_str(), O_RDONLY));
@@ -68,7 +42,8 @@ bool copyFile(const std::string& dest, const std::string& src)
     // The copy is born with no more access than the source allows.
     const common::ReplaceOptions options{.newFileMode = static_cast<unsigned>(info.st_mode & 0777),
                                          .keepTargetMode = false};
-    return common::replaceFile(dest, [&](int copy) { return fillCopy(source.get(), info, copy); }, options) == 0;
+    const auto fill = [&](int copy) { return common::copyOpenFile(source.get(), info, copy); };
+    return common::replaceFile(dest, fill, options) == 0;
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Filling a new file with a copy of an open one: its bytes, then its
+// permission bits and times, so that the copy reads as its source does and
+// looks no newer than it (a copy that looked newer would be copied again by
+// every synchronisation).
+
+#include "common_export.h"
+
+#include <sys/stat.h>
+
+namespace common {
+
+// Copies the bytes of `source` from its start (whatever its offset, which
+// stays as it was) into `copy` at its offset, then gives `copy` the
+// permission bits (mode & 0777) and access and last-write times of `info`,
+// the source's. false, errno set, when a step fails.
+COMMON_EXPORT bool copyOpenFile(int source, const struct stat& info, int copy);
+
+} // namespace common
