@@ -13,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "common/replace_file_seam.h"
 #include "engine_testing/link_in_the_way.h"
@@ -195,6 +194,16 @@ TEST(ReplaceFile, ALinkIsReplacedOrWrittenThroughAsAsked)
     EXPECT_EQ(entriesIn(dir.path()), 2u);
 }
 
+// A folder with a file of another user's notes in it, the file a link put
+// in the way would lead to, and the name of a target beside it.
+struct VictimBeside {
+    engine_testing::ScratchDir dir;
+    fs::path victim = dir.path() / "notes.txt";
+    fs::path target = dir.path() / "data.bin";
+
+    VictimBeside() { EXPECT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0); }
+};
+
 // Another user who may write in the folder swaps the temporary file for a
 // link to a file of their choosing, or a hard link to it, just after it is
 // created or once it is written: the rename never moves that over the
@@ -213,10 +222,9 @@ TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "moment " << c.moment << ", kind " << c.kind);
-        engine_testing::ScratchDir dir;
-        const fs::path victim = dir.path() / "notes.txt";
-        const fs::path target = dir.path() / "data.bin";
-        ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+        const VictimBeside scene;
+        const fs::path& victim = scene.victim;
+        const fs::path& target = scene.target;
         ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
         LinkInTheWay link(c.moment, victim, c.kind);
@@ -238,10 +246,9 @@ TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
 TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
 {
     using engine_testing::LinkInTheWay;
-    engine_testing::ScratchDir dir;
-    const fs::path victim = dir.path() / "notes.txt";
-    const fs::path target = dir.path() / "data.bin";
-    ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+    const VictimBeside scene;
+    const fs::path& victim = scene.victim;
+    const fs::path& target = scene.target;
     ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
     LinkInTheWay link(LinkInTheWay::kLooked, victim);
@@ -249,10 +256,7 @@ TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
     EXPECT_EQ(link.swaps(), 1);
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     EXPECT_EQ(readAll(victim), "the victim's notes");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"notes.txt"}) << "nothing of the replacement is left";
+    EXPECT_EQ(entriesIn(scene.dir.path()), 1u) << "nothing of the replacement is left beside the notes";
 }
 
 // A file layer of a writer's own opens the temporary file again: what it
@@ -262,10 +266,9 @@ TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
 TEST(ReplaceFileSwapped, AReopenedTemporaryFileIsTheCreatedOneOrNone)
 {
     using engine_testing::LinkInTheWay;
-    engine_testing::ScratchDir dir;
-    const fs::path victim = dir.path() / "notes.txt";
-    const fs::path target = dir.path() / "data.bin";
-    ASSERT_EQ(common::replaceFile(victim.string(), "the victim's notes"), 0);
+    const VictimBeside scene;
+    const fs::path& victim = scene.victim;
+    const fs::path& target = scene.target;
 
     const struct {
         LinkInTheWay::Kind kind;
@@ -293,7 +296,7 @@ TEST(ReplaceFileSwapped, AReopenedTemporaryFileIsTheCreatedOneOrNone)
     // A target that gives its owner no write: its temporary file, which has
     // its bits, opens for root alone, as it did by name.
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(scene.dir.path().c_str(), 0777), 0);
     const auto reopens = [&] {
         common::FileReplacement again(target.string());
         const int opened = again.reopen();
