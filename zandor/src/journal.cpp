@@ -68,6 +68,13 @@ int64_t FileSize(const std::string& path)
     return errno == ENOENT ? -1 : -2;
 }
 
+// What stands under the name, judged by the descriptor opened on it where
+// there is one (fd >= 0), else by the name, never followed.
+bool Examine(const std::string& nativePath, int fd, struct stat& file)
+{
+    return fd >= 0 ? ::fstat(fd, &file) == 0 : ::lstat(nativePath.c_str(), &file) == 0;
+}
+
 bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
 {
     struct stat info;
@@ -312,8 +319,8 @@ bool Journal::LeftByAnother(const std::string& name, const std::string& nativePa
                             const char* why)
 {
     struct stat file;
-    const bool examined = fd >= 0 ? ::fstat(fd, &file) == 0 : ::lstat(nativePath.c_str(), &file) == 0;
-    if (!examined || !zandor::LeftByAnother(file, paths.FolderNative(), NativeFile(kMainFileId), taking))
+    if (!Examine(nativePath, fd, file) ||
+        !zandor::LeftByAnother(file, paths.FolderNative(), NativeFile(kMainFileId), taking))
         return false;
     ZANDOR_DEFECT("%s: %s", name.c_str(), why);
     return true;
@@ -323,6 +330,18 @@ bool Journal::LeftByAnother(int journalFd)
 {
     return LeftByAnother(paths.JournalName(), NativeJournal(), journalFd, Taking::kReadAndDelete,
                          messages::kJournalOfAnother.c_str());
+}
+
+// An empty journal holds nothing to undo, and no session at work left it:
+// each holds the pack's lock, ours now, from before it makes its journal
+// until after it deletes it. Whoever made it, one this process may take
+// away goes, and nothing of it is read: a journal of another user that
+// took records since the look would be that user's bytes.
+bool Journal::EmptyToTakeAway(int journalFd)
+{
+    struct stat journal;
+    return Examine(NativeJournal(), journalFd, journal) && S_ISREG(journal.st_mode) && journal.st_size == 0 &&
+           MayTakeAway(journal, paths.FolderNative());
 }
 
 bool Journal::Admits(int id, int fd)
@@ -335,6 +354,12 @@ bool Journal::ReadLeft(LeftJournal& left)
     const int journalFd = OpenPackFile(NativeJournal(), O_RDONLY);
     if (journalFd < 0 && errno == ENOENT)
         return true;
+    if (EmptyToTakeAway(journalFd)) {
+        if (journalFd >= 0)
+            ::close(journalFd);
+        left.present = true;
+        return true;
+    }
     // Rolled back, another user's journal would write that user's bytes
     // into the pack: it is left unread. The file judged is the one opened,
     // so that none put under the name after a look is read unjudged.

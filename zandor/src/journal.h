@@ -123,8 +123,10 @@ public:
     // each entry inside its file; and, when it notes its writes, that they
     // are found in the files and no file is longer than they made it.
     // Refuses a damaged journal, one that does not belong, or another
-    // user's in a shared folder (LeftByAnother), with a report. Writes
-    // nothing. Call with the pack's lock held.
+    // user's in a shared folder (LeftByAnother), with a report; but an
+    // empty one that this process may take away is left for Recover to
+    // delete, unread, whoever made it. Writes nothing. Call with the pack's
+    // lock held.
     bool ReadLeft(LeftJournal& left);
     // Undoes the commit that `left` records, then deletes the journal. Call
     // with the pack's lock held and none of its files open.
@@ -173,6 +175,9 @@ private:
     // The same for the file `name` at `nativePath`, as the open takes it;
     // reported with `why`.
     bool LeftByAnother(const std::string& name, const std::string& nativePath, int fd, Taking taking, const char* why);
+    // Whether the journal, opened as `journalFd` (-1: what stands under
+    // its name), is an empty file that this process may delete.
+    bool EmptyToTakeAway(int journalFd);
     bool Fits(const LeftJournal& left, int64_t (&sizes)[kPackFileCount]);
     bool WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackFileCount]);
     bool MayHaveHad(int id, uint32_t length, int64_t size);

@@ -45,6 +45,18 @@ bool RefuseStranger(const std::string& name, const std::string& nativePath)
     return false;
 }
 
+namespace {
+
+// The sticky bit holds back neither root nor the file's or the folder's
+// owner.
+bool StickyKeeps(const struct stat& file, const struct stat& folder)
+{
+    const uid_t me = ::geteuid();
+    return (folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
+} // namespace
+
 bool LeftByAnother(const struct stat& file, const std::string& folderNativePath, const std::string& mainNativePath,
                    Taking taking)
 {
@@ -59,9 +71,15 @@ bool LeftByAnother(const struct stat& file, const std::string& folderNativePath,
     if (::lstat(mainNativePath.c_str(), &main) != 0 ||
         (file.st_uid != main.st_uid && !CouldHaveWritten(file.st_uid, main)))
         return true;
-    // A file the open deletes once read must be one it can take away again;
-    // the sticky bit holds back neither root nor the folder's owner.
-    return taking == Taking::kReadAndDelete && file.st_uid != main.st_uid && me != 0 && folder.st_uid != me;
+    // A file the open deletes once read must be one it can take away again.
+    return taking == Taking::kReadAndDelete && file.st_uid != main.st_uid && StickyKeeps(file, folder);
+}
+
+bool MayTakeAway(const struct stat& file, const std::string& folderNativePath)
+{
+    struct stat folder;
+    return ::stat(folderNativePath.c_str(), &folder) == 0 &&
+           ::faccessat(AT_FDCWD, folderNativePath.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && !StickyKeeps(file, folder);
 }
 
 int OpenPackFile(const std::string& nativePath, int flags)

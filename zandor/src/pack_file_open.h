@@ -49,6 +49,12 @@ enum class Taking { kRead, kReadAndDelete };
 bool LeftByAnother(const struct stat& file, const std::string& folderNativePath, const std::string& mainNativePath,
                    Taking taking);
 
+// Whether this process may delete `file`, as found under a name in the
+// folder at `folderNativePath`: it may write and search the folder, and
+// where the folder's sticky bit holds, it is root or owns the file or the
+// folder.
+bool MayTakeAway(const struct stat& file, const std::string& folderNativePath);
+
 // open(2) of the plain file under the name with `flags` (O_CREAT makes a
 // missing one, 0666 less the umask): the descriptor, close-on-exec, or -1
 // with errno (ELOOP for a link, EISDIR for a folder, EINVAL for the rest).

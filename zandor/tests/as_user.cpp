@@ -8,15 +8,11 @@
 
 namespace zandor_testing {
 
-namespace {
-
 bool Become(const Credentials& who)
 {
     return ::geteuid() != 0 ||
            (::setgroups(who.groups.size(), who.groups.data()) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0);
 }
-
-} // namespace
 
 std::string AsUser(const Credentials& who, const std::function<std::string()>& body)
 {

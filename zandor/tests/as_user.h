@@ -18,6 +18,10 @@ struct Credentials {
     std::vector<gid_t> groups; // the supplementary ones
 };
 
+// Takes on `who`'s credentials in this process, a child of the test's:
+// whether it did, or stays the test's own user, not being root.
+bool Become(const Credentials& who);
+
 // Runs `body` in a child process with `who`'s credentials: what it says,
 // "" when all went well.
 std::string AsUser(const Credentials& who, const std::function<std::string()>& body);

@@ -59,22 +59,32 @@ inline std::string ValuesText(const std::vector<std::string>& values)
     return values.empty() ? "no value" : text;
 }
 
-// Whether a writer of the pack at `path`, killed inside the commit of a new
-// value, dies there: after its `step`-th step, by default before any write
-// of the commit reaches the pack's files; from the third on, some have.
-inline bool KilledWriting(const std::string& path, uint64_t step = 2)
+// Whether `body`, run in a process of its own, dies there of SIGKILL.
+template <typename Body>
+bool DiesKilled(Body body)
 {
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
-        StepKiller killer(StepKiller::Way::kAfter, step);
-        zandor::SetWriteSeam(&killer);
-        ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
         ::_exit(3);
     }
     int status = 0;
-    ::waitpid(writer, &status, 0);
+    ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Whether a writer of the pack at `path`, killed inside the commit of a new
+// value, dies there: after its `step`-th step (or as `way` says), by
+// default before any write of the commit reaches the pack's files; from
+// the third on, some have.
+inline bool KilledWriting(const std::string& path, uint64_t step = 2, StepKiller::Way way = StepKiller::Way::kAfter)
+{
+    return DiesKilled([&] {
+        ZandorPack* pack = ZandorPackOpen(path.c_str(), nullptr);
+        StepKiller killer(way, step);
+        zandor::SetWriteSeam(&killer);
+        ZandorSetFieldValue(pack, 1, 1, "lost", nullptr);
+    });
 }
 
 } // namespace zandor_testing
