@@ -1,5 +1,7 @@
 #include "common/replace_file.h"
 
+#include "followed_link.h"
+
 #include "common/regular_file.h"
 #include "common/replace_file_seam.h"
 
@@ -9,28 +11,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
 namespace common {
 namespace {
 
 ReplacementSeam* gSeam = nullptr;
-
-// The file a symbolic link names; anything else, a dangling link among
-// them, stands for itself.
-std::string linkedFile(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string file = real;
-    std::free(real);
-    return file;
-}
 
 bool sameFile(const struct stat& one, const struct stat& other)
 {
@@ -65,13 +51,16 @@ void setReplacementSeam(ReplacementSeam* seam)
     gSeam = seam;
 }
 
-FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options)
-    : target_(options.followLinks ? linkedFile(target) : target)
+FileReplacement::FileReplacement(const std::string& target, ReplaceOptions options) : target_(target)
 {
     if (target_.empty()) {
         error_ = EINVAL;
         return;
     }
+    if (options.followLinks)
+        error_ = followedLink(target, target_);
+    if (error_ != 0)
+        return;
     struct stat old {};
     const bool existed = ::stat(target_.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) {
@@ -90,6 +79,11 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
     // any of the new content can be read through a looser mode.
     if (keep && ::fchmod(fd_, mode) != 0) {
         error_ = errno;
+        abandon();
+        return;
+    }
+    if (keep && options.keepReadOnlyTarget && !mayWriteAsTheTarget()) {
+        error_ = EACCES;
         abandon();
         return;
     }
@@ -122,6 +116,18 @@ bool FileReplacement::placedAPlainFile() const
         return true;
     ::unlink(target_.c_str());
     return false;
+}
+
+// The created file has the target's bits and this writer for its owner: the
+// kernel judges opening it as it would judge the target's owner opening the
+// target, and lets root, and whoever may pass over the bits, write all the
+// same.
+bool FileReplacement::mayWriteAsTheTarget() const
+{
+    const int fd = reopen();
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0 || errno != EACCES;
 }
 
 int FileReplacement::reopen() const

@@ -243,8 +243,10 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
         return false;
     }
 
-    // A data file reached through a link is saved where the link points.
-    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text, {.followLinks = true});
+    // A data file reached through the operator's own link is saved where the
+    // link points; one the operator made read-only is not saved over.
+    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text,
+                                           {.followLinks = true, .keepReadOnlyTarget = true});
     if (failed == 0)
         return true;
     error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));

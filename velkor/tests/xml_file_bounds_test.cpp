@@ -11,11 +11,13 @@
 
 #include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_folder_targets.h"
 #include "engine_testing/tool_run.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -170,6 +172,75 @@ TEST_F(XmlFileBounds, ADocumentWhoseTextWouldBeLargerThanALoadTakesIsNotSaved)
     EXPECT_EQ(fileText(path), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
+}
+
+// Another applicant's data file, among the operator's files.
+const std::string kOtherApplicant = "<root><TEST-1><m_text1>Петров</m_text1></TEST-1></root>";
+
+// What the program says of a file it cannot write.
+QString cannotWrite(const QString& path)
+{
+    return QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(EACCES));
+}
+
+// A member of the group replaces the operator's a.xml by a link to another
+// applicant's file of the operator's. The program's save, which reads the
+// file and then saves it, follows a link only where the operator made it or
+// the folder's owner did; another's link gets nothing: the save is refused
+// as for any file it cannot write, naming it, and the other applicant's file
+// keeps every byte.
+TEST_F(XmlFileBounds, ASaveFollowsALinkOnlyWhereTheOperatorOrTheFoldersOwnerMadeIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& c : engine_testing::kLinksAtTargets) {
+        SCOPED_TRACE(c.what);
+        const engine_testing::LinkScene scene(c, "a.xml", "b.xml", kOtherApplicant);
+        ASSERT_TRUE(scene.made);
+        const QString path = QString::fromStdString(scene.link.string());
+        page->name.setText(QStringLiteral("Иванов"));
+        QString error;
+        EXPECT_EQ(page->SaveToXml(path, error), c.followed) << error.toStdString();
+        const std::string other = fileText(scene.file.string());
+        if (c.followed) {
+            EXPECT_NE(other.find("<m_text1>Иванов</m_text1>"), std::string::npos) << other;
+        } else {
+            EXPECT_EQ(other, kOtherApplicant);
+            EXPECT_EQ(error, cannotWrite(path));
+        }
+        EXPECT_TRUE(fs::is_symlink(scene.link));
+    }
+}
+
+// A data file its operator made read-only is not saved over by that
+// operator: the save is refused as for any file it cannot write, and the
+// file keeps its bytes. Root, whom the bits do not hold, saves it; its bits
+// stay.
+TEST_F(XmlFileBounds, AFileItsOperatorMadeReadOnlyIsSavedOnlyWhereTheBitsDoNotHoldTheOperator)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& w : engine_testing::kReadOnlyWriters) {
+        SCOPED_TRACE(w.who);
+        const engine_testing::ReadOnlyFile file(w.user, "data.xml", kOtherApplicant);
+        ASSERT_TRUE(file.made);
+        const QString path = QString::fromStdString(file.path.string());
+        page->name.setText(QStringLiteral("Иванов"));
+        enum { kSaved = 1, kRefusedAsUnwritable, kRefusedOtherwise };
+        const int result = engine_testing::runAs(w.user, [&] {
+            QString error;
+            if (page->SaveToXml(path, error))
+                return kSaved;
+            return error == cannotWrite(path) ? kRefusedAsUnwritable : kRefusedOtherwise;
+        });
+        EXPECT_EQ(result, w.writesOver ? kSaved : kRefusedAsUnwritable);
+        const std::string saved = fileText(file.path.string());
+        EXPECT_EQ(saved.find("<m_text1>Иванов</m_text1>") != std::string::npos, w.writesOver) << saved;
+        if (!w.writesOver) {
+            EXPECT_EQ(saved, kOtherApplicant);
+        }
+        EXPECT_EQ(file.mode(), 0444u);
+    }
 }
 
 } // namespace

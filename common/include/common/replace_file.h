@@ -22,7 +22,16 @@ struct ReplaceOptions {
     bool keepTargetMode = true;
     // A target that is a symbolic link: false replaces the link itself with
     // the new file; true replaces the file it names, and the link stays.
+    // Only a link this writer made, or the owner of the folder it stands in,
+    // is followed, each link of a chain in its own folder; another user's
+    // link fails the replacement with EACCES, and nothing is written. A link
+    // that leads to nothing is replaced.
     bool followLinks = false;
+    // An existing target whose bits give its owner no write, a file its user
+    // made read-only, stays for a writer those bits hold (all but root): the
+    // replacement fails with EACCES, as opening the file would for its
+    // owner. Judged where keepTargetMode passes the bits on.
+    bool keepReadOnlyTarget = false;
 };
 
 // A replacement under way, for writers that cannot hand over their output in
@@ -70,6 +79,7 @@ public:
     void abandon();
 
 private:
+    bool mayWriteAsTheTarget() const;
     bool nameStandsForFile() const;
     bool placedAPlainFile() const;
 

@@ -22,6 +22,10 @@ namespace {
 constexpr int kMaxDpi = 2400;
 constexpr int kMaxPagePixels = 30000;
 
+// A page or document reached through the user's own link is written where
+// the link points; a file the user made read-only stays.
+constexpr common::ReplaceOptions kFileOptions{.followLinks = true, .keepReadOnlyTarget = true};
+
 // Fonts and painting need a GUI application. A program with its own keeps
 // it; a tool without one gets one that lives as long as the process, on the
 // offscreen platform unless a display is at hand.
@@ -119,8 +123,7 @@ private:
             return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && page_.save(&file, "PNG") &&
                    file.flush();
         };
-        // A page reached through a link is written where the link points.
-        return common::replaceFile(path, write, {.followLinks = true}) == 0;
+        return common::replaceFile(path, write, kFileOptions) == 0;
     }
 
     ImageTargetOptions options_;
@@ -178,9 +181,7 @@ public:
     bool startDoc(const QString& name) override
     {
         abort();
-        // Like the PNG pages, a PDF reached through a link goes where it points.
-        replacement_ = std::make_unique<common::FileReplacement>(options_.path,
-                                                                 common::ReplaceOptions{.followLinks = true});
+        replacement_ = std::make_unique<common::FileReplacement>(options_.path, kFileOptions);
         file_ = std::make_unique<QFile>();
         if (replacement_->error() != 0 ||
             !file_->open(replacement_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {

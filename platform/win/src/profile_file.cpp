@@ -29,8 +29,9 @@ ReadResult readProfileFile(const std::string& path, std::string& bytes)
 
 bool replaceProfileFile(const std::string& path, const std::string& bytes)
 {
-    // Writing through a symbolic link replaces the file it names, not the link.
-    return common::replaceFile(path, bytes, {.followLinks = true}) == 0;
+    // Writing through a symbolic link of the user's own replaces the file it
+    // names, not the link; a file the user made read-only stays.
+    return common::replaceFile(path, bytes, {.followLinks = true, .keepReadOnlyTarget = true}) == 0;
 }
 
 } // namespace win_profile

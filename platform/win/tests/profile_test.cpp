@@ -2,6 +2,7 @@
 
 #include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_folder_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,49 @@ TEST(ProfileFile, NamesThatAreNoRegularFileAreRefusedAtOnce)
         EXPECT_EQ(wrong, 0) << name << " (1: not read as empty, 2: written; none: hung)";
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo.ini"));
+}
+
+std::string withLastForm4()
+{
+    std::string changed = kSample;
+    return changed.replace(changed.find("LAST_FORM=2"), 11, "LAST_FORM=4");
+}
+
+// In a folder others may write, a link under the profile's name is followed
+// only where the writer made it or the folder's owner did: another user's
+// link gets nothing, the write fails, and the file it leads to keeps its
+// bytes.
+TEST(ProfileFile, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& c : engine_testing::kLinksAtTargets) {
+        SCOPED_TRACE(c.what);
+        const engine_testing::LinkScene scene(c, "velkor.ini", "other.ini", kSample);
+        ASSERT_TRUE(scene.made);
+        EXPECT_EQ(WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", "4", scene.link.c_str()), c.followed);
+        EXPECT_EQ(readText(scene.file), c.followed ? withLastForm4() : kSample);
+        EXPECT_TRUE(std::filesystem::is_symlink(scene.link));
+    }
+}
+
+// A profile its user made read-only is not written for that user: the write
+// fails and the file keeps its bytes. Root, whom the bits do not hold,
+// writes it; its bits stay.
+TEST(ProfileFile, AFileItsUserMadeReadOnlyIsWrittenOnlyWhereTheBitsDoNotHoldTheWriter)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& w : engine_testing::kReadOnlyWriters) {
+        SCOPED_TRACE(w.who);
+        const engine_testing::ReadOnlyFile file(w.user, "velkor.ini", kSample);
+        ASSERT_TRUE(file.made);
+        const int written = engine_testing::runAs(
+            w.user, [&] { return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", "4", file.path.c_str()); });
+        EXPECT_EQ(written, w.writesOver);
+        EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm4() : kSample);
+        EXPECT_EQ(file.mode(), 0444u);
+    }
 }
 
 } // namespace

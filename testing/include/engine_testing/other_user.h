@@ -1,0 +1,53 @@
+#pragma once
+// Another user beside the tests' own. The tests run as root, and uid 65534
+// (nobody) stands for a colleague who may write in a shared folder, acting
+// in a child process of its own. A test that needs it skips where the tests
+// do not run as root.
+//
+//     if (!engine_testing::canBeOtherUsers())
+//         GTEST_SKIP() << "needs root, to act as another user";
+//     const int written = engine_testing::runAs(engine_testing::kOtherUser, [&] { return write(path); });
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace engine_testing {
+
+inline constexpr uid_t kOtherUser = 65534;
+// A user of no group the tests use, owner of a folder open to all.
+inline constexpr uid_t kThirdUser = 65533;
+
+inline bool canBeOtherUsers()
+{
+    return ::geteuid() == 0;
+}
+
+// What `call` returned (its low 7 bits) in a forked child that first became
+// `uid`, in the one group of the same number; -1 when it could not.
+inline int inChildAs(uid_t uid, const std::function<int()>& call)
+{
+    std::fflush(nullptr); // nothing buffered is written twice
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t group = uid;
+        const bool became = ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(uid) == 0;
+        ::_exit(became ? call() & 0x7F : 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 0xFF)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// `call` as the user `uid`: in this process when it runs as that user, else
+// in a child as above.
+inline int runAs(uid_t uid, const std::function<int()>& call)
+{
+    return uid == ::geteuid() ? call() & 0x7F : inChildAs(uid, call);
+}
+
+} // namespace engine_testing
