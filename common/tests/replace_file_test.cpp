@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/replace_file_seam.h"
+#include "common/utf8.h"
 #include "engine_testing/link_in_the_way.h"
+#include "engine_testing/long_names.h"
 #include "engine_testing/scratch_dir.h"
 
 namespace {
@@ -171,6 +176,99 @@ TEST(ReplaceFile, TellsBeforehandWhatCannotBeReplaced)
     for (const auto& c : cases)
         EXPECT_EQ(common::canReplaceFile(c.path.string()), c.replaceable) << c.path;
     ::chmod(locked.c_str(), 0755);
+}
+
+// The part of a temporary file's name `left` by process `pid` that comes
+// from its target's name: what stands before `.tmp<pid>-<k>`, or nothing
+// when the name does not end so.
+std::optional<std::string> targetPartOf(const std::string& left, pid_t pid)
+{
+    const std::string tail = ".tmp" + std::to_string(pid) + "-";
+    const auto at = left.rfind(tail);
+    const auto counter = at == std::string::npos ? left.size() : at + tail.size();
+    if (counter == left.size() || left.find_first_not_of("0123456789", counter) != std::string::npos)
+        return std::nullopt;
+    return left.substr(0, at);
+}
+
+// A target whose name leaves no room for `.tmp<pid>-<k>` beside it within
+// the 255 bytes a name may have is written through a temporary file that
+// takes as much of its name as fits, cut after a whole letter where the name
+// reads as UTF-8; a name that fits is taken whole, as it always was, and a
+// target of a name no file may have is refused before anything is made.
+TEST(ReplaceFile, ATargetOfALongNameIsWrittenThroughATemporaryNameThatFits)
+{
+    struct Case {
+        std::string name;
+        bool refused = false;
+    };
+    std::vector<Case> cases = {
+        {std::string(240, 'a')},                       // fits whole
+        {engine_testing::nameOfBytes(238, "ж")},       // fits whole
+        {std::string(250, '\xC6')},                    // Windows-1251 letters, a byte each
+        {std::string(256, 'a'), true},                 // no file may have it
+        {engine_testing::nameOfBytes(256, "ж"), true}, // no file may have it
+    };
+    for (const std::string& name : engine_testing::longNames())
+        cases.push_back({name});
+    engine_testing::ScratchDir dir;
+    std::size_t written = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name.size() << " bytes: " << c.name.substr(0, 8));
+        const fs::path target = dir.path() / c.name;
+        common::FileReplacement replacement(target.string());
+        if (c.refused) {
+            EXPECT_EQ(replacement.error(), ENAMETOOLONG);
+            continue;
+        }
+        ASSERT_EQ(replacement.error(), 0);
+        const std::string temporary = fs::path(replacement.temporaryPath()).filename().string();
+        const std::optional<std::string> part = targetPartOf(temporary, ::getpid());
+        ASSERT_TRUE(part) << temporary;
+        EXPECT_LE(temporary.size(), 255u);
+        const std::size_t tail = temporary.size() - part->size();
+        if (c.name.size() + tail <= 255) {
+            EXPECT_EQ(*part, c.name);
+        } else {
+            EXPECT_GE(temporary.size(), 254u) << "as much of the name as fits";
+            EXPECT_EQ(c.name.substr(0, part->size()), *part);
+            EXPECT_EQ(common::isUtf8(part->data(), part->size()), common::isUtf8(c.name.data(), c.name.size()));
+        }
+        ASSERT_TRUE(common::writeAll(replacement.fd(), c.name.data(), c.name.size()));
+        EXPECT_EQ(replacement.commit(), 0);
+        EXPECT_EQ(readAll(target), c.name);
+        ++written;
+    }
+    EXPECT_EQ(entriesIn(dir.path()), written) << "the targets, and no temporary file";
+}
+
+// A writer killed before its commit leaves its temporary file beside the
+// target, under the name it was made with, which nothing clears.
+TEST(ReplaceFile, AWriterKilledMidWriteLeavesItsTemporaryFileBesideTheTarget)
+{
+    for (const std::string& name : {std::string("data.bin"), engine_testing::nameOfBytes(255, "Ж")}) {
+        SCOPED_TRACE(name.size());
+        engine_testing::ScratchDir dir;
+        const fs::path target = dir.path() / name;
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            common::FileReplacement replacement(target.string());
+            common::writeAll(replacement.fd(), "half", 4);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(entriesIn(dir.path()), 1u);
+        const std::string left = fs::directory_iterator(dir.path())->path().filename().string();
+        const std::optional<std::string> part = targetPartOf(left, child);
+        ASSERT_TRUE(part) << left;
+        EXPECT_LE(left.size(), 255u);
+        EXPECT_EQ(name.substr(0, part->size()), *part);
+        EXPECT_EQ(*part == name, name.size() < 200);
+        EXPECT_EQ(readAll(dir.path() / left), "half");
+    }
 }
 
 // A target that is a symbolic link: the link itself is replaced, unless the
