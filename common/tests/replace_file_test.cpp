@@ -336,25 +336,42 @@ TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
     }
 }
 
-// No call renames a file by its descriptor: a link put under the temporary
-// name between the last look and the rename is renamed over the target. It
-// is taken away again and the replacement fails, so that the target is
-// never left as a link into another's files; the victim's file is
-// untouched. A hard link is a plain file as any later writer's would be.
-TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
+// No call renames a file by its descriptor: what is put under the
+// temporary name between the last look and the rename is renamed over the
+// target, and the replacement fails. A link, symbolic or hard, is taken away
+// again, so that the target is never left as a link into another's files;
+// that takes a name and nothing of the victim's file, which keeps its own.
+// A file of theirs of no other name stays: it may as well be a later
+// writer's own.
+TEST(ReplaceFileSwapped, WhatIsRenamedOverTheTargetInsteadOfTheCreatedFileFailsIt)
 {
     using engine_testing::LinkInTheWay;
-    const VictimBeside scene;
-    const fs::path& victim = scene.victim;
-    const fs::path& target = scene.target;
-    ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
+    const struct {
+        LinkInTheWay::Kind kind;
+        bool stays;
+    } cases[] = {
+        {LinkInTheWay::kSymbolicLink, false},
+        {LinkInTheWay::kHardLink, false},
+        {LinkInTheWay::kCopy, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        const VictimBeside scene;
+        const fs::path& victim = scene.victim;
+        const fs::path& target = scene.target;
+        ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
-    LinkInTheWay link(LinkInTheWay::kLooked, victim);
-    EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
-    EXPECT_EQ(link.swaps(), 1);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-    EXPECT_EQ(readAll(victim), "the victim's notes");
-    EXPECT_EQ(entriesIn(scene.dir.path()), 1u) << "nothing of the replacement is left beside the notes";
+        LinkInTheWay link(LinkInTheWay::kLooked, victim, c.kind);
+        EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
+        EXPECT_EQ(link.swaps(), 1);
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(readAll(target), "the victim's notes");
+        }
+        EXPECT_EQ(readAll(victim), "the victim's notes");
+        EXPECT_EQ(fs::hard_link_count(victim), 1u);
+        EXPECT_EQ(entriesIn(scene.dir.path()), c.stays ? 2u : 1u) << "nothing of the replacement is left";
+    }
 }
 
 // A file layer of a writer's own opens the temporary file again: what it
@@ -411,35 +428,53 @@ TEST(ReplaceFileSwapped, AReopenedTemporaryFileIsTheCreatedOneOrNone)
 
 // The other user swaps the name in a process of its own: in a folder open
 // to all it can, and the replacement refuses; in one with the sticky bit it
-// cannot touch the writer's file, and the replacement goes through.
+// cannot touch the writer's file, and the replacement goes through. A hard
+// link to a file of their own, put there after the last look, is renamed
+// over the target and taken away again.
 TEST(ReplaceFileSwapped, AnotherUsersLinkIsRefusedWhereTheFolderLetsThemPutIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as another user";
     class OtherUsersLink : public common::ReplacementSeam {
     public:
-        explicit OtherUsersLink(fs::path victim) : victim_(std::move(victim)) { common::setReplacementSeam(this); }
+        OtherUsersLink(bool looked, fs::path victim) : looked_(looked), victim_(std::move(victim))
+        {
+            common::setReplacementSeam(this);
+        }
         ~OtherUsersLink() override { common::setReplacementSeam(nullptr); }
         void Created(const std::string& temporaryPath) override
         {
-            swapped = inChildAs(65534, [&] {
-                          return ::unlink(temporaryPath.c_str()) == 0 &&
-                                 ::symlink(victim_.c_str(), temporaryPath.c_str()) == 0;
-                      }) == 1;
+            if (!looked_)
+                swap(temporaryPath, ::symlink);
         }
         void Renaming(const std::string&) override {}
+        void Looked(const std::string& temporaryPath) override
+        {
+            if (looked_)
+                swap(temporaryPath, ::link);
+        }
         bool swapped = false;
 
     private:
+        void swap(const std::string& temporaryPath, int (*makeLink)(const char*, const char*))
+        {
+            swapped = inChildAs(65534, [&] {
+                          return ::unlink(temporaryPath.c_str()) == 0 &&
+                                 makeLink(victim_.c_str(), temporaryPath.c_str()) == 0;
+                      }) == 1;
+        }
+
+        bool looked_;
         fs::path victim_;
     };
     const struct {
         mode_t folderMode;
+        bool looked; // else just created
         bool swapped;
-        std::string result;
-    } cases[] = {{0777, true, "old"}, {01777, false, "new"}};
+        const char* result; // nullptr: no target
+    } cases[] = {{0777, false, true, "old"}, {01777, false, false, "new"}, {0777, true, true, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode);
+        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << (c.looked ? " looked" : " created"));
         engine_testing::ScratchDir dir;
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         const fs::path own = dir.path() / "own";
@@ -447,18 +482,26 @@ TEST(ReplaceFileSwapped, AnotherUsersLinkIsRefusedWhereTheFolderLetsThemPutIt)
         fs::create_directory(own);
         fs::create_directory(shared);
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
-        const fs::path victim = own / "notes.txt";
+        // A hard link is made only to a file its maker owns.
+        const fs::path victim = c.looked ? shared / "theirs.txt" : own / "notes.txt";
+        const std::string notes = c.looked ? "their notes" : "root's notes";
+        ASSERT_EQ(common::replaceFile(victim.string(), notes), 0);
+        if (c.looked) {
+            ASSERT_EQ(::chown(victim.c_str(), 65534, 65534), 0);
+        }
         const fs::path target = shared / "data.bin";
-        ASSERT_EQ(common::replaceFile(victim.string(), "root's notes"), 0);
         ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
-        OtherUsersLink link(victim);
+        OtherUsersLink link(c.looked, victim);
         EXPECT_EQ(common::replaceFile(target.string(), "new"), c.swapped ? ESTALE : 0);
 
         EXPECT_EQ(link.swapped, c.swapped);
         EXPECT_FALSE(fs::is_symlink(target));
-        EXPECT_EQ(readAll(target), c.result);
-        EXPECT_EQ(readAll(victim), "root's notes");
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)), c.result != nullptr);
+        if (c.result) {
+            EXPECT_EQ(readAll(target), c.result);
+        }
+        EXPECT_EQ(readAll(victim), notes);
     }
 }
 
