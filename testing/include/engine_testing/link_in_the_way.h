@@ -56,26 +56,29 @@ public:
     // The temporary name of the last one.
     const std::string& swapped() const { return swapped_; }
 
+    // Puts `kind` of the victim under `name` in place of what stands there:
+    // whether it could, for writers that name their temporary files at
+    // seams of their own.
+    static bool Swap(const std::string& name, const std::filesystem::path& victim, Kind kind)
+    {
+        if (::unlink(name.c_str()) != 0)
+            return false;
+        std::error_code error;
+        switch (kind) {
+        case kSymbolicLink: return ::symlink(victim.c_str(), name.c_str()) == 0;
+        case kHardLink: return ::link(victim.c_str(), name.c_str()) == 0;
+        case kCopy: return std::filesystem::copy_file(victim, name, error);
+        }
+        return false;
+    }
+
 private:
     void swap(const std::string& temporaryPath)
     {
-        if (::unlink(temporaryPath.c_str()) != 0)
-            return;
-        if (made(temporaryPath)) {
+        if (Swap(temporaryPath, victim_, kind_)) {
             ++swaps_;
             swapped_ = temporaryPath;
         }
-    }
-
-    bool made(const std::string& temporaryPath) const
-    {
-        std::error_code error;
-        switch (kind_) {
-        case kSymbolicLink: return ::symlink(victim_.c_str(), temporaryPath.c_str()) == 0;
-        case kHardLink: return ::link(victim_.c_str(), temporaryPath.c_str()) == 0;
-        case kCopy: return std::filesystem::copy_file(victim_, temporaryPath, error);
-        }
-        return false;
     }
 
     Moment moment_;
