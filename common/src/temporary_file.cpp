@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string_view>
@@ -13,13 +14,13 @@
 namespace common {
 namespace {
 
-// The longest name the folder takes, in bytes. A file system that counts
-// its names in other units (UTF-16 on some) may say more than it takes of
-// bytes; no name takes fewer units than bytes, so NAME_MAX bytes always fit.
+// The longest name the folder takes, as its file system says (NAME_MAX when
+// it does not). One that counts its names in other units than bytes (UTF-16
+// on FAT) says more than it takes of some names' bytes.
 std::size_t longestName(const std::string& folder)
 {
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return longest > 0 && longest < NAME_MAX ? static_cast<std::size_t>(longest) : NAME_MAX;
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
 }
 
 // At most `size` bytes of `name`, ending after a whole character where the
@@ -45,12 +46,15 @@ std::string_view nameOf(const std::string& path)
 
 // `<target><tail>`, or where that name would pass `longest` bytes (0: no
 // limit known), the target's name cut so that its start and the tail fit.
+// No name takes fewer units than bytes, so one of NAME_MAX bytes fits in
+// any folder that says it takes more.
 std::string temporaryName(const std::string& target, const std::string& tail, std::size_t longest)
 {
     const std::string_view name = nameOf(target);
-    if (longest == 0 || name.size() + tail.size() <= longest)
+    const std::size_t fits = std::min<std::size_t>(longest, NAME_MAX);
+    if (longest == 0 || name.size() + tail.size() <= fits)
         return target + tail;
-    const std::size_t room = longest > tail.size() ? longest - tail.size() : 0;
+    const std::size_t room = fits > tail.size() ? fits - tail.size() : 0;
     return target.substr(0, target.size() - name.size()).append(firstBytes(name, room)).append(tail);
 }
 

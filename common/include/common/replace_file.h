@@ -83,11 +83,12 @@ private:
 // Creates a new file beside `target` under a name no other writer in this or
 // another process picks (`<target>.tmp<pid>-<k>`; O_EXCL settles any race the
 // pid and counter leave), open for writing with `mode` less the umask, and
-// puts its name in `temp`. Where that name is longer than the folder takes
-// (NAME_MAX bytes, or less where the file system says so), the target's
-// name in it is cut at the end of a whole UTF-8 character, or of a byte for
-// other names, so that the name fills that length; a target whose own name
-// is too long fails with ENAMETOOLONG. The descriptor, or -1 with errno.
+// puts its name in `temp`. Where the folder does not take that name, as
+// too long, the target's name in it is cut at the end of a whole UTF-8
+// character, or of a byte for other names, so that it fills as much of the
+// longest name the folder takes as the rest leaves (at most NAME_MAX bytes
+// in all); a target whose own name is too long there fails with
+// ENAMETOOLONG. The descriptor, or -1 with errno.
 COMMON_EXPORT int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp);
 
 // Whether what a rename or a link by name just put under `path` is the file
