@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -31,19 +30,6 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 void setReplacementSeam(ReplacementSeam* seam)
@@ -105,16 +91,22 @@ bool FileReplacement::nameStandsForFile() const
     return ::lstat(temp_.c_str(), &named) == 0 && ::fstat(fd_, &created) == 0 && sameFile(named, created);
 }
 
-// Only a plain file can be the created one, or a later writer's in its
-// place; anything else under the target's name now came there by the rename
-// of what another user put under the temporary name, and goes, so that no
-// target is left as a link into someone's files.
-bool FileReplacement::placedAPlainFile() const
+// No replacement leaves a file of two names, nor anything but a plain file:
+// under the target's name, such a thing came there by the rename of what
+// another user put under the temporary name, and the name goes again, so
+// that no target is left as a link into someone's files. That takes away a
+// name and no data, which the file's other name keeps. A plain file of one
+// name may be a later writer's own, put there since the rename, and stays.
+bool placedFileIs(const std::string& path, int fd)
 {
     struct stat placed {};
-    if (::lstat(target_.c_str(), &placed) != 0 || S_ISREG(placed.st_mode))
+    struct stat file {};
+    if (::lstat(path.c_str(), &placed) != 0 || ::fstat(fd, &file) != 0)
+        return false;
+    if (sameFile(placed, file))
         return true;
-    ::unlink(target_.c_str());
+    if (!S_ISREG(placed.st_mode) || placed.st_nlink > 1)
+        ::unlink(path.c_str());
     return false;
 }
 
@@ -168,12 +160,12 @@ int FileReplacement::commit()
     // No call renames a file by its descriptor: whoever swaps the name
     // between the look and the rename has their own file renamed over the
     // target, which the folder lets them do anyway, and no byte of ours
-    // reaches it; a link they put there is taken away again.
+    // reaches it; the replacement then fails, whatever was renamed.
     if (error == 0 && gSeam)
         gSeam->Looked(temp_);
     if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         error = errno;
-    if (error == 0 && !placedAPlainFile())
+    if (error == 0 && !placedFileIs(target_, fd_))
         error = ESTALE;
     if (error != 0) {
         error_ = error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/replace_file_seam.h"
+#include "common/utf8.h"
 #include "engine_testing/link_in_the_way.h"
+#include "engine_testing/long_names.h"
 #include "engine_testing/scratch_dir.h"
 
 namespace {
@@ -173,6 +178,99 @@ TEST(ReplaceFile, TellsBeforehandWhatCannotBeReplaced)
     ::chmod(locked.c_str(), 0755);
 }
 
+// The part of a temporary file's name `left` by process `pid` that comes
+// from its target's name: what stands before `.tmp<pid>-<k>`, or nothing
+// when the name does not end so.
+std::optional<std::string> targetPartOf(const std::string& left, pid_t pid)
+{
+    const std::string tail = ".tmp" + std::to_string(pid) + "-";
+    const auto at = left.rfind(tail);
+    const auto counter = at == std::string::npos ? left.size() : at + tail.size();
+    if (counter == left.size() || left.find_first_not_of("0123456789", counter) != std::string::npos)
+        return std::nullopt;
+    return left.substr(0, at);
+}
+
+// A target whose name leaves no room for `.tmp<pid>-<k>` beside it within
+// the 255 bytes a name may have is written through a temporary file that
+// takes as much of its name as fits, cut after a whole letter where the name
+// reads as UTF-8; a name that fits is taken whole, as it always was, and a
+// target of a name no file may have is refused before anything is made.
+TEST(ReplaceFile, ATargetOfALongNameIsWrittenThroughATemporaryNameThatFits)
+{
+    struct Case {
+        std::string name;
+        bool refused = false;
+    };
+    std::vector<Case> cases = {
+        {std::string(240, 'a')},                       // fits whole
+        {engine_testing::nameOfBytes(238, "ж")},       // fits whole
+        {std::string(250, '\xC6')},                    // Windows-1251 letters, a byte each
+        {std::string(256, 'a'), true},                 // no file may have it
+        {engine_testing::nameOfBytes(256, "ж"), true}, // no file may have it
+    };
+    for (const std::string& name : engine_testing::longNames())
+        cases.push_back({name});
+    engine_testing::ScratchDir dir;
+    std::size_t written = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name.size() << " bytes: " << c.name.substr(0, 8));
+        const fs::path target = dir.path() / c.name;
+        common::FileReplacement replacement(target.string());
+        if (c.refused) {
+            EXPECT_EQ(replacement.error(), ENAMETOOLONG);
+            continue;
+        }
+        ASSERT_EQ(replacement.error(), 0);
+        const std::string temporary = fs::path(replacement.temporaryPath()).filename().string();
+        const std::optional<std::string> part = targetPartOf(temporary, ::getpid());
+        ASSERT_TRUE(part) << temporary;
+        EXPECT_LE(temporary.size(), 255u);
+        const std::size_t tail = temporary.size() - part->size();
+        if (c.name.size() + tail <= 255) {
+            EXPECT_EQ(*part, c.name);
+        } else {
+            EXPECT_GE(temporary.size(), 254u) << "as much of the name as fits";
+            EXPECT_EQ(c.name.substr(0, part->size()), *part);
+            EXPECT_EQ(common::isUtf8(part->data(), part->size()), common::isUtf8(c.name.data(), c.name.size()));
+        }
+        ASSERT_TRUE(common::writeAll(replacement.fd(), c.name.data(), c.name.size()));
+        EXPECT_EQ(replacement.commit(), 0);
+        EXPECT_EQ(readAll(target), c.name);
+        ++written;
+    }
+    EXPECT_EQ(entriesIn(dir.path()), written) << "the targets, and no temporary file";
+}
+
+// A writer killed before its commit leaves its temporary file beside the
+// target, under the name it was made with, which nothing clears.
+TEST(ReplaceFile, AWriterKilledMidWriteLeavesItsTemporaryFileBesideTheTarget)
+{
+    for (const std::string& name : {std::string("data.bin"), engine_testing::nameOfBytes(255, "Ж")}) {
+        SCOPED_TRACE(name.size());
+        engine_testing::ScratchDir dir;
+        const fs::path target = dir.path() / name;
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            common::FileReplacement replacement(target.string());
+            common::writeAll(replacement.fd(), "half", 4);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(entriesIn(dir.path()), 1u);
+        const std::string left = fs::directory_iterator(dir.path())->path().filename().string();
+        const std::optional<std::string> part = targetPartOf(left, child);
+        ASSERT_TRUE(part) << left;
+        EXPECT_LE(left.size(), 255u);
+        EXPECT_EQ(name.substr(0, part->size()), *part);
+        EXPECT_EQ(*part == name, name.size() < 200);
+        EXPECT_EQ(readAll(dir.path() / left), "half");
+    }
+}
+
 // A target that is a symbolic link: the link itself is replaced, unless the
 // writer asks to write through it to the file it names.
 TEST(ReplaceFile, ALinkIsReplacedOrWrittenThroughAsAsked)
@@ -238,25 +336,42 @@ TEST(ReplaceFileSwapped, NothingButTheCreatedFileIsRenamedOverTheTarget)
     }
 }
 
-// No call renames a file by its descriptor: a link put under the temporary
-// name between the last look and the rename is renamed over the target. It
-// is taken away again and the replacement fails, so that the target is
-// never left as a link into another's files; the victim's file is
-// untouched. A hard link is a plain file as any later writer's would be.
-TEST(ReplaceFileSwapped, ALinkRenamedOverTheTargetIsTakenAwayAgain)
+// No call renames a file by its descriptor: what is put under the
+// temporary name between the last look and the rename is renamed over the
+// target, and the replacement fails. A link, symbolic or hard, is taken away
+// again, so that the target is never left as a link into another's files;
+// that takes a name and nothing of the victim's file, which keeps its own.
+// A file of theirs of no other name stays: it may as well be a later
+// writer's own.
+TEST(ReplaceFileSwapped, WhatIsRenamedOverTheTargetInsteadOfTheCreatedFileFailsIt)
 {
     using engine_testing::LinkInTheWay;
-    const VictimBeside scene;
-    const fs::path& victim = scene.victim;
-    const fs::path& target = scene.target;
-    ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
+    const struct {
+        LinkInTheWay::Kind kind;
+        bool stays;
+    } cases[] = {
+        {LinkInTheWay::kSymbolicLink, false},
+        {LinkInTheWay::kHardLink, false},
+        {LinkInTheWay::kCopy, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        const VictimBeside scene;
+        const fs::path& victim = scene.victim;
+        const fs::path& target = scene.target;
+        ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
-    LinkInTheWay link(LinkInTheWay::kLooked, victim);
-    EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
-    EXPECT_EQ(link.swaps(), 1);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-    EXPECT_EQ(readAll(victim), "the victim's notes");
-    EXPECT_EQ(entriesIn(scene.dir.path()), 1u) << "nothing of the replacement is left beside the notes";
+        LinkInTheWay link(LinkInTheWay::kLooked, victim, c.kind);
+        EXPECT_EQ(common::replaceFile(target.string(), "new"), ESTALE);
+        EXPECT_EQ(link.swaps(), 1);
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(readAll(target), "the victim's notes");
+        }
+        EXPECT_EQ(readAll(victim), "the victim's notes");
+        EXPECT_EQ(fs::hard_link_count(victim), 1u);
+        EXPECT_EQ(entriesIn(scene.dir.path()), c.stays ? 2u : 1u) << "nothing of the replacement is left";
+    }
 }
 
 // A file layer of a writer's own opens the temporary file again: what it
@@ -313,35 +428,53 @@ TEST(ReplaceFileSwapped, AReopenedTemporaryFileIsTheCreatedOneOrNone)
 
 // The other user swaps the name in a process of its own: in a folder open
 // to all it can, and the replacement refuses; in one with the sticky bit it
-// cannot touch the writer's file, and the replacement goes through.
+// cannot touch the writer's file, and the replacement goes through. A hard
+// link to a file of their own, put there after the last look, is renamed
+// over the target and taken away again.
 TEST(ReplaceFileSwapped, AnotherUsersLinkIsRefusedWhereTheFolderLetsThemPutIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as another user";
     class OtherUsersLink : public common::ReplacementSeam {
     public:
-        explicit OtherUsersLink(fs::path victim) : victim_(std::move(victim)) { common::setReplacementSeam(this); }
+        OtherUsersLink(bool looked, fs::path victim) : looked_(looked), victim_(std::move(victim))
+        {
+            common::setReplacementSeam(this);
+        }
         ~OtherUsersLink() override { common::setReplacementSeam(nullptr); }
         void Created(const std::string& temporaryPath) override
         {
-            swapped = inChildAs(65534, [&] {
-                          return ::unlink(temporaryPath.c_str()) == 0 &&
-                                 ::symlink(victim_.c_str(), temporaryPath.c_str()) == 0;
-                      }) == 1;
+            if (!looked_)
+                swap(temporaryPath, ::symlink);
         }
         void Renaming(const std::string&) override {}
+        void Looked(const std::string& temporaryPath) override
+        {
+            if (looked_)
+                swap(temporaryPath, ::link);
+        }
         bool swapped = false;
 
     private:
+        void swap(const std::string& temporaryPath, int (*makeLink)(const char*, const char*))
+        {
+            swapped = inChildAs(65534, [&] {
+                          return ::unlink(temporaryPath.c_str()) == 0 &&
+                                 makeLink(victim_.c_str(), temporaryPath.c_str()) == 0;
+                      }) == 1;
+        }
+
+        bool looked_;
         fs::path victim_;
     };
     const struct {
         mode_t folderMode;
+        bool looked; // else just created
         bool swapped;
-        std::string result;
-    } cases[] = {{0777, true, "old"}, {01777, false, "new"}};
+        const char* result; // nullptr: no target
+    } cases[] = {{0777, false, true, "old"}, {01777, false, false, "new"}, {0777, true, true, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode);
+        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << (c.looked ? " looked" : " created"));
         engine_testing::ScratchDir dir;
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         const fs::path own = dir.path() / "own";
@@ -349,18 +482,26 @@ TEST(ReplaceFileSwapped, AnotherUsersLinkIsRefusedWhereTheFolderLetsThemPutIt)
         fs::create_directory(own);
         fs::create_directory(shared);
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
-        const fs::path victim = own / "notes.txt";
+        // A hard link is made only to a file its maker owns.
+        const fs::path victim = c.looked ? shared / "theirs.txt" : own / "notes.txt";
+        const std::string notes = c.looked ? "their notes" : "root's notes";
+        ASSERT_EQ(common::replaceFile(victim.string(), notes), 0);
+        if (c.looked) {
+            ASSERT_EQ(::chown(victim.c_str(), 65534, 65534), 0);
+        }
         const fs::path target = shared / "data.bin";
-        ASSERT_EQ(common::replaceFile(victim.string(), "root's notes"), 0);
         ASSERT_EQ(common::replaceFile(target.string(), "old"), 0);
 
-        OtherUsersLink link(victim);
+        OtherUsersLink link(c.looked, victim);
         EXPECT_EQ(common::replaceFile(target.string(), "new"), c.swapped ? ESTALE : 0);
 
         EXPECT_EQ(link.swapped, c.swapped);
         EXPECT_FALSE(fs::is_symlink(target));
-        EXPECT_EQ(readAll(target), c.result);
-        EXPECT_EQ(readAll(victim), "root's notes");
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)), c.result != nullptr);
+        if (c.result) {
+            EXPECT_EQ(readAll(target), c.result);
+        }
+        EXPECT_EQ(readAll(victim), notes);
     }
 }
 

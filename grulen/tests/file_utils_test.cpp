@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine_testing/long_names.h"
 #include "engine_testing/scratch_dir.h"
 #include "host.h"
 #include "reports.h"
@@ -136,6 +137,26 @@ TEST_F(FileUtils, MoveCopiesThenDeletesTheSource)
     EXPECT_EQ(grulenFMovSafe(dst.c_str(), src.c_str()), 1);
     EXPECT_EQ(readBytes(dst), pattern(70000, 4));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"dst.bin"});
+}
+
+// A copy, and a move, to a name as long as a file's name may be.
+TEST_F(FileUtils, CopyAndMoveWriteADestinationOfTheLongestName)
+{
+    const std::string src = scratch.file("src.bin");
+    const std::vector<std::string> copies = engine_testing::longNames(".cpy");
+    const std::vector<std::string> moves = engine_testing::longNames(".mov");
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(copies[i].size());
+        const std::string copied = scratch.file(copies[i]), moved = scratch.file(moves[i]);
+        writeBytes(src, pattern(70000, 5));
+        EXPECT_EQ(grulenFCpy(copied.c_str(), src.c_str()), 1);
+        EXPECT_EQ(grulenFMovSafe(moved.c_str(), src.c_str()), 1);
+        EXPECT_EQ(readBytes(copied), pattern(70000, 5));
+        EXPECT_EQ(readBytes(moved), pattern(70000, 5));
+        EXPECT_FALSE(std::filesystem::exists(src));
+    }
+    EXPECT_EQ(folderEntries().size(), copies.size() + moves.size()) << "no temporary file is left";
+    EXPECT_EQ(GrulenObject::GetError(), ER_NONE);
 }
 
 TEST_F(FileUtils, CopyBufCopiesFromThePositionToTheEnd)

@@ -6,6 +6,8 @@
 
 #include "page_support.h"
 
+#include <common/url_path.h>
+#include <engine_testing/long_names.h>
 #include <engine_testing/scoped_locale.h>
 
 namespace {
@@ -24,7 +26,7 @@ struct PictureCase {
 // copied there.
 std::vector<PictureCase> PictureCases(const fs::path& scratch)
 {
-    return {
+    std::vector<PictureCase> cases = {
         {"plain-Name_1.gif", "form/plain-Name_1.gif", "plain-Name_1.gif"},
         {"sub/plain.gif", "form/sub/plain.gif", "sub/plain.gif"},
         {"~tilde.gif", "form/~tilde.gif", "~tilde.gif"},
@@ -45,6 +47,10 @@ std::vector<PictureCase> PictureCases(const fs::path& scratch)
         {"PICS\\Case.gif", "form/pics/Case.gif", "pics/Case.gif"},
         {(scratch / "abs #1.gif").string(), "abs #1.gif", "abs%20%231.gif"},
     };
+    // Names as long as a file's name may be.
+    for (const std::string& name : engine_testing::longNames(".gif"))
+        cases.push_back({name, "form/" + name, common::percentEncodePath(name)});
+    return cases;
 }
 
 // A probe that checks that each picture, in page order, loaded; the

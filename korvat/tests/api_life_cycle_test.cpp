@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include <engine_testing/child_run.h>
 #include <engine_testing/link_in_the_way.h>
+#include <engine_testing/long_names.h>
 #include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
 #include <korvat/fixed_text.h>
@@ -444,6 +446,28 @@ TEST_F(LifeCycle, ALinkPutUnderTheTemporaryFileGetsNothing)
         EXPECT_FALSE(std::filesystem::is_symlink(path));
         EXPECT_EQ(engine_testing::readBytes(path), saved);
     }
+}
+
+// A form saved under a name as long as a file's name may be is written
+// whole, and opens again.
+TEST_F(LifeCycle, AFormOfTheLongestNameIsSavedAndOpensAgain)
+{
+    ScratchDir dir;
+    const KorvatHandle form = BuildRichForm(NewForm());
+    ASSERT_EQ(KorvatSave(form, dir.file("short.korvat").c_str()), 1);
+    const std::vector<unsigned char> saved = engine_testing::readBytes(dir.file("short.korvat"));
+    const std::vector<std::string> names = engine_testing::longNames(".korvat");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string path = dir.file(name);
+        EXPECT_EQ(KorvatSave(form, path.c_str()), 1);
+        EXPECT_EQ(engine_testing::readBytes(path), saved);
+        const KorvatHandle again = OpenForm(path);
+        ASSERT_NE(again, 0u) << KorvatGetError();
+        EXPECT_NE(KorvatGetAtom(again, "Picture1"), nullptr);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(names.size() + 1));
 }
 
 // A FIFO under a form file's name would stop the open for ever, a device

@@ -3,6 +3,7 @@
 #include "test_page.h"
 
 #include "engine_testing/heap_peak.h"
+#include "engine_testing/long_names.h"
 #include "engine_testing/scoped_fake_tool.h"
 #include "engine_testing/scratch_dir.h"
 #include "engine_testing/tool_run.h"
@@ -207,6 +208,22 @@ TEST_F(VelkorXmlPage, SaveClearRestoreBringsEveryFieldBack)
     EXPECT_TRUE(page->yes.isChecked());
     EXPECT_TRUE(page->why.isEnabled());
     EXPECT_EQ(page->why.text(), QStringLiteral("  работал  ")) << "blanks around a value are part of it";
+}
+
+// Data saved under a name as long as a file's name may be is written, and
+// restores again.
+TEST_F(VelkorXmlPage, AFileOfTheLongestNameIsSavedAndRestored)
+{
+    fillIn();
+    for (const std::string& name : engine_testing::longNames(".xml")) {
+        SCOPED_TRACE(name.size());
+        const QString file = QString::fromStdString(dir.file(name));
+        QString error;
+        ASSERT_TRUE(page->SaveToXml(file, error)) << error.toStdString();
+        page->ClearFields();
+        ASSERT_TRUE(page->LoadFromXml(file, error)) << error.toStdString();
+        EXPECT_EQ(page->name.text(), QStringLiteral("Иванова"));
+    }
 }
 
 TEST_F(VelkorXmlPage, SavingAgainReplacesTextsInPlaceAndKeepsEverythingElse)

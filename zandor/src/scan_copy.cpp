@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include <common/ascii.h>
 #include <common/file_copy.h>
@@ -61,6 +62,8 @@ ScanCopy::~ScanCopy()
 {
     if (!temporary.empty() && TemporaryIsOurs())
         ::unlink(temporary.c_str());
+    if (copy >= 0)
+        ::close(copy);
 }
 
 ScanCopy::Placing ScanCopy::PlaceAs(const std::string& to)
@@ -79,28 +82,29 @@ ScanCopy::Placing ScanCopy::PlaceAs(const std::string& to)
     // temporary name; only the copy itself is given a name.
     if (!TemporaryIsOurs())
         return Placing::kFailed;
+    if (gSeam)
+        gSeam->Looked(temporary);
     return Place(native);
 }
 
+// The copy stays open until it is given up, so that its inode cannot be
+// another file's meanwhile.
 bool ScanCopy::Write(const std::string& beside)
 {
-    struct stat made;
     if (::fstat(scan, &source) != 0)
         return false;
     // Born with no more access than the scan allows.
-    const int fd = common::createTemporaryFile(beside, source.st_mode & 0777, temporary);
-    if (fd < 0) {
+    copy = common::createTemporaryFile(beside, source.st_mode & 0777, temporary);
+    if (copy < 0) {
         temporary.clear();
         return false;
     }
-    const bool written = common::copyOpenFile(scan, source, fd) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
-    if (::close(fd) != 0 || !written) {
+    if (!common::copyOpenFile(scan, source, copy) || ::fsync(copy) != 0) {
         ::unlink(temporary.c_str());
         temporary.clear();
+        ::close(std::exchange(copy, -1));
         return false;
     }
-    device = made.st_dev;
-    inode = made.st_ino;
     return true;
 }
 
@@ -109,14 +113,21 @@ ScanCopy::Placing ScanCopy::Place(const std::string& nativePath)
     const char* from = temporary.c_str();
     const char* to = nativePath.c_str();
     const auto renamed = [&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); };
+    // Both ways give the name to what stands under the temporary one, which
+    // another may swap after the last look: the copy is placed only where
+    // the name then stands for it.
     if (Try(PlacingWay::kRenameNoReplace, EINVAL, renamed) == 0) {
         temporary.clear();
+        if (!common::placedFileIs(nativePath, copy))
+            return Placing::kFailed;
         Placed(nativePath);
         return Placing::kPlaced;
     }
     if (!Lacked(errno))
         return Refused(errno);
     if (Try(PlacingWay::kLink, EPERM, [&] { return ::link(from, to); }) == 0) {
+        if (!common::placedFileIs(nativePath, copy))
+            return Placing::kFailed;
         Placed(nativePath);
         return Placing::kPlaced;
     }
@@ -153,8 +164,9 @@ void ScanCopy::Placed(const std::string& nativePath)
 bool ScanCopy::TemporaryIsOurs() const
 {
     struct stat named;
-    return ::lstat(temporary.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == device &&
-           named.st_ino == inode;
+    struct stat made;
+    return ::lstat(temporary.c_str(), &named) == 0 && ::fstat(copy, &made) == 0 && named.st_dev == made.st_dev &&
+           named.st_ino == made.st_ino;
 }
 
 void SetPlacingSeam(PlacingSeam* seam)

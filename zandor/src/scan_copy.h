@@ -49,17 +49,20 @@ private:
     int scan;
     struct stat source {};
     std::string temporary;
-    dev_t device = 0;
-    ino_t inode = 0;
+    int copy = -1; // the temporary file, open
 };
 
 // Tests stand where a copy is about to take a name that was free when
-// looked at, to put something there first, and may have the file system
-// taken for one that lacks a way of placing.
+// looked at, to put something there first, or where another could swap
+// its temporary file, and may have the file system taken for one that
+// lacks a way of placing.
 class PlacingSeam {
 public:
     virtual ~PlacingSeam() = default;
     virtual void BeforePlacing(const std::string& nativePath) = 0;
+    // The copy's temporary name was found to stand for it: the last look
+    // before it takes its name.
+    virtual void Looked(const std::string&) {}
     virtual bool Lacks(PlacingWay way) = 0;
 };
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include <engine_testing/long_names.h>
+#include <engine_testing/scoped_cwd.h>
 #include <zandor/zandor.h>
 
 #include "zandor_testing.h"
@@ -337,6 +339,29 @@ TEST(PackFrames, MissingLinkAndFrameFilesAreMadeAgain)
     p.Close();
     const ReadBack read = ReadWithScript(p.path);
     EXPECT_TRUE(read.ok) << read.failure;
+}
+
+// A pack whose files' names are as long as a name may be, named from the
+// current folder, has its link file made again too.
+TEST(PackFrames, APackOfTheLongestNamesHasItsLinkFileMadeAgain)
+{
+    ScratchDir dir;
+    const engine_testing::ScopedCwd cwd(dir.path());
+    for (const std::string& name : {engine_testing::nameOfBytes(251, "a"), engine_testing::nameOfBytes(251, "ж")}) {
+        SCOPED_TRACE(name.size());
+        const std::string path = name + ".zan";
+        ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
+        ASSERT_NE(pack, nullptr);
+        Populate(pack);
+        ASSERT_EQ(ZandorSetPageImage(pack, 2, 1), 1);
+        ZandorPackClose(pack);
+        ASSERT_TRUE(std::filesystem::remove(name + ".$11"));
+        pack = ZandorPackOpen(path.c_str(), 0);
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(ImagesOfPage(pack, 2), (List{1}));
+        ZandorPackClose(pack);
+        EXPECT_TRUE(std::filesystem::exists(name + ".$11"));
+    }
 }
 
 // What the calls answer about links, frames, values and pages.

@@ -28,6 +28,7 @@
 
 #include <common/cp1251_literal.h>
 #include <engine_testing/child_run.h>
+#include <engine_testing/link_in_the_way.h>
 #include <engine_testing/scoped_env.h>
 #include <zandor/zandor.h>
 
@@ -743,9 +744,13 @@ const Road kRoads[] = {
 // While it lives, stands where a copy is about to take a name it found
 // free, to do `act` there once, and has the file system lack the ways of
 // `road`.
+// `looked`, when given, acts once on the copy's temporary name after its
+// last look.
 class PlacingAt final : public zandor::PlacingSeam {
 public:
-    PlacingAt(const Road& road, std::function<void(const fs::path& name)> act) : road(road), act(std::move(act))
+    PlacingAt(const Road& road, std::function<void(const fs::path& name)> act,
+              std::function<void(const std::string& temporary)> looked = {})
+        : road(road), act(std::move(act)), looked(std::move(looked))
     {
         zandor::SetPlacingSeam(this);
     }
@@ -755,6 +760,11 @@ public:
         if (act)
             std::exchange(act, nullptr)(nativePath);
     }
+    void Looked(const std::string& temporary) override
+    {
+        if (looked)
+            std::exchange(looked, nullptr)(temporary);
+    }
     bool Lacks(zandor::PlacingWay way) override
     {
         return std::find(road.lacking.begin(), road.lacking.end(), way) != road.lacking.end();
@@ -763,6 +773,7 @@ public:
 private:
     const Road& road;
     std::function<void(const fs::path& name)> act;
+    std::function<void(const std::string& temporary)> looked;
 };
 
 std::set<std::string> NamesIn(const fs::path& folder)
@@ -862,6 +873,53 @@ TEST(PackMerge, ANameTakenBeforeTheCopyTakesItStaysAsItIs)
             if (!c.plant || c.registered != "a.tif")
                 ExpectCopyOfScan(merge.Placed(c.registered), scan);
         }
+    }
+}
+
+// Whoever may write the image folder may swap the copy's temporary file
+// after its last look, and the rename or the link then gives the name to
+// what they put there: the copy is not placed, and the page gets no image
+// rather than their file. A link, or a second name of their file, is taken
+// away again; a file of theirs of no other name stays, unregistered. A
+// copy made exclusively is written from the scan, and never takes the
+// temporary file.
+TEST(PackMerge, WhatIsSwappedInForTheCopyAfterItsLastLookIsNoPagesImage)
+{
+    using engine_testing::LinkInTheWay;
+    enum Left { kNothing, kTheirs, kTheCopy };
+    const struct {
+        const Road& road;
+        LinkInTheWay::Kind kind;
+        Left left;
+    } cases[] = {
+        {kRoads[0], LinkInTheWay::kSymbolicLink, kNothing}, {kRoads[0], LinkInTheWay::kHardLink, kNothing},
+        {kRoads[0], LinkInTheWay::kCopy, kTheirs},          {kRoads[1], LinkInTheWay::kSymbolicLink, kNothing},
+        {kRoads[1], LinkInTheWay::kHardLink, kNothing},     {kRoads[1], LinkInTheWay::kCopy, kNothing},
+        {kRoads[2], LinkInTheWay::kHardLink, kTheCopy},
+    };
+    const std::string scan = ScanBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.road.name << ", kind " << c.kind);
+        OnePageMerge merge;
+        WriteScan(merge.Scan(), scan);
+        const fs::path victim = merge.Elsewhere("their.tif");
+        ImageFolders::Write(victim, "their scan");
+        bool swapped = false;
+        PlacingAt seam(c.road, {},
+                       [&](const std::string& temporary) { swapped = LinkInTheWay::Swap(temporary, victim, c.kind); });
+        Reports reports;
+        EXPECT_EQ(merge.Run(), c.left == kTheCopy ? "a.tif" : "");
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(reports.HasLine({"a.tif", messages::kCopyNotWritten.view()}), c.left != kTheCopy);
+        const fs::path placed = merge.Placed("a.tif");
+        EXPECT_EQ(fs::exists(fs::symlink_status(placed)), c.left != kNothing);
+        if (c.left == kTheirs) {
+            EXPECT_EQ(BytesOfPlainFile(placed), "their scan");
+        }
+        if (c.left == kTheCopy) {
+            ExpectCopyOfScan(placed, scan);
+        }
+        EXPECT_EQ(ImageFolders::Read(victim), "their scan");
     }
 }
 

@@ -70,9 +70,11 @@ public:
     // Flushes the temporary file, renames it over the target and flushes the
     // folder. 0 on success, else the errno of the step that failed, the
     // target then as it was (ESTALE when the temporary name no longer stands
-    // for the created file). Either way the replacement is over. A link
-    // swapped in under the temporary name after the last look is renamed
-    // over the target and taken away again: ESTALE, the target then gone.
+    // for the created file). Either way the replacement is over. Whatever
+    // was swapped in under the temporary name after the last look is renamed
+    // over the target, and the replacement fails with ESTALE: a link, or a
+    // second name of another file, is taken away again, the target then
+    // gone (placedFileIs).
     int commit();
     // Removes the temporary file; the target stays as it was. Something
     // else put under its name is left alone: it is not ours to delete.
@@ -81,7 +83,6 @@ public:
 private:
     bool mayWriteAsTheTarget() const;
     bool nameStandsForFile() const;
-    bool placedAPlainFile() const;
 
     std::string target_;
     std::string temp_;
@@ -92,8 +93,20 @@ private:
 // Creates a new file beside `target` under a name no other writer in this or
 // another process picks (`<target>.tmp<pid>-<k>`; O_EXCL settles any race the
 // pid and counter leave), open for writing with `mode` less the umask, and
-// puts its name in `temp`. The descriptor, or -1 with errno.
+// puts its name in `temp`. Where the folder does not take that name, as
+// too long, the target's name in it is cut at the end of a whole UTF-8
+// character, or of a byte for other names, so that it fills as much of the
+// longest name the folder takes as the rest leaves (at most NAME_MAX bytes
+// in all); a target whose own name is too long there fails with
+// ENAMETOOLONG. The descriptor, or -1 with errno.
 COMMON_EXPORT int createTemporaryFile(const std::string& target, unsigned mode, std::string& temp);
+
+// Whether what a rename or a link by name just put under `path` is the file
+// open at `fd` (the same device and inode). Whoever may write the folder may
+// have swapped the name that was renamed or linked for a file of their
+// choosing: where that stands instead, a link or a second name of a file is
+// taken away again, and a plain file of no other name stays.
+COMMON_EXPORT bool placedFileIs(const std::string& path, int fd);
 
 // `write` receives the open temporary file and returns false to abandon the
 // replacement. Returns 0 on success, else the errno of the step that failed

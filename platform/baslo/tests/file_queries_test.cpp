@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <engine_testing/long_names.h>
 
 #include "baslo/baslo.h"
 #include "test_support.h"
@@ -161,6 +164,21 @@ TEST_F(FileQueries, CopyFileReplacesTheDestinationWhole)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path()))
         ++entries;
     EXPECT_EQ(entries, 2) << "no temporary file is left behind";
+}
+
+TEST_F(FileQueries, CopyFileWritesADestinationOfTheLongestName)
+{
+    const std::string src = path("src.txt");
+    writeText(src, "contents");
+    const std::vector<std::string> names = engine_testing::longNames(".txt");
+    for (const std::string& name : names) {
+        EXPECT_EQ(basloCopyFile(path(name).c_str(), src.c_str()), 1) << name.size();
+        EXPECT_EQ(readText(path(name)), "contents") << name.size();
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path()))
+        ++entries;
+    EXPECT_EQ(entries, static_cast<int>(names.size() + 1)) << "no temporary file is left behind";
 }
 
 TEST_F(FileQueries, FailedCopyLeavesTheDestinationAlone)
