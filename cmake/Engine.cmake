@@ -154,6 +154,21 @@ function(engine_test name)
   engine_limit_tests_here()
 endfunction()
 
+# engine_test_that_prints(<name> PRINTS <regular expression> COMMAND <command> [<argument>...])
+#
+# A check whose command always prints when it works, run by a tool from
+# outside (python3, node, bash): it passes only when the command ends with 0 and
+# its output matches PRINTS. A tool that ends with 0 in silence ran nothing
+# (a stand-in, an interpreter that never reached the script). CTest cannot
+# ask for both: with PASS_REGULAR_EXPRESSION it takes no notice of the exit
+# status.
+set(_ENGINE_TEST_THAT_PRINTS ${CMAKE_CURRENT_LIST_DIR}/test_that_prints.cmake)
+function(engine_test_that_prints name)
+  cmake_parse_arguments(ARG "" "PRINTS" "COMMAND" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DPRINTS=${ARG_PRINTS}" -P ${_ENGINE_TEST_THAT_PRINTS} -- ${ARG_COMMAND})
+endfunction()
+
 # Clang before release 15 cannot use libstdc++'s std::source_location (it lacks
 # the builtin the library asks for); cmake/clang14 completes the header then.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

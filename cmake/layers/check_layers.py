@@ -226,7 +226,10 @@ def main():
     if unread:
         print(f"The compiler could not list the files {len(unread)} compiles read, which Ninja's record has lost, "
               f"such as {unread[0]}: build everything (cmake --build {layers.build}), then run the check.")
-    return 1 if faults.found or unbuilt or unread else 0
+    if faults.found or unbuilt or unread:
+        return 1
+    print(f"{len(layers.targets)} targets: every dependency the build used runs downward through the layers")
+    return 0
 
 
 if __name__ == "__main__":

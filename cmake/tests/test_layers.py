@@ -18,6 +18,7 @@ temporary one (a # in its path, say), removed afterwards.
 """
 
 import os
+import re
 import shutil
 import sys
 
@@ -31,6 +32,8 @@ PROJECT = os.path.join(HERE, "layers")
 ODD_SOURCE = "it's ёж $HOME & co"
 ODD_BUILD = "it's ёж $HOME & co build"
 
+# The one line of a check that passes.
+PASSED = re.compile(r"\d+ targets: every dependency the build used runs downward through the layers\n")
 LOW = "(cases/, lower_engine)"
 HIGH = "'high' (high/, upper_engine), a higher layer"
 HIGH_INCLUDE = "high/include (upper_engine), a higher layer"
@@ -139,8 +142,8 @@ def allowed_failures(source, build, tools, *options):
         failures.append(f"before the build, the check should fail, saying so; it gave ({code}):\n{output}")
     build_all(build, tools)
     code, output = check(source, build, tools)
-    if code != 0 or output:
-        failures.append(f"what the layers allow should pass; it gave ({code}):\n{output}")
+    if code != 0 or not PASSED.fullmatch(output):
+        failures.append(f"what the layers allow should pass, saying so; it gave ({code}):\n{output}")
     return [f"{build}: {failure}" for failure in failures]
 
 

@@ -229,8 +229,10 @@ if '/AP' in names:
     form = names['/AP']['/Names'][1].get_object()
     image = form['/Resources']['/XObject']['/ErrLamp'].get_object()
     print(image['/Width'], image['/Height'], image['/ColorSpace'], image['/Filter'][0])
+else:
+    print('no lamp picture')
 )PY");
-    EXPECT_EQ(lamp.out, mode == 2 ? "17 30 /DeviceRGB /DCTDecode\n" : "") << mode;
+    EXPECT_EQ(lamp.out, mode == 2 ? "17 30 /DeviceRGB /DCTDecode\n" : "no lamp picture\n") << mode << ": " << lamp.err;
 
     if (mode != 1)
         return;

@@ -53,16 +53,18 @@ inline tagKorvatText* addListField(KorvatHandle form, const char* id, const char
     return field;
 }
 
-// Writes the document's open action, as pypdf reads it, to `script` (UTF-8);
-// what went wrong (how the reader ended and what it said), or "".
+// Writes the document's open action, as pypdf reads it, to `script` (UTF-8),
+// printing how many characters it wrote; what went wrong (how the reader
+// ended and what it said), or "".
 inline std::string saveOpenAction(const std::string& pdf, const std::string& script)
 {
     const engine_testing::ToolRun read = readWithPypdf(pdf, R"PY(
 action = reader.trailer['/Root']['/OpenAction']
 assert action['/S'] == '/JavaScript'
-open(sys.argv[2], 'w', encoding='utf-8', newline='').write(action['/JS'])
+print(open(sys.argv[2], 'w', encoding='utf-8', newline='').write(action['/JS']))
 )PY", {script});
-    return read.status == 0 ? "" : engine_testing::succeeded(read).message() + read.out;
+    const ::testing::AssertionResult ended = engine_testing::judged(read, {0}, engine_testing::Prints::Always);
+    return ended ? "" : ended.message() + read.out;
 }
 
 // Parses the script (UTF-8) as ECMAScript 3, runs it on the mock viewer

@@ -1,6 +1,7 @@
 // The viewer side of the rules' run time (PDF_ctx.js) on the mock viewer.
 // Arguments: stdHelpers.js, StdChecks.js and PDF_ctx.js, as laid into the
-// engine home. Prints one line per failed check and exits non-zero then.
+// engine home. Prints one line per failed check and exits non-zero then,
+// and last how many checks passed or failed.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -12,8 +13,10 @@ const [helpers, checks, ctx] = process.argv.slice(2, 5).map(file => fs.readFileS
 // The converter drops the lines of PDF_ctx.js that begin with '/'.
 const ctxAsCopied = ctx.split(/\r?\n/).filter(line => line[0] !== '/').join('\n');
 
+let ran = 0;
 let failures = 0;
 function check(title, body) {
+  ran++;
   try {
     body();
   } catch (e) {
@@ -198,4 +201,5 @@ check('submit and mail send only once the submit function of every page has pass
   }
 });
 
+console.log(failures ? failures + ' of ' + ran + ' checks fail' : 'all ' + ran + ' checks pass');
 process.exit(failures ? 1 : 0);
