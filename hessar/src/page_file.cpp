@@ -4,6 +4,8 @@
 #include <common/protected_file.h>
 #include <common/replace_file.h>
 
+#include <optional>
+
 namespace hessar {
 namespace {
 
@@ -34,9 +36,13 @@ PageTarget TargetOf(const char* path)
 {
     char normal[4096];
     PageTarget target;
-    if (!path || !*path || basloNormalizePath(path, normal, sizeof normal) <= 0 || common::isProtectedFile(normal))
+    if (!path || !*path || basloNormalizePath(path, normal, sizeof normal) <= 0)
+        return target;
+    const std::optional<common::ReplaceOptions> options = common::replacementOptions(normal);
+    if (!options)
         return target;
     target.ok = true;
+    target.options = *options;
     target.path = normal;
     const std::size_t slash = target.path.find_last_of("/\\");
     target.folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
@@ -45,7 +51,7 @@ PageTarget TargetOf(const char* path)
 
 bool WritePage(const PageTarget& target, const std::string& page)
 {
-    return target.ok && common::replaceFile(target.path, WithCrLf(page)) == 0;
+    return target.ok && common::replaceFile(target.path, WithCrLf(page), target.options) == 0;
 }
 
 } // namespace hessar

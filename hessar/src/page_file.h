@@ -2,6 +2,8 @@
 // How every page style reaches its file: whole, with CR LF line ends, or not
 // at all.
 
+#include <common/replace_file.h>
+
 #include <string>
 
 namespace hessar {
@@ -11,10 +13,12 @@ struct PageTarget {
     bool ok = false;
     std::string path;   // the normalised path
     std::string folder; // "" or ending with '/'
+    common::ReplaceOptions options;
 };
 
 // A null or empty path, one the path rules refuse, and an existing page
-// that is read-only give a target that is not ok.
+// that is read-only give a target that is not ok; a link there is judged
+// as a link, whatever it names.
 PageTarget TargetOf(const char* path);
 
 // The buffer a page is made in, empty. Its memory stays from one page to

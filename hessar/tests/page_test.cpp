@@ -2,8 +2,15 @@
 
 #include "page_support.h"
 
+#include <engine_testing/child_run.h>
 #include <engine_testing/node_run.h>
 #include <engine_testing/tidy_check.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -116,6 +123,60 @@ TEST(AbsolutePage, UnwritablePathAnswersZeroAndLeavesNothing)
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
         entries += entry.path().filename() != "folder.htm";
     EXPECT_EQ(entries, 0u) << "no page, marker or temporary file is left";
+}
+
+// A link at a page's path is judged as a link, whatever it names: every page
+// call, run by root or by another user, puts the page in its place, a file
+// of its own with a new file's permission bits, and the file the link names,
+// read-only or its owner's alone, keeps its bytes and mode.
+TEST(AbsolutePage, ALinkAtThePathGivesWayToThePage)
+{
+    PageForm f;
+    FillSmallForm(f);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const struct {
+        const char* call;
+        bool (*save)(KorvatHandle, const char*);
+    } calls[] = {
+        {"HESSAR_SaveAsHTML", HESSAR_SaveAsHTML},
+        {"HESSAR_SaveAsHTML_Plain", HESSAR_SaveAsHTML_Plain},
+        {"HESSAR_SaveAsHTML_Simple", HESSAR_SaveAsHTML_Simple},
+    };
+    for (const auto& c : calls) {
+        for (const mode_t named : {0444, 0600}) {
+            for (const bool another : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.call << ", a link to a file of mode 0" << std::oct << named
+                                                << (another ? ", written by another user" : ""));
+                engine_testing::ScratchDir dir;
+                const fs::path folder = dir.path() / "out";
+                const fs::path kept = folder / "kept.htm";
+                const fs::path page = folder / "page.htm";
+                fs::create_directory(folder);
+                std::ofstream(kept) << "kept";
+                fs::create_symlink("kept.htm", page);
+                ASSERT_EQ(::chmod(kept.c_str(), named), 0);
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+                ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+
+                // Root may write anything: a child gives up its rights first.
+                const auto save = [&] { return c.save(f.form, page.c_str()) ? 1 : 0; };
+                const auto asAnother = [&] { return ::setgid(65534) == 0 && ::setuid(65534) == 0 ? save() : 99; };
+                const std::optional<int> saved = another && ::geteuid() == 0
+                                                     ? engine_testing::resultWithin(std::chrono::seconds(60), asAnother)
+                                                     : std::optional<int>(save());
+
+                EXPECT_EQ(saved, 1);
+                struct stat placed {};
+                ASSERT_EQ(::lstat(page.c_str(), &placed), 0);
+                EXPECT_TRUE(S_ISREG(placed.st_mode));
+                EXPECT_EQ(placed.st_mode & 07777, 0666 & ~mask);
+                EXPECT_TRUE(engine_testing::tidyAccepts(page.string()));
+                EXPECT_EQ(ReadFile(kept), "kept");
+                EXPECT_EQ(fs::status(kept).permissions(), static_cast<fs::perms>(named));
+            }
+        }
+    }
 }
 
 TEST(AbsolutePage, PicturesLieBesideThePageUnderTheNameItShows)

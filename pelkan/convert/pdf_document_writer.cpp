@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <locale>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -86,12 +87,13 @@ bool CPdfDocumentWriter::Open()
 {
     // A file the user made read-only stays, whoever writes: the rename
     // would replace it for any user who may write in its folder.
-    if (common::isProtectedFile(Context.FileName.c_str())) {
+    const std::optional<common::ReplaceOptions> options = common::replacementOptions(Context.FileName.c_str());
+    if (!options) {
         basloConsole("PDF %s: the file is read-only; not written", Context.FileName.c_str());
         return Step(false);
     }
     try {
-        replacement_ = std::make_unique<common::FileReplacement>(Context.FileName);
+        replacement_ = std::make_unique<common::FileReplacement>(Context.FileName, *options);
         if (replacement_->error() != 0)
             return Step(false);
         // Positions and numbers are PDF syntax, whatever locale the program chose.

@@ -376,8 +376,9 @@ TEST(ConversionCalls, AFileThatCannotBeWrittenWholeLeavesTheFormerOne)
 }
 
 // A file the user made read-only, by its permission bits alone, stays for
-// every user, root too, and so does the file a link there names; a
-// writable file is replaced by whoever may write in its folder.
+// every user, root too; a link there is judged as a link, and replaced by
+// the document, while the file it names stays as it was; a writable file is
+// replaced by whoever may write in its folder.
 TEST(ConversionCalls, AReadOnlyFileStaysForRootAndEveryUser)
 {
     Forms forms;
@@ -394,7 +395,7 @@ TEST(ConversionCalls, AReadOnlyFileStaysForRootAndEveryUser)
     } cases[] = {
         {"read-only, in a folder open to all", 0444, 0777, false, false, false},
         {"read-only, in a read-only folder", 0444, 0555, false, false, false},
-        {"a link to a read-only file", 0444, 0777, true, false, false},
+        {"a link to a read-only file", 0444, 0777, true, true, true},
         {"readable by its group alone", 0040, 0777, false, false, false},
         {"writable by its owner alone", 0200, 0777, false, true, true},
         {"writable", 0644, 0777, false, true, true},
@@ -432,18 +433,26 @@ TEST(ConversionCalls, AReadOnlyFileStaysForRootAndEveryUser)
 
             const bool replaced = asRoot ? c.replacedByRoot : c.replacedByUser;
             EXPECT_EQ(written, replaced ? 3 : 0);
-            if ((c.fileMode & 0222) == 0 && (asRoot || !root)) {
+            if ((c.fileMode & 0222) == 0 && !c.link && (asRoot || !root)) {
                 EXPECT_THAT(console.lines, Contains("PDF " + path + ": the file is read-only; not written").Times(2));
             }
-            EXPECT_EQ(std::filesystem::is_symlink(path), c.link);
+            EXPECT_EQ(std::filesystem::is_symlink(path), c.link && !replaced);
             EXPECT_EQ(std::filesystem::status(file).permissions(), static_cast<std::filesystem::perms>(c.fileMode));
             // A user who is not root reads back its own file of mode 0200 or
             // 0040 only once it may.
             ASSERT_EQ(::chmod(file.c_str(), c.fileMode | S_IRUSR), 0);
-            if (replaced)
+            if (replaced) {
                 EXPECT_THAT(fileBytes(path), StartsWith("%PDF-1.4"));
-            else
+            }
+            if (!replaced || c.link) {
                 EXPECT_EQ(engine_testing::readBytes(file.string()), former);
+            }
+            // The document in a link's place is a file of its own, which the
+            // next conversion may replace.
+            if (c.link) {
+                EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+                          std::filesystem::perms::none);
+            }
         }
     }
 }

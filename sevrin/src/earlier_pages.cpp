@@ -33,6 +33,15 @@ void TakeAwayEarlierPage(const std::string& path, const std::string& host)
     basloConsole("extended print: the earlier page file %s cannot be removed (errno %d)", path.c_str(), errno);
 }
 
+void TakeAwayLinkAt(const std::string& host)
+{
+    // Where the link cannot go, no page can take its place either, and the
+    // page step names the page file then.
+    struct stat standing {};
+    if (::lstat(host.c_str(), &standing) == 0 && S_ISLNK(standing.st_mode))
+        ::unlink(host.c_str());
+}
+
 void TakeAwayPagesFrom(const std::string& folder, const std::string& hostFolder, int32_t first)
 {
     DIR* entries = ::opendir(hostFolder.empty() ? "." : hostFolder.c_str());

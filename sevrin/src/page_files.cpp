@@ -47,6 +47,7 @@ template <typename Convert>
 bool WritePageFile(const std::string& path, Convert convert)
 {
     const std::string host = HostPath(path);
+    TakeAwayLinkAt(host);
     const bool written = convert(host.c_str());
     if (!written) {
         basloConsole("extended print: page file %s not written", path.c_str());

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -305,6 +307,97 @@ TEST_F(EarlierPageFiles, APageFileNotWrittenTakesTheEarlierOneAwayOrSaysItStays)
         EXPECT_TRUE(fs::is_regular_file(sub_ / "Page0.pdf.orig")) << "only the page's own name goes";
     }
     fs::permissions(sub_, fs::perms::owner_all);
+}
+
+// Applicant 1's page files, each moved elsewhere with a link to it left
+// under its name (or a link to a folder, or to nothing), then applicant 2's
+// print into the folder, by this process and by another user. A link is
+// judged as a link, whatever it names: applicant 2's page stands in its
+// place, as a file of its own that the next print may replace, and what the
+// link names keeps its bytes and mode. A page of a kind the print does not
+// ask for keeps its link.
+TEST_F(EarlierPageFiles, ALinkAtAPageNameGivesWayToThePage)
+{
+    enum class Named { File, Folder, Nothing };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    // Its owner's alone: no bit of it may reach applicant 2's page.
+    const fs::perms writable = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms unchangeable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const struct {
+        const char* what;
+        Named named;
+        fs::perms fileMode = writable;
+        fs::perms folderMode = fs::perms::all; // of the folder it lies in
+        int mode = kPdfAndHtml;
+    } cases[] = {
+        {.what = "a read-only file", .named = Named::File, .fileMode = readOnly},
+        {.what = "a writable file", .named = Named::File},
+        {.what = "a file in a folder that takes no change", .named = Named::File, .folderMode = unchangeable},
+        {.what = "a folder", .named = Named::Folder},
+        {.what = "nothing", .named = Named::Nothing},
+        {.what = "a read-only file, PDF pages only", .named = Named::File, .fileMode = readOnly, .mode = PRNEX_PDF},
+        {.what = "a read-only file, HTML pages only", .named = Named::File, .fileMode = readOnly, .mode = PRNEX_HTML},
+    };
+    const fs::path elsewhere = base_ / "elsewhere";
+    const std::string kinds[] = {"pdf", "htm"};
+    for (const auto& c : cases) {
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (another ? ", printed by another user" : ""));
+            if (fs::exists(elsewhere))
+                fs::permissions(elsewhere, fs::perms::owner_all);
+            fs::remove_all(base_);
+            ASSERT_EQ(PrintDocument(type_, {kFirst}), 1);
+            const fs::perms fresh = fs::status(sub_ / "Page0.pdf").permissions();
+            OpenFolders(fs::perms::all);
+            fs::create_directory(elsewhere);
+            std::map<std::string, std::string> before; // what each named file held
+            for (const std::string& kind : kinds) {
+                const fs::path page = sub_ / ("Page0." + kind);
+                const fs::path named = elsewhere / ("kept." + kind);
+                if (c.named == Named::File) {
+                    fs::rename(page, named);
+                    fs::permissions(named, c.fileMode);
+                    before[kind] = ReadFile(named);
+                } else {
+                    fs::remove(page);
+                    if (c.named == Named::Folder)
+                        MakeFolderAt(named);
+                }
+                fs::create_symlink(fs::path("..") / "elsewhere" / named.filename(), page);
+            }
+            fs::permissions(elsewhere, c.folderMode);
+
+            const Outcome outcome = RunCall(another ? std::function<bool()>(AsAnotherUser) : nullptr,
+                                            [&] { return PrintDocument(type_, {kSecond}, End::Open, c.mode); });
+
+            EXPECT_EQ(outcome.result, 1);
+            EXPECT_THAT(outcome.console, ::testing::IsEmpty());
+            for (const std::string& kind : kinds) {
+                SCOPED_TRACE(kind);
+                const fs::path page = sub_ / ("Page0." + kind);
+                const fs::path named = elsewhere / ("kept." + kind);
+                const bool asked = (c.mode & (kind == "pdf" ? PRNEX_PDF : PRNEX_HTML)) != 0;
+                EXPECT_EQ(fs::is_symlink(page), !asked);
+                if (asked) {
+                    EXPECT_EQ(Whose(page), "2");
+                }
+                if (asked && fs::is_regular_file(fs::symlink_status(page))) {
+                    EXPECT_EQ(fs::status(page).permissions(), fresh);
+                    if (kind == "pdf")
+                        ExpectQpdfAccepts(page);
+                    else
+                        ExpectTidyAccepts(page);
+                }
+                if (c.named == Named::File) {
+                    EXPECT_EQ(ReadFile(named), before[kind]);
+                    EXPECT_EQ(fs::status(named).permissions(), c.fileMode);
+                } else {
+                    EXPECT_EQ(Whose(named), c.named == Named::Folder ? "folder" : "none");
+                }
+            }
+        }
+    }
+    fs::permissions(elsewhere, fs::perms::owner_all);
 }
 
 // Applicant 1's document of more pages, then applicant 2's into the same
