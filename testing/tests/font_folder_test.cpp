@@ -60,40 +60,29 @@ private:
     std::filesystem::path home_;
 };
 
+// With the system's rules or without, beside a user's fonts.
 TEST(FontFolder, FontconfigFindsTheFolderWhateverItsNameHolds)
 {
     const engine_testing::ScratchDir scratch;
     const std::vector<unsigned char> bytes = engine_testing::readBytes(kSerif);
     ASSERT_FALSE(bytes.empty()) << kSerif << " is missing (fonts-liberation2)";
+    const UserFonts user(scratch.path() / "user");
 
     const char* const names[] = {
         "a & b",   "<b>x</b>", "]]>",   "quotes \" and '", "carriage\rreturn", "line\nend",     "tab\tbetween",
         " blank ", "~home",    "$HOME", "# hash",          "тест ёж",          "&amp; already",
     };
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const engine_testing::FontFolder folder(scratch.path() / name);
-        const std::string path = folder.add("serif.ttf", std::string(bytes.begin(), bytes.end()));
-        const engine_testing::ToolRun listed = engine_testing::runTool(
-            {"env", "FONTCONFIG_FILE=" + folder.configuration(), "fc-list", "--format=%{file}\n"});
-        EXPECT_TRUE(engine_testing::succeeded(listed));
-        EXPECT_EQ(listed.out, path + "\n");
-        EXPECT_EQ(listed.err, "");
-    }
-}
-
-TEST(FontFolder, TheSystemsRulesBringNoFontsOfTheUsers)
-{
-    const engine_testing::ScratchDir scratch;
-    const UserFonts user(scratch.path());
-    const engine_testing::FontFolder folder(scratch.path() / "private");
-    const std::vector<unsigned char> bytes = engine_testing::readBytes(kLiberation + "LiberationMono-Regular.ttf");
-    const std::string path = folder.add("mono.ttf", std::string(bytes.begin(), bytes.end()));
-    const engine_testing::ToolRun listed = engine_testing::runTool(
-        user.run({"FONTCONFIG_FILE=" + folder.configuration(true), "fc-list", "--format=%{file}\n"}));
-    EXPECT_TRUE(engine_testing::succeeded(listed));
-    EXPECT_EQ(listed.out, path + "\n");
-    EXPECT_EQ(listed.err, "");
+    for (const char* name : names)
+        for (const bool systemRules : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (systemRules ? ", the system's rules" : ""));
+            const engine_testing::FontFolder folder(scratch.path() / name);
+            const std::string path = folder.add("serif.ttf", std::string(bytes.begin(), bytes.end()));
+            const engine_testing::ToolRun listed = engine_testing::runTool(
+                user.run({"FONTCONFIG_FILE=" + folder.configuration(systemRules), "fc-list", "--format=%{file}\n"}));
+            EXPECT_TRUE(engine_testing::succeeded(listed));
+            EXPECT_EQ(listed.out, path + "\n");
+            EXPECT_EQ(listed.err, "");
+        }
 }
 
 // The faces and figures the tests hold are the package list's; what a
