@@ -135,7 +135,10 @@ engine_at_end(${CMAKE_SOURCE_DIR} _engine_check_all_test_limits)
 function(engine_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Every test program sees the package list's fonts alone (testing/fonts),
+  # where the project has them.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:engine_testing_fonts> GTest::gtest
+    GTest::gtest_main GTest::gmock)
   # The test programs' own code is most of what the sanitizer build compiles,
   # and GoogleTest's macros weigh most under the undefined-behaviour checks
   # and full debug information. It keeps AddressSanitizer and line tables

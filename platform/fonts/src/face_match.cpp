@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace fonts::detail {
@@ -74,20 +75,17 @@ std::optional<FaceLocation> locationOf(FcPattern* pattern)
     return FaceLocation{reinterpret_cast<const char*>(file), index};
 }
 
-// The matched pattern, which the caller destroys; NULL when nothing matches.
-FcPattern* matchPattern(const LOGFONTA& logFont)
+// The face fontconfig gives for what `pattern` asks, through the rules of the
+// configuration, among the scalable faces and, for character set 204, those
+// that serve "ru". Takes `pattern`; the caller destroys the match. NULL when
+// nothing matches.
+FcPattern* bestMatch(FcPattern* pattern, const LOGFONTA& logFont)
 {
     FcConfig* cfg = config();
-    if (!cfg)
+    if (!cfg) {
+        FcPatternDestroy(pattern);
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return nullptr;
-    const std::string face = faceNameUtf8(logFont);
-    if (!face.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(logFont)));
-    FcPatternAddInteger(pattern, FC_SLANT, logFont.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    }
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     addLanguage(pattern, logFont);
     FcConfigSubstitute(cfg, pattern, FcMatchPattern);
@@ -98,31 +96,65 @@ FcPattern* matchPattern(const LOGFONTA& logFont)
     return match;
 }
 
-struct ListedFace {
-    FaceLocation location;
+// The matched pattern, which the caller destroys; NULL when nothing matches.
+FcPattern* matchPattern(const LOGFONTA& logFont)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return nullptr;
+    const std::string face = faceNameUtf8(logFont);
+    if (!face.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(requestedWeight(logFont)));
+    FcPatternAddInteger(pattern, FC_SLANT, logFont.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return bestMatch(pattern, logFont);
+}
+
+// Where the matched face lies; takes the match.
+std::optional<FaceLocation> placeOfMatch(FcPattern* match)
+{
+    if (!match)
+        return std::nullopt;
+    std::optional<FaceLocation> location = locationOf(match);
+    FcPatternDestroy(match);
+    return location;
+}
+
+// What a face's style is to a LOGFONT: faces that agree here can only
+// stand in for one another.
+struct Style {
     int weight = 0;
     int slant = 0;
+    int width = 0;
+    auto operator<=>(const Style&) const = default;
+};
+
+Style styleOf(const FcPattern* pattern)
+{
+    Style style;
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &style.weight);
+    FcPatternGetInteger(pattern, FC_SLANT, 0, &style.slant);
+    FcPatternGetInteger(pattern, FC_WIDTH, 0, &style.width);
+    return style;
+}
+
+struct ListedFace {
+    FaceLocation location;
+    Style style;
 };
 
 std::vector<ListedFace> listFamily(const FcChar8* family, const LOGFONTA& logFont)
 {
     std::vector<ListedFace> faces;
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
     if (pattern && objects) {
         FcPatternAddString(pattern, FC_FAMILY, family);
         addLanguage(pattern, logFont);
         if (FcFontSet* set = FcFontList(config(), pattern, objects)) {
-            for (int i = 0; i < set->nfont; ++i) {
-                ListedFace face;
+            for (int i = 0; i < set->nfont; ++i)
                 if (auto location = locationOf(set->fonts[i]))
-                    face.location = *location;
-                else
-                    continue;
-                FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &face.weight);
-                FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &face.slant);
-                faces.push_back(face);
-            }
+                    faces.push_back({*location, styleOf(set->fonts[i])});
             FcFontSetDestroy(set);
         }
     }
@@ -133,6 +165,55 @@ std::vector<ListedFace> listFamily(const FcChar8* family, const LOGFONTA& logFon
     return faces;
 }
 
+// The face fontconfig gives for one style of the family; nothing when it
+// gives none.
+std::optional<FaceLocation> matchStyle(const FcChar8* family, const Style& style, const LOGFONTA& logFont)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern, FC_FAMILY, family);
+    FcPatternAddInteger(pattern, FC_WEIGHT, style.weight);
+    FcPatternAddInteger(pattern, FC_SLANT, style.slant);
+    FcPatternAddInteger(pattern, FC_WIDTH, style.width);
+    return placeOfMatch(bestMatch(pattern, logFont));
+}
+
+// The face that stands for `first`'s style: `first` where the style has
+// one face; where it has several (copies or versions of the family, another
+// font under its name), the one of them fontconfig gives for the style, so
+// that the face listed is the face a font of that style measures.
+FaceLocation faceOfStyle(const FcChar8* family, const ListedFace& first, const std::vector<ListedFace>& faces,
+                         const LOGFONTA& logFont)
+{
+    const auto ofStyle = [&](const FaceLocation& location) {
+        return std::any_of(faces.begin(), faces.end(), [&](const ListedFace& face) {
+            return face.style == first.style && face.location == location;
+        });
+    };
+    const auto copies =
+        std::count_if(faces.begin(), faces.end(), [&](const ListedFace& face) { return face.style == first.style; });
+    if (copies < 2)
+        return first.location;
+    const std::optional<FaceLocation> chosen = matchStyle(family, first.style, logFont);
+    return chosen && ofStyle(*chosen) ? *chosen : first.location;
+}
+
+// The picked face, then one face of each other style in the order given.
+std::vector<FaceLocation> oneFacePerStyle(const FcChar8* family, const FaceLocation& picked, Style pickedStyle,
+                                          const std::vector<ListedFace>& faces, const LOGFONTA& logFont)
+{
+    for (const ListedFace& face : faces)
+        if (face.location == picked)
+            pickedStyle = face.style;
+    std::vector<FaceLocation> result{picked};
+    std::set<Style> listed{pickedStyle};
+    for (const ListedFace& face : faces)
+        if (listed.insert(face.style).second)
+            result.push_back(faceOfStyle(family, face, faces, logFont));
+    return result;
+}
+
 } // namespace
 
 std::optional<FaceLocation> MatchFace(const LOGFONTA& logFont)
@@ -141,39 +222,32 @@ std::optional<FaceLocation> MatchFace(const LOGFONTA& logFont)
                        logFont.lfCharSet == 204};
     if (auto known = g_matches.find(key); known != g_matches.end())
         return known->second;
-    std::optional<FaceLocation> location;
-    if (FcPattern* match = matchPattern(logFont)) {
-        location = locationOf(match);
-        FcPatternDestroy(match);
-    }
+    const std::optional<FaceLocation> location = placeOfMatch(matchPattern(logFont));
     g_matches[key] = location;
     return location;
 }
 
 std::vector<FaceLocation> ListFamilyFaces(const LOGFONTA& logFont)
 {
-    std::vector<FaceLocation> result;
     if (logFont.lfFaceName[0] == '\0')
-        return result;
+        return {};
     FcPattern* match = matchPattern(logFont);
     if (!match)
-        return result;
-    const std::optional<FaceLocation> picked = locationOf(match);
+        return {};
+    std::vector<FaceLocation> result;
     FcChar8* family = nullptr;
-    std::vector<ListedFace> faces;
-    if (picked && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-        faces = listFamily(family, logFont);
+    if (const std::optional<FaceLocation> picked = locationOf(match);
+        picked && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+        std::vector<ListedFace> faces = listFamily(family, logFont);
+        std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) {
+            return std::tie(a.style.weight, a.style.slant, a.location) <
+                   std::tie(b.style.weight, b.style.slant, b.location);
+        });
+        result = oneFacePerStyle(family, *picked, styleOf(match), faces, logFont);
+    } else if (picked) {
+        result.push_back(*picked);
+    }
     FcPatternDestroy(match);
-    if (!picked)
-        return result;
-
-    std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) {
-        return std::tie(a.weight, a.slant, a.location) < std::tie(b.weight, b.slant, b.location);
-    });
-    result.push_back(*picked);
-    for (const ListedFace& face : faces)
-        if (face.location != *picked && std::find(result.begin(), result.end(), face.location) == result.end())
-            result.push_back(face.location);
     return result;
 }
 

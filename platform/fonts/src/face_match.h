@@ -21,8 +21,11 @@ struct FaceLocation {
 // set 204) the language "ru"; nothing when it picks none. Kept per request.
 std::optional<FaceLocation> MatchFace(const LOGFONTA& logFont);
 
-// The faces of the picked face's family that serve the same language, the
-// picked one first and the others by weight, slant and file.
+// The faces of the picked face's family that serve the same language, one
+// of each style (weight, slant and width): the picked one first, then by
+// weight, slant and file, each the face fontconfig gives for its style where
+// copies or versions of the family, or another font under its name, have
+// several of it.
 std::vector<FaceLocation> ListFamilyFaces(const LOGFONTA& logFont);
 
 // Loads a configuration file in place of the current configuration; NULL

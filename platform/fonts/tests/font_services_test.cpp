@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ struct EnumeratedFace {
     std::string style;
     DWORD flags = 0;
     DWORD type = 0;
+    LOGFONTA logFont{};
+    NEWTEXTMETRICA metrics{};
 };
 
 std::vector<EnumeratedFace> enumerate(const LOGFONTA& font, bool firstOnly = false)
@@ -104,7 +108,8 @@ std::vector<EnumeratedFace> enumerate(const LOGFONTA& font, bool firstOnly = fal
         dc, &font,
         [](const ENUMLOGFONTEXA* face, const NEWTEXTMETRICA* metrics, DWORD type, intptr_t value) {
             auto* seen = reinterpret_cast<Walk*>(value);
-            seen->faces.push_back({face->elfLogFont.lfFaceName, face->elfStyle, metrics->ntmFlags, type});
+            seen->faces.push_back(
+                {face->elfLogFont.lfFaceName, face->elfStyle, metrics->ntmFlags, type, face->elfLogFont, *metrics});
             return seen->firstOnly ? 0 : 1;
         },
         reinterpret_cast<intptr_t>(&walk), 0);
@@ -128,23 +133,61 @@ public:
     void use() const { ASSERT_TRUE(UseFontConfiguration(configuration().c_str())); }
 };
 
+std::string be16(uint16_t value)
+{
+    return {char(value >> 8), char(value)};
+}
+
+std::string be32(uint32_t value)
+{
+    return be16(value >> 16) + be16(value & 0xFFFF);
+}
+
+uint16_t be16At(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint16_t>((static_cast<unsigned char>(bytes[at]) << 8) |
+                                 static_cast<unsigned char>(bytes[at + 1]));
+}
+
+uint32_t be32At(const std::string& bytes, std::size_t at)
+{
+    return (uint32_t(be16At(bytes, at)) << 16) | be16At(bytes, at + 2);
+}
+
+int sfntTables(const std::string& font)
+{
+    return be16At(font, 4);
+}
+
+// Where an sfnt font's table starts; 0 where it has none.
+uint32_t tableOffset(const std::string& font, const char* tag)
+{
+    for (int i = 0; i < sfntTables(font); ++i)
+        if (font.compare(12 + 16 * i, 4, tag) == 0)
+            return be32At(font, 12 + 16 * i + 8);
+    return 0;
+}
+
 // The single font of an sfnt file wrapped as a one-font collection: a ttcf
 // header of 16 bytes in front, every table offset moved past it.
 std::string asCollection(const std::string& sfnt)
 {
-    auto be32 = [](uint32_t value) {
-        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    };
     std::string font = sfnt;
-    const int tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
-    for (int i = 0; i < tables; ++i) {
+    for (int i = 0; i < sfntTables(font); ++i) {
         const std::size_t at = 12 + 16 * i + 8;
-        uint32_t offset = 0;
-        for (int k = 0; k < 4; ++k)
-            offset = (offset << 8) | static_cast<unsigned char>(font[at + k]);
-        font.replace(at, 4, be32(offset + 16));
+        font.replace(at, 4, be32(be32At(font, at) + 16));
     }
     return "ttcf" + be32(0x00010000) + be32(1) + be32(16) + font;
+}
+
+// The font as another version of it: a revision in its head table, which
+// fontconfig prefers the higher of, and an average width in its OS/2 table,
+// which tells the versions apart once measured.
+std::string asVersion(std::string font, uint16_t revision, uint16_t averageWidth)
+{
+    font.replace(tableOffset(font, "head") + 4, 4, be32(uint32_t(revision) << 16));
+    font.replace(tableOffset(font, "OS/2") + 2, 2, be16(averageWidth));
+    return font;
 }
 
 TEST(FaceMatching, WindowsFacesResolveToTheirLiberationTwins)
@@ -174,6 +217,56 @@ TEST(FaceMatching, WindowsFacesResolveToTheirLiberationTwins)
             EXPECT_EQ(face.family, c.family);
             EXPECT_EQ(face.flags & NTM_TYPE1, 0u);
             EXPECT_EQ(face.type, TRUETYPE_FONTTYPE);
+        }
+    }
+}
+
+// A desktop has more than the package list: here a second version of the
+// family, newer than the package's in two styles and older in the others,
+// and the package's files once more.
+TEST(FaceMatching, EachStyleIsListedOnceAsTheFaceAFontOfThatStyleMeasures)
+{
+    struct Style {
+        const char* file;
+        const char* name;
+        LONG weight;
+        BYTE italic;
+        uint16_t otherRevision;
+        uint16_t otherWidth;
+    };
+    const Style styles[] = {
+        {"Regular", "Regular", 400, 0, 3, 1201},
+        {"Bold", "Bold", 700, 0, 3, 1202},
+        {"Italic", "Italic", 400, 1, 1, 1203},
+        {"BoldItalic", "Bold Italic", 700, 1, 1, 1204},
+    };
+    engine_testing::ScratchDir scratch;
+    PrivateFonts fonts(scratch);
+    std::map<std::string, UINT> widthOfNewest;
+    for (const Style& style : styles) {
+        const std::string bytes = fileBytes(kLiberation + "LiberationSerif-" + style.file + ".ttf");
+        fonts.add(std::string("a-") + style.file + ".ttf", bytes);
+        fonts.add(std::string("b-") + style.file + ".ttf", asVersion(bytes, style.otherRevision, style.otherWidth));
+        fonts.add(std::string("c-") + style.file + ".ttf", bytes);
+        const UINT packageWidth = be16At(bytes, tableOffset(bytes, "OS/2") + 2);
+        widthOfNewest[style.name] = style.otherRevision > 2 ? style.otherWidth : packageWidth;
+    }
+    fonts.use();
+
+    for (const Style& asked : styles) {
+        SCOPED_TRACE(asked.name);
+        const std::vector<EnumeratedFace> faces =
+            enumerate(logFont("Liberation Serif", -1000, asked.weight, asked.italic));
+        ASSERT_EQ(faces.size(), 4u) << "each style once";
+        EXPECT_EQ(faces[0].style, asked.name) << "the face that would be measured comes first";
+        std::set<std::string> listed;
+        for (const EnumeratedFace& face : faces) {
+            EXPECT_TRUE(listed.insert(face.style).second) << face.style << " twice";
+            EXPECT_EQ(face.metrics.ntmAvgWidth, widthOfNewest[face.style]) << face.style;
+            Selected font(face.logFont);
+            ASSERT_TRUE(font.ok());
+            EXPECT_EQ(font.outline().otmTextMetrics.tmAveCharWidth, face.metrics.tmAveCharWidth)
+                << face.style << ": a font of the style measures another face";
         }
     }
 }

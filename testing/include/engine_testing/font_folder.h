@@ -76,18 +76,18 @@ public:
 
     // Writes the configuration and gives its path; fontconfig scans the
     // folder when it loads it. With `systemRules`, the system's rules come
-    // too (those that map Arial and Times New Roman to Liberation).
+    // too (those that map Arial and Times New Roman to Liberation), but no
+    // folder of fonts that they, or the user's rules among them, name.
     std::string configuration(bool systemRules = false) const
     {
         const std::string fonts = fontconfigText((folder_ / "fonts").string());
         const std::string cache = fontconfigText((folder_ / "cache").string());
         const std::filesystem::path path = folder_ / "fonts.conf";
         std::ofstream out(path, std::ios::binary);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fontconfig><dir>" << fonts << "</dir><cachedir>" << cache
-            << "</cachedir>";
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fontconfig><cachedir>" << cache << "</cachedir>";
         if (systemRules)
-            out << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>";
-        out << "</fontconfig>\n";
+            out << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><reset-dirs/>";
+        out << "<dir>" << fonts << "</dir></fontconfig>\n";
         return path.string();
     }
 

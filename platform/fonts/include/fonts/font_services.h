@@ -162,10 +162,13 @@ FONTS_EXPORT BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths);
 // cx: the sum of the codes' advance widths, without kerning; cy: tmHeight.
 FONTS_EXPORT BOOL GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size);
 
-// The faces of the family that `logFont`'s face name resolves to, the one
-// CreateFontIndirectA would pick first, so that a caller stopping after one
-// face looks at the face it will measure. A LOGFONT without a face name
-// lists nothing. Returns the callback's last result, 0 when none was called.
+// Each style of the family that `logFont`'s face name resolves to, once,
+// the one CreateFontIndirectA would pick first, so that a caller stopping
+// after one face looks at the face it will measure. Where the machine has a
+// style more than once (two versions of the family, another font under its
+// name), the face listed is the one a font of that style measures. A
+// LOGFONT without a face name lists nothing. Returns the callback's last
+// result, 0 when none was called.
 FONTS_EXPORT int EnumFontFamiliesExA(HDC dc, const LOGFONTA* logFont, FONTENUMPROCA proc, intptr_t callerValue,
                                      DWORD flags);
 
