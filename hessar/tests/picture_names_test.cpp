@@ -6,11 +6,19 @@
 
 #include "page_support.h"
 
+#include <common/cp1251.h>
+#include <common/url_path.h>
 #include <engine_testing/scoped_locale.h>
 
 namespace {
 
 using namespace hessar_testing;
+
+// The engine's Windows-1251 spelling of a name written here in UTF-8.
+std::string Win(std::string_view utf8)
+{
+    return common::utf8ToCp1251(utf8).bytes;
+}
 
 struct PictureCase {
     std::string name; // as the form gives it
@@ -91,6 +99,51 @@ TEST(PictureNames, ChromiumShowsThePictureOfEveryName)
     std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(cases.size()));
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+}
+
+// A form folder made on Windows and unpacked here spells its names in UTF-8,
+// but for a file copied as its bytes were, while the form names its
+// pictures in Windows-1251. Each shows, on a page beside the form, where
+// the page names the file there, and on a page in a folder of its own,
+// where the copy is made under the name's own bytes.
+TEST(PictureNames, AWindows1251NameShowsItsFileSpelledInUtf8)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path form = home.dir.path() / "Форма", out = home.dir.path() / "out";
+    struct Case {
+        std::string name, disk, besideForm, besideOut;
+    };
+    const Case cases[] = {
+        {Win("Рисунки\\Герб.gif"), "Рисунки/Герб.gif", "Рисунки/Герб.gif", "Рисунки/" + Win("Герб.gif")},
+        {Win("РИСУНКИ\\лого.GIF"), "Рисунки/ЛОГО.gif", "Рисунки/ЛОГО.gif", "Рисунки/" + Win("лого.GIF")},
+        {Win("Сканы\\Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif")},
+    };
+    fs::create_directories(out / "Рисунки");
+    fs::create_directories(out / "Сканы");
+    PageForm f;
+    KorvatSetPathName(f.form, form.c_str());
+    int16_t top = 0;
+    for (const Case& c : cases) {
+        fs::create_directories((form / c.disk).parent_path());
+        fs::copy_file(SourceFile("data/TPL/PICT/Red32.gif"), form / c.disk);
+        f.AddPicture("P" + std::to_string(top), {0, top, 100, static_cast<int16_t>(top + 100)}, c.name.c_str());
+        top = static_cast<int16_t>(top + 100);
+    }
+    for (const bool beside : {true, false}) {
+        const fs::path folder = beside ? form : out;
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (folder / "page.htm").c_str()));
+        const std::string page = ReadFile(folder / "page.htm");
+        for (const Case& c : cases) {
+            const std::string src = common::percentEncodePath(beside ? c.besideForm : c.besideOut);
+            EXPECT_EQ(CountOf(page, "<img src='" + src + "' style="), 1u) << src;
+        }
+        std::ofstream(folder / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(std::size(cases)));
+        std::string log;
+        EXPECT_EQ(browser.Probe(folder / "probe.htm", log), "probed") << log;
+    }
 }
 
 // Plain picture names, each road of a name to the page: relative, in a

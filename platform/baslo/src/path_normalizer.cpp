@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <common/file_name_case.h>
+
 #include "case_fold.h"
 
 namespace fs = std::filesystem;
@@ -47,19 +49,19 @@ std::string mapDrive(std::string_view path)
     return mapped;
 }
 
-// The entry of `folder` equal to `name` but for case; the lowest in byte
-// order when several are, so the answer never depends on directory order.
+// The entry of `folder` that `name` stands for when it is missing as
+// written (common/file_name_case.h); one pass over the folder, however
+// crowded, looks for it in both spellings.
 std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view name)
 {
+    common::EntryForName lookup(name);
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    std::optional<std::string> best;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (equalIgnoringCase(entry, name) && (!best || entry < *best))
-            best = std::move(entry);
+        const std::string& path = it->path().native();
+        lookup.offer(std::string_view(path).substr(path.rfind('/') + 1));
     }
-    return best;
+    return lookup.found();
 }
 
 std::vector<std::string_view> splitComponents(std::string_view path)
@@ -78,7 +80,7 @@ std::vector<std::string_view> splitComponents(std::string_view path)
 }
 
 // Walks the path from its start, replacing each component that is missing
-// as written by an entry that differs only in case. Once a component matches
+// as written by an entry that differs only in case or in spelling. Once a component matches
 // nothing, the rest cannot exist and is kept as written (the name of a file
 // about to be created, say).
 std::string resolveCase(const std::string& path)
