@@ -1,10 +1,12 @@
 #include "path_normalizer.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <common/file_name_case.h>
@@ -51,15 +53,18 @@ std::string mapDrive(std::string_view path)
 
 // The entry of `folder` that `name` stands for when it is missing as
 // written (common/file_name_case.h); one pass over the folder, however
-// crowded, looks for it in both spellings.
+// crowded, looks for it in both spellings, and takes each entry's name as
+// the listing gives it: a folder may hold many thousands.
 std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view name)
 {
     common::EntryForName lookup(name);
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string& path = it->path().native();
-        lookup.offer(std::string_view(path).substr(path.rfind('/') + 1));
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing)
+        return std::nullopt;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            lookup.offer(entryName);
     }
     return lookup.found();
 }
