@@ -2,6 +2,9 @@
 // each against writing the same page's bytes and copying the two markers
 // beside it. Two anchors: the way the engine writes every whole file
 // (temporary file, flush to disk, rename) and a plain write and copy.
+// And the first absolute page of a form of 50 pictures written into a
+// folder of 20,000 other files, against writing the page and the 52 copies
+// the engine's way under names already known.
 
 #include <baslo/baslo.h>
 #include <common/replace_file.h>
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -209,10 +213,109 @@ void BM_PlainAnchor(benchmark::State& state)
     }
 }
 
+constexpr int kCrowd = 20000, kPictures = 50;
+
+// A page folder crowded with other files, and a form whose pictures, each
+// of a name of its own, lie in its own folder: the first page written into
+// the crowd copies every picture in, each under a name the crowd lacks.
+class CrowdedFolder {
+public:
+    CrowdedFolder()
+    {
+        fs::create_directories(form_folder_);
+        fs::create_directories(out_);
+        for (int n = 0; n < kCrowd; ++n)
+            std::ofstream(out_ / (Numbered("other-", n) + ".dat"));
+        std::ifstream marker(Shared().home.marker("Red32.gif"), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << marker.rdbuf();
+        picture_ = bytes.str();
+        form_ = KorvatNew();
+        KorvatSetPathName(form_, form_folder_.c_str());
+        tagKorvatDefaults defaults{};
+        KorvatGetDefaults(form_, &defaults);
+        for (int n = 0; n < kPictures; ++n) {
+            const std::string name = Numbered("picture-", n) + ".gif";
+            std::ofstream(form_folder_ / name, std::ios::binary) << picture_;
+            tagKorvatPict pict = defaults.pict;
+            SetId(pict.head, Numbered("P", n));
+            const int16_t top = static_cast<int16_t>(100 * n);
+            pict.head.rect = {0, top, 100, static_cast<int16_t>(top + 90)};
+            pict.fileName = static_cast<uint32_t>(KorvatAddStr(form_, name.c_str(), -1));
+            KorvatAddAtom(form_, &pict.head);
+            copies_.push_back(name);
+        }
+        copies_.insert(copies_.end(), {"Red32.gif", "Yellow32.gif"});
+    }
+    ~CrowdedFolder() { KorvatClose(&form_); }
+    KorvatHandle form() const { return form_; }
+    std::string page() const { return (out_ / "page.htm").string(); }
+    const std::string& picture() const { return picture_; }
+    fs::path out() const { return out_; }
+    const std::vector<std::string>& copies() const { return copies_; }
+
+    // The folder as it was before the first page.
+    void Clear() const
+    {
+        fs::remove(page());
+        for (const std::string& copy : copies_)
+            fs::remove(out_ / copy);
+    }
+
+private:
+    engine_testing::ScratchDir scratch_;
+    fs::path form_folder_ = scratch_.path() / "form";
+    fs::path out_ = scratch_.path() / "crowd";
+    KorvatHandle form_ = 0;
+    std::string picture_;
+    std::vector<std::string> copies_;
+};
+
+CrowdedFolder& Crowd()
+{
+    static CrowdedFolder crowd;
+    return crowd;
+}
+
+void BM_CrowdedFirstPage(benchmark::State& state)
+{
+    const CrowdedFolder& crowd = Crowd();
+    for (auto _ : state) {
+        state.PauseTiming();
+        crowd.Clear();
+        state.ResumeTiming();
+        if (!HESSAR_SaveAsHTML(crowd.form(), crowd.page().c_str()))
+            state.SkipWithError("the page was not written");
+    }
+}
+
+void BM_CrowdedAnchor(benchmark::State& state)
+{
+    const CrowdedFolder& crowd = Crowd();
+    crowd.Clear();
+    HESSAR_SaveAsHTML(crowd.form(), crowd.page().c_str());
+    std::ifstream in(crowd.page(), std::ios::binary);
+    std::ostringstream page;
+    page << in.rdbuf();
+    const std::string bytes = page.str();
+    for (auto _ : state) {
+        state.PauseTiming();
+        crowd.Clear();
+        state.ResumeTiming();
+        bool written = common::replaceFile(crowd.page(), bytes) == 0;
+        for (const std::string& copy : crowd.copies())
+            written = common::replaceFile((crowd.out() / copy).string(), crowd.picture()) == 0 && written;
+        if (!written)
+            state.SkipWithError("the anchor's page was not written");
+    }
+}
+
 // Style 0: the absolute page; 1: the table page; 2: the flow page.
 BENCHMARK(BM_Page)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableAnchor)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainAnchor)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdedFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdedAnchor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "common/file_copy.h"
 
+#include "common/regular_file.h"
 #include "common/replace_file.h"
+#include "descriptor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +28,17 @@ bool copyOpenFile(int source, const struct stat& info, int copy)
     }
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     return ::fchmod(copy, info.st_mode & 0777) == 0 && ::futimens(copy, times) == 0;
+}
+
+bool copyFile(const std::string& target, const std::string& source)
+{
+    Descriptor from(openRegularFile(source.c_str(), O_RDONLY));
+    struct stat info;
+    if (from.get() < 0 || ::fstat(from.get(), &info) != 0)
+        return false;
+    const ReplaceOptions options{.newFileMode = static_cast<unsigned>(info.st_mode & 0777), .keepTargetMode = false};
+    const auto fill = [&](int copy) { return copyOpenFile(from.get(), info, copy); };
+    return replaceFile(target, fill, options) == 0;
 }
 
 } // namespace common

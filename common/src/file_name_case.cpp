@@ -10,6 +10,10 @@ namespace common {
 
 namespace {
 
+// Stands for byte 0x98, which Windows-1251 leaves without a character: no
+// letter of a UTF-8 name is it, U+FFFD included.
+constexpr char32_t kNoCharacter = 0x110000;
+
 // Folds through the code page, so that UTF-8 and Windows-1251 names fold the
 // very same letters.
 char32_t foldCodePoint(char32_t cp)
@@ -20,20 +24,49 @@ char32_t foldCodePoint(char32_t cp)
     return cp1251ToUnicode(cp1251Lower(static_cast<unsigned char>(byte)));
 }
 
-std::u32string foldedName(std::string_view name, bool utf8)
+char32_t foldedLetter(unsigned char byte)
+{
+    return byte == detail::kUnassignedByte ? kNoCharacter : cp1251ToUnicode(cp1251Lower(byte));
+}
+
+enum class Reading { Utf8, Bytes, Cp1251Letters };
+
+std::u32string foldedName(std::string_view name, Reading reading)
 {
     std::u32string folded;
     folded.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
-        if (utf8) {
+        const auto byte = static_cast<unsigned char>(name[pos]);
+        if (reading == Reading::Utf8) {
             const Utf8Step step = decodeUtf8At(name.data(), name.size(), pos);
             folded.push_back(foldCodePoint(step.codePoint));
             pos += step.length;
         } else {
-            folded.push_back(cp1251Lower(static_cast<unsigned char>(name[pos++])));
+            folded.push_back(reading == Reading::Bytes ? cp1251Lower(byte) : foldedLetter(byte));
+            ++pos;
         }
     }
     return folded;
+}
+
+bool isUtf8(std::string_view name)
+{
+    return common::isUtf8(name.data(), name.size());
+}
+
+// `entry`, valid UTF-8, spells the folded `letters` (and no more, if whole).
+bool lettersEqual(std::string_view entry, const std::u32string& letters, bool whole)
+{
+    std::size_t pos = 0;
+    for (const char32_t letter : letters) {
+        if (pos == entry.size())
+            return false;
+        const Utf8Step step = decodeUtf8At(entry.data(), entry.size(), pos);
+        if (foldCodePoint(step.codePoint) != letter)
+            return false;
+        pos += step.length;
+    }
+    return !whole || pos == entry.size();
 }
 
 } // namespace
@@ -42,14 +75,80 @@ std::u32string foldedName(std::string_view name, bool utf8)
 // D0 A1, Т is D0 A2, and A1 and A2 are Ў and ў.
 FoldedNames foldFileNames(std::string_view first, std::string_view second)
 {
-    const bool utf8 = isUtf8(first.data(), first.size()) && isUtf8(second.data(), second.size());
-    return {foldedName(first, utf8), foldedName(second, utf8)};
+    const Reading reading = isUtf8(first) && isUtf8(second) ? Reading::Utf8 : Reading::Bytes;
+    return {foldedName(first, reading), foldedName(second, reading)};
+}
+
+bool foldOtherSpelling(std::string_view first, std::string_view second, FoldedNames& folded)
+{
+    if (isUtf8(first) || !isUtf8(second))
+        return false;
+    folded = {foldedName(first, Reading::Cp1251Letters), foldedName(second, Reading::Utf8)};
+    return true;
 }
 
 bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b)
 {
     const FoldedNames folded = foldFileNames(a, b);
     return folded.first == folded.second;
+}
+
+FileNameKey::FileNameKey(std::string_view name)
+    : cp1251Letters_(foldedName(name, Reading::Cp1251Letters)), utf8_(isUtf8(name))
+{
+    bytes_.reserve(name.size());
+    for (const char c : name)
+        bytes_.push_back(static_cast<char>(cp1251Lower(static_cast<unsigned char>(c))));
+    if (utf8_)
+        utf8Letters_ = foldedName(name, Reading::Utf8);
+}
+
+// Entries are compared without a copy: a folder may hold many thousands.
+NameMatch FileNameKey::match(std::string_view entry) const
+{
+    const bool entryUtf8 = isUtf8(entry);
+    if (utf8_ && entryUtf8)
+        return lettersEqual(entry, utf8Letters_, true) ? NameMatch::SameSpelling : NameMatch::None;
+    if (bytesEqual(entry, true))
+        return NameMatch::SameSpelling;
+    if (!utf8_ && entryUtf8 && lettersEqual(entry, cp1251Letters_, true))
+        return NameMatch::OtherSpelling;
+    return NameMatch::None;
+}
+
+bool FileNameKey::mayBegin(std::string_view entry) const
+{
+    if (bytesEqual(entry, false))
+        return true;
+    if (!isUtf8(entry))
+        return false;
+    return (utf8_ && lettersEqual(entry, utf8Letters_, false)) || lettersEqual(entry, cp1251Letters_, false);
+}
+
+bool FileNameKey::bytesEqual(std::string_view entry, bool whole) const
+{
+    if (entry.size() < bytes_.size() || (whole && entry.size() > bytes_.size()))
+        return false;
+    for (std::size_t at = 0; at < bytes_.size(); ++at) {
+        if (static_cast<char>(cp1251Lower(static_cast<unsigned char>(entry[at]))) != bytes_[at])
+            return false;
+    }
+    return true;
+}
+
+void EntryForName::offer(std::string_view entry)
+{
+    const NameMatch match = key_.match(entry);
+    if (match == NameMatch::None)
+        return;
+    std::optional<std::string>& kept = best_[static_cast<int>(match)];
+    if (!kept || entry < *kept)
+        kept.emplace(entry);
+}
+
+std::optional<std::string> EntryForName::found() const
+{
+    return best_[0] ? best_[0] : best_[1];
 }
 
 } // namespace common

@@ -43,12 +43,12 @@ bool HasVisibleAtom(KorvatHandle form)
     return false;
 }
 
-void AbsolutePage(KorvatHandle form, std::string& page, const std::string& folder)
+void AbsolutePage(KorvatHandle form, std::string& page, hessar::PagePictures& pictures)
 {
     if (HasVisibleAtom(form)) {
         const hessar::PageWordLists lists;
         hessar::WriteHead(page, form);
-        hessar::WriteAbsoluteBody(page, form, folder);
+        hessar::WriteAbsoluteBody(page, form, pictures);
         hessar::WriteEnd(page, form);
     }
 }
@@ -61,10 +61,11 @@ extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
         return false;
     const hessar::PageTarget target = hessar::TargetOf(path);
     std::string& page = hessar::PageBuffer();
-    AbsolutePage(form, page, target.folder);
+    hessar::PagePictures pictures(form, target.folder);
+    AbsolutePage(form, page, pictures);
     if (!hessar::WritePage(target, page))
         return false;
-    hessar::CopyPagePictures(form, target.folder);
+    pictures.Copy();
     return true;
 }
 

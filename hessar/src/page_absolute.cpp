@@ -162,7 +162,7 @@ void WriteMark(std::string& page, KorvatHandle form, const tagKorvatMark& mark, 
 }
 
 void WritePicture(std::string& page, KorvatHandle form, const tagKorvatPict& pict, const PointScale& pt,
-                  const std::string& folder)
+                  PagePictures& pictures)
 {
     const std::string name = FormString(form, pict.fileName);
     if (name.empty())
@@ -170,7 +170,7 @@ void WritePicture(std::string& page, KorvatHandle form, const tagKorvatPict& pic
     const Box b = BoxOf(pict.head, pt);
     const std::string style = "position:absolute; z-index:-1; top:" + Num(b.top) + "pt; left:" + Num(b.left) +
                               "pt; height:" + Num(b.height) + "pt; width:" + Num(b.width) + "pt";
-    const std::string src = PictureUrl(PictureFileOf(form, name, folder));
+    const std::string src = PictureUrl(pictures.Of(name));
     const std::string link = SafeLink(FormString(form, pict.url));
     if (link.empty())
         page += "<img src='" + src + "' style='" + style + "' onDragStart='return false'>\n";
@@ -181,7 +181,7 @@ void WritePicture(std::string& page, KorvatHandle form, const tagKorvatPict& pic
 
 } // namespace
 
-void WriteAbsoluteBody(std::string& page, KorvatHandle form, const std::string& folder)
+void WriteAbsoluteBody(std::string& page, KorvatHandle form, PagePictures& pictures)
 {
     tagKorvatInfo info{};
     KorvatGetInfo(form, &info);
@@ -199,7 +199,7 @@ void WriteAbsoluteBody(std::string& page, KorvatHandle form, const std::string& 
             if (IsVisible(*atom))
                 WriteMark(page, form, *reinterpret_cast<const tagKorvatMark*>(atom), pt);
             break;
-        case FT_PICT: WritePicture(page, form, *reinterpret_cast<const tagKorvatPict*>(atom), pt, folder); break;
+        case FT_PICT: WritePicture(page, form, *reinterpret_cast<const tagKorvatPict*>(atom), pt, pictures); break;
         default: break;
         }
     }

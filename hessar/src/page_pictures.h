@@ -4,7 +4,9 @@
 
 #include <korvat/korvat.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace hessar {
 
@@ -13,23 +15,45 @@ struct PictureFile {
     std::string shown;  // its copy's path beside the page, '/' between folders
 };
 
-// A picture named relative to the form's folder is read from there and keeps
-// its name; one with an absolute name or one in the temporary folder is read
-// as named; those, and one whose name climbs out with "..", are shown by
-// their bare file name. `folder` is the page's ("" or ending with '/'): where
-// the path rule finds an entry there that differs from the name only in
-// letter case, the copy goes there and keeps that entry's name. The form
-// itself is not changed.
-PictureFile PictureFileOf(KorvatHandle form, const std::string& name, const std::string& folder);
-
 // The page's src of a picture: its copy's path as a relative URL.
 std::string PictureUrl(const PictureFile& file);
 
 // Copies the error and warning markers into `folder` ("" or ending with '/').
 void CopyMarkers(const std::string& folder);
 
-// Copies the markers and the form's pictures into `folder` ("" or ending
-// with '/'); a copy that fails is left out.
-void CopyPagePictures(KorvatHandle form, const std::string& folder);
+// The form's pictures of one page in `folder` ("" or ending with '/'), each
+// worked out once, so that the src the page names and the copy made once
+// the page is written are one file. A picture named relative to the form's
+// folder is read from there and keeps its name; one with an absolute name
+// or one in the temporary folder is read as named; those, and one whose
+// name climbs out with "..", are shown by their bare file name. The copy
+// goes where the path rule finds the name in the page's folder: an entry
+// there that differs only in letter case or in spelling, or one that an
+// earlier picture of the page makes, is taken, and the page names it. The
+// form itself is not changed.
+class PagePictures {
+public:
+    PagePictures(KorvatHandle form, std::string folder);
+
+    const PictureFile& Of(const std::string& name);
+
+    // Copies the markers and every picture of the form; a copy that fails
+    // is left out.
+    void Copy();
+
+private:
+    struct Placed {
+        PictureFile file;
+        std::string copy; // the copy's native path
+    };
+
+    const Placed& Place(const std::string& name);
+    std::string CopyPath(const std::string& shown);
+
+    KorvatHandle form_;
+    std::string folder_;
+    std::map<std::string, Placed> placed_; // by the name the form gives
+    std::vector<std::string> made_;        // copies that nothing stood under
+};
 
 } // namespace hessar

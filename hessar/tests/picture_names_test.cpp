@@ -6,13 +6,42 @@
 
 #include "page_support.h"
 
+#include <common/cp1251.h>
 #include <common/url_path.h>
 #include <engine_testing/long_names.h>
+#include <engine_testing/scoped_cwd.h>
 #include <engine_testing/scoped_locale.h>
 
 namespace {
 
 using namespace hessar_testing;
+
+// The engine's Windows-1251 spelling of a name written here in UTF-8.
+std::string Win(std::string_view utf8)
+{
+    return common::utf8ToCp1251(utf8).bytes;
+}
+
+// The path each src of the page names, decoded as a browser decodes it.
+std::vector<std::string> SrcPaths(const std::string& page)
+{
+    std::vector<std::string> paths;
+    const std::string open = "<img src='";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const std::size_t from = at + open.size(), to = page.find('\'', from);
+        std::string path;
+        for (std::size_t i = from; i < to; ++i) {
+            if (page[i] == '%' && i + 2 < to) {
+                path += static_cast<char>(std::stoi(page.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                path += page[i];
+            }
+        }
+        paths.push_back(path);
+    }
+    return paths;
+}
 
 struct PictureCase {
     std::string name; // as the form gives it
@@ -97,6 +126,88 @@ TEST(PictureNames, ChromiumShowsThePictureOfEveryName)
     std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(cases.size()));
     std::string log;
     EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+}
+
+// A form folder made on Windows and unpacked here spells its names in UTF-8,
+// but for a file copied as its bytes were, while the form names its
+// pictures in Windows-1251. Each shows, on a page beside the form, where
+// the page names the file there, and on a page in a folder of its own,
+// where the copy is made under the name's own bytes.
+TEST(PictureNames, AWindows1251NameShowsItsFileSpelledInUtf8)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path form = home.dir.path() / "Форма", out = home.dir.path() / "out";
+    struct Case {
+        std::string name, disk, besideForm, besideOut;
+    };
+    const Case cases[] = {
+        {Win("Рисунки\\Герб.gif"), "Рисунки/Герб.gif", "Рисунки/Герб.gif", "Рисунки/" + Win("Герб.gif")},
+        {Win("РИСУНКИ\\лого.GIF"), "Рисунки/ЛОГО.gif", "Рисунки/ЛОГО.gif", "Рисунки/" + Win("лого.GIF")},
+        {Win("Сканы\\Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif")},
+    };
+    fs::create_directories(out / "Рисунки");
+    fs::create_directories(out / "Сканы");
+    PageForm f;
+    KorvatSetPathName(f.form, form.c_str());
+    int16_t top = 0;
+    for (const Case& c : cases) {
+        fs::create_directories((form / c.disk).parent_path());
+        fs::copy_file(SourceFile("data/TPL/PICT/Red32.gif"), form / c.disk);
+        f.AddPicture("P" + std::to_string(top), {0, top, 100, static_cast<int16_t>(top + 100)}, c.name.c_str());
+        top = static_cast<int16_t>(top + 100);
+    }
+    for (const bool beside : {true, false}) {
+        const fs::path folder = beside ? form : out;
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (folder / "page.htm").c_str()));
+        const std::string page = ReadFile(folder / "page.htm");
+        for (const Case& c : cases) {
+            const std::string src = common::percentEncodePath(beside ? c.besideForm : c.besideOut);
+            EXPECT_EQ(CountOf(page, "<img src='" + src + "' style="), 1u) << src;
+        }
+        std::ofstream(folder / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(std::size(cases)));
+        std::string log;
+        EXPECT_EQ(browser.Probe(folder / "probe.htm", log), "probed") << log;
+    }
+}
+
+// Every src names a file that stands beside the page once the page is
+// written, the first time and the next, however the page's path is spelled:
+// two pictures name one file in two letter cases, and the copy of the
+// first is where the second's name leads.
+TEST(PictureNames, EverySrcNamesAFileBesideThePageOnceItIsWritten)
+{
+    PageHome home;
+    const fs::path scratch = home.dir.path();
+    fs::create_directories(scratch / "form");
+    for (const char* name : {"twin.gif", "Solo.gif"})
+        fs::copy_file(SourceFile("data/TPL/PICT/Red32.gif"), scratch / "form" / name);
+    PageForm f;
+    KorvatSetPathName(f.form, (scratch / "form").c_str());
+    f.AddPicture("P1", {0, 0, 100, 100}, "twin.gif");
+    f.AddPicture("P2", {0, 100, 100, 200}, "TWIN.GIF");
+    f.AddPicture("P3", {0, 200, 100, 300}, "solo.gif");
+    const Browser browser(scratch);
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path out = scratch / "x" / "out";
+    const engine_testing::ScopedCwd cwd(scratch);
+    for (const char* path : {"x/out/page.htm", "x//out/page.htm", "./x/OUT/page.htm"}) {
+        fs::remove_all(scratch / "x");
+        fs::create_directories(out);
+        for (const int write : {1, 2}) {
+            SCOPED_TRACE(std::string(path) + ", write " + std::to_string(write));
+            ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, path));
+            const std::vector<std::string> srcs = SrcPaths(ReadFile(out / "page.htm"));
+            EXPECT_EQ(srcs.size(), 3u);
+            for (const std::string& src : srcs)
+                EXPECT_TRUE(fs::is_regular_file(out / src)) << src;
+        }
+        std::ofstream(out / "probe.htm", std::ios::binary) << ProbePage("", LoadedChecks(3));
+        std::string log;
+        EXPECT_EQ(browser.Probe(out / "probe.htm", log), "probed") << log;
+    }
 }
 
 // Plain picture names, each road of a name to the page: relative, in a

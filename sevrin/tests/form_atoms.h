@@ -30,3 +30,13 @@ inline void AddMarkAtom(KorvatHandle form, const char* id, const char* caption, 
     mark.head.rect = rect;
     ASSERT_NE(KorvatAddAtom(form, &mark.head), nullptr);
 }
+
+inline void AddPictureAtom(KorvatHandle form, const char* id, const char* file, tagRect16 rect)
+{
+    tagKorvatPict picture{};
+    picture.head.tp = FT_PICT;
+    std::strcpy(picture.head.id, id);
+    picture.head.rect = rect;
+    picture.fileName = static_cast<uint32_t>(KorvatAddStr(form, file, -1));
+    ASSERT_NE(KorvatAddAtom(form, &picture.head), nullptr);
+}

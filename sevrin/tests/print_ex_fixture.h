@@ -77,9 +77,9 @@ protected:
     }
 
     // The fixture's form saved as `file` in the scratch folder, with one
-    // more text field of ID and caption `extraField` when given, and
-    // registered: its type, or -1.
-    int RegisterForm(const std::string& file, const char* extraField = nullptr)
+    // more text field of ID and caption `extraField` and a picture of the
+    // file `picture` when given, and registered: its type, or -1.
+    int RegisterForm(const std::string& file, const char* extraField = nullptr, const char* picture = nullptr)
     {
         KorvatHandle form = KorvatNew();
         if (form == 0)
@@ -93,6 +93,8 @@ protected:
         AddMarkAtom(form, "Agree", "Yes", {100, 200, 140, 240});
         if (extraField)
             AddTextAtom(form, extraField, extraField, 1, {100, 700, 900, 760});
+        if (picture)
+            AddPictureAtom(form, "Picture", picture, {1000, 100, 1100, 150});
         const std::string path = dir_.file(file);
         const bool saved = KorvatSave(form, path.c_str()) == 1;
         KorvatClose(&form);

@@ -1,6 +1,7 @@
 // The extended print's page files, checked by the outside PDF and HTML
 // checkers.
 
+#include "fixture_files.h"
 #include "print_ex_fixture.h"
 
 #include <baslo/baslo.h>
@@ -34,6 +35,24 @@ TEST_F(PrintFormEx, Mode6WritesThePdfAndTheHtmlPage)
     ASSERT_TRUE(fs::is_regular_file(sub_ / "Page0.htm"));
     ExpectTidyAccepts(sub_ / "Page0.htm");
     EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("Smith"));
+}
+
+// A form folder made on Windows and unpacked here spells its names in
+// UTF-8, while the form names its picture in Windows-1251: the picture
+// reaches the PDF page, and the HTML page's copy of it beside the page.
+TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
+{
+    using namespace common::literals;
+    WriteOnePixelBmp(dir_.file("Герб.bmp"), 0);
+    const int type = RegisterForm("pictured.korvat", nullptr, "Герб.bmp"_cp1251.c_str());
+    ASSERT_GE(type, 0);
+    ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+    ExpectQpdfAccepts(sub_ / "Page0.pdf");
+    const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
+    EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +1 +1 ")) << images.out;
+    EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%C3%E5%F0%E1.bmp'"));
+    EXPECT_TRUE(fs::is_regular_file(sub_ / "Герб.bmp"_cp1251.c_str()));
+    ExpectTidyAccepts(sub_ / "Page0.htm");
 }
 
 TEST_F(PrintFormEx, FlagsWithoutAnyStepFailAndWriteNothing)

@@ -39,7 +39,9 @@ std::optional<std::string> BarNextDumpPath(const char* imagePath)
     if (!gNames.remembered) {
         gNames.image = base;
         gNames.remembered = true;
-    } else if (common::fileNamesEqualIgnoringCase(gNames.image, base)) {
+    } else if (common::FileNameKey(base).match(gNames.image) != common::NameMatch::None) {
+        // A name the path layer takes for the last image's: its dump would
+        // go into the last one's.
         ++gNames.counter;
     } else {
         gNames.image = base;

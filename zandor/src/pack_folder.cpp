@@ -2,28 +2,11 @@
 
 #include <dirent.h>
 
-#include <common/cp1251_case.h>
 #include <common/file_name_case.h>
 
 #include "pack_file_open.h"
 
 namespace zandor {
-
-namespace {
-
-// Whether `name` may differ only in case from a name that begins with
-// `stem`. A letter and its other case take as many bytes, so such a name
-// begins, in as many bytes, with `stem` but for case, read as Windows-1251
-// bytes or as UTF-8 (common/file_name_case.h).
-bool MayBeginWith(std::string_view name, std::string_view stem)
-{
-    if (name.size() < stem.size())
-        return false;
-    const std::string_view start = name.substr(0, stem.size());
-    return common::cp1251EqualNoCase(start, stem) || common::fileNamesEqualIgnoringCase(start, stem);
-}
-
-} // namespace
 
 void PackFolder::Set(std::string native, std::string nameStem)
 {
@@ -59,9 +42,10 @@ const std::vector<std::string>& PackFolder::Entries() const
     DIR* listing = ::opendir(Path().c_str());
     if (!listing)
         return *entries;
+    const common::FileNameKey start(stem);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && MayBeginWith(name, stem))
+        if (name != "." && name != ".." && start.mayBegin(name))
             entries->emplace_back(name);
     }
     ::closedir(listing);
@@ -81,13 +65,10 @@ std::string PackFolder::Resolve(std::string_view name) const
     std::string given = Join(name);
     if (NameTaken(given))
         return given;
-    // The lowest in byte order of several, so that the answer never depends
-    // on the order of the listing.
-    const std::string* match = nullptr;
-    for (const std::string& entry : Entries()) {
-        if (common::fileNamesEqualIgnoringCase(entry, name) && (!match || entry < *match))
-            match = &entry;
-    }
+    common::EntryForName lookup(name);
+    for (const std::string& entry : Entries())
+        lookup.offer(entry);
+    const std::optional<std::string> match = lookup.found();
     if (match) {
         std::string found = Join(*match);
         if (NameTaken(found))

@@ -1,9 +1,10 @@
 #pragma once
 // The folder that holds a pack's files, and where each of their names is
 // found in it: under the name as given when something stands there, else
-// under an entry that differs from it only in case (the standard services'
-// rule for a missing path component, which packs named in Windows-style
-// paths rely on), else as given, for a file about to be made.
+// under an entry that differs from it only in case, or a Windows-1251 name
+// spelled in UTF-8 (the standard services' rule for a missing path
+// component, which packs named in Windows-style paths rely on), else as
+// given, for a file about to be made.
 //
 // The entries come from one listing of the folder, taken when the first
 // name missing as given is looked up, and kept until the folder is set
@@ -11,7 +12,7 @@
 // folder once at most, however many of the pack's names are missing and
 // however crowded the folder is (on a network share each listing is a round
 // trip). Of a crowded folder only the entries that may be names of the pack
-// are kept: those that begin with the pack's name but for case. A folder
+// are kept: those that may begin with the pack's name by that rule. A folder
 // its user may write and search but not list gives no entries, and every
 // name there is taken as given. The listing stands for the folder as it
 // was: an entry of it that is gone since is not taken.

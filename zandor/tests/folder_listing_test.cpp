@@ -83,6 +83,10 @@ TEST(PackFolderListing, AnOpenOrACreateListsThePacksFolderOnceAtMost)
          [](const fs::path& folder) { return ValuesSaid(folder / "ОТЧЁТ.zandor", {"kept"}); }},
         {"an open by a Windows-1251 Cyrillic name in other letter case", packAt(kCp1251Name.c_str()),
          [](const fs::path& folder) { return ValuesSaid(folder / kCp1251Upper.c_str(), {"kept"}); }},
+        // A folder made on Windows and unpacked here spells the pack's names
+        // in UTF-8, as the standard services find them.
+        {"an open by the Windows-1251 name of a pack spelled in UTF-8", packAt("Отчёт.zandor"),
+         [](const fs::path& folder) { return ValuesSaid(folder / kCp1251Upper.c_str(), {"kept"}); }},
         // The journal bears the name the writer gave the pack.
         {"an open that undoes a killed writer's commit, by a name in other letter case",
          [](const fs::path& folder) {

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 namespace common {
 
 // Copies the bytes of `source` from its start (whatever its offset, which
@@ -15,5 +17,11 @@ namespace common {
 // permission bits (mode & 0777) and access and last-write times of `info`,
 // the source's. false, errno set, when a step fails.
 COMMON_EXPORT bool copyOpenFile(int source, const struct stat& info, int copy);
+
+// Copies the regular file `source` to `target` (both native paths) through
+// a temporary file and a rename, as replaceFile does, so that `target` is
+// either what stood there or a whole copy; the copy is born with no more
+// access than the source allows. false when a step fails.
+COMMON_EXPORT bool copyFile(const std::string& target, const std::string& source);
 
 } // namespace common

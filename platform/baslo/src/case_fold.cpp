@@ -13,14 +13,10 @@ unsigned char foldCase(unsigned char c)
     return common::cp1251Lower(c);
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return common::fileNamesEqualIgnoringCase(a, b);
-}
+namespace {
 
-bool matchWildcard(std::string_view patternText, std::string_view nameText)
+bool wildcardMatches(const common::FoldedNames& folded)
 {
-    const common::FoldedNames folded = common::foldFileNames(patternText, nameText);
     const std::u32string& pattern = folded.first;
     const std::u32string& name = folded.second;
     // Greedy match with one backtrack point: the last '*' seen. Linear in
@@ -44,6 +40,16 @@ bool matchWildcard(std::string_view patternText, std::string_view nameText)
     while (p < pattern.size() && pattern[p] == U'*')
         ++p;
     return p == pattern.size();
+}
+
+} // namespace
+
+bool matchWildcard(std::string_view pattern, std::string_view name)
+{
+    if (wildcardMatches(common::foldFileNames(pattern, name)))
+        return true;
+    common::FoldedNames other;
+    return common::foldOtherSpelling(pattern, name, other) && wildcardMatches(other);
 }
 
 } // namespace baslo

@@ -11,10 +11,9 @@ namespace baslo {
 // The small letter for a Windows-1251 capital, any other byte unchanged.
 unsigned char foldCase(unsigned char c);
 
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-
 // Matches `name` against `pattern` with '*' (any run) and '?' (one
-// character), letters compared without regard to case.
+// character), letters compared without regard to case, in the pattern's
+// spelling or in its other (a Windows-1251 pattern finds a UTF-8 name).
 bool matchWildcard(std::string_view pattern, std::string_view name);
 
 } // namespace baslo

@@ -1,11 +1,15 @@
 #include "path_normalizer.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+#include <common/file_name_case.h>
 
 #include "case_fold.h"
 
@@ -47,19 +51,22 @@ std::string mapDrive(std::string_view path)
     return mapped;
 }
 
-// The entry of `folder` equal to `name` but for case; the lowest in byte
-// order when several are, so the answer never depends on directory order.
+// The entry of `folder` that `name` stands for when it is missing as
+// written (common/file_name_case.h); one pass over the folder, however
+// crowded, looks for it in both spellings, and takes each entry's name as
+// the listing gives it: a folder may hold many thousands.
 std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view name)
 {
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    std::optional<std::string> best;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (equalIgnoringCase(entry, name) && (!best || entry < *best))
-            best = std::move(entry);
+    common::EntryForName lookup(name);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing)
+        return std::nullopt;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            lookup.offer(entryName);
     }
-    return best;
+    return lookup.found();
 }
 
 std::vector<std::string_view> splitComponents(std::string_view path)
@@ -78,7 +85,7 @@ std::vector<std::string_view> splitComponents(std::string_view path)
 }
 
 // Walks the path from its start, replacing each component that is missing
-// as written by an entry that differs only in case. Once a component matches
+// as written by an entry that differs only in case or in spelling. Once a component matches
 // nothing, the rest cannot exist and is kept as written (the name of a file
 // about to be created, say).
 std::string resolveCase(const std::string& path)

@@ -2,7 +2,8 @@
 // The one normaliser that every path argument of the services goes through,
 // so a Windows-style path written in the engine's files finds the same file
 // here: '\' becomes '/', a drive path is mapped into a folder of ours, and a
-// name that is missing as written is looked up without regard to case.
+// name that is missing as written is looked up without regard to case, and
+// a Windows-1251 name also in its UTF-8 spelling.
 
 #include <optional>
 #include <string>

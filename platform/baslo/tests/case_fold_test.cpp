@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <common/cp1251.h>
+#include <common/file_name_case.h>
 
 #include "case_fold.h"
 
@@ -50,8 +51,8 @@ TEST(CaseFold, FoldsEveryCapitalOfTheCodePageAndNothingElse)
         }
     }
     EXPECT_EQ(folded, 26 + 15 + 32);
-    EXPECT_TRUE(baslo::equalIgnoringCase("\xB9 \xA8\xEB\xEA\xE0", "\xB9 \xB8\xCB\xCA\xC0")); // № Ёлка
-    EXPECT_FALSE(baslo::equalIgnoringCase("ab", "abc"));
+    EXPECT_TRUE(common::fileNamesEqualIgnoringCase("\xB9 \xA8\xEB\xEA\xE0", "\xB9 \xB8\xCB\xCA\xC0")); // № Ёлка
+    EXPECT_FALSE(common::fileNamesEqualIgnoringCase("ab", "abc"));
 }
 
 TEST(CaseFold, Utf8NamesFoldTheSameLettersAsTheCodePage)
@@ -69,7 +70,7 @@ TEST(CaseFold, Utf8NamesFoldTheSameLettersAsTheCodePage)
             const bool expected = a == b || pairs.pair(x, y) || pairs.pair(y, x);
             const std::string first = "x" + common::cp1251ToUtf8(std::string(1, x));
             const std::string second = "X" + common::cp1251ToUtf8(std::string(1, y));
-            if (baslo::equalIgnoringCase(first, second) != expected) {
+            if (common::fileNamesEqualIgnoringCase(first, second) != expected) {
                 ADD_FAILURE() << "bytes " << a << " and " << b << " should " << (expected ? "" : "not ") << "match";
                 ++wrong;
             }
@@ -91,12 +92,12 @@ TEST(CaseFold, NamesOfOtherCharactersOrInvalidUtf8MatchOnlyThemselves)
         {"Ѐ Σ É Ӑ", "Ѐ Σ É Ӑ", true},
         {"Стр\xFF", "стр\xFF", false}, // not UTF-8: its bytes are no Windows-1251 case pair either
         {"Стр\xFF", "Стр\xFF", true},
-        {"Ёлка", "\xA8\xEB\xEA\xE0", false},                // one text in two code pages is two names
+        {"Ёлка", "\xA8\xEB\xEA\xE0", false},                // one text in two spellings: not in one
         {"\xC4\xE5\xEB\xEE 1", "\xE4\xC5\xCB\xCE 1", true}, // Windows-1251 "Дело 1" folds as ever
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(baslo::equalIgnoringCase(c.a, c.b), c.match) << c.a << " / " << c.b;
-        EXPECT_EQ(baslo::equalIgnoringCase(c.b, c.a), c.match) << c.b << " / " << c.a;
+        EXPECT_EQ(common::fileNamesEqualIgnoringCase(c.a, c.b), c.match) << c.a << " / " << c.b;
+        EXPECT_EQ(common::fileNamesEqualIgnoringCase(c.b, c.a), c.match) << c.b << " / " << c.a;
     }
 }
 
@@ -124,6 +125,11 @@ TEST(CaseFold, WildcardPatterns)
         {"??.txt", "Я.txt", false},
         {"Т*", "Сорт", false},
         {"*Ё*", "ёлка", true},
+        // A Windows-1251 pattern finds a name spelled in UTF-8, letter by letter.
+        {"\xC3\xE5\xF0\xE1.*", "ГЕРБ.png", true},  // Герб.*
+        {"?\xE5\xF0\xE1.png", "Герб.png", true},   // ?ерб.png
+        {"\xD2*", "Сорт", false},                  // Т*
+        {"ГЕРБ.*", "\xC3\xE5\xF0\xE1.png", false}, // a UTF-8 pattern is read as UTF-8 alone
     };
     for (const auto& c : cases)
         EXPECT_EQ(baslo::matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;

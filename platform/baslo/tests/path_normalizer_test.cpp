@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <common/cp1251.h>
+#include <engine_testing/scoped_locale.h>
+
 #include "baslo/baslo.h"
 #include "path_normalizer.h"
 #include "test_support.h"
@@ -13,9 +16,16 @@ namespace {
 
 using baslo::normalizePath;
 using baslo::PathUse;
+using baslo_testing::readText;
 using baslo_testing::ScopedCwd;
 using baslo_testing::writeText;
 using engine_testing::ScopedEnv;
+
+// The engine's Windows-1251 spelling of a name written here in UTF-8.
+std::string win(std::string_view utf8)
+{
+    return common::utf8ToCp1251(utf8).bytes;
+}
 
 class PathNormalizer : public testing::Test {
 protected:
@@ -92,6 +102,61 @@ TEST_F(PathNormalizer, Utf8NamesMatchInEitherCaseBesideWindows1251Names)
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalizePath(root() + c.in), root() + c.out) << c.in;
+}
+
+TEST_F(PathNormalizer, Windows1251ComponentsFindTheirUtf8Spelling)
+{
+    // A form folder made on Windows and unpacked here spells its names in
+    // UTF-8, but for a file copied as its bytes were.
+    writeText(scratch.path() / "Рисунки" / "Герб.png", "x");
+    writeText(scratch.path() / "Рисунки" / "Icon.gif", "x");
+    writeText(scratch.path() / "Сканы" / win("Лист.bmp"), "x");
+    writeText(scratch.path() / "Дело" / "a.txt", "x");
+    writeText(scratch.path() / win("Дело") / "a.txt", "x");
+    writeText(scratch.path() / "Образцы" / "Герб.png", "x");
+    writeText(scratch.path() / "Образцы" / "ГЕРБ.png", "x");
+    writeText(scratch.path() / "НІ", "x");
+    writeText(scratch.path() / "a\uFFFD", "x");
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {win("\\Рисунки\\Герб.png"), "/Рисунки/Герб.png"},
+        {win("/РИСУНКИ/гЕРБ.PNG"), "/Рисунки/Герб.png"},
+        {win("/рисунки/ICON.GIF"), "/Рисунки/Icon.gif"},
+        {win("/СКАНЫ/лист.BMP"), "/Сканы/" + win("Лист.bmp")},
+        {win("/ДЕЛО/a.txt"), win("/Дело/a.txt")}, // the name's own spelling first
+        {win("/образцы/герб.png"), "/Образцы/ГЕРБ.png"},
+        {win("/рисунки/Новый.png"), "/Рисунки/" + win("Новый.png")}, // a new file keeps the bytes given
+        {"/\xCD\xB2", "/\xCD\xB2"}, // "НІ" in Windows-1251 is valid UTF-8, "Ͳ", and read as such
+        {"/a\x98", "/a\x98"},       // a byte without a character is no letter
+    };
+    // Whatever the locale makes of the letters: its Turkish I has no dot.
+    using engine_testing::ScopedLocale;
+    const ScopedLocale turkish(ScopedLocale::Settings{{"LC_CTYPE", "tr_TR.UTF-8"}});
+    ASSERT_TRUE(turkish.active()) << turkish.why();
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizePath(root() + c.in), root() + c.out) << c.in;
+}
+
+// The services' file calls, each by the Windows-1251 name of a UTF-8 file.
+TEST_F(PathNormalizer, FileCallsFindTheUtf8SpellingOfAWindows1251Name)
+{
+    writeText(scratch.path() / "Словари" / "Улицы.di2", "streets");
+    const std::string folder = root() + win("\\СЛОВАРИ");
+    const std::string file = folder + win("\\улицы.DI2");
+    EXPECT_EQ(basloCheckFile(file.c_str()), 1);
+    const int h = basloOpen(file.c_str(), 0x8000, 0);
+    ASSERT_GE(h, 0);
+    char text[8] = {};
+    EXPECT_EQ(basloRead(h, text, 7), 7);
+    basloClose(h);
+    EXPECT_STREQ(text, "streets");
+    char found[BASLO_FIND_BUFFER];
+    EXPECT_EQ(basloFindFile(found, win("улицы.*").c_str(), folder.c_str()), 1);
+    EXPECT_EQ(std::string(found), root() + "/Словари/Улицы.di2");
+    EXPECT_EQ(basloCopyFile((root() + "/copy.di2").c_str(), file.c_str()), 1);
+    EXPECT_EQ(readText(scratch.path() / "copy.di2"), "streets");
 }
 
 TEST_F(PathNormalizer, SeveralCandidatesGiveTheLowestInByteOrder)

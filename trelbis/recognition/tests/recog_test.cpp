@@ -544,7 +544,8 @@ TEST_F(Recog, WithTheRootOnFieldsAreDrawnLoggedAndDumped)
 
 // An image's name is matched as the path layer matches file names: the
 // letters of Windows-1251 without regard to case, in a name of UTF-8 or of
-// Windows-1251 bytes, and no two letters as one.
+// Windows-1251 bytes, a Windows-1251 name also in its UTF-8 spelling, and
+// no two letters as one. Each pair in a folder of its own.
 TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
 {
     SkarboServices services = RecordingServices();
@@ -559,19 +560,23 @@ TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
         {"Скан", "сКАН", 1},
         {"Ёлка", "ёЛКА", 1},
         {"\xD1\xEA\xE0\xED", "\xF1\xCA\xC0\xCD", 1}, // "Скан", "сКАН" in Windows-1251
+        {"Скан", "\xF1\xCA\xC0\xCD", 1},             // the second in Windows-1251
         {"Page", "pAGE", 1},
         {"С", "Т", 0}, // D0 A1 and D0 A2, whose second bytes are Ў and ў in Windows-1251
     };
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.second);
+        const std::string folder = dir_.file(std::to_string(i)) + "/";
+        std::filesystem::create_directory(folder);
         BarResetDumpNames();
         tagBarResult result = Untouched();
         for (const std::string& name : {c.first, c.second}) {
-            const std::string image = dir_.file(name + ".tif");
+            const std::string image = folder + name + ".tif";
             tagBarField field = Field("", image.c_str());
             ASSERT_EQ(Recognise(field, result), 1);
         }
-        EXPECT_TRUE(std::filesystem::exists(dir_.file(c.second + "_" + std::to_string(c.counter) + ".txt")));
+        EXPECT_TRUE(std::filesystem::exists(folder + c.second + "_" + std::to_string(c.counter) + ".txt"));
     }
 }
 

@@ -108,9 +108,11 @@ BASLO_EXPORT int basloCheckDirectory(const char* path, int create);
 
 /* Looks for `name` (it may hold the wildcards '*' and '?') in `folder`
  * (NULL or "" is the current folder), letters matched without regard to
- * case. Returns how many entries match, and `found` (BASLO_FIND_BUFFER
- * bytes) holds the full path of the first in byte order; 0 when none match,
- * -1 on bad arguments or when that path does not fit (`found` is then ""). */
+ * case, and a name that is not valid UTF-8 in its UTF-8 spelling too, as
+ * basloNormalizePath matches them. Returns how many entries match, and
+ * `found` (BASLO_FIND_BUFFER bytes) holds the full path of the first in byte
+ * order; 0 when none match, -1 on bad arguments or when that path does not
+ * fit (`found` is then ""). */
 BASLO_EXPORT int basloFindFile(char* found, const char* name, const char* folder);
 
 /* Copies `src` to `dest` (destination first) through a temporary file in the
@@ -127,10 +129,15 @@ BASLO_EXPORT int basloCopyFile(const char* dest, const char* src);
  *   "<drive root>/<letter>/..." where the drive root is $BASLO_DRIVE_ROOT,
  *   else "<system temp>/baslo-drives"; the letter is in lower case; opening
  *   a file there with BASLO_O_CREAT, or copying to it, makes its folders;
- * - when the path does not exist as written, each component is matched
- *   against the folder's entries without regard to case (ASCII and the
- *   Windows-1251 Cyrillic letters); from the first component that matches
- *   nothing the rest is kept as written.
+ * - when the path does not exist as written, each component missing as
+ *   written is matched against the folder's entries without regard to case
+ *   (ASCII and the Windows-1251 Cyrillic letters): an entry in the
+ *   component's own spelling first, else, for a component that is not valid
+ *   UTF-8 (read as Windows-1251), one that spells the same letters in UTF-8,
+ *   as a folder made on Windows and unpacked here does; a component that is
+ *   valid UTF-8 is read as UTF-8 alone. From the first component that
+ *   matches nothing the rest is kept as written (a new file is made under
+ *   the bytes given).
  * Writes the result into `out` (`size` bytes) and returns its length, or -1
  * when an argument is NULL or the result does not fit (`out` is then ""). */
 BASLO_EXPORT int basloNormalizePath(const char* in, char* out, size_t size);
