@@ -1,8 +1,8 @@
 #include "common/file_copy.h"
 
+#include "common/descriptor.h"
 #include "common/regular_file.h"
 #include "common/replace_file.h"
-#include "descriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>

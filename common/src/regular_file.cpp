@@ -1,6 +1,6 @@
 #include "common/regular_file.h"
 
-#include "descriptor.h"
+#include "common/descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

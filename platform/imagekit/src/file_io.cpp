@@ -2,6 +2,7 @@
 
 #include "kit_error.h"
 
+#include <common/descriptor.h>
 #include <common/replace_file.h>
 
 #include <cerrno>
@@ -24,22 +25,6 @@ Error openError(int err, const std::string& path)
                                                              : ErrorCode::ReadFailed;
     return makeError(code, kModule, path + ": " + std::strerror(err));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 FileState stateOf(const struct stat& st)
 {
@@ -69,7 +54,7 @@ Result<FileBytes> readFileWithState(const std::string& path, uint64_t maxBytes)
     timespec began{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
     // O_NONBLOCK: a FIFO given as an image must not hang the caller; it is refused below.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    common::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return openError(errno, path);
     struct stat st {};
