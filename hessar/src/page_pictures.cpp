@@ -157,15 +157,21 @@ std::string PagePictures::CopyPath(const std::string& shown)
 void PagePictures::Copy()
 {
     CopyMarkers(folder_);
+    // A picture the form shows more than once, by one name or by names that
+    // find one copy, is copied once: from the last atom that names it, as
+    // copying each in turn would leave it.
+    std::map<std::string, std::string> sources; // by the copy's path
     for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form_, FT_PICT); atom; atom = KorvatGetNextAtom(form_)) {
         if (atom->st & FS_DELETED)
             continue;
         const std::string name = FormString(form_, reinterpret_cast<const tagKorvatPict*>(atom)->fileName);
-        if (name.empty())
-            continue;
-        const Placed& placed = Place(name);
-        common::copyFile(placed.copy, Normalized(placed.file.source));
+        if (!name.empty()) {
+            const Placed& placed = Place(name);
+            sources[placed.copy] = placed.file.source;
+        }
     }
+    for (const auto& [copy, source] : sources)
+        common::copyFile(copy, Normalized(source));
 }
 
 // A name's bytes are its file's name on disk, UTF-8 or Windows-1251 alike;
