@@ -5,6 +5,8 @@
 #include <common/file_name_case.h>
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,35 @@ std::string WithoutExtension(std::string path)
     return path;
 }
 
+// The components of a path, '/' and '\' alike between them.
+std::vector<std::string_view> Components(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = path.find_first_of("/\\", start);
+        parts.push_back(path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// Whether the path layer takes `path` for `earlier`: component by
+// component, as it looks each up, so that a Windows-1251 name finds its
+// UTF-8 spelling in a folder whose own name is spelled in UTF-8 too.
+bool TakenFor(std::string_view path, std::string_view earlier)
+{
+    const std::vector<std::string_view> parts = Components(path);
+    const std::vector<std::string_view> earlierParts = Components(earlier);
+    if (parts.size() != earlierParts.size())
+        return false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (common::FileNameKey(parts[i]).match(earlierParts[i]) == common::NameMatch::None)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> BarNextDumpPath(const char* imagePath)
@@ -39,7 +70,7 @@ std::optional<std::string> BarNextDumpPath(const char* imagePath)
     if (!gNames.remembered) {
         gNames.image = base;
         gNames.remembered = true;
-    } else if (common::FileNameKey(base).match(gNames.image) != common::NameMatch::None) {
+    } else if (TakenFor(base, gNames.image)) {
         // A name the path layer takes for the last image's: its dump would
         // go into the last one's.
         ++gNames.counter;

@@ -545,7 +545,8 @@ TEST_F(Recog, WithTheRootOnFieldsAreDrawnLoggedAndDumped)
 // An image's name is matched as the path layer matches file names: the
 // letters of Windows-1251 without regard to case, in a name of UTF-8 or of
 // Windows-1251 bytes, a Windows-1251 name also in its UTF-8 spelling, and
-// no two letters as one. Each pair in a folder of its own.
+// no two letters as one. Each pair in a folder of its own, whose name is
+// spelled in UTF-8, as the folders above it may be.
 TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
 {
     SkarboServices services = RecordingServices();
@@ -567,7 +568,7 @@ TEST_F(Recog, ImagesOfOneNameInOtherCaseCountOn)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.second);
-        const std::string folder = dir_.file(std::to_string(i)) + "/";
+        const std::string folder = dir_.file("Папка" + std::to_string(i)) + "/";
         std::filesystem::create_directory(folder);
         BarResetDumpNames();
         tagBarResult result = Untouched();
