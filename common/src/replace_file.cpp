@@ -22,6 +22,19 @@ bool sameFile(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// The bits a new file takes from the target it replaces. It is the writer's
+// own, so a writer whom the target's group bits or an access list let write
+// it, where its owner's bits do not, keeps the owner's write bit on it: the
+// kernel judges the new file, as it judged the old, to let this writer write
+// it again. Root, whom no bits hold, keeps them as they were.
+mode_t keptBits(const std::string& target, const struct stat& old, const ReplaceOptions& options)
+{
+    const mode_t bits = old.st_mode & 07777;
+    if (!options.keepReadOnlyTarget || (bits & S_IWUSR) || ::geteuid() == 0)
+        return bits;
+    return ::access(target.c_str(), W_OK) == 0 ? bits | S_IWUSR : bits;
+}
+
 } // namespace
 
 std::string folderOf(const std::string& path)
@@ -54,7 +67,7 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
         return;
     }
     const bool keep = existed && options.keepTargetMode;
-    const mode_t mode = keep ? (old.st_mode & 07777) : options.newFileMode;
+    const mode_t mode = keep ? keptBits(target_, old, options) : options.newFileMode;
     fd_ = createTemporaryFile(target_, mode, temp_);
     if (fd_ < 0) {
         error_ = errno;

@@ -212,34 +212,37 @@ TEST_F(XmlFileBounds, ASaveFollowsALinkOnlyWhereTheOperatorOrTheFoldersOwnerMade
     }
 }
 
-// A data file its operator made read-only is not saved over by that
-// operator: the save is refused as for any file it cannot write, and the
-// file keeps its bytes. Root, whom the bits do not hold, saves it; its bits
-// stay.
-TEST_F(XmlFileBounds, AFileItsOperatorMadeReadOnlyIsSavedOnlyWhereTheBitsDoNotHoldTheOperator)
+// A data file whose owner's bits give no write is saved over only by an
+// operator the kernel lets write it (root, or a user through the file's
+// group bits or an access list), and again by that operator; any other's
+// save is refused as for any file it cannot write, and the file keeps its
+// bytes and bits.
+TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
     for (const auto& w : engine_testing::kReadOnlyWriters) {
         SCOPED_TRACE(w.who);
-        const engine_testing::ReadOnlyFile file(w.user, "data.xml", kOtherApplicant);
+        const engine_testing::ReadOnlyFile file(w, "data.xml", kOtherApplicant);
         ASSERT_TRUE(file.made);
         const QString path = QString::fromStdString(file.path.string());
-        page->name.setText(QStringLiteral("Иванов"));
         enum { kSaved = 1, kRefusedAsUnwritable, kRefusedOtherwise };
-        const int result = engine_testing::runAs(w.user, [&] {
-            QString error;
-            if (page->SaveToXml(path, error))
-                return kSaved;
-            return error == cannotWrite(path) ? kRefusedAsUnwritable : kRefusedOtherwise;
-        });
-        EXPECT_EQ(result, w.writesOver ? kSaved : kRefusedAsUnwritable);
+        for (const QString& name : {QStringLiteral("Иванов"), QStringLiteral("Сидоров")}) {
+            page->name.setText(name);
+            const int result = engine_testing::runAs(w.user, [&] {
+                QString error;
+                if (page->SaveToXml(path, error))
+                    return kSaved;
+                return error == cannotWrite(path) ? kRefusedAsUnwritable : kRefusedOtherwise;
+            });
+            EXPECT_EQ(result, w.writesOver ? kSaved : kRefusedAsUnwritable) << name.toStdString();
+        }
         const std::string saved = fileText(file.path.string());
-        EXPECT_EQ(saved.find("<m_text1>Иванов</m_text1>") != std::string::npos, w.writesOver) << saved;
+        EXPECT_EQ(saved.find("<m_text1>Сидоров</m_text1>") != std::string::npos, w.writesOver) << saved;
         if (!w.writesOver) {
             EXPECT_EQ(saved, kOtherApplicant);
         }
-        EXPECT_EQ(file.mode(), 0444u);
+        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
     }
 }
 

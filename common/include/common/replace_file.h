@@ -30,7 +30,10 @@ struct ReplaceOptions {
     // An existing target whose bits give its owner no write, a file its user
     // made read-only, stays for a writer those bits hold (all but root): the
     // replacement fails with EACCES, as opening the file would for its
-    // owner. Judged where keepTargetMode passes the bits on.
+    // owner. Judged where keepTargetMode passes the bits on. A writer whom
+    // the kernel lets write the target all the same, through its group's
+    // bits or an access list, replaces it, and the new file, the writer's
+    // own, takes the owner's write bit beside the target's bits.
     bool keepReadOnlyTarget = false;
 };
 

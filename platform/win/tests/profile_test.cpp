@@ -362,10 +362,10 @@ TEST(ProfileFile, NamesThatAreNoRegularFileAreRefusedAtOnce)
     EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo.ini"));
 }
 
-std::string withLastForm4()
+std::string withLastForm(const std::string& form)
 {
     std::string changed = kSample;
-    return changed.replace(changed.find("LAST_FORM=2"), 11, "LAST_FORM=4");
+    return changed.replace(changed.find("LAST_FORM=2"), 11, "LAST_FORM=" + form);
 }
 
 // In a folder others may write, a link under the profile's name is followed
@@ -381,27 +381,30 @@ TEST(ProfileFile, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
         const engine_testing::LinkScene scene(c, "velkor.ini", "other.ini", kSample);
         ASSERT_TRUE(scene.made);
         EXPECT_EQ(WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", "4", scene.link.c_str()), c.followed);
-        EXPECT_EQ(readText(scene.file), c.followed ? withLastForm4() : kSample);
+        EXPECT_EQ(readText(scene.file), c.followed ? withLastForm("4") : kSample);
         EXPECT_TRUE(std::filesystem::is_symlink(scene.link));
     }
 }
 
-// A profile its user made read-only is not written for that user: the write
-// fails and the file keeps its bytes. Root, whom the bits do not hold,
-// writes it; its bits stay.
-TEST(ProfileFile, AFileItsUserMadeReadOnlyIsWrittenOnlyWhereTheBitsDoNotHoldTheWriter)
+// A profile whose owner's bits give no write is written only by a writer
+// the kernel lets write it (root, or a user through the file's group bits or
+// an access list), and again by that writer; for any other the write fails
+// and the file keeps its bytes and bits.
+TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
     for (const auto& w : engine_testing::kReadOnlyWriters) {
         SCOPED_TRACE(w.who);
-        const engine_testing::ReadOnlyFile file(w.user, "velkor.ini", kSample);
+        const engine_testing::ReadOnlyFile file(w, "velkor.ini", kSample);
         ASSERT_TRUE(file.made);
-        const int written = engine_testing::runAs(
-            w.user, [&] { return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", "4", file.path.c_str()); });
-        EXPECT_EQ(written, w.writesOver);
-        EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm4() : kSample);
-        EXPECT_EQ(file.mode(), 0444u);
+        for (const char* form : {"4", "5"}) {
+            const int written = engine_testing::runAs(
+                w.user, [&] { return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", form, file.path.c_str()); });
+            EXPECT_EQ(written, w.writesOver) << form;
+        }
+        EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm("5") : kSample);
+        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
     }
 }
 

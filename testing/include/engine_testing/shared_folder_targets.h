@@ -2,9 +2,8 @@
 // What a writer may find at its target where others may write. A link
 // someone put there, leading to another of the writer's files: the writer,
 // the tests' own user (root), follows it only where it made the link itself
-// or the folder's owner did. And the writer's own file, which its user made
-// read-only: root, whom the bits do not hold, writes over it; a user does
-// not.
+// or the folder's owner did. And a file whose owner's bits give no write:
+// written over by whoever the kernel lets write it.
 //
 //     for (const auto& c : engine_testing::kLinksAtTargets) {
 //         const engine_testing::LinkScene scene(c, "a.xml", "b.xml", "b's bytes");
@@ -15,6 +14,7 @@
 
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/tool_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,25 +89,43 @@ struct LinkScene : SharedFolder {
     std::filesystem::path link;
 };
 
+// A writer and a file whose owner's bits give no write. The kernel lets
+// root write it, and a user whom the file's group bits or an access list
+// let; a user they do not let, its owner among them, may not. A writer who
+// may writes it, and again: the new file, the writer's own, keeps its
+// owner's write bit where the writer had its right otherwise.
 struct ReadOnlyWriter {
     const char* who;
     uid_t user;
+    uid_t owner; // of the file, whose group is the other user's
+    mode_t mode;
+    bool listLetsUserWrite; // an access list names the user with write
     bool writesOver;
+    mode_t modeAfter; // of the file the writer wrote
 };
 
-inline constexpr ReadOnlyWriter kReadOnlyWriters[] = {{"root", 0, true}, {"a user", kOtherUser, false}};
+inline constexpr ReadOnlyWriter kReadOnlyWriters[] = {
+    {"root, over its own read-only file", 0, 0, 0444, false, true, 0444},
+    {"a user, over its own read-only file", kOtherUser, kOtherUser, 0444, false, false, 0},
+    {"a user, over another's file its group may write", kOtherUser, kThirdUser, 0464, false, true, 0664},
+    {"a user, over another's read-only file an access list lets it write", kOtherUser, kThirdUser, 0444, true, true,
+     0664},
+    {"a user, over another's read-only file", kOtherUser, kThirdUser, 0444, false, false, 0},
+};
 
-// The file `name` of the user `owner`, holding `bytes`, of mode 0444, in a
-// folder of theirs.
+// The case's file `name`, holding `bytes`, in a group folder of its owner's
+// that the writer may write in.
 struct ReadOnlyFile {
-    ReadOnlyFile(uid_t owner, const std::string& name, const std::string& bytes)
+    ReadOnlyFile(const ReadOnlyWriter& w, const std::string& name, const std::string& bytes)
     {
         const std::filesystem::path folder = dir.path() / "own";
         std::filesystem::create_directory(folder);
         path = folder / name;
         shared_folder_detail::writeText(path, bytes);
-        made = ::chmod(dir.path().c_str(), 0755) == 0 && ::chown(folder.c_str(), owner, owner) == 0 &&
-               ::chown(path.c_str(), owner, owner) == 0 && ::chmod(path.c_str(), 0444) == 0;
+        made = ::chmod(dir.path().c_str(), 0755) == 0 && ::chown(folder.c_str(), w.owner, kOtherUser) == 0 &&
+               ::chmod(folder.c_str(), 02775) == 0 && ::chown(path.c_str(), w.owner, kOtherUser) == 0 &&
+               ::chmod(path.c_str(), w.mode) == 0 && (!w.listLetsUserWrite || letWrite(w.user));
+        modeBefore = mode();
     }
 
     // Its permission bits as they stand.
@@ -120,6 +138,16 @@ struct ReadOnlyFile {
     ScratchDir dir;
     std::filesystem::path path;
     bool made = false;
+    // As made: with an access list, its group bits are the list's mask.
+    mode_t modeBefore = 0;
+
+private:
+    bool letWrite(uid_t user) const
+    {
+        const ToolRun run = runTool({"setfacl", "-m", "u:" + std::to_string(user) + ":rw", path.string()});
+        EXPECT_EQ(run.status, 0) << "setfacl (acl): " << run.err;
+        return run.status == 0;
+    }
 };
 
 } // namespace engine_testing
