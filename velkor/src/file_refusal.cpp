@@ -24,4 +24,9 @@ QString FileRefusalReason(const QString& path, int error)
     return qt_error_string(error);
 }
 
+QString CannotWriteText(const QString& path, int error)
+{
+    return QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(error));
+}
+
 } // namespace velkor

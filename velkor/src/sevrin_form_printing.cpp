@@ -1,6 +1,8 @@
 #include "sevrin_form_printing.h"
 
 #include "app_texts.h"
+#include "file_refusal.h"
+#include "print_file_check.h"
 #include "print_values.h"
 
 #include <gdi/cdc.h>
@@ -11,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <cerrno>
 #include <vector>
 
 namespace velkor {
@@ -23,21 +26,22 @@ class PrintDialogHolder {
 public:
     ~PrintDialogHolder() { delete dialog_.data(); }
 
-    std::unique_ptr<CDC> Ask(QWidget* parent, QString& error)
+    PrintDevice Ask(QWidget* parent, QString& error)
     {
         if (!dialog_) {
             printer_.setCopyCount(1);
             dialog_ = new QPrintDialog(&printer_, parent);
             dialog_->setOption(QAbstractPrintDialog::PrintSelection, false);
             dialog_->setOption(QAbstractPrintDialog::PrintPageRange, false);
+            CheckPrintFileUnopened(*dialog_);
         }
         if (dialog_->exec() != QDialog::Accepted)
-            return nullptr;
+            return {};
         std::unique_ptr<CDC> dc = gdi::CreatePrinterDC(printer_);
         if (dc && dc->GetSafeHdc())
-            return dc;
+            return {std::move(dc), gdi::PrintsToFile(printer_) ? printer_.outputFileName() : QString()};
         error = QStringLiteral("Не удалось открыть выбранный принтер.");
-        return nullptr;
+        return {};
     }
 
 private:
@@ -111,8 +115,12 @@ bool SevrinFormPrinting::BeginJob(QWidget* parent, const std::string& documentNa
     documentName_ = documentName;
     job_.reset();
     documentOpen_ = false;
-    if (target_)
-        job_ = target_(parent, error);
+    jobFile_.clear();
+    if (target_) {
+        PrintDevice device = target_(parent, error);
+        job_ = std::move(device.dc);
+        jobFile_ = std::move(device.file);
+    }
     return job_ != nullptr;
 }
 
@@ -167,7 +175,8 @@ bool SevrinFormPrinting::startDocument(QString& error)
     // The document's name is the title a PDF file printed from it carries.
     DOCINFOA info{.lpszDocName = documentName_.empty() ? kProgramTitle : documentName_.c_str()};
     if (job_->StartDoc(&info) <= 0) {
-        error = QStringLiteral("Принтер не принял задание на печать.");
+        error = jobFile_.isEmpty() ? QStringLiteral("Принтер не принял задание на печать.")
+                                   : CannotWriteText(jobFile_, errno);
         return false;
     }
     documentOpen_ = true;
@@ -178,7 +187,8 @@ bool SevrinFormPrinting::endDocument(QString& error)
 {
     documentOpen_ = false;
     if (job_->EndDoc() <= 0) {
-        error = QStringLiteral("Ошибка принтера: задание на печать не завершено.");
+        error = jobFile_.isEmpty() ? QStringLiteral("Ошибка принтера: задание на печать не завершено.")
+                                   : CannotWriteText(jobFile_, errno);
         return false;
     }
     return true;

@@ -9,16 +9,32 @@
 
 #include "form_printing.h"
 
+#include <gdi/cdc.h>
+
+#include <QString>
+
 #include <functional>
 #include <memory>
-
-class CDC;
+#include <utility>
 
 namespace velkor {
 
-// Makes the device context of one print job. nullptr with an empty error:
-// the operator cancelled; nullptr with an error: the device could not be had.
-using PrintTarget = std::function<std::unique_ptr<CDC>(QWidget* parent, QString& error)>;
+// The device context of one print job, and the file it prints into where
+// it prints into one (a PDF file chosen in the print dialog), empty else.
+struct PrintDevice {
+    PrintDevice() = default;
+    PrintDevice(std::unique_ptr<CDC> context, QString printedFile = {})
+        : dc(std::move(context)), file(std::move(printedFile))
+    {
+    }
+
+    std::unique_ptr<CDC> dc;
+    QString file;
+};
+
+// Makes the device of one print job. No context with an empty error: the
+// operator cancelled; with an error: the device could not be had.
+using PrintTarget = std::function<PrintDevice(QWidget* parent, QString& error)>;
 
 // The program's target: one print dialog kept for the program's life, so the
 // printer and settings chosen stay for the rest of the run, and the printer
@@ -44,6 +60,7 @@ private:
 
     PrintTarget target_;
     std::unique_ptr<CDC> job_;
+    QString jobFile_; // the file the job prints into, if any
     bool documentOpen_ = false;
     std::string documentName_;
     // Measures texts for CheckField outside a job (within one, the job's

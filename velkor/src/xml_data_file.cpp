@@ -249,7 +249,7 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
                                            {.followLinks = true, .keepReadOnlyTarget = true});
     if (failed == 0)
         return true;
-    error = QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(failed));
+    error = CannotWriteText(path, failed);
     return false;
 }
 

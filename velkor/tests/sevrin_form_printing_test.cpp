@@ -1,11 +1,14 @@
 // The program's printing over the printing library, printed to PDF files
 // instead of through the print dialog.
 
+#include "file_refusal.h"
+#include "print_dialog_support.h"
 #include "print_values.h"
 #include "sevrin_form_printing.h"
 
 #include <engine_testing/poppler.h>
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/shared_folder_targets.h>
 #include <gdi/cdc.h>
 #include <gdi/recording.h>
 #include <gdi/targets.h>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +63,7 @@ velkor::PrintTarget PdfTarget(const std::string& pdfPath, int& asked)
 {
     return [pdfPath, &asked](QWidget*, QString&) {
         ++asked;
-        return gdi::CreatePdfDC({.path = pdfPath, .dpi = 300});
+        return velkor::PrintDevice(gdi::CreatePdfDC({.path = pdfPath, .dpi = 300}), QString::fromStdString(pdfPath));
     };
 }
 
@@ -133,7 +137,7 @@ TEST_F(SevrinFormPrintingTest, AJobThePrinterDoesNotFinishIsReported)
     QString error;
     ASSERT_TRUE(printing_->BeginJob(nullptr, "", error));
     EXPECT_FALSE(printing_->PrintForm(type, kOnlySheet, error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, velkor::CannotWriteText(QString::fromStdString(dir_.file("no-such-folder/job.pdf")), ENOENT));
     printing_->EndJob(error);
 }
 
@@ -226,6 +230,38 @@ TEST_F(SevrinFormPrintingTest, CheckFieldAnswersWithoutAPrintJob)
     EXPECT_EQ(printing_->CheckField(type, "Nobody", "Ivanov"), FormPrinting::Fit::DoesNotFit);
     EXPECT_EQ(printing_->CheckField(200, "F1", "Ivanov"), FormPrinting::Fit::DoesNotFit);
     EXPECT_EQ(asked, 0);
+}
+
+// The print into a PDF file chosen in the print dialog follows a link at
+// the file's name only where the operator made it or the folder's owner
+// did: another user's link fails the print, which says it could not write
+// the file, and the file the link leads to keeps its bytes.
+TEST_F(SevrinFormPrintingTest, APrintIntoAFileChosenInTheDialogFollowsOnlyTheOperatorsLinks)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    Use(velkor::DialogPrintTarget());
+    const int type = Register(WriteForm(dir_));
+    ASSERT_NE(type, FormPrinting::kNoFormType);
+    for (const auto& c : engine_testing::kLinksAtTargets) {
+        SCOPED_TRACE(c.what);
+        const engine_testing::LinkScene scene(c, "a.pdf", "b.pdf", "b's bytes");
+        ASSERT_TRUE(scene.made);
+        const QString link = QString::fromStdString(scene.link.string());
+        QString error;
+        velkor_test::PrintIntoFileThroughTheDialog([&] { EXPECT_TRUE(printing_->BeginJob(nullptr, "", error)); }, link,
+                                                   [](QMessageBox& question) { question.button(QMessageBox::Yes)->click(); });
+        EXPECT_EQ(printing_->PrintForm(type, kOnlySheet, error), c.followed) << error.toStdString();
+        EXPECT_EQ(error, c.followed ? QString() : velkor::CannotWriteText(link, EACCES));
+        printing_->EndJob(error);
+        if (c.followed) {
+            EXPECT_EQ(PdfPages(scene.file.string()), 1);
+        } else {
+            const std::vector<unsigned char> kept = engine_testing::readBytes(scene.file.string());
+            EXPECT_EQ(std::string(kept.begin(), kept.end()), "b's bytes");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(scene.link));
+    }
 }
 
 } // namespace

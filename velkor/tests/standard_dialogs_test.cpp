@@ -4,6 +4,7 @@
 // its picture is kept to be looked at.
 
 #include "modal_support.h"
+#include "print_dialog_support.h"
 #include "program_fixture.h"
 #include "sevrin_form_printing.h"
 
@@ -19,6 +20,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -103,7 +111,7 @@ TEST_F(StandardDialogs, ThePrintDialogIsRussian)
     WithModal(
         [&] {
             QString error;
-            EXPECT_EQ(target(&frame(), error), nullptr);
+            EXPECT_EQ(target(&frame(), error).dc, nullptr);
         },
         [&](QWidget& window) {
             KeepShot(window.grab().toImage(), "print-dialog");
@@ -114,6 +122,58 @@ TEST_F(StandardDialogs, ThePrintDialogIsRussian)
             EXPECT_NE(printers->findText(QStringLiteral("Печать в файл (PDF)")), -1);
             dynamic_cast<QDialog&>(window).reject();
         });
+}
+
+// The dialog looks at the name chosen to print into and opens nothing under
+// it: a link that leads nowhere is not made to lead somewhere, a FIFO holds
+// nothing up, a folder is refused there, and a file is replaced only where
+// the operator says so.
+TEST_F(StandardDialogs, ThePrintDialogOpensNothingUnderTheNameChosenToPrintInto)
+{
+    const fs::path nowhere = dir.path() / "nowhere.pdf", link = dir.path() / "link.pdf",
+                   fifo = dir.path() / "fifo.pdf", folder = dir.path() / "folder.pdf", file = dir.path() / "file.pdf";
+    fs::create_symlink(nowhere, link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader, so that a check that opened the FIFO for writing would not
+    // hold the test up.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fs::create_directory(folder);
+    std::ofstream(file) << "earlier";
+    const struct {
+        const char* what;
+        fs::path path;
+        const char* said; // of the message the print button opens, if any
+        QMessageBox::StandardButton answer;
+        bool accepted;
+    } cases[] = {
+        {"a link that leads nowhere", link, nullptr, QMessageBox::NoButton, true},
+        {"a FIFO", fifo, "FIFO", QMessageBox::Ok, false},
+        {"a folder", folder, "папка", QMessageBox::Ok, false},
+        {"a file the operator keeps", file, "уже существует", QMessageBox::No, false},
+        {"a file the operator replaces", file, "уже существует", QMessageBox::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QString::fromStdString(c.path.string());
+        const auto answer = [&](QMessageBox& message) {
+            EXPECT_TRUE(message.text().contains(QString::fromUtf8(c.said))) << message.text().toStdString();
+            EXPECT_TRUE(message.text().contains(path)) << message.text().toStdString();
+            if (QAbstractButton* button = message.button(c.answer))
+                button->click();
+            else
+                message.reject();
+        };
+        const velkor::PrintDevice device =
+            DeviceForFile(velkor::DialogPrintTarget(), path, c.said ? std::function(answer) : nullptr);
+        EXPECT_EQ(device.dc != nullptr, c.accepted);
+        EXPECT_EQ(device.file, c.accepted ? path : QString());
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
+    ::close(reader);
 }
 
 // "Сохранить изменения?" answers Да, Нет and Отмена, Esc staying with the

@@ -4,6 +4,7 @@
 
 #include "gdi/cdc.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -35,10 +36,13 @@ void CDC::log(Build&& build)
 {
     if (!backend_ || !backend_->wantsCalls())
         return;
+    // The call just logged may have left errno for its caller.
+    const int error = errno;
     try {
         backend_->call(build());
     } catch (...) {
     }
+    errno = error;
 }
 
 // A backend that runs out of memory must not send an exception across the

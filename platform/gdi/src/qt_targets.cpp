@@ -1,5 +1,7 @@
 #include "gdi/targets.h"
 
+#include "file_options.h"
+#include "printer_file.h"
 #include "qt_backend.h"
 
 #include <common/replace_file.h>
@@ -11,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -21,10 +24,6 @@ namespace {
 // Beyond these a page image would not fit Qt's limits, and no form needs them.
 constexpr int kMaxDpi = 2400;
 constexpr int kMaxPagePixels = 30000;
-
-// A page or document reached through the user's own link is written where
-// the link points; a file the user made read-only stays.
-constexpr common::ReplaceOptions kFileOptions{.followLinks = true, .keepReadOnlyTarget = true};
 
 // Fonts and painting need a GUI application. A program with its own keeps
 // it; a tool without one gets one that lives as long as the process, on the
@@ -183,9 +182,14 @@ public:
         abort();
         replacement_ = std::make_unique<common::FileReplacement>(options_.path, kFileOptions);
         file_ = std::make_unique<QFile>();
-        if (replacement_->error() != 0 ||
-            !file_->open(replacement_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (const int error = replacement_->error()) {
             abort();
+            errno = error;
+            return false;
+        }
+        if (!file_->open(replacement_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            abort();
+            errno = EIO;
             return false;
         }
         writer_ = std::make_unique<QPdfWriter>(file_.get());
@@ -202,9 +206,10 @@ public:
         writer_.reset();
         const bool flushed = file_ && file_->flush() && file_->error() == QFileDevice::NoError;
         file_.reset();
-        const bool written = painted && flushed && replacement_ && replacement_->commit() == 0;
+        const int error = !painted || !flushed ? EIO : replacement_ ? replacement_->commit() : EBADF;
         replacement_.reset();
-        return written;
+        errno = error;
+        return error == 0;
     }
 
     void abort() override
@@ -245,17 +250,37 @@ public:
     {
         abort();
         printer_.setDocName(name);
-        return printer_.isValid();
+        if (!printer_.isValid())
+            return false;
+        if (!PrintsToFile(printer_))
+            return true;
+        file_ = std::make_unique<PrinterFile>(printer_);
+        if (const int error = file_->error()) {
+            file_.reset();
+            errno = error;
+            return false;
+        }
+        return true;
     }
 
-    bool endDoc() override { return finishPainting(); }
+    bool endDoc() override
+    {
+        const bool painted = finishPainting();
+        if (!file_)
+            return painted;
+        const int error = painted ? file_->commit() : EIO;
+        file_.reset();
+        errno = error;
+        return error == 0;
+    }
 
     void abort() override
     {
-        if (!painter_.isActive())
-            return;
-        printer_.abort();
-        painter_.end();
+        if (painter_.isActive()) {
+            printer_.abort();
+            painter_.end();
+        }
+        file_.reset(); // the earlier file stays
     }
 
 private:
@@ -263,6 +288,8 @@ private:
     bool newPage() override { return printer_.newPage(); }
 
     QPrinter& printer_;
+    // The file a printer that prints into one is given, while a document is open.
+    std::unique_ptr<PrinterFile> file_;
 };
 
 std::unique_ptr<CDC> makeDC(const std::function<std::unique_ptr<QtTarget>()>& makeTarget)

@@ -8,9 +8,12 @@
 #include "engine_testing/tool_run.h"
 
 #include <QImage>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,13 +38,33 @@ struct FileTarget {
     bool (*readable)(const fs::path& file);
 };
 
+bool qpdfReads(const fs::path& file)
+{
+    const engine_testing::ToolRun check = engine_testing::runTool({"qpdf", "--check", file.string()});
+    return check.status == 0 && check.out.find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+// A printer set up as the print dialog sets it up to print into a PDF file.
+struct FilePrinter {
+    explicit FilePrinter(const fs::path& file)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printer.setResolution(72);
+    }
+
+    QPrinter printer{QPrinter::HighResolution};
+};
+
 const FileTarget kTargets[] = {
     {"PDF", "print.pdf",
-     [](const fs::path& file) { return printPage(gdi::CreatePdfDC({.path = file.string(), .dpi = 72})); },
+     [](const fs::path& file) { return printPage(gdi::CreatePdfDC({.path = file.string(), .dpi = 72})); }, qpdfReads},
+    {"printer's PDF file", "printed.pdf",
      [](const fs::path& file) {
-         const engine_testing::ToolRun check = engine_testing::runTool({"qpdf", "--check", file.string()});
-         return check.status == 0 && check.out.find("No syntax or stream encoding errors") != std::string::npos;
-     }},
+         FilePrinter to(file);
+         return printPage(gdi::CreatePrinterDC(to.printer)) && to.printer.outputFileName() == file.c_str();
+     },
+     qpdfReads},
     {"PNG", "page-1.png",
      [](const fs::path& file) {
          const std::string prefix = file.string().substr(0, file.string().size() - std::string("-1.png").size());
@@ -80,27 +103,63 @@ TEST(FileTargets, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
     }
 }
 
-// A file its user made read-only is not printed over for that user: the
-// print fails and the file keeps its bytes. Root, whom the bits do not
-// hold, prints over it; its bits stay.
-TEST(FileTargets, AFileItsUserMadeReadOnlyIsWrittenOnlyWhereTheBitsDoNotHoldTheWriter)
+// A file whose owner's bits give no write is printed over only by a writer
+// the kernel lets write it (root, or a user through the file's group bits or
+// an access list), and again by that writer; for any other the print fails
+// and the file keeps its bytes and bits.
+TEST(FileTargets, AFileWhoseOwnerMayNotWriteItIsPrintedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
     for (const FileTarget& target : kTargets) {
         for (const auto& w : engine_testing::kReadOnlyWriters) {
             SCOPED_TRACE(std::string(target.what) + ", " + w.who);
-            const engine_testing::ReadOnlyFile file(w.user, target.name, "kept bytes");
+            const engine_testing::ReadOnlyFile file(w, target.name, "kept bytes");
             ASSERT_TRUE(file.made);
-            EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file.path) ? 1 : 0; }), w.writesOver);
-            if (w.writesOver) {
-                EXPECT_TRUE(target.readable(file.path));
-            } else {
-                EXPECT_EQ(readAll(file.path), "kept bytes");
+            for (int time = 1; time <= 2; ++time) {
+                SCOPED_TRACE(time);
+                EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file.path) ? 1 : 0; }),
+                          w.writesOver);
+                if (w.writesOver) {
+                    EXPECT_TRUE(target.readable(file.path));
+                    EXPECT_EQ(file.mode(), w.modeAfter);
+                } else {
+                    EXPECT_EQ(readAll(file.path), "kept bytes");
+                    EXPECT_EQ(file.mode(), file.modeBefore);
+                }
             }
-            EXPECT_EQ(file.mode(), 0444u);
         }
     }
+}
+
+// A document is written whole or not at all: until it ends, the file under
+// its name is the earlier one, and a document dropped midway (a print
+// stopped, the program gone) leaves that file as it was, and nothing
+// beside it.
+TEST(FileTargets, ADocumentDroppedMidwayLeavesTheEarlierFileWhole)
+{
+    engine_testing::ScratchDir scratch;
+    const fs::path file = scratch.path() / "earlier.pdf";
+    const auto pdf = [&] { return gdi::CreatePdfDC({.path = file.string(), .dpi = 72}); };
+    FilePrinter to(file);
+    const auto printer = [&] { return gdi::CreatePrinterDC(to.printer); };
+    for (const auto& [what, make] : {std::pair{"PDF", std::function(pdf)}, std::pair{"printer", std::function(printer)}}) {
+        SCOPED_TRACE(what);
+        engine_testing::writeBytes(file.string(), {'o', 'l', 'd'});
+        std::unique_ptr<CDC> dc = make();
+        ASSERT_TRUE(dc);
+        const DOCINFOA info{.lpszDocName = "dropped"};
+        ASSERT_GT(dc->StartDoc(&info), 0);
+        ASSERT_GT(dc->StartPage(), 0);
+        EXPECT_TRUE(dc->Rectangle(10, 10, 60, 60));
+        ASSERT_GT(dc->EndPage(), 0);
+        ASSERT_GT(dc->StartPage(), 0);
+        EXPECT_EQ(readAll(file), "old") << "while the document is printed";
+        dc.reset();
+        EXPECT_EQ(readAll(file), "old") << "once it is dropped";
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+    }
+    EXPECT_EQ(to.printer.outputFileName(), file.c_str());
 }
 
 } // namespace

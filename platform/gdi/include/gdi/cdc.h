@@ -44,7 +44,10 @@ public:
 
     int GetDeviceCaps(int index);
 
-    // Results: above 0 on success, 0 or below on failure.
+    // Results: above 0 on success, 0 or below on failure. A context that
+    // writes a file (a PDF document, or a printer that prints into one)
+    // leaves errno, where StartDoc or EndDoc fails, at why the file could not
+    // be written.
     int StartDoc(const DOCINFOA* info);
     int StartPage();
     int EndPage();

@@ -47,7 +47,13 @@ GDI_EXPORT std::unique_ptr<CDC> CreatePdfDC(const PdfTargetOptions& options);
 
 // Prints on a printer set up by the caller (for instance through the print
 // dialog); the printer must outlive the context. The document name becomes
-// the print job's name.
+// the print job's name. A printer set up to print into a PDF file writes it
+// as CreatePdfDC does: the document replaces the file whole at EndDoc, under
+// the same rules for links and for files the user may not write.
 GDI_EXPORT std::unique_ptr<CDC> CreatePrinterDC(QPrinter& printer);
+
+// Whether the printer is set up to print into a PDF file rather than on a
+// printer.
+GDI_EXPORT bool PrintsToFile(const QPrinter& printer);
 
 } // namespace gdi

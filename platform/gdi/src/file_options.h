@@ -1,0 +1,12 @@
+#pragma once
+// How the Qt targets replace the files they write: a page or document
+// reached through the user's own link is written where the link points; a
+// file the user may not write stays.
+
+#include <common/replace_file.h>
+
+namespace gdi {
+
+inline constexpr common::ReplaceOptions kFileOptions{.followLinks = true, .keepReadOnlyTarget = true};
+
+} // namespace gdi
