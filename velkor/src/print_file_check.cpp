@@ -16,29 +16,29 @@
 namespace velkor {
 namespace {
 
-// Why nothing can be printed into `path`, empty when the print may try.
-QString PrintFileRefusal(const QString& path)
+// Why nothing can be printed into `path`, where `kind` stands; empty when
+// the print may try.
+QString PrintFileRefusal(const QString& path, common::FileKind kind)
 {
     if (path.isEmpty())
         return QStringLiteral("Не указано имя файла.");
-    const QByteArray native = QFile::encodeName(path);
-    const common::FileKind kind = common::fileKindAt(native.constData());
     if (kind == common::FileKind::Folder)
         return QStringLiteral("«%1» — это папка.").arg(path);
     if (kind != common::FileKind::Missing && kind != common::FileKind::Regular)
         return QStringLiteral("«%1»: %2.").arg(path, FileRefusalReason(path, EINVAL));
-    if (!common::canReplaceFile(native.toStdString()))
+    if (!common::canReplaceFile(QFile::encodeName(path).toStdString()))
         return QStringLiteral("В файл «%1» нельзя записать.").arg(path);
     return {};
 }
 
 bool MayPrintInto(QPrintDialog& dialog, const QString& path)
 {
-    if (const QString refusal = PrintFileRefusal(path); !refusal.isEmpty()) {
+    const common::FileKind kind = common::fileKindAt(QFile::encodeName(path).constData());
+    if (const QString refusal = PrintFileRefusal(path, kind); !refusal.isEmpty()) {
         QMessageBox::warning(&dialog, dialog.windowTitle(), refusal + QStringLiteral("\nВыберите другое имя файла."));
         return false;
     }
-    if (common::fileKindAt(QFile::encodeName(path).constData()) != common::FileKind::Regular)
+    if (kind != common::FileKind::Regular)
         return true;
     return QMessageBox::question(&dialog, dialog.windowTitle(),
                                  QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(path),
