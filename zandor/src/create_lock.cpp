@@ -10,9 +10,10 @@ namespace zandor {
 
 bool CreateLock::Acquire()
 {
-    if (!RefuseStranger(paths.LockName(), paths.LockNative()))
+    file = paths.LockNative();
+    if (!RefuseStranger(paths.LockName(), file))
         return false;
-    if (lock.Acquire(paths.LockNative(), PackLock::kWait, PackLock::kMake) == PackLock::kLocked)
+    if (lock.Acquire(file, PackLock::kWait, PackLock::kMake) == PackLock::kLocked)
         return true;
     ZANDOR_DEFECT("%s: %s", paths.LockName().c_str(), messages::kCreateNotLocked.c_str());
     return false;
@@ -20,7 +21,8 @@ bool CreateLock::Acquire()
 
 void CreateLock::RemoveLeft()
 {
-    if (lock.Acquire(paths.LockNative()) == PackLock::kLocked)
+    file = paths.LockNative();
+    if (lock.Acquire(file) == PackLock::kLocked)
         Release();
 }
 
@@ -28,7 +30,7 @@ void CreateLock::Release()
 {
     if (!lock.Held())
         return;
-    SeamUnlink(paths.LockNative().c_str());
+    SeamUnlink(file.c_str());
     lock.Release();
 }
 

@@ -17,6 +17,8 @@
 // killed leaves it behind, for the next create or open of the pack to lock
 // and delete.
 
+#include <string>
+
 #include "pack_lock.h"
 
 namespace zandor {
@@ -44,6 +46,8 @@ public:
 
 private:
     const PackPaths& paths;
+    // The lock file locked, which is the one deleted.
+    std::string file;
     PackLock lock;
 };
 

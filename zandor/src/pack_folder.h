@@ -19,8 +19,7 @@
 //
 // A name, once found, stays where it was found until the folder is set
 // again: the pack's lock keeps every other writer of its names away
-// meanwhile, and a file of it that its holder deletes and makes again
-// keeps its name.
+// meanwhile.
 
 #include <map>
 #include <optional>
@@ -38,13 +37,14 @@ public:
     void Set(std::string native, std::string stem);
     // The native path of the file `name` of the folder.
     std::string Find(std::string_view name) const;
+    // The native path of `name` as given, where nothing may stand yet.
+    std::string Join(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
     std::vector<std::string> StartingWith(std::string_view prefix) const;
     // A path that names the folder itself ("." for the current one).
     std::string Path() const;
 
 private:
-    std::string Join(std::string_view name) const;
     std::string Resolve(std::string_view name) const;
     const std::vector<std::string>& Entries() const;
 
