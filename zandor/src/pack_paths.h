@@ -56,6 +56,9 @@ public:
     std::vector<std::string> NewMainPlaces() const;
     std::string FolderNative() const;
     const PackFolder& Folder() const { return folderNative; }
+    // Looks for every file again, the main file first: another create has
+    // made or deleted files of the pack.
+    void LookAgain() { folderNative.Forget(); }
     // The folders of a drive path, made as the standard services make them
     // for a file created there.
     void MakeDriveFolders() const;
