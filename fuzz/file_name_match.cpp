@@ -5,15 +5,20 @@
 // converted from Windows-1251 is equal but for case to the entry, valid
 // UTF-8. And the pack store's listing, which keeps only the entries that may
 // begin with a pack's name, keeps every entry that answers one of the
-// pack's file names, its name followed by an extension.
+// pack's file names, its name followed by an extension, and every name the
+// pack's other files take from the entry that answers its main file's: the
+// entry up to its last dot, which stands where the name's last one does,
+// and an extension of the pack's own.
 
 #include <common/cp1251.h>
 #include <common/file_name_case.h>
 #include <common/utf8.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -48,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Require((match == common::NameMatch::OtherSpelling) == other);
 
     const std::size_t dot = name.rfind('.');
-    if (match != common::NameMatch::None && dot != std::string_view::npos)
-        Require(common::FileNameKey(name.substr(0, dot)).mayBegin(entry));
+    if (match != common::NameMatch::None && dot != std::string_view::npos) {
+        const common::FileNameKey stem(name.substr(0, dot));
+        Require(stem.mayBegin(entry));
+        Require(std::count(name.begin(), name.end(), '.') == std::count(entry.begin(), entry.end(), '.'));
+        Require(stem.mayBegin(std::string(entry.substr(0, entry.rfind('.'))) + ".$jn"));
+    }
     return 0;
 }

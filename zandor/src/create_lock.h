@@ -17,6 +17,8 @@
 // killed leaves it behind, for the next create or open of the pack to lock
 // and delete.
 
+#include <string>
+
 #include "pack_lock.h"
 
 namespace zandor {
@@ -25,16 +27,19 @@ class PackPaths;
 
 class CreateLock {
 public:
-    explicit CreateLock(const PackPaths& paths) : paths(paths) {}
+    explicit CreateLock(PackPaths& paths) : paths(paths) {}
     ~CreateLock() { Release(); }
     CreateLock(const CreateLock&) = delete;
     CreateLock& operator=(const CreateLock&) = delete;
 
     // Waits until no other create of the pack works, then holds the lock.
-    // false, with a line naming the lock file, when it cannot be made or
-    // locked, or what stands under its name is no file (a link is never
-    // followed: it could lead the create to make a file where it should
-    // not).
+    // One that waited looks for the pack's files again (PackPaths), as the
+    // other create made or deleted them, and holds the lock file of the
+    // names it then finds, which is another where the main file it finds
+    // bears another name than the one it looked for first. false, with a
+    // line naming the lock file, when it cannot be made or locked, or what
+    // stands under its name is no file (a link is never followed: it could
+    // lead the create to make a file where it should not).
     bool Acquire();
     // Deletes a lock file that a create killed left, when no create works.
     void RemoveLeft();
@@ -43,7 +48,9 @@ public:
     void Release();
 
 private:
-    const PackPaths& paths;
+    PackPaths& paths;
+    // The lock file locked, which is the one deleted.
+    std::string file;
     PackLock lock;
 };
 

@@ -294,16 +294,13 @@ Journal::~Journal()
 
 const std::string& Journal::NativeFile(int id)
 {
-    if (nativeFiles[id].empty())
-        nativeFiles[id] = paths.Native(id);
+    nativeFiles[id] = paths.Native(id);
     return nativeFiles[id];
 }
 
-const std::string& Journal::NativeJournal()
+std::string Journal::NativeJournal() const
 {
-    if (nativeJournal.empty())
-        nativeJournal = paths.JournalNative();
-    return nativeJournal;
+    return paths.JournalNative();
 }
 
 bool Journal::RemoveJournalFile()

@@ -185,12 +185,14 @@ private:
               const int64_t (&sizes)[kPackFileCount]);
     bool RollBack();
     void ForgetCommit();
+    // Where file `id` and the journal lie now, asked at each use: one that
+    // a rollback deleted under an earlier version's name is made again
+    // under the pack's own (pack_paths.h).
     const std::string& NativeFile(int id);
-    const std::string& NativeJournal();
+    std::string NativeJournal() const;
 
     PackPaths& paths;
     std::string nativeFiles[kPackFileCount];
-    std::string nativeJournal;
     int fd = -1;
     bool active = false;
     bool written = false;

@@ -12,6 +12,11 @@ void PackFolder::Set(std::string native, std::string nameStem)
 {
     folder = std::move(native);
     stem = std::move(nameStem);
+    Forget();
+}
+
+void PackFolder::Forget()
+{
     entries.reset();
     found.clear();
 }

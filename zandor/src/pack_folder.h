@@ -8,19 +8,20 @@
 //
 // The entries come from one listing of the folder, taken when the first
 // name missing as given is looked up, and kept until the folder is set
-// again, which every create and open does: so a create or an open lists the
-// folder once at most, however many of the pack's names are missing and
-// however crowded the folder is (on a network share each listing is a round
-// trip). Of a crowded folder only the entries that may be names of the pack
-// are kept: those that may begin with the pack's name by that rule. A folder
-// its user may write and search but not list gives no entries, and every
-// name there is taken as given. The listing stands for the folder as it
-// was: an entry of it that is gone since is not taken.
+// again, which every create and open does, or forgotten: so a create or an
+// open lists the folder once at most (a create that waited for another's,
+// twice), however many of the pack's names are missing and however crowded
+// the folder is (on a network share each listing is a round trip). Of a
+// crowded folder only the entries that may be names of the pack are kept:
+// those that may begin with the pack's name by that rule. A folder its user
+// may write and search but not list gives no entries, and every name there
+// is taken as given. The listing stands for the folder as it was: an entry
+// of it that is gone since is not taken.
 //
 // A name, once found, stays where it was found until the folder is set
-// again: the pack's lock keeps every other writer of its names away
-// meanwhile, and a file of it that its holder deletes and makes again
-// keeps its name.
+// again or forgotten: the pack's lock keeps every other writer of its names
+// away meanwhile. A create that waited for another's forgets them, as that
+// one made or deleted files of the pack.
 
 #include <map>
 #include <optional>
@@ -36,15 +37,19 @@ public:
     // "" for the current folder. `stem`: what every name looked up here
     // begins with. Forgets the listing.
     void Set(std::string native, std::string stem);
+    // Forgets the listing and every name found: what is in the folder now
+    // is looked at afresh.
+    void Forget();
     // The native path of the file `name` of the folder.
     std::string Find(std::string_view name) const;
+    // The native path of `name` as given, where nothing may stand yet.
+    std::string Join(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
     std::vector<std::string> StartingWith(std::string_view prefix) const;
     // A path that names the folder itself ("." for the current one).
     std::string Path() const;
 
 private:
-    std::string Join(std::string_view name) const;
     std::string Resolve(std::string_view name) const;
     const std::vector<std::string>& Entries() const;
 

@@ -1,5 +1,6 @@
 #include "pack_paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <common/utf8.h>
 
 #include "messages.h"
+#include "pack_file_open.h"
 #include "report.h"
 
 namespace zandor {
@@ -147,24 +149,73 @@ std::string PackPaths::NewMainName() const
     return Build("$nw");
 }
 
+std::string PackPaths::OwnName(const std::string& fileName) const
+{
+    const std::string main = folderNative.Find(FileName(kMainFileId));
+    const std::string entry = main.substr(main.rfind('/') + 1);
+    // Only a dot matches a dot, so the entry's last one ends its name as
+    // the caller's last one ends the caller's.
+    return entry.substr(0, entry.rfind('.')) + fileName.substr(std::strlen(name));
+}
+
+std::vector<std::string> PackPaths::PlacesOf(const std::string& fileName) const
+{
+    const std::string own = OwnName(fileName);
+    std::vector<std::string> places;
+    for (std::string place : {folderNative.Find(own), folderNative.Find(fileName), folderNative.Join(own)}) {
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(std::move(place));
+    }
+    return places;
+}
+
+std::string PackPaths::NativeOf(const std::string& fileName) const
+{
+    const std::vector<std::string> places = PlacesOf(fileName);
+    if (places.size() > 1) {
+        for (const std::string& place : places) {
+            if (NameTaken(place))
+                return place;
+        }
+    }
+    return folderNative.Join(OwnName(fileName));
+}
+
 std::string PackPaths::Native(int id) const
 {
-    return folderNative.Find(FileName(id));
+    return id == kMainFileId ? folderNative.Find(FileName(id)) : NativeOf(FileName(id));
 }
 
 std::string PackPaths::JournalNative() const
 {
-    return folderNative.Find(FileName("$jn"));
+    return NativeOf(FileName("$jn"));
 }
 
 std::string PackPaths::LockNative() const
 {
-    return folderNative.Find(FileName("$lk"));
+    return NativeOf(FileName("$lk"));
 }
 
 std::string PackPaths::NewMainNative() const
 {
-    return folderNative.Find(FileName("$nw"));
+    return NativeOf(FileName("$nw"));
+}
+
+std::vector<std::string> PackPaths::Places(int id) const
+{
+    if (id == kMainFileId)
+        return {folderNative.Find(FileName(id))};
+    return PlacesOf(FileName(id));
+}
+
+std::vector<std::string> PackPaths::JournalPlaces() const
+{
+    return PlacesOf(FileName("$jn"));
+}
+
+std::vector<std::string> PackPaths::NewMainPlaces() const
+{
+    return PlacesOf(FileName("$nw"));
 }
 
 std::string PackPaths::FolderNative() const

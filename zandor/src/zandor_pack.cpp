@@ -86,15 +86,21 @@ int ZandorPack::RefuseExisting(int mode)
     return 0;
 }
 
-// Deletes what stands under the name: a link goes, what it leads to stays.
-// false, with a line, when something stays under the name (a folder).
-bool ZandorPack::DeleteName(const std::string& name, const std::string& nativePath)
+// Deletes what stands where the file may lie (pack_paths.h): under the
+// first of `places` always, under another where something stands. A link
+// goes, what it leads to stays. false, with a line, when something stays
+// under a name (a folder).
+bool ZandorPack::DeleteName(const std::string& name, const std::vector<std::string>& places)
 {
-    if (zandor::SeamUnlink(nativePath.c_str()))
-        return true;
-    if (zandor::RefuseStranger(name, nativePath))
-        ZANDOR_DEFECT("%s: %s", name.c_str(), messages::kNotDeleted.c_str());
-    return false;
+    bool deleted = true;
+    for (const std::string& place : places) {
+        if ((&place != &places.front() && !NameTaken(place)) || zandor::SeamUnlink(place.c_str()))
+            continue;
+        if (zandor::RefuseStranger(name, place))
+            ZANDOR_DEFECT("%s: %s", name.c_str(), messages::kNotDeleted.c_str());
+        deleted = false;
+    }
+    return deleted;
 }
 
 int ZandorPack::DeleteFileSet(int mode, bool extended)
@@ -118,7 +124,7 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     // The main file goes first, so that a process killed on the way leaves
     // no pack, only files that the next create clears, the new main file of
     // a create killed before it took its name among them.
-    auto deleteFile = [&](int id) { return DeleteName(paths.Name(id), paths.Native(id)); };
+    auto deleteFile = [&](int id) { return DeleteName(paths.Name(id), paths.Places(id)); };
     bool deleted = deleteFile(kMainFileId);
     for (int nn = 0; nn <= kHeapData; ++nn)
         deleted = deleteFile(RecordFileId(nn)) && deleted;
@@ -126,8 +132,8 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
         deleted = deleteFile(RecordFileId(11)) && deleted;
         deleted = deleteFile(RecordFileId(12)) && deleted;
     }
-    deleted = DeleteName(paths.JournalName(), paths.JournalNative()) && deleted;
-    deleted = DeleteName(paths.NewMainName(), paths.NewMainNative()) && deleted;
+    deleted = DeleteName(paths.JournalName(), paths.JournalPlaces()) && deleted;
+    deleted = DeleteName(paths.NewMainName(), paths.NewMainPlaces()) && deleted;
     if (!ownLock)
         lock.Release();
     return deleted && !Exists() ? 1 : 0;
@@ -230,10 +236,11 @@ void ZandorPack::RemoveTemporaryFiles()
     for (int id = 0; id < zandor::kPackFileCount; ++id) {
         if (!zandor::MayBeMissing(id))
             continue;
-        const std::string file = paths.Native(id);
-        const std::string prefix = file.substr(file.rfind('/') + 1) + ".tmp";
-        for (const std::string& left : paths.Folder().StartingWith(prefix))
-            zandor::SeamUnlink(left.c_str());
+        for (const std::string& file : paths.Places(id)) {
+            const std::string prefix = file.substr(file.rfind('/') + 1) + ".tmp";
+            for (const std::string& left : paths.Folder().StartingWith(prefix))
+                zandor::SeamUnlink(left.c_str());
+        }
     }
 }
 

@@ -334,7 +334,7 @@ private:
     int PutMainInPlace();
     bool PackExists(bool extended);
     int RefuseExisting(int mode);
-    bool DeleteName(const std::string& name, const std::string& nativePath);
+    bool DeleteName(const std::string& name, const std::vector<std::string>& places);
     bool OnlyPlainFiles();
     bool OnlyFilesOfThePack();
     bool ReadableAndWritable(int id) const;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -129,6 +130,62 @@ void ExpectWritten(const std::string& path, char who, uint32_t written)
     ZandorPackClose(pack);
 }
 
+// The creator named `held` held up at its `step`-th step, and meanwhile a
+// create through `other`, both with `mode`: exactly one gets the pack, whose
+// files bear the name `files`, and the other is refused in sight.
+void ExpectOneWinner(const std::filesystem::path& folder, const std::string& held, const std::string& other,
+                     const std::string& files, int32_t mode, uint64_t step)
+{
+    const std::string heldPath = (folder / held).string();
+    const std::string path = (folder / other).string();
+    int toHeld[2], fromHeld[2];
+    const pid_t pid =
+        StartChild(toHeld, fromHeld, [&](int out, int in) { HeldCreator(heldPath, mode, step, out, in); });
+    ASSERT_GE(pid, 0);
+
+    ASSERT_EQ(ReceiveByte(fromHeld[0]), 'H') << "the held creator never reached its step";
+    SendByte(toHeld[1], 'S');
+    Reports reports;
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
+    const uint32_t written = pack ? Write(pack, 'A') : 0;
+    ZandorPackClose(pack);
+    const Outcome outcome = ReadOutcome(fromHeld[0]);
+    SendByte(toHeld[1], 'G');
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {toHeld[0], toHeld[1], fromHeld[0], fromHeld[1]})
+        ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    EXPECT_NE(pack != nullptr, outcome.created) << "exactly one creator gets the pack";
+    const std::string packPath = (folder / files).string();
+    if (pack) {
+        EXPECT_EQ(written, kPages);
+        ExpectWritten(packPath, 'A', written);
+    } else {
+        EXPECT_EQ(outcome.written, kPages);
+        ExpectWritten(packPath, 'B', outcome.written);
+        // Refused in sight: the pack is named as in use or as there.
+        const bool named = reports.HasLine({path, "уже открыт"_cp1251.view()}) ||
+                           reports.HasLine({path, messages::kExists.view()}) ||
+                           reports.HasAssertion("no pack at the path of a new pack");
+        EXPECT_TRUE(named) << (reports.lines.empty() ? "no line" : reports.lines.front());
+    }
+}
+
+// Where the held creator holds the other up: before its first deletion
+// (the main file's) and its second, its first write, its new main file's
+// taking its name, and its last step (the deletion of its lock file).
+// None where a create did not count so many.
+std::vector<uint64_t> HoldingSteps(int32_t mode, bool overPack)
+{
+    const CreateSteps steps = StepsOfCreate(mode, overPack);
+    EXPECT_GT(steps.firstWrite, 2u);
+    if (steps.firstWrite <= 2)
+        return {};
+    return {1, 2, steps.firstWrite, steps.count - 1, steps.count};
+}
+
 TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
 {
     // A new pack in each mode, and a pack replaced, with a local file
@@ -138,52 +195,49 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackOneWinsAndKeepsAllItWasToldItWrote)
                                                      {2, false, true},  {0, true, true}};
     for (const auto& [mode, overPack, nfs] : kinds) {
         const NfsLocks locks(nfs);
-        const CreateSteps steps = StepsOfCreate(mode, overPack);
-        ASSERT_GT(steps.firstWrite, 2u);
-        // Before its first deletion (the main file's) and its second, its
-        // first write, its new main file's taking its name, and its last
-        // step (the deletion of its lock file).
-        for (const uint64_t step : {uint64_t{1}, uint64_t{2}, steps.firstWrite, steps.count - 1, steps.count}) {
+        for (const uint64_t step : HoldingSteps(mode, overPack)) {
             SCOPED_TRACE(std::string(LockSettingName(nfs)) + ", mode " + std::to_string(mode) +
-                         (overPack ? " over a pack" : "") + ", held at step " + std::to_string(step) + " of " +
-                         std::to_string(steps.count));
+                         (overPack ? " over a pack" : "") + ", held at step " + std::to_string(step));
             ScratchDir dir;
-            const std::string path = PackPath(dir.path());
             if (overPack)
-                MakeOldPack(path);
-            int toHeld[2], fromHeld[2];
-            const pid_t held = StartChild(toHeld, fromHeld, [&, mode = mode](int out, int in) {
-                HeldCreator(path, mode, step, out, in);
-            });
-            ASSERT_GE(held, 0);
+                MakeOldPack(PackPath(dir.path()));
+            ExpectOneWinner(dir.path(), "pack.zandor", "pack.zandor", "pack.zandor", mode, step);
+        }
+    }
+}
 
-            ASSERT_EQ(ReceiveByte(fromHeld[0]), 'H') << "the held creator never reached its step";
-            SendByte(toHeld[1], 'S');
-            Reports reports;
-            ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
-            const uint32_t written = pack ? Write(pack, 'A') : 0;
-            ZandorPackClose(pack);
-            const Outcome other = ReadOutcome(fromHeld[0]);
-            SendByte(toHeld[1], 'G');
-            int status = 0;
-            ::waitpid(held, &status, 0);
-            for (int fd : {toHeld[0], toHeld[1], fromHeld[0], fromHeld[1]})
-                ::close(fd);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-
-            EXPECT_NE(pack != nullptr, other.created) << "exactly one creator gets the pack";
-            if (pack) {
-                EXPECT_EQ(written, kPages);
-                ExpectWritten(path, 'A', written);
-            } else {
-                EXPECT_EQ(other.written, kPages);
-                ExpectWritten(path, 'B', other.written);
-                // Refused in sight: the pack is named as in use or as there.
-                const bool named = reports.HasLine({path, "уже открыт"_cp1251.view()}) ||
-                                   reports.HasLine({path, messages::kExists.view()}) ||
-                                   reports.HasAssertion("no pack at the path of a new pack");
-                EXPECT_TRUE(named) << (reports.lines.empty() ? "no line" : reports.lines.front());
-            }
+// The same where the two creators name the pack otherwise, one as its
+// files are named, the other in Windows-1251 or in other letters, over a
+// pack or making a new one: both wait for one lock file, and the one that
+// waited finds the other's pack. (A new pack named in Windows-1251 is no
+// file that a UTF-8 name finds.)
+TEST(CreateRace, OfTwoCreatorsOfOnePackUnderTwoNamesOneWins)
+{
+    const std::string utf8 = "Отчёт.zandor";
+    const std::string cp1251(("Отчёт.zandor"_cp1251).view());
+    struct Naming {
+        bool overPack;
+        std::string held;
+        std::string other;
+        std::string files;
+    };
+    const Naming namings[] = {
+        {true, cp1251, utf8, utf8},
+        {true, utf8, cp1251, utf8},
+        {true, "pack.zandor", "PACK.zandor", "pack.zandor"},
+        {false, utf8, cp1251, utf8},
+        {false, "pack.zandor", "PACK.zandor", "pack.zandor"},
+    };
+    for (const Naming& naming : namings) {
+        const int32_t mode = naming.overPack ? 0 : 1;
+        for (const uint64_t step : HoldingSteps(mode, naming.overPack)) {
+            SCOPED_TRACE(naming.held + " held, " + naming.other + " meanwhile" +
+                         (naming.overPack ? ", over a pack" : "") + ", held at step " + std::to_string(step));
+            ScratchDir dir;
+            if (naming.overPack)
+                MakeOldPack((dir.path() / naming.files).string());
+            ExpectOneWinner(dir.path(), naming.held, naming.other, naming.files, mode, step);
+            EXPECT_EQ(FolderNames(dir.path()).size(), 14u) << "one pack's files and nothing else";
         }
     }
 }

@@ -87,7 +87,7 @@ TEST(PackFolderListing, AnOpenOrACreateListsThePacksFolderOnceAtMost)
         // in UTF-8, as the standard services find them.
         {"an open by the Windows-1251 name of a pack spelled in UTF-8", packAt("Отчёт.zandor"),
          [](const fs::path& folder) { return ValuesSaid(folder / kCp1251Upper.c_str(), {"kept"}); }},
-        // The journal bears the name the writer gave the pack.
+        // The journal bears the main file's name, which the writer gave.
         {"an open that undoes a killed writer's commit, by a name in other letter case",
          [](const fs::path& folder) {
              const std::string made = MakeKept(folder / "Pack.zandor");
