@@ -7,6 +7,7 @@
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
 #include <common/cp1251_literal.h>
+#include <engine_testing/scoped_env.h>
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
 {
     using namespace common::literals;
     WriteOnePixelBmp(dir_.file("Герб.bmp"), 0);
-    const int type = RegisterForm("pictured.korvat", nullptr, "Герб.bmp"_cp1251.c_str());
+    const int type = RegisterForm("pictured.korvat", nullptr, {"Герб.bmp"_cp1251.c_str()});
     ASSERT_GE(type, 0);
     ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
     ExpectQpdfAccepts(sub_ / "Page0.pdf");
@@ -53,6 +54,96 @@ TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
     EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%C3%E5%F0%E1.bmp'"));
     EXPECT_TRUE(fs::is_regular_file(sub_ / "Герб.bmp"_cp1251.c_str()));
     ExpectTidyAccepts(sub_ / "Page0.htm");
+}
+
+// The texts of `script`'s output lines, for `file`, run by a python3 that
+// has `module`.
+std::string PythonLines(const std::string& module, const std::string& script, const fs::path& file)
+{
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        engine_testing::pythonCommand({"-c", script, file.string()}, engine_testing::pythonWith(module)));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+// The choices of each combo box of a PDF page as pypdf reads them, a line
+// for each box, "," between them.
+std::string PdfChoices(const fs::path& pdf)
+{
+    return PythonLines("pypdf", R"PY(
+import sys
+from pypdf import PdfReader
+sys.stdout.reconfigure(encoding='utf-8')
+for annot in PdfReader(sys.argv[1]).pages[0]['/Annots']:
+    annot = annot.get_object()
+    if annot.get('/FT') == '/Ch':
+        print(','.join(str(pair[1]) for pair in annot['/Opt']))
+)PY",
+                       pdf);
+}
+
+// The options of each list of an HTML page as Python's HTML parser reads
+// them, the blank first one left out: a line for each list.
+std::string PageOptions(const fs::path& page)
+{
+    return PythonLines("html.parser", R"PY(
+import sys
+from html.parser import HTMLParser
+sys.stdout.reconfigure(encoding='utf-8')
+class Lists(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.option, self.lists = False, []
+    def handle_starttag(self, tag, attrs):
+        self.option = tag == 'option'
+        if tag == 'select':
+            self.lists.append([])
+    def handle_endtag(self, tag):
+        self.option = False
+    def handle_data(self, data):
+        if self.option and data.strip():
+            self.lists[-1].append(data)
+lists = Lists()
+lists.feed(open(sys.argv[1], encoding='cp1251').read())
+for words in lists.lists:
+    print(','.join(words))
+)PY",
+                       page);
+}
+
+// A form's word list whose name the lists folder holds in more than one
+// spelling or letter case fills the PDF page's combo box and the HTML
+// page's list from one file: the one the path rule opens.
+TEST_F(PrintFormEx, AWordListOfSeveralSpellingsFillsBothPagesFromOneFile)
+{
+    using namespace common::literals;
+    const fs::path home = dir_.file("home"), lists = fs::path(dir_.file("vocs")) / "usr";
+    fs::create_directories(home);
+    fs::copy(std::string(basloGetHomeDirectory()) + "TPL", home / "TPL", fs::copy_options::recursive);
+    const engine_testing::ScopedEnv homeEnv("BASLO_HOME", home.string() + "/");
+    const std::string cp1251 = "Список.di2"_cp1251.c_str(), cp1251Capitals = "СПИСОК.di2"_cp1251.c_str();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files; // each name and its one word
+        std::string words;
+    };
+    const Case cases[] = {
+        {{{cp1251, "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{cp1251Capitals, "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{"СПИСОК.di2", "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{"Список.di2", "Москва"}}, "Москва\n"},
+    };
+    const int type = RegisterForm("listed.korvat", "Town", {}, "#" + std::string("Список"_cp1251.c_str()));
+    ASSERT_GE(type, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.front().first);
+        fs::remove_all(lists);
+        fs::create_directories(lists);
+        for (const auto& [file, word] : c.files)
+            std::ofstream(lists / file, std::ios::binary) << common::utf8ToCp1251(word).bytes << "\r\n";
+        ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+        EXPECT_EQ(PdfChoices(sub_ / "Page0.pdf"), c.words);
+        EXPECT_EQ(PageOptions(sub_ / "Page0.htm"), c.words);
+    }
 }
 
 TEST_F(PrintFormEx, FlagsWithoutAnyStepFailAndWriteNothing)
