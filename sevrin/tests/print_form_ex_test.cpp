@@ -40,7 +40,8 @@ TEST_F(PrintFormEx, Mode6WritesThePdfAndTheHtmlPage)
 
 // A form folder made on Windows and unpacked here spells its names in
 // UTF-8, while the form names its picture in Windows-1251: the picture
-// reaches the PDF page, and the HTML page's copy of it beside the page.
+// reaches the PDF page, and the HTML page's copy of it beside the page,
+// which is spelled as its file is.
 TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
 {
     using namespace common::literals;
@@ -51,9 +52,46 @@ TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
     ExpectQpdfAccepts(sub_ / "Page0.pdf");
     const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
     EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +1 +1 ")) << images.out;
-    EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%C3%E5%F0%E1.bmp'"));
-    EXPECT_TRUE(fs::is_regular_file(sub_ / "Герб.bmp"_cp1251.c_str()));
+    EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%D0%93%D0%B5%D1%80%D0%B1.bmp'"));
+    EXPECT_EQ(ReadFile(sub_ / "Герб.bmp"), ReadFile(dir_.file("Герб.bmp")));
     ExpectTidyAccepts(sub_ / "Page0.htm");
+}
+
+// The srcs of a page's pictures, in page order, as they stand in it.
+std::vector<std::string> PictureSrcs(const std::string& page)
+{
+    std::vector<std::string> srcs;
+    const std::string open = "<img src='";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const std::size_t from = at + open.size();
+        srcs.push_back(page.substr(from, page.find('\'', from) - from));
+    }
+    return srcs;
+}
+
+// One name in UTF-8 and again in Windows-1251, a file of each spelling in
+// the form's folder: both pages show each picture from its own file, the
+// first print and the next. pdfimages lists the PDF's pictures in page
+// order, and each copy beside the HTML page holds its own file's bytes.
+TEST_F(PrintFormEx, OneNameInTwoSpellingsShowsTwoFilesOnBothPages)
+{
+    using namespace common::literals;
+    const std::string utf8 = "Оба.bmp", cp1251 = "Оба.bmp"_cp1251.c_str();
+    WriteRowBmp(dir_.file(utf8), 2, 0);
+    WriteRowBmp(dir_.file(cp1251), 3, 255);
+    const int type = RegisterForm("both.korvat", nullptr, {utf8, cp1251});
+    ASSERT_GE(type, 0);
+    for (const int print : {1, 2}) {
+        SCOPED_TRACE("print " + std::to_string(print));
+        ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+        const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
+        EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +2 +1 .*\n +1 +1 +image +3 +1 "))
+            << images.out;
+        const std::string page = ReadFile(sub_ / "Page0.htm");
+        EXPECT_THAT(PictureSrcs(page), ElementsAre("%D0%9E%D0%B1%D0%B0.bmp", "%CE%E1%E0.bmp"));
+        EXPECT_EQ(ReadFile(sub_ / utf8), ReadFile(dir_.file(utf8)));
+        EXPECT_EQ(ReadFile(sub_ / cp1251), ReadFile(dir_.file(cp1251)));
+    }
 }
 
 // The texts of `script`'s output lines, for `file`, run by a python3 that
