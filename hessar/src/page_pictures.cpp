@@ -41,10 +41,13 @@ bool InTemporaryFolder(const std::string& slashed)
     return !folder.empty() && folder.lexically_normal() == temp.lexically_normal();
 }
 
+// As the printing library reads a picture's name, so that the HTML page and
+// the PDF page show one file: a drive, two backslashes or a leading slash;
+// one backslash leads from the form's folder.
 bool IsAbsolute(const std::string& name)
 {
-    const std::string slashed = Slashed(name);
-    return slashed.starts_with('/') || (name.size() > 1 && name[1] == ':') || InTemporaryFolder(slashed);
+    return name.starts_with('/') || name.starts_with("\\\\") || (name.size() > 1 && name[1] == ':') ||
+           InTemporaryFolder(Slashed(name));
 }
 
 std::string BareName(const std::string& name)

@@ -94,6 +94,22 @@ TEST_F(PrintFormEx, OneNameInTwoSpellingsShowsTwoFilesOnBothPages)
     }
 }
 
+// A picture's name that begins with one backslash leads from the form's
+// folder, to the PDF page and to the HTML page alike, whose copy goes into
+// the page's folder by the name's folders.
+TEST_F(PrintFormEx, APictureNameOfOneLeadingBackslashShowsTheFormsFileOnBothPages)
+{
+    fs::create_directories(dir_.file("pics"));
+    WriteRowBmp(dir_.file("pics/lead.bmp"), 2, 0);
+    const int type = RegisterForm("lead.korvat", nullptr, {"\\pics\\lead.bmp"});
+    ASSERT_GE(type, 0);
+    ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+    const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
+    EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +2 +1 ")) << images.out;
+    EXPECT_THAT(PictureSrcs(ReadFile(sub_ / "Page0.htm")), ElementsAre("pics/lead.bmp"));
+    EXPECT_EQ(ReadFile(sub_ / "pics" / "lead.bmp"), ReadFile(dir_.file("pics/lead.bmp")));
+}
+
 // The texts of `script`'s output lines, for `file`, run by a python3 that
 // has `module`.
 std::string PythonLines(const std::string& module, const std::string& script, const fs::path& file)
