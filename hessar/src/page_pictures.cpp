@@ -172,54 +172,59 @@ PictureFile PagePictures::Read(const std::string& name) const
     return file;
 }
 
-// Names that find one file share one copy. The page's folder is looked up
-// once for each file, however crowded it is, and the copy goes to the very
-// path the rule found there: an entry that differs only in case or in
-// spelling takes it, unless the entry is the copy of another file of the
-// page, which names it as written. Every name is read before any copy is
-// given, so that the answer does not hang on which picture comes first.
-void PagePictures::Place(const std::vector<std::string>& names)
+// The files that `names` find and that have no copy yet, each with the
+// names that find it and what the path rule finds of its copy's name
+// beside the page: the page's folder is looked up once for each file,
+// however crowded it is.
+std::vector<PagePictures::Pending> PagePictures::Unplaced(const std::vector<std::string>& names)
 {
-    struct Pending {
-        PictureFile file;
-        std::string found; // what the rule finds beside the page
-        std::vector<std::string> names;
-    };
-    std::vector<Pending> copies;
+    std::vector<Pending> files;
     std::set<std::string_view> read;
     for (const std::string& name : names) {
         if (placed_.contains(name) || !read.insert(name).second)
             continue;
         PictureFile file = Read(name);
-        const auto same = std::find_if(placed_.begin(), placed_.end(),
-                                       [&](const auto& placed) { return placed.second.file.source == file.source; });
-        if (same != placed_.end()) {
-            placed_.emplace(name, same->second);
+        const auto placed = std::find_if(placed_.begin(), placed_.end(),
+                                         [&](const auto& other) { return other.second.file.source == file.source; });
+        if (placed != placed_.end()) {
+            placed_.emplace(name, placed->second);
             continue;
         }
-        const auto fresh = std::find_if(copies.begin(), copies.end(),
-                                        [&](const Pending& copy) { return copy.file.source == file.source; });
-        if (fresh != copies.end()) {
-            fresh->names.push_back(name);
+        const auto pending = std::find_if(files.begin(), files.end(),
+                                          [&](const Pending& other) { return other.file.source == file.source; });
+        if (pending != files.end()) {
+            pending->names.push_back(name);
             continue;
         }
         std::string found = Normalized((folder_.empty() ? "./" : folder_) + file.shown);
-        copies.push_back({std::move(file), std::move(found), {name}});
+        files.push_back({std::move(file), std::move(found), {name}});
     }
-    const auto asWritten = [](const Pending& copy) {
-        return LastComponent(copy.found) == LastComponent(copy.file.shown);
+    return files;
+}
+
+// Names that find one file share one copy, which goes to the very path the
+// rule found beside the page: an entry that differs only in case or in
+// spelling takes it, unless the entry is the copy of another file of the
+// page, which goes under its own name then. Every name is read before any
+// copy is given, so that the answer does not hang on which picture comes
+// first.
+void PagePictures::Place(const std::vector<std::string>& names)
+{
+    const std::vector<Pending> files = Unplaced(names);
+    const auto asWritten = [](const Pending& file) {
+        return LastComponent(file.found) == LastComponent(file.file.shown);
     };
-    for (const Pending& copy : copies) {
-        if (asWritten(copy))
-            taken_.insert(copy.found);
+    for (const Pending& file : files) {
+        if (asWritten(file))
+            taken_.insert(file.found);
     }
-    for (const Pending& copy : copies) {
-        std::string path = copy.found;
-        if (!asWritten(copy) && taken_.contains(path))
-            path = path.substr(0, path.rfind('/') + 1).append(LastComponent(copy.file.shown));
-        taken_.insert(path);
-        const Placed placed{{copy.file.source, LastComponents(path, Components(copy.file.shown).size())}, path};
-        for (const std::string& name : copy.names)
+    for (const Pending& file : files) {
+        std::string copy = file.found;
+        if (!asWritten(file) && taken_.contains(copy))
+            copy = copy.substr(0, copy.rfind('/') + 1).append(LastComponent(file.file.shown));
+        taken_.insert(copy);
+        const Placed placed{{file.file.source, LastComponents(copy, Components(file.file.shown).size())}, copy};
+        for (const std::string& name : file.names)
             placed_.emplace(name, placed);
     }
 }

@@ -26,8 +26,9 @@ void CopyMarkers(const std::string& folder);
 // worked out once, so that the src the page names and the copy made once
 // the page is written are one file. A picture named relative to the form's
 // folder is read from there and keeps its name; one with an absolute name
-// or one in the temporary folder is read as named; those, and one whose
-// name climbs out with "..", are shown by their bare file name. A copy is
+// (a drive, two backslashes or a leading slash, as the printing library
+// reads it too) or one in the temporary folder is read as named; those, and
+// one whose name climbs out with "..", are shown by their bare file name. A copy is
 // spelled as the file it copies: a component of the name that found its
 // entry in the other spelling takes that entry's name. Names that find one
 // file share one copy, and two files get two. The copy goes where the path
@@ -48,11 +49,19 @@ public:
 
 private:
     struct Placed {
-        PictureFile file; // its source the path the path rule found
+        PictureFile file; // `source` as the path rule found it
         std::string copy; // the copy's native path
     };
 
+    // A file the form's pictures name, before its copy is given.
+    struct Pending {
+        PictureFile file;
+        std::string found; // what the path rule finds of its copy's name
+        std::vector<std::string> names;
+    };
+
     PictureFile Read(const std::string& name) const;
+    std::vector<Pending> Unplaced(const std::vector<std::string>& names);
     void Place(const std::vector<std::string>& names);
 
     KorvatHandle form_;
