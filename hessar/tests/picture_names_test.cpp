@@ -14,6 +14,7 @@
 #include <engine_testing/scoped_cwd.h>
 #include <engine_testing/scoped_locale.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -365,9 +366,9 @@ std::set<std::string> EntriesBelow(const fs::path& folder)
 
 // A picture named with folders shows on a page written into a folder that
 // lacks them: its copy makes them there, spelled as the picture's own
-// folders are on disk, the first write and the next. A name that climbs out
-// of the form's folder, or an absolute one, is copied by its bare name, and
-// nothing else is made.
+// folders are on disk and with the umask's bits as any new folder, the
+// first write and the next. A name that climbs out of the form's folder, or
+// an absolute one, is copied by its bare name, and nothing else is made.
 TEST(PictureNames, APictureInFoldersShowsOnAPageWrittenIntoAnEmptyFolder)
 {
     PageHome home;
@@ -410,6 +411,13 @@ TEST(PictureNames, APictureInFoldersShowsOnAPageWrittenIntoAnEmptyFolder)
         for (const Case& c : cases)
             EXPECT_EQ(ReadFile(out / c.copy), ReadFile(form / c.disk)) << c.copy;
         EXPECT_EQ(EntriesBelow(out), made);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        for (const std::string& entry : made) {
+            if (fs::is_directory(out / entry)) {
+                EXPECT_EQ(fs::status(out / entry).permissions(), fs::perms(0777 & ~mask)) << entry;
+            }
+        }
         EXPECT_FALSE(fs::exists(scratch / "up.png"));
         std::string log;
         EXPECT_EQ(browser.Probe(scratch / "probe.htm", log), "probed") << log;
