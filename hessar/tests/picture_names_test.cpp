@@ -1,8 +1,7 @@
 // Pictures of any name show in the absolute page: each is copied beside the
-// page under its name's own bytes, spelled as its file is, and the page
-// names that copy by a relative URL, which headless Chromium follows from
-// the page's file: URL. A page whose picture names are plain stays as it
-// was.
+// page under its name, spelled as its file is, and the page names that copy
+// by a relative URL, which headless Chromium follows from the page's file:
+// URL. A page whose picture names are plain stays as it was.
 #include "hessar/hessar.h"
 
 #include "page_support.h"
