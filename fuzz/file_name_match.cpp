@@ -1,9 +1,11 @@
 // A name looked up in a folder against an entry of it, both any bytes (the
 // input's two parts, split at its first NUL, which no name holds). The
-// entry answers in the name's own spelling exactly when the two are equal
-// but for case; in the other spelling exactly when the name, not UTF-8,
-// converted from Windows-1251 is equal but for case to the entry, valid
-// UTF-8. And the pack store's listing, which keeps only the entries that may
+// entry answers as written exactly when the two are the same bytes; else in
+// the name's own spelling exactly when the two are equal but for case; else
+// in the other spelling exactly when the name, not UTF-8, converted from
+// Windows-1251 is equal but for case to the entry, valid UTF-8. The key's
+// answer is the one rule's, which the wildcard matcher ranks by too. And the
+// pack store's listing, which keeps only the entries that may
 // begin with a pack's name, keeps every entry that answers one of the
 // pack's file names, its name followed by an extension, and every name the
 // pack's other files take from the entry that answers its main file's: the
@@ -45,12 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string_view name = input.substr(0, split), entry = input.substr(split + 1);
     const common::NameMatch match = common::FileNameKey(name).match(entry);
 
-    const bool same = common::fileNamesEqualIgnoringCase(name, entry);
+    const bool written = name == entry;
+    const bool same = !written && common::fileNamesEqualIgnoringCase(name, entry);
     // 0x98 has no character; the conversion writes U+FFFD in its place.
-    const bool other = !same && !IsUtf8(name) && IsUtf8(entry) && name.find('\x98') == std::string_view::npos &&
+    const bool other = !written && !same && !IsUtf8(name) && IsUtf8(entry) &&
+                       name.find('\x98') == std::string_view::npos &&
                        common::fileNamesEqualIgnoringCase(common::cp1251ToUtf8(name), entry);
+    Require((match == common::NameMatch::AsWritten) == written);
     Require((match == common::NameMatch::SameSpelling) == same);
     Require((match == common::NameMatch::OtherSpelling) == other);
+    Require(common::rankFileName(name, entry,
+                                 [](const common::NameUnits& units) { return units.first == units.second; }) == match);
 
     const std::size_t dot = name.rfind('.');
     if (match != common::NameMatch::None && dot != std::string_view::npos) {

@@ -31,22 +31,32 @@ char32_t foldedLetter(unsigned char byte)
 
 enum class Reading { Utf8, Bytes, Cp1251Letters };
 
-std::u32string foldedName(std::string_view name, Reading reading)
+// `name` as `reading` gives its units, folded where `fold` says (letters
+// read as Windows-1251 always are).
+std::u32string unitsOf(std::string_view name, Reading reading, bool fold)
 {
-    std::u32string folded;
-    folded.reserve(name.size());
+    std::u32string units;
+    units.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
         const auto byte = static_cast<unsigned char>(name[pos]);
         if (reading == Reading::Utf8) {
             const Utf8Step step = decodeUtf8At(name.data(), name.size(), pos);
-            folded.push_back(foldCodePoint(step.codePoint));
+            units.push_back(fold ? foldCodePoint(step.codePoint) : step.codePoint);
             pos += step.length;
+        } else if (reading == Reading::Cp1251Letters) {
+            units.push_back(foldedLetter(byte));
+            ++pos;
         } else {
-            folded.push_back(reading == Reading::Bytes ? cp1251Lower(byte) : foldedLetter(byte));
+            units.push_back(fold ? cp1251Lower(byte) : byte);
             ++pos;
         }
     }
-    return folded;
+    return units;
+}
+
+std::u32string foldedName(std::string_view name, Reading reading)
+{
+    return unitsOf(name, reading, true);
 }
 
 bool isUtf8(std::string_view name)
@@ -69,32 +79,37 @@ bool lettersEqual(std::string_view entry, const std::u32string& letters, bool wh
     return !whole || pos == entry.size();
 }
 
-} // namespace
-
 // UTF-8 folded byte by byte as Windows-1251 would pair letters wrongly: С is
 // D0 A1, Т is D0 A2, and A1 and A2 are Ў and ў.
-FoldedNames foldFileNames(std::string_view first, std::string_view second)
+Reading sameSpellingReading(std::string_view first, std::string_view second)
 {
-    const Reading reading = isUtf8(first) && isUtf8(second) ? Reading::Utf8 : Reading::Bytes;
-    return {foldedName(first, reading), foldedName(second, reading)};
+    return isUtf8(first) && isUtf8(second) ? Reading::Utf8 : Reading::Bytes;
 }
 
-bool foldOtherSpelling(std::string_view first, std::string_view second, FoldedNames& folded)
+} // namespace
+
+NameMatch rankFileName(std::string_view name, std::string_view entry,
+                       const std::function<bool(const NameUnits&)>& equal)
 {
-    if (isUtf8(first) || !isUtf8(second))
-        return false;
-    folded = {foldedName(first, Reading::Cp1251Letters), foldedName(second, Reading::Utf8)};
-    return true;
+    const Reading same = sameSpellingReading(name, entry);
+    if (equal({unitsOf(name, same, false), unitsOf(entry, same, false)}))
+        return NameMatch::AsWritten;
+    if (equal({foldedName(name, same), foldedName(entry, same)}))
+        return NameMatch::SameSpelling;
+    if (!isUtf8(name) && isUtf8(entry) &&
+        equal({foldedName(name, Reading::Cp1251Letters), foldedName(entry, Reading::Utf8)}))
+        return NameMatch::OtherSpelling;
+    return NameMatch::None;
 }
 
 bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    const FoldedNames folded = foldFileNames(a, b);
-    return folded.first == folded.second;
+    const Reading same = sameSpellingReading(a, b);
+    return foldedName(a, same) == foldedName(b, same);
 }
 
 FileNameKey::FileNameKey(std::string_view name)
-    : cp1251Letters_(foldedName(name, Reading::Cp1251Letters)), utf8_(isUtf8(name))
+    : name_(name), cp1251Letters_(foldedName(name, Reading::Cp1251Letters)), utf8_(isUtf8(name))
 {
     bytes_.reserve(name.size());
     for (const char c : name)
@@ -106,6 +121,8 @@ FileNameKey::FileNameKey(std::string_view name)
 // Entries are compared without a copy: a folder may hold many thousands.
 NameMatch FileNameKey::match(std::string_view entry) const
 {
+    if (entry == name_)
+        return NameMatch::AsWritten;
     const bool entryUtf8 = isUtf8(entry);
     if (utf8_ && entryUtf8)
         return lettersEqual(entry, utf8Letters_, true) ? NameMatch::SameSpelling : NameMatch::None;
@@ -136,19 +153,12 @@ bool FileNameKey::bytesEqual(std::string_view entry, bool whole) const
     return true;
 }
 
-void EntryForName::offer(std::string_view entry)
+void BestEntry::offer(NameMatch match, std::string_view entry)
 {
-    const NameMatch match = key_.match(entry);
-    if (match == NameMatch::None)
+    if (match == NameMatch::None || match > match_ || (match == match_ && entry >= *entry_))
         return;
-    std::optional<std::string>& kept = best_[static_cast<int>(match)];
-    if (!kept || entry < *kept)
-        kept.emplace(entry);
-}
-
-std::optional<std::string> EntryForName::found() const
-{
-    return best_[0] ? best_[0] : best_[1];
+    match_ = match;
+    entry_.emplace(entry);
 }
 
 } // namespace common

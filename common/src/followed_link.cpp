@@ -22,25 +22,6 @@ struct Hop {
     std::string leadsTo; // a link's text
 };
 
-// The kernel's rule for sticky folders open to all, in every folder.
-bool mayFollow(const struct stat& link, const struct stat& folder)
-{
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-std::string linkText(int link)
-{
-    std::vector<char> text(256);
-    for (;;) {
-        const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
-        if (n < 0)
-            return {};
-        if (static_cast<std::size_t>(n) < text.size())
-            return std::string(text.data(), static_cast<std::size_t>(n));
-        text.resize(text.size() * 2);
-    }
-}
-
 // The link and its folder are judged and read through the descriptors that
 // were opened: a link another user puts under the name meanwhile is never
 // the one read after the writer's own was judged.
@@ -56,7 +37,7 @@ Hop hopAt(const std::string& path)
     if (link >= 0 && ::fstat(link, &linkInfo) == 0 && ::fstat(folder, &folderInfo) == 0) {
         if (!S_ISLNK(linkInfo.st_mode)) {
             hop.kind = Hop::kNoLink;
-        } else if (!mayFollow(linkInfo, folderInfo)) {
+        } else if (!mayFollowLink(linkInfo, folderInfo)) {
             hop.kind = Hop::kOthersLink;
         } else {
             hop.leadsTo = linkText(link);
@@ -80,6 +61,24 @@ std::string pathOfLink(const std::string& link, const std::string& text)
 }
 
 } // namespace
+
+bool mayFollowLink(const struct stat& link, const struct stat& folder)
+{
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string linkText(int link)
+{
+    std::vector<char> text(256);
+    for (;;) {
+        const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
+        if (n < 0)
+            return {};
+        if (static_cast<std::size_t>(n) < text.size())
+            return std::string(text.data(), static_cast<std::size_t>(n));
+        text.resize(text.size() * 2);
+    }
+}
 
 int followedLink(const std::string& path, std::string& file)
 {

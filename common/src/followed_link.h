@@ -7,9 +7,19 @@
 // folder: it follows a link only where it made the link itself, or the
 // owner of the folder the link stands in did.
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace common {
+
+// Whether a writer follows the link of `link` standing in the folder of
+// `folder`: the kernel's rule for sticky folders open to all.
+bool mayFollowLink(const struct stat& link, const struct stat& folder);
+
+// The text of the link open at `link` (O_PATH | O_NOFOLLOW): what was judged
+// is what is read. "" when it cannot be read.
+std::string linkText(int link);
 
 // Follows the links at `path`, judging each link of a chain in its own
 // folder. 0 with the file they lead to in `file`: `path` itself when it is

@@ -8,11 +8,8 @@
 #include <common/url_path.h>
 #include <korvat/atom_records.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace hessar {
@@ -44,10 +41,13 @@ bool InTemporaryFolder(const std::string& slashed)
     return !folder.empty() && folder.lexically_normal() == temp.lexically_normal();
 }
 
+// As the printing library reads a picture's name, so that the HTML page and
+// the PDF page show one file: a drive, two backslashes or a leading slash;
+// one backslash leads from the form's folder.
 bool IsAbsolute(const std::string& name)
 {
-    const std::string slashed = Slashed(name);
-    return slashed.starts_with('/') || (name.size() > 1 && name[1] == ':') || InTemporaryFolder(slashed);
+    return name.starts_with('/') || name.starts_with("\\\\") || (name.size() > 1 && name[1] == ':') ||
+           InTemporaryFolder(Slashed(name));
 }
 
 std::string BareName(const std::string& name)
@@ -63,12 +63,6 @@ std::string FormFolder(KorvatHandle form)
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     return folder;
-}
-
-bool NameTaken(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 // The native path the path rule gives `path`; `path` itself when it gives none.
@@ -104,20 +98,66 @@ std::string LastComponents(std::string_view path, std::size_t count)
     return last;
 }
 
+// The last component of a path.
+std::string_view LastComponent(std::string_view path)
+{
+    return path.substr(path.rfind('/') + 1); // npos + 1 == 0
+}
+
+// `shown` in the spelling of the file it names, `found` (the path the path
+// rule gave its source): a component that found its entry in the other
+// spelling takes that entry's name, so that the copy is spelled as its file
+// is; any other keeps the name's own bytes and letter case.
+std::string SpelledAsFound(const std::string& shown, const std::string& found)
+{
+    const std::vector<std::string_view> parts = Components(shown);
+    const std::vector<std::string_view> entries = Components(found);
+    if (entries.size() < parts.size())
+        return shown;
+    std::string spelled;
+    for (std::size_t i = 0, offset = entries.size() - parts.size(); i < parts.size(); ++i) {
+        const std::string_view entry = entries[offset + i];
+        const bool other = common::FileNameKey(parts[i]).match(entry) == common::NameMatch::OtherSpelling;
+        if (!spelled.empty())
+            spelled += '/';
+        spelled += other ? entry : parts[i];
+    }
+    return spelled;
+}
+
+// The names of the form's pictures, in page order.
+std::vector<std::string> PictureNames(KorvatHandle form)
+{
+    std::vector<std::string> names;
+    for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form, FT_PICT); atom; atom = KorvatGetNextAtom(form)) {
+        if (atom->st & FS_DELETED)
+            continue;
+        std::string name = FormString(form, reinterpret_cast<const tagKorvatPict*>(atom)->fileName);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
 } // namespace
 
-PagePictures::PagePictures(KorvatHandle form, std::string folder) : form_(form), folder_(std::move(folder)) {}
+PagePictures::PagePictures(KorvatHandle form, std::string folder)
+    : form_(form), folder_(std::move(folder)), names_(PictureNames(form))
+{
+    Place(names_);
+}
 
 const PictureFile& PagePictures::Of(const std::string& name)
 {
-    return Place(name).file;
+    if (!placed_.contains(name))
+        Place({name});
+    return placed_.at(name).file;
 }
 
-const PagePictures::Placed& PagePictures::Place(const std::string& name)
+// Where a name's file is read from, and the name of its copy, before the
+// page's folder is looked at.
+PictureFile PagePictures::Read(const std::string& name) const
 {
-    const auto known = placed_.find(name);
-    if (known != placed_.end())
-        return known->second;
     const std::string slashed = Slashed(name);
     PictureFile file;
     if (IsAbsolute(name)) {
@@ -127,31 +167,66 @@ const PagePictures::Placed& PagePictures::Place(const std::string& name)
         // but must not climb out of the page's folder when it is copied.
         file = {FormFolder(form_) + name, ClimbsOut(slashed) ? BareName(name) : slashed};
     }
-    std::string copy = CopyPath(file.shown);
-    file.shown = LastComponents(copy, Components(file.shown).size());
-    return placed_.emplace(name, Placed{std::move(file), std::move(copy)}).first->second;
+    file.source = Normalized(file.source);
+    file.shown = SpelledAsFound(file.shown, file.source);
+    return file;
 }
 
-// The folder is looked up once for each picture, however crowded it is: the
-// copy goes to the very path found. Where the path rule finds nothing, the
-// copy is made under the name's own bytes, unless an earlier picture of the
-// page is copied under a name the rule will find by then.
-std::string PagePictures::CopyPath(const std::string& shown)
+// The files that `names` find and that have no copy yet, each with the
+// names that find it and what the path rule finds of its copy's name
+// beside the page: the page's folder is looked up once for each file,
+// however crowded it is.
+std::vector<PagePictures::Pending> PagePictures::Unplaced(const std::vector<std::string>& names)
 {
-    const std::string path = Normalized((folder_.empty() ? "./" : folder_) + shown);
-    if (NameTaken(path))
-        return path;
-    const std::size_t slash = path.rfind('/');
-    const std::string parent = path.substr(0, slash + 1);
-    common::EntryForName lookup(std::string_view(path).substr(slash + 1));
-    for (const std::string& made : made_) {
-        if (made.starts_with(parent) && made.find('/', parent.size()) == std::string::npos)
-            lookup.offer(std::string_view(made).substr(parent.size()));
+    std::vector<Pending> files;
+    std::set<std::string_view> read;
+    for (const std::string& name : names) {
+        if (placed_.contains(name) || !read.insert(name).second)
+            continue;
+        PictureFile file = Read(name);
+        const auto placed = std::find_if(placed_.begin(), placed_.end(),
+                                         [&](const auto& other) { return other.second.file.source == file.source; });
+        if (placed != placed_.end()) {
+            placed_.emplace(name, placed->second);
+            continue;
+        }
+        const auto pending = std::find_if(files.begin(), files.end(),
+                                          [&](const Pending& other) { return other.file.source == file.source; });
+        if (pending != files.end()) {
+            pending->names.push_back(name);
+            continue;
+        }
+        std::string found = Normalized((folder_.empty() ? "./" : folder_) + file.shown);
+        files.push_back({std::move(file), std::move(found), {name}});
     }
-    if (const std::optional<std::string> earlier = lookup.found())
-        return parent + *earlier;
-    made_.push_back(path);
-    return path;
+    return files;
+}
+
+// Names that find one file share one copy, which goes to the very path the
+// rule found beside the page: an entry that differs only in case or in
+// spelling takes it, unless the entry is the copy of another file of the
+// page, which goes under its own name then. Every name is read before any
+// copy is given, so that the answer does not hang on which picture comes
+// first.
+void PagePictures::Place(const std::vector<std::string>& names)
+{
+    const std::vector<Pending> files = Unplaced(names);
+    const auto asWritten = [](const Pending& file) {
+        return LastComponent(file.found) == LastComponent(file.file.shown);
+    };
+    for (const Pending& file : files) {
+        if (asWritten(file))
+            taken_.insert(file.found);
+    }
+    for (const Pending& file : files) {
+        std::string copy = file.found;
+        if (!asWritten(file) && taken_.contains(copy))
+            copy = copy.substr(0, copy.rfind('/') + 1).append(LastComponent(file.file.shown));
+        taken_.insert(copy);
+        const Placed placed{{file.file.source, LastComponents(copy, Components(file.file.shown).size())}, copy};
+        for (const std::string& name : file.names)
+            placed_.emplace(name, placed);
+    }
 }
 
 void PagePictures::Copy()
@@ -160,18 +235,13 @@ void PagePictures::Copy()
     // A picture the form shows more than once, by one name or by names that
     // find one copy, is copied once: from the last atom that names it, as
     // copying each in turn would leave it.
-    std::map<std::string, std::string> sources; // by the copy's path
-    for (const tagKorvatAtom* atom = KorvatGetFirstAtom(form_, FT_PICT); atom; atom = KorvatGetNextAtom(form_)) {
-        if (atom->st & FS_DELETED)
-            continue;
-        const std::string name = FormString(form_, reinterpret_cast<const tagKorvatPict*>(atom)->fileName);
-        if (!name.empty()) {
-            const Placed& placed = Place(name);
-            sources[placed.copy] = placed.file.source;
-        }
+    std::map<std::string, const PictureFile*> sources; // by the copy's path
+    for (const std::string& name : names_) {
+        const Placed& placed = placed_.at(name);
+        sources[placed.copy] = &placed.file;
     }
-    for (const auto& [copy, source] : sources)
-        common::copyFile(copy, Normalized(source));
+    for (const auto& [copy, file] : sources)
+        common::copyFileBelow(folder_, Components(file->shown), file->source);
 }
 
 // A name's bytes are its file's name on disk, UTF-8 or Windows-1251 alike;

@@ -1,7 +1,7 @@
 // Pictures of any name show in the absolute page: each is copied beside the
-// page under its name's own bytes, and the page names that copy by a
-// relative URL, which headless Chromium follows from the page's file: URL.
-// A page whose picture names are plain stays as it was.
+// page under its name, spelled as its file is, and the page names that copy
+// by a relative URL, which headless Chromium follows from the page's file:
+// URL. A page whose picture names are plain stays as it was.
 #include "hessar/hessar.h"
 
 #include "page_support.h"
@@ -9,8 +9,16 @@
 #include <common/cp1251.h>
 #include <common/url_path.h>
 #include <engine_testing/long_names.h>
+#include <engine_testing/other_user.h>
 #include <engine_testing/scoped_cwd.h>
 #include <engine_testing/scoped_locale.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -93,6 +101,54 @@ std::string LoadedChecks(std::size_t count)
 )js";
 }
 
+// A PNG picture one row of `width` pixels wide, which Python's zlib writes
+// as the format lays it out, so that a browser's natural width of a picture
+// says which file it shows.
+void WritePng(const fs::path& path, int width)
+{
+    constexpr const char* kWrite = R"PY(
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+width = int(sys.argv[1])
+header = struct.pack('>IIBBBBB', width, 1, 8, 2, 0, 0, 0)
+row = b'\0' + b'\xff\x00\x00' * width
+sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(row)) +
+                        chunk(b'IEND', b''))
+)PY";
+    const engine_testing::ToolRun run = engine_testing::runPython({"-c", kWrite, std::to_string(width)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << run.out;
+}
+
+// A probe of pages, each "<folder>/page.htm" below the probe in a frame of
+// its own, that checks that the pictures of each, in page order, show
+// pictures of the widths given.
+std::string WidthsProbe(const std::vector<std::pair<std::string, std::vector<int>>>& pages)
+{
+    std::string frames, data = "var pages = [";
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const auto& [folder, widths] = pages[n];
+        const std::string id = "p" + std::to_string(n);
+        frames += "<iframe id='" + id + "' src='" + common::percentEncodePath(folder) + "/page.htm'></iframe>\n";
+        data += "['" + id + "', [";
+        for (const int width : widths)
+            data += std::to_string(width) + ",";
+        data += "]],";
+    }
+    return FramesProbePage(frames, data + "];", R"js(
+    for (var p = 0; p < pages.length; p++) {
+      var d = document.getElementById(pages[p][0]).contentDocument, widths = pages[p][1];
+      var pictures = d.querySelectorAll("img:not([name])");
+      expect(pictures.length == widths.length, pages[p][0] + " " + pictures.length + " pictures");
+      for (var i = 0; i < pictures.length; i++)
+        expect(pictures[i].naturalWidth == widths[i], pages[p][0] + " picture " + i + " " +
+               pictures[i].getAttribute("src") + " " + pictures[i].naturalWidth + " wide");
+    }
+)js");
+}
+
 TEST(PictureNames, ChromiumShowsThePictureOfEveryName)
 {
     PageHome home;
@@ -132,7 +188,7 @@ TEST(PictureNames, ChromiumShowsThePictureOfEveryName)
 // but for a file copied as its bytes were, while the form names its
 // pictures in Windows-1251. Each shows, on a page beside the form, where
 // the page names the file there, and on a page in a folder of its own,
-// where the copy is made under the name's own bytes.
+// where the copy is spelled as its file is, component by component.
 TEST(PictureNames, AWindows1251NameShowsItsFileSpelledInUtf8)
 {
     PageHome home;
@@ -143,8 +199,8 @@ TEST(PictureNames, AWindows1251NameShowsItsFileSpelledInUtf8)
         std::string name, disk, besideForm, besideOut;
     };
     const Case cases[] = {
-        {Win("Рисунки\\Герб.gif"), "Рисунки/Герб.gif", "Рисунки/Герб.gif", "Рисунки/" + Win("Герб.gif")},
-        {Win("РИСУНКИ\\лого.GIF"), "Рисунки/ЛОГО.gif", "Рисунки/ЛОГО.gif", "Рисунки/" + Win("лого.GIF")},
+        {Win("Рисунки\\Герб.gif"), "Рисунки/Герб.gif", "Рисунки/Герб.gif", "Рисунки/Герб.gif"},
+        {Win("РИСУНКИ\\лого.GIF"), "Рисунки/ЛОГО.gif", "Рисунки/ЛОГО.gif", "Рисунки/ЛОГО.gif"},
         {Win("Сканы\\Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif"), "Сканы/" + Win("Лист.gif")},
     };
     fs::create_directories(out / "Рисунки");
@@ -227,6 +283,207 @@ TEST(PictureNames, PagesOfPlainNamesStayAsTheyWere)
     f.AddPicture("P5", {30, 830, 330, 930}, "C:\\pics\\win.bmp");
     ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (dir.path() / "page.htm").c_str()));
     ExpectGolden(WithoutScript(ReadFile(dir.path() / "page.htm")), "plain_pictures.htm");
+}
+
+// Names that find two files give two copies, each showing its own file, and
+// names that find one file share one: the first write and the next, in
+// either order of the names, and beside an entry that both names find only
+// by letter case or spelling, which goes to one of them alone.
+TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path scratch = home.dir.path();
+    struct Picture {
+        std::string name, file; // as the form names it, and its file in the form's folder
+        int width;
+    };
+    struct Case {
+        std::vector<Picture> pictures; // in page order
+        std::string beside;            // an entry beside the page before it is written, a picture 9 wide
+    };
+    const std::string both = "Оба.png", bothWin = Win(both), one = "Один.png";
+    const Case cases[] = {
+        {{{both, both, 3}, {bothWin, bothWin, 5}}, ""},
+        {{{bothWin, bothWin, 5}, {both, both, 3}}, ""},
+        {{{bothWin, bothWin, 5}, {both, both, 3}}, both},
+        {{{"a.png", "a.png", 3}, {"A.png", "A.png", 5}}, ""},
+        {{{"oba.png", "oba.png", 3}, {"Oba.png", "Oba.png", 5}}, "OBA.PNG"},
+        {{{one, one, 3}, {Win(one), one, 3}}, ""},
+        {{{"twin.png", "twin.png", 3}, {"TWIN.PNG", "twin.png", 3}}, "Twin.Png"},
+    };
+    std::vector<std::unique_ptr<PageForm>> forms;
+    std::vector<std::pair<std::string, std::vector<int>>> pages;
+    for (const Case& c : cases) {
+        const std::string folder = std::to_string(forms.size());
+        const fs::path form = scratch / "forms" / folder;
+        forms.push_back(std::make_unique<PageForm>());
+        KorvatSetPathName(forms.back()->form, form.c_str());
+        pages.push_back({folder, {}});
+        int16_t top = 0;
+        for (const Picture& picture : c.pictures) {
+            if (!fs::exists(form / picture.file))
+                WritePng(form / picture.file, picture.width);
+            forms.back()->AddPicture("P" + std::to_string(top), {0, top, 100, static_cast<int16_t>(top + 100)},
+                                     picture.name.c_str());
+            pages.back().second.push_back(picture.width);
+            top = static_cast<int16_t>(top + 100);
+        }
+        if (!c.beside.empty())
+            WritePng(scratch / "pages" / folder / c.beside, 9);
+        fs::create_directories(scratch / "pages" / folder);
+    }
+    std::ofstream(scratch / "pages" / "probe.htm", std::ios::binary) << WidthsProbe(pages);
+    for (const int write : {1, 2}) {
+        for (std::size_t n = 0; n < std::size(cases); ++n) {
+            const std::vector<Picture>& pictures = cases[n].pictures;
+            const fs::path out = scratch / "pages" / std::to_string(n), form = scratch / "forms" / std::to_string(n);
+            SCOPED_TRACE("case " + std::to_string(n) + ", write " + std::to_string(write));
+            ASSERT_TRUE(HESSAR_SaveAsHTML(forms[n]->form, (out / "page.htm").c_str()));
+            const std::vector<std::string> srcs = SrcPaths(ReadFile(out / "page.htm"));
+            ASSERT_EQ(srcs.size(), pictures.size());
+            for (std::size_t i = 0; i < srcs.size(); ++i) {
+                EXPECT_EQ(ReadFile(out / srcs[i]), ReadFile(form / pictures[i].file)) << srcs[i];
+                for (std::size_t k = 0; k < i; ++k)
+                    EXPECT_EQ(srcs[i] == srcs[k], pictures[i].file == pictures[k].file) << srcs[i] << " " << srcs[k];
+            }
+        }
+        std::string log;
+        EXPECT_EQ(browser.Probe(scratch / "pages" / "probe.htm", log), "probed") << log;
+    }
+}
+
+// The entries below `folder`, '/' between the folders.
+std::set<std::string> EntriesBelow(const fs::path& folder)
+{
+    std::set<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        entries.insert(entry.path().lexically_relative(folder).string());
+    return entries;
+}
+
+// A picture named with folders shows on a page written into a folder that
+// lacks them: its copy makes them there, spelled as the picture's own
+// folders are on disk and with the umask's bits as any new folder, the
+// first write and the next. A name that climbs out of the form's folder, or
+// an absolute one, is copied by its bare name, and nothing else is made.
+TEST(PictureNames, APictureInFoldersShowsOnAPageWrittenIntoAnEmptyFolder)
+{
+    PageHome home;
+    const Browser browser(home.dir.path());
+    ASSERT_TRUE(browser.found()) << "chromium is not installed";
+    const fs::path scratch = home.dir.path(), form = scratch / "forms" / "Форма", out = scratch / "out";
+    struct Case {
+        std::string name, disk, copy; // the form's name, its file from the form's folder, its copy's path
+    };
+    const Case cases[] = {
+        {"pics\\a.png", "pics/a.png", "pics/a.png"},
+        {Win("Рисунки\\Герб.png"), "Рисунки/Герб.png", "Рисунки/Герб.png"},
+        {"one\\two\\b.png", "one/two/b.png", "one/two/b.png"},
+        {Win("Папка\\ДВА\\знак.png"), "Папка/Два/Знак.png", "Папка/Два/Знак.png"},
+        {Win("Сканы\\Лист.png"), "Сканы/" + Win("Лист.png"), "Сканы/" + Win("Лист.png")},
+        {"..\\up.png", "../up.png", "up.png"},
+        {(scratch / "elsewhere" / "abs.png").string(), "../../elsewhere/abs.png", "abs.png"},
+    };
+    PageForm f;
+    KorvatSetPathName(f.form, form.c_str());
+    std::vector<int> widths;
+    std::set<std::string> made = {"page.htm", "Red32.gif", "Yellow32.gif"};
+    for (const Case& c : cases) {
+        widths.push_back(static_cast<int>(widths.size()) + 1);
+        WritePng(form / c.disk, widths.back());
+        const int16_t top = static_cast<int16_t>(100 * widths.size());
+        f.AddPicture("P" + std::to_string(top), {0, top, 100, static_cast<int16_t>(top + 100)}, c.name.c_str());
+        for (fs::path part = c.copy; !part.empty(); part = part.parent_path())
+            made.insert(part.string());
+    }
+    fs::create_directories(out);
+    std::ofstream(scratch / "probe.htm", std::ios::binary) << WidthsProbe({{"out", widths}});
+    for (const int write : {1, 2}) {
+        SCOPED_TRACE("write " + std::to_string(write));
+        ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (out / "page.htm").c_str()));
+        std::vector<std::string> copies;
+        for (const Case& c : cases)
+            copies.push_back(c.copy);
+        EXPECT_EQ(SrcPaths(ReadFile(out / "page.htm")), copies);
+        for (const Case& c : cases)
+            EXPECT_EQ(ReadFile(out / c.copy), ReadFile(form / c.disk)) << c.copy;
+        EXPECT_EQ(EntriesBelow(out), made);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        for (const std::string& entry : made) {
+            if (fs::is_directory(out / entry)) {
+                EXPECT_EQ(fs::status(out / entry).permissions(), fs::perms(0777 & ~mask)) << entry;
+            }
+        }
+        EXPECT_FALSE(fs::exists(scratch / "up.png"));
+        std::string log;
+        EXPECT_EQ(browser.Probe(scratch / "probe.htm", log), "probed") << log;
+    }
+}
+
+// A folder that a copy's name asks for may stand in the page's folder as a
+// link or a file, put there by another user who may write there: the copy
+// goes through a link only where the page's writer, or the owner of the
+// folder the link stands in, made it, and makes no folder beyond a link;
+// else it is left out, and nothing reaches what the link names. The page is
+// written all the same.
+TEST(PictureNames, ALinkOrAFileUnderAFoldersNameKeepsTheCopyInThePageFolder)
+{
+    PageHome home;
+    const fs::path scratch = home.dir.path(), form = scratch / "form";
+    WritePng(form / "pics" / "a.png", 2);
+    WritePng(form / "pics" / "deep" / "b.png", 3);
+    enum Standing { kOwnLink, kOthersLink, kFolderOwnersLink, kDanglingLink, kFile };
+    struct Case {
+        Standing standing; // under "pics" in the page's folder
+        std::string name;
+        std::string copied; // where the copy lands below the link's target, "" for nowhere
+    };
+    const Case cases[] = {
+        {kOthersLink, "pics\\a.png", ""},
+        {kOwnLink, "pics\\a.png", "a.png"},
+        {kFolderOwnersLink, "pics\\a.png", "a.png"},
+        {kOwnLink, "pics\\deep\\b.png", ""},
+        {kDanglingLink, "pics\\a.png", ""},
+        {kFile, "pics\\a.png", ""},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const bool otherUser = c.standing == kOthersLink || c.standing == kFolderOwnersLink;
+        if (otherUser && !engine_testing::canBeOtherUsers())
+            continue; // needs root, to stand for another user
+        SCOPED_TRACE("case " + std::to_string(n));
+        const fs::path out = scratch / ("out" + std::to_string(n)), target = scratch / ("target" + std::to_string(n));
+        fs::create_directories(out);
+        if (c.standing != kDanglingLink)
+            fs::create_directories(target);
+        if (c.standing == kFile)
+            std::ofstream(out / "pics") << "a file";
+        else
+            fs::create_directory_symlink(target, out / "pics");
+        if (otherUser) {
+            ASSERT_EQ(::lchown((out / "pics").c_str(), engine_testing::kOtherUser, engine_testing::kOtherUser), 0);
+        }
+        if (c.standing == kFolderOwnersLink) {
+            ASSERT_EQ(::chown(out.c_str(), engine_testing::kOtherUser, engine_testing::kOtherUser), 0);
+        }
+        PageForm f;
+        KorvatSetPathName(f.form, form.c_str());
+        f.AddPicture("P", {0, 0, 100, 100}, c.name.c_str());
+        ASSERT_TRUE(HESSAR_SaveAsHTML(f.form, (out / "page.htm").c_str()));
+        std::string src = c.name;
+        std::replace(src.begin(), src.end(), '\\', '/');
+        EXPECT_EQ(SrcPaths(ReadFile(out / "page.htm")), std::vector<std::string>{src});
+        if (c.standing == kFile) {
+            EXPECT_EQ(ReadFile(out / "pics"), "a file");
+        }
+        const std::set<std::string> expected =
+            c.copied.empty() ? std::set<std::string>{} : std::set<std::string>{c.copied};
+        EXPECT_EQ(fs::exists(target) ? EntriesBelow(target) : std::set<std::string>{}, expected);
+        EXPECT_FALSE(fs::exists(target / "deep"));
+    }
 }
 
 } // namespace

@@ -11,17 +11,24 @@
 
 namespace sevrin_testing {
 
-// A 1 x 1 picture of 24 bits, written byte by byte as the BMP format lays it out.
+// A picture of one row `width` pixels wide, 24 bits, written byte by byte
+// as the BMP format lays it out.
+inline void WriteRowBmp(const std::string& path, uint32_t width, uint8_t grey)
+{
+    const uint32_t row = (width * 3 + 3) / 4 * 4, size = 54 + row;
+    const auto le = [](uint32_t v) {
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+    };
+    std::string bytes = "BM" + le(size) + le(0) + le(54);               // file header
+    bytes += le(40) + le(width) + le(1) + std::string("\1\0\x18\0", 4); // size, width, height, planes, bits
+    bytes += le(0) + le(row) + le(0x0B13) + le(0x0B13) + le(0) + le(0); // no compression, 300 dpi, no palette
+    bytes += std::string(width * 3, char(grey)) + std::string(row - width * 3, '\0'); // one row, padded to 4
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 inline void WriteOnePixelBmp(const std::string& path, uint8_t grey)
 {
-    const unsigned char bytes[58] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                 // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,                // size, width, height, planes, bits
-        0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0,      // no compression, 300 dpi
-        0, 0, 0, 0, 0, 0, 0, 0,                                          // no palette
-        grey, grey, grey, 0,                                             // one row, padded to 4
-    };
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    WriteRowBmp(path, 1, grey);
 }
 
 inline tagKorvatAtom Head(uint32_t kind, const char* id, int16_t l, int16_t t, int16_t r, int16_t b)

@@ -9,13 +9,15 @@
 #include <cstring>
 #include <string>
 
-inline void AddTextAtom(KorvatHandle form, const char* id, const std::string& caption, int16_t subtype,
-                        tagRect16 rect)
+// `vocabulary` names the field's word list ("#<name>", at most its ten bytes).
+inline void AddTextAtom(KorvatHandle form, const char* id, const std::string& caption, int16_t subtype, tagRect16 rect,
+                        const std::string& vocabulary = "")
 {
     tagKorvatText field{};
     field.head.tp = FT_TEXT;
     std::strcpy(field.head.id, id);
     std::strncpy(field.field.caption, caption.c_str(), sizeof field.field.caption - 1);
+    std::strncpy(field.vocabulary, vocabulary.c_str(), sizeof field.vocabulary);
     field.head.rect = rect;
     field.subtype = subtype;
     ASSERT_NE(KorvatAddAtom(form, &field.head), nullptr);

@@ -77,9 +77,11 @@ protected:
     }
 
     // The fixture's form saved as `file` in the scratch folder, with one
-    // more text field of ID and caption `extraField` and a picture of the
-    // file `picture` when given, and registered: its type, or -1.
-    int RegisterForm(const std::string& file, const char* extraField = nullptr, const char* picture = nullptr)
+    // more text field of ID and caption `extraField`, of the word list
+    // `vocabulary`, when given and a picture of each file of `pictures`, and
+    // registered: its type, or -1.
+    int RegisterForm(const std::string& file, const char* extraField = nullptr,
+                     const std::vector<std::string>& pictures = {}, const std::string& vocabulary = "")
     {
         KorvatHandle form = KorvatNew();
         if (form == 0)
@@ -92,9 +94,12 @@ protected:
         AddTextAtom(form, "Bar", "", sevrin::kBarcodeSubtype, {100, 400, 500, 600});
         AddMarkAtom(form, "Agree", "Yes", {100, 200, 140, 240});
         if (extraField)
-            AddTextAtom(form, extraField, extraField, 1, {100, 700, 900, 760});
-        if (picture)
-            AddPictureAtom(form, "Picture", picture, {1000, 100, 1100, 150});
+            AddTextAtom(form, extraField, extraField, 1, {100, 700, 900, 760}, vocabulary);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const auto top = static_cast<int16_t>(100 + 100 * i);
+            AddPictureAtom(form, ("Picture" + std::to_string(i)).c_str(), pictures[i].c_str(),
+                           {1000, top, 1100, static_cast<int16_t>(top + 50)});
+        }
         const std::string path = dir_.file(file);
         const bool saved = KorvatSave(form, path.c_str()) == 1;
         KorvatClose(&form);

@@ -7,6 +7,7 @@
 #include <baslo/baslo.h>
 #include <common/cp1251.h>
 #include <common/cp1251_literal.h>
+#include <engine_testing/scoped_env.h>
 
 namespace {
 
@@ -39,20 +40,164 @@ TEST_F(PrintFormEx, Mode6WritesThePdfAndTheHtmlPage)
 
 // A form folder made on Windows and unpacked here spells its names in
 // UTF-8, while the form names its picture in Windows-1251: the picture
-// reaches the PDF page, and the HTML page's copy of it beside the page.
+// reaches the PDF page, and the HTML page's copy of it beside the page,
+// which is spelled as its file is.
 TEST_F(PrintFormEx, APictureNamedInWindows1251ReachesBothPagesFromItsUtf8File)
 {
     using namespace common::literals;
     WriteOnePixelBmp(dir_.file("Герб.bmp"), 0);
-    const int type = RegisterForm("pictured.korvat", nullptr, "Герб.bmp"_cp1251.c_str());
+    const int type = RegisterForm("pictured.korvat", nullptr, {"Герб.bmp"_cp1251.c_str()});
     ASSERT_GE(type, 0);
     ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
     ExpectQpdfAccepts(sub_ / "Page0.pdf");
     const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
     EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +1 +1 ")) << images.out;
-    EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%C3%E5%F0%E1.bmp'"));
-    EXPECT_TRUE(fs::is_regular_file(sub_ / "Герб.bmp"_cp1251.c_str()));
+    EXPECT_THAT(ReadFile(sub_ / "Page0.htm"), HasSubstr("<img src='%D0%93%D0%B5%D1%80%D0%B1.bmp'"));
+    EXPECT_EQ(ReadFile(sub_ / "Герб.bmp"), ReadFile(dir_.file("Герб.bmp")));
     ExpectTidyAccepts(sub_ / "Page0.htm");
+}
+
+// The srcs of a page's pictures, in page order, as they stand in it.
+std::vector<std::string> PictureSrcs(const std::string& page)
+{
+    std::vector<std::string> srcs;
+    const std::string open = "<img src='";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const std::size_t from = at + open.size();
+        srcs.push_back(page.substr(from, page.find('\'', from) - from));
+    }
+    return srcs;
+}
+
+// One name in UTF-8 and again in Windows-1251, a file of each spelling in
+// the form's folder: both pages show each picture from its own file, the
+// first print and the next. pdfimages lists the PDF's pictures in page
+// order, and each copy beside the HTML page holds its own file's bytes.
+TEST_F(PrintFormEx, OneNameInTwoSpellingsShowsTwoFilesOnBothPages)
+{
+    using namespace common::literals;
+    const std::string utf8 = "Оба.bmp", cp1251 = "Оба.bmp"_cp1251.c_str();
+    WriteRowBmp(dir_.file(utf8), 2, 0);
+    WriteRowBmp(dir_.file(cp1251), 3, 255);
+    const int type = RegisterForm("both.korvat", nullptr, {utf8, cp1251});
+    ASSERT_GE(type, 0);
+    for (const int print : {1, 2}) {
+        SCOPED_TRACE("print " + std::to_string(print));
+        ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+        const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
+        EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +2 +1 .*\n +1 +1 +image +3 +1 "))
+            << images.out;
+        const std::string page = ReadFile(sub_ / "Page0.htm");
+        EXPECT_THAT(PictureSrcs(page), ElementsAre("%D0%9E%D0%B1%D0%B0.bmp", "%CE%E1%E0.bmp"));
+        EXPECT_EQ(ReadFile(sub_ / utf8), ReadFile(dir_.file(utf8)));
+        EXPECT_EQ(ReadFile(sub_ / cp1251), ReadFile(dir_.file(cp1251)));
+    }
+}
+
+// A picture's name that begins with one backslash leads from the form's
+// folder, to the PDF page and to the HTML page alike, whose copy goes into
+// the page's folder by the name's folders.
+TEST_F(PrintFormEx, APictureNameOfOneLeadingBackslashShowsTheFormsFileOnBothPages)
+{
+    fs::create_directories(dir_.file("pics"));
+    WriteRowBmp(dir_.file("pics/lead.bmp"), 2, 0);
+    const int type = RegisterForm("lead.korvat", nullptr, {"\\pics\\lead.bmp"});
+    ASSERT_GE(type, 0);
+    ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+    const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", (sub_ / "Page0.pdf").string()});
+    EXPECT_THAT(images.out, ::testing::ContainsRegex("\n +1 +0 +image +2 +1 ")) << images.out;
+    EXPECT_THAT(PictureSrcs(ReadFile(sub_ / "Page0.htm")), ElementsAre("pics/lead.bmp"));
+    EXPECT_EQ(ReadFile(sub_ / "pics" / "lead.bmp"), ReadFile(dir_.file("pics/lead.bmp")));
+}
+
+// The texts of `script`'s output lines, for `file`, run by a python3 that
+// has `module`.
+std::string PythonLines(const std::string& module, const std::string& script, const fs::path& file)
+{
+    const engine_testing::ToolRun run = engine_testing::runTool(
+        engine_testing::pythonCommand({"-c", script, file.string()}, engine_testing::pythonWith(module)));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+// The choices of each combo box of a PDF page as pypdf reads them, a line
+// for each box, "," between them.
+std::string PdfChoices(const fs::path& pdf)
+{
+    return PythonLines("pypdf", R"PY(
+import sys
+from pypdf import PdfReader
+sys.stdout.reconfigure(encoding='utf-8')
+for annot in PdfReader(sys.argv[1]).pages[0]['/Annots']:
+    annot = annot.get_object()
+    if annot.get('/FT') == '/Ch':
+        print(','.join(str(pair[1]) for pair in annot['/Opt']))
+)PY",
+                       pdf);
+}
+
+// The options of each list of an HTML page as Python's HTML parser reads
+// them, the blank first one left out: a line for each list.
+std::string PageOptions(const fs::path& page)
+{
+    return PythonLines("html.parser", R"PY(
+import sys
+from html.parser import HTMLParser
+sys.stdout.reconfigure(encoding='utf-8')
+class Lists(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.option, self.lists = False, []
+    def handle_starttag(self, tag, attrs):
+        self.option = tag == 'option'
+        if tag == 'select':
+            self.lists.append([])
+    def handle_endtag(self, tag):
+        self.option = False
+    def handle_data(self, data):
+        if self.option and data.strip():
+            self.lists[-1].append(data)
+lists = Lists()
+lists.feed(open(sys.argv[1], encoding='cp1251').read())
+for words in lists.lists:
+    print(','.join(words))
+)PY",
+                       page);
+}
+
+// A form's word list whose name the lists folder holds in more than one
+// spelling or letter case fills the PDF page's combo box and the HTML
+// page's list from one file: the one the path rule opens.
+TEST_F(PrintFormEx, AWordListOfSeveralSpellingsFillsBothPagesFromOneFile)
+{
+    using namespace common::literals;
+    const fs::path home = dir_.file("home"), lists = fs::path(dir_.file("vocs")) / "usr";
+    fs::create_directories(home);
+    fs::copy(std::string(basloGetHomeDirectory()) + "TPL", home / "TPL", fs::copy_options::recursive);
+    const engine_testing::ScopedEnv homeEnv("BASLO_HOME", home.string() + "/");
+    const std::string cp1251 = "Список.di2"_cp1251.c_str(), cp1251Capitals = "СПИСОК.di2"_cp1251.c_str();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files; // each name and its one word
+        std::string words;
+    };
+    const Case cases[] = {
+        {{{cp1251, "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{cp1251Capitals, "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{"СПИСОК.di2", "Тверь"}, {"Список.di2", "Москва"}}, "Тверь\n"},
+        {{{"Список.di2", "Москва"}}, "Москва\n"},
+    };
+    const int type = RegisterForm("listed.korvat", "Town", {}, "#" + std::string("Список"_cp1251.c_str()));
+    ASSERT_GE(type, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.front().first);
+        fs::remove_all(lists);
+        fs::create_directories(lists);
+        for (const auto& [file, word] : c.files)
+            std::ofstream(lists / file, std::ios::binary) << common::utf8ToCp1251(word).bytes << "\r\n";
+        ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+        EXPECT_EQ(PdfChoices(sub_ / "Page0.pdf"), c.words);
+        EXPECT_EQ(PageOptions(sub_ / "Page0.htm"), c.words);
+    }
 }
 
 TEST_F(PrintFormEx, FlagsWithoutAnyStepFailAndWriteNothing)

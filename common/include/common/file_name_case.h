@@ -14,6 +14,7 @@
 // the same letters in UTF-8 (its other spelling), after any entry in its own.
 // A name that is valid UTF-8 is taken as UTF-8 alone.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,31 +23,34 @@
 
 namespace common {
 
-// Two names, each folded to one unit per character: a code point of a UTF-8
-// name, or a byte; `first` and `second` are read the same way.
-struct FoldedNames {
+// How an entry of a folder answers a name looked up there, the better first:
+// its very bytes, the same spelling in another letter case, the other
+// spelling. Every road that looks a name up takes the best answer there is.
+enum class NameMatch { AsWritten, SameSpelling, OtherSpelling, None };
+
+// Two names, each read as one unit per character: a code point where both
+// are valid UTF-8, else a byte.
+struct NameUnits {
     std::u32string first, second;
 };
 
-COMMON_EXPORT FoldedNames foldFileNames(std::string_view first, std::string_view second);
+// How `entry` answers `name` for a matcher of the caller's own (a pattern's
+// wildcards): `equal` is asked of the two names read as they are, then
+// folded in the same spelling, then `name` read as Windows-1251 letters and
+// `entry` as UTF-8 (only where `name` is not valid UTF-8 and `entry` is),
+// and the first reading it takes ranks the match.
+COMMON_EXPORT NameMatch rankFileName(std::string_view name, std::string_view entry,
+                                     const std::function<bool(const NameUnits&)>& equal);
 
-// Both names folded as letters, `first` read as Windows-1251 and `second` as
-// UTF-8; false (and nothing folded) unless `first` is not valid UTF-8 and
-// `second` is, the one pair that has another spelling.
-COMMON_EXPORT bool foldOtherSpelling(std::string_view first, std::string_view second, FoldedNames& folded);
-
-// In the same spelling, as foldFileNames reads them.
+// In the same spelling, but for letter case.
 COMMON_EXPORT bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b);
-
-// How an entry of a folder answers a name looked up there, the better first.
-enum class NameMatch { SameSpelling, OtherSpelling, None };
 
 // A name folded once, to be matched against every entry of a folder.
 class COMMON_EXPORT FileNameKey {
 public:
     explicit FileNameKey(std::string_view name);
 
-    // The whole entry against the whole name.
+    // The whole entry against the whole name, as rankFileName ranks it.
     NameMatch match(std::string_view entry) const;
     // Whether `entry` may be a longer name that begins with this one, read
     // either way: so that a listing may keep only the entries that could
@@ -56,27 +60,41 @@ public:
 private:
     bool bytesEqual(std::string_view entry, bool whole) const;
 
+    std::string name_;
     std::string bytes_;            // folded as Windows-1251 bytes
     std::u32string utf8Letters_;   // folded letters, where the name is valid UTF-8
     std::u32string cp1251Letters_; // folded letters, the name read as Windows-1251
     bool utf8_ = false;
 };
 
-// The entry that a name missing as written stands for, of a folder's
-// entries offered one by one: one in the name's own spelling, else one in
-// its other; the lowest in byte order of several alike, so that the answer
-// never depends on the order of a listing.
+// Of entries offered one by one, each with how it answers a name, the one
+// that answers best; the lowest in byte order of several alike, so that the
+// answer never depends on the order of a listing.
+class COMMON_EXPORT BestEntry {
+public:
+    void offer(NameMatch match, std::string_view entry);
+    // Nothing when no entry offered matches.
+    const std::optional<std::string>& found() const { return entry_; }
+    NameMatch match() const { return match_; }
+
+private:
+    NameMatch match_ = NameMatch::None;
+    std::optional<std::string> entry_;
+};
+
+// The entry that a name stands for, of a folder's entries offered one by
+// one: the name's own bytes, else one in its own spelling, else one in its
+// other (BestEntry).
 class COMMON_EXPORT EntryForName {
 public:
     explicit EntryForName(std::string_view name) : key_(name) {}
 
-    void offer(std::string_view entry);
-    // Nothing when no entry offered matches.
-    std::optional<std::string> found() const;
+    void offer(std::string_view entry) { best_.offer(key_.match(entry), entry); }
+    const std::optional<std::string>& found() const { return best_.found(); }
 
 private:
     FileNameKey key_;
-    std::optional<std::string> best_[2]; // by NameMatch
+    BestEntry best_;
 };
 
 } // namespace common

@@ -15,10 +15,10 @@ unsigned char foldCase(unsigned char c)
 
 namespace {
 
-bool wildcardMatches(const common::FoldedNames& folded)
+bool wildcardMatches(const common::NameUnits& units)
 {
-    const std::u32string& pattern = folded.first;
-    const std::u32string& name = folded.second;
+    const std::u32string& pattern = units.first;
+    const std::u32string& name = units.second;
     // Greedy match with one backtrack point: the last '*' seen. Linear in
     // practice and never recursive, whatever the pattern.
     std::size_t p = 0, n = 0;
@@ -44,12 +44,9 @@ bool wildcardMatches(const common::FoldedNames& folded)
 
 } // namespace
 
-bool matchWildcard(std::string_view pattern, std::string_view name)
+common::NameMatch matchWildcard(std::string_view pattern, std::string_view name)
 {
-    if (wildcardMatches(common::foldFileNames(pattern, name)))
-        return true;
-    common::FoldedNames other;
-    return common::foldOtherSpelling(pattern, name, other) && wildcardMatches(other);
+    return common::rankFileName(pattern, name, wildcardMatches);
 }
 
 } // namespace baslo

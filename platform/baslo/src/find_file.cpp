@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <common/file_name_case.h>
+
 #include "baslo/baslo.h"
 #include "case_fold.h"
 #include "guard.h"
@@ -17,7 +19,7 @@ namespace {
 
 struct Matches {
     int count = 0;
-    std::string first; // lowest in byte order, so the answer is stable
+    common::BestEntry best; // as the path rule orders names, so every road finds one file
 };
 
 Matches findMatches(const std::string& folder, std::string_view pattern)
@@ -29,11 +31,12 @@ Matches findMatches(const std::string& folder, std::string_view pattern)
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? "." : folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!baslo::matchWildcard(pattern, name))
+        const std::string name = it->path().filename().string();
+        const common::NameMatch match = baslo::matchWildcard(pattern, name);
+        if (match == common::NameMatch::None)
             continue;
-        if (matches.count++ == 0 || name < matches.first)
-            matches.first = std::move(name);
+        ++matches.count;
+        matches.best.offer(match, name);
     }
     return matches;
 }
@@ -58,7 +61,7 @@ int findFile(char* found, const char* name, const char* folder)
         return 0;
     // The full path, as the callers keep it beyond a change of folder.
     std::error_code ec;
-    fs::path full = fs::absolute(baslo::join(searchFolder, matches.first), ec);
+    fs::path full = fs::absolute(baslo::join(searchFolder, *matches.best.found()), ec);
     if (ec)
         return -1;
     std::string path = full.lexically_normal().string();

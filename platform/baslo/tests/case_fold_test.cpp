@@ -101,38 +101,45 @@ TEST(CaseFold, NamesOfOtherCharactersOrInvalidUtf8MatchOnlyThemselves)
     }
 }
 
+// How a name answers a pattern: its characters as written (wildcards
+// aside), else in the same spelling in another letter case, else in the
+// other spelling.
 TEST(CaseFold, WildcardPatterns)
 {
+    using common::NameMatch;
     struct Case {
         const char* pattern;
         const char* name;
-        bool matches;
+        NameMatch match;
     };
     const Case cases[] = {
-        {"*.di2", "Streets.DI2", true},
-        {"w?rds.*", "WORDS.txt", true},
-        {"*a*b", "aXbYb", true},
-        {"*a*b", "aXbYc", false},
-        {"a*", "", false},
-        {"", "", true},
-        {"*", "", true},
-        {"*.txt", "x.txt.bak", false},
-        {"?", "", false},
-        {"\xC0*", "\xE0\xE1\xE2", true},
-        {"**a", "bba", true},
-        {"страница?.gif", "Страница1.GIF", true},
-        {"?.txt", "Я.txt", true}, // '?' is one letter, not one byte of it
-        {"??.txt", "Я.txt", false},
-        {"Т*", "Сорт", false},
-        {"*Ё*", "ёлка", true},
+        {"*.di2", "Streets.DI2", NameMatch::SameSpelling},
+        {"*.di2", "streets.di2", NameMatch::AsWritten},
+        {"w?rds.*", "WORDS.txt", NameMatch::SameSpelling},
+        {"w?rds.*", "words.TXT", NameMatch::AsWritten},
+        {"*a*b", "aXbYb", NameMatch::AsWritten},
+        {"*a*b", "aXbYc", NameMatch::None},
+        {"a*", "", NameMatch::None},
+        {"", "", NameMatch::AsWritten},
+        {"*", "", NameMatch::AsWritten},
+        {"*.txt", "x.txt.bak", NameMatch::None},
+        {"?", "", NameMatch::None},
+        {"\xC0*", "\xE0\xE1\xE2", NameMatch::SameSpelling},
+        {"**a", "bba", NameMatch::AsWritten},
+        {"страница?.gif", "Страница1.GIF", NameMatch::SameSpelling},
+        {"?.txt", "Я.txt", NameMatch::AsWritten}, // '?' is one letter, not one byte of it
+        {"??.txt", "Я.txt", NameMatch::None},
+        {"Т*", "Сорт", NameMatch::None},
+        {"*Ё*", "ёлка", NameMatch::SameSpelling},
         // A Windows-1251 pattern finds a name spelled in UTF-8, letter by letter.
-        {"\xC3\xE5\xF0\xE1.*", "ГЕРБ.png", true},  // Герб.*
-        {"?\xE5\xF0\xE1.png", "Герб.png", true},   // ?ерб.png
-        {"\xD2*", "Сорт", false},                  // Т*
-        {"ГЕРБ.*", "\xC3\xE5\xF0\xE1.png", false}, // a UTF-8 pattern is read as UTF-8 alone
+        {"\xC3\xE5\xF0\xE1.*", "ГЕРБ.png", NameMatch::OtherSpelling}, // Герб.*
+        {"?\xE5\xF0\xE1.png", "Герб.png", NameMatch::OtherSpelling},  // ?ерб.png
+        {"\xC3*", "\xC3\xE5\xF0\xE1.png", NameMatch::AsWritten},      // Г* finds Герб.png as written
+        {"\xD2*", "Сорт", NameMatch::None},                           // Т*
+        {"ГЕРБ.*", "\xC3\xE5\xF0\xE1.png", NameMatch::None},          // a UTF-8 pattern is read as UTF-8 alone
     };
     for (const auto& c : cases)
-        EXPECT_EQ(baslo::matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+        EXPECT_EQ(baslo::matchWildcard(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,42 @@ TEST_F(PathNormalizer, FileCallsFindTheUtf8SpellingOfAWindows1251Name)
     EXPECT_EQ(std::string(found), root() + "/Словари/Улицы.di2");
     EXPECT_EQ(basloCopyFile((root() + "/copy.di2").c_str(), file.c_str()), 1);
     EXPECT_EQ(readText(scratch.path() / "copy.di2"), "streets");
+}
+
+// The file search answers a name, or a pattern, by the path rule's order:
+// the characters as written (a pattern's wildcards aside), then the same
+// spelling in another letter case, then the other spelling, the lowest in
+// byte order within each; its count is that of every match. A plain name
+// finds the very file the path rule opens.
+TEST_F(PathNormalizer, FindFileTakesTheEntryThePathRuleTakes)
+{
+    struct Case {
+        std::vector<std::string> files;
+        std::string name, found;
+        int count;
+    };
+    const Case cases[] = {
+        {{win("Список.di2"), "Список.di2"}, win("Список.di2"), win("Список.di2"), 2},
+        {{win("СПИСОК.di2"), "Список.di2"}, win("Список.di2"), win("СПИСОК.di2"), 2},
+        {{"СПИСОК.di2", "Список.di2"}, win("список.di2"), "СПИСОК.di2", 2},
+        {{"Список.di2", win("Список.di2")}, "Список.di2", "Список.di2", 1},
+        {{"A.txt", "a.TXT", "b.txt"}, "a.txt", "A.txt", 2},
+        {{win("Список.di2"), "Список.di2", win("Сорт.di2")}, win("С*.di2"), win("Сорт.di2"), 3},
+        {{win("СПИСОК.DI2"), "Сорт.di2"}, win("с*.di2"), win("СПИСОК.DI2"), 2},
+        {{"Streets.DI2", "cities.di2", "readme"}, "*.di2", "cities.di2", 2},
+        {{"я.txt", "Я.TXT"}, "?.txt", "я.txt", 2},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = scratch.path() / std::to_string(&c - cases);
+        for (const std::string& file : c.files)
+            writeText(folder / file, "x");
+        char found[BASLO_FIND_BUFFER];
+        EXPECT_EQ(basloFindFile(found, c.name.c_str(), folder.c_str()), c.count) << c.name;
+        EXPECT_EQ(std::string(found), (folder / c.found).string()) << c.name;
+        if (c.name.find_first_of("*?") == std::string::npos) {
+            EXPECT_EQ(normalizePath((folder / c.name).string()), (folder / c.found).string()) << c.name;
+        }
+    }
 }
 
 TEST_F(PathNormalizer, SeveralCandidatesGiveTheLowestInByteOrder)

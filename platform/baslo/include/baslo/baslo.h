@@ -110,9 +110,12 @@ BASLO_EXPORT int basloCheckDirectory(const char* path, int create);
  * (NULL or "" is the current folder), letters matched without regard to
  * case, and a name that is not valid UTF-8 in its UTF-8 spelling too, as
  * basloNormalizePath matches them. Returns how many entries match, and
- * `found` (BASLO_FIND_BUFFER bytes) holds the full path of the first in byte
- * order; 0 when none match, -1 on bad arguments or when that path does not
- * fit (`found` is then ""). */
+ * `found` (BASLO_FIND_BUFFER bytes) holds the full path of the one
+ * basloNormalizePath would take: of the entries that match the name's
+ * characters as written (its wildcards aside), else of those that match it
+ * in its own spelling in another letter case, else of those in its other
+ * spelling, the first in byte order. 0 when none match, -1 on bad arguments
+ * or when that path does not fit (`found` is then ""). */
 BASLO_EXPORT int basloFindFile(char* found, const char* name, const char* folder);
 
 /* Copies `src` to `dest` (destination first) through a temporary file in the
@@ -135,7 +138,8 @@ BASLO_EXPORT int basloCopyFile(const char* dest, const char* src);
  *   component's own spelling first, else, for a component that is not valid
  *   UTF-8 (read as Windows-1251), one that spells the same letters in UTF-8,
  *   as a folder made on Windows and unpacked here does; a component that is
- *   valid UTF-8 is read as UTF-8 alone. From the first component that
+ *   valid UTF-8 is read as UTF-8 alone; of several alike, the first in byte
+ *   order. From the first component that
  *   matches nothing the rest is kept as written (a new file is made under
  *   the bytes given).
  * Writes the result into `out` (`size` bytes) and returns its length, or -1
