@@ -22,11 +22,20 @@ struct Matches {
     common::BestEntry best; // as the path rule orders names, so every road finds one file
 };
 
+// A pattern's wildcards stand for letters in any case: of the names it
+// matches in its own spelling the lowest in byte order is taken, as it
+// always was, and those it matches in its other spelling come after them.
+common::NameMatch patternRank(common::NameMatch match, bool wildcards)
+{
+    return wildcards && match == common::NameMatch::AsWritten ? common::NameMatch::SameSpelling : match;
+}
+
 Matches findMatches(const std::string& folder, std::string_view pattern)
 {
     // "*.*" is the Windows spelling of "every name", dot or no dot.
     if (pattern == "*.*")
         pattern = "*";
+    const bool wildcards = pattern.find_first_of("*?") != std::string_view::npos;
     Matches matches;
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? "." : folder, ec);
@@ -36,7 +45,7 @@ Matches findMatches(const std::string& folder, std::string_view pattern)
         if (match == common::NameMatch::None)
             continue;
         ++matches.count;
-        matches.best.offer(match, name);
+        matches.best.offer(patternRank(match, wildcards), name);
     }
     return matches;
 }

@@ -107,9 +107,7 @@ TEST_F(FileQueries, FindFileCountsMatchesAndGivesTheFirstFullPath)
     EXPECT_EQ(std::string(found), expectedFolder + "Streets.DI2");
 
     EXPECT_EQ(basloFindFile(found, "*.di2", folder.c_str()), 2);
-    EXPECT_EQ(std::string(found), expectedFolder + "cities.di2") << "the extension as written first";
-    EXPECT_EQ(basloFindFile(found, "*.DI2", folder.c_str()), 2);
-    EXPECT_EQ(std::string(found), expectedFolder + "Streets.DI2");
+    EXPECT_EQ(std::string(found), expectedFolder + "Streets.DI2") << "the first in byte order";
     EXPECT_EQ(basloFindFile(found, "*.*", folder.c_str()), 3) << "a name without a dot matches too";
     EXPECT_EQ(basloFindFile(found, "usr\\CITIES.di2", path("home/vocs").c_str()), 1);
     EXPECT_EQ(std::string(found), expectedFolder + "cities.di2");

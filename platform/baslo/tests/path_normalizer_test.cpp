@@ -160,11 +160,12 @@ TEST_F(PathNormalizer, FileCallsFindTheUtf8SpellingOfAWindows1251Name)
     EXPECT_EQ(readText(scratch.path() / "copy.di2"), "streets");
 }
 
-// The file search answers a name, or a pattern, by the path rule's order:
-// the characters as written (a pattern's wildcards aside), then the same
-// spelling in another letter case, then the other spelling, the lowest in
-// byte order within each; its count is that of every match. A plain name
-// finds the very file the path rule opens.
+// The file search answers a name by the path rule's order: its bytes as
+// written, then the same spelling in another letter case, then the other
+// spelling, the lowest in byte order within each, and a pattern of
+// wildcards its own spelling in any letter case before its other; its count
+// is that of every match. A plain name finds the very file the path rule
+// opens.
 TEST_F(PathNormalizer, FindFileTakesTheEntryThePathRuleTakes)
 {
     struct Case {
@@ -180,8 +181,8 @@ TEST_F(PathNormalizer, FindFileTakesTheEntryThePathRuleTakes)
         {{"A.txt", "a.TXT", "b.txt"}, "a.txt", "A.txt", 2},
         {{win("Список.di2"), "Список.di2", win("Сорт.di2")}, win("С*.di2"), win("Сорт.di2"), 3},
         {{win("СПИСОК.DI2"), "Сорт.di2"}, win("с*.di2"), win("СПИСОК.DI2"), 2},
-        {{"Streets.DI2", "cities.di2", "readme"}, "*.di2", "cities.di2", 2},
-        {{"я.txt", "Я.TXT"}, "?.txt", "я.txt", 2},
+        {{"Streets.DI2", "cities.di2", "readme"}, "*.di2", "Streets.DI2", 2},
+        {{"я.txt", "Я.TXT"}, "?.txt", "Я.TXT", 2},
     };
     for (const Case& c : cases) {
         const fs::path folder = scratch.path() / std::to_string(&c - cases);

@@ -111,11 +111,12 @@ BASLO_EXPORT int basloCheckDirectory(const char* path, int create);
  * case, and a name that is not valid UTF-8 in its UTF-8 spelling too, as
  * basloNormalizePath matches them. Returns how many entries match, and
  * `found` (BASLO_FIND_BUFFER bytes) holds the full path of the one
- * basloNormalizePath would take: of the entries that match the name's
- * characters as written (its wildcards aside), else of those that match it
- * in its own spelling in another letter case, else of those in its other
- * spelling, the first in byte order. 0 when none match, -1 on bad arguments
- * or when that path does not fit (`found` is then ""). */
+ * basloNormalizePath would take: the entry of the name's very bytes, else
+ * the first in byte order of those in its own spelling in another letter
+ * case, else of those in its other spelling. Of the entries a pattern of
+ * wildcards matches, the first in byte order of those in its own spelling,
+ * in any letter case, else of those in its other. 0 when none match, -1 on
+ * bad arguments or when that path does not fit (`found` is then ""). */
 BASLO_EXPORT int basloFindFile(char* found, const char* name, const char* folder);
 
 /* Copies `src` to `dest` (destination first) through a temporary file in the
