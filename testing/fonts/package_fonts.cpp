@@ -31,8 +31,9 @@ std::string packageFontsConfiguration()
     std::vector<std::string> folders;
     for (const engine_testing::PackageFontFolder& folder : engine_testing::kPackageFontFolders)
         folders.push_back(folder.path);
-    return engine_testing::fontconfigConfiguration(
-        {.cacheFolders = {ENGINE_TEST_FONT_CACHE, "/var/cache/fontconfig"}, .systemRules = true, .fontFolders = folders});
+    return engine_testing::fontconfigConfiguration({.cacheFolders = {ENGINE_TEST_FONT_CACHE, "/var/cache/fontconfig"},
+                                                    .systemRules = true,
+                                                    .fontFolders = folders});
 }
 
 bool sameText(const char* path, const std::string& text)

@@ -24,8 +24,9 @@ namespace {
 
 using ::testing::IsEmpty;
 
-const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
-const std::string kSerif = kLiberation + "LiberationSerif-Regular.ttf";
+using engine_testing::kLiberationFonts;
+using engine_testing::packageFontBytes;
+using engine_testing::packageFontFile;
 
 // A user with a home of the test's own, and a folder of settings of its
 // own where XDG_CONFIG_HOME names one.
@@ -46,7 +47,8 @@ public:
     // other XDG folders. Assignments may lead the command, as for env.
     std::vector<std::string> run(std::vector<std::string> command) const
     {
-        std::vector<std::string> env = {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home_.string()};
+        std::vector<std::string> env = {
+            "env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home_.string()};
         if (xdgConfigHome_)
             env.push_back("XDG_CONFIG_HOME=" + config_.string());
         command.insert(command.begin(), env.begin(), env.end());
@@ -71,8 +73,9 @@ public:
         std::filesystem::create_directories(home() / ".fonts");
         std::filesystem::create_directories(config() / "fontconfig");
         std::filesystem::create_directories(more);
-        std::filesystem::copy_file(kSerif, home() / ".fonts" / "serif.ttf");
-        std::filesystem::copy_file(kLiberation + "LiberationSans-Regular.ttf", more / "sans.ttf");
+        std::filesystem::copy_file(packageFontFile(kLiberationFonts, "LiberationSerif-Regular.ttf"),
+                                   home() / ".fonts" / "serif.ttf");
+        std::filesystem::copy_file(packageFontFile(kLiberationFonts, "LiberationSans-Regular.ttf"), more / "sans.ttf");
         const std::string moreText = engine_testing::fontconfigText(more.string());
         std::ofstream(config() / "fontconfig" / "fonts.conf")
             << "<?xml version=\"1.0\"?><fontconfig><dir>" << moreText << "</dir><match target=\"scan\">"
@@ -86,8 +89,7 @@ public:
 TEST(FontFolder, FontconfigFindsTheFolderWhateverItsNameHolds)
 {
     const engine_testing::ScratchDir scratch;
-    const std::vector<unsigned char> bytes = engine_testing::readBytes(kSerif);
-    ASSERT_FALSE(bytes.empty()) << kSerif << " is missing (fonts-liberation2)";
+    const std::string bytes = packageFontBytes(kLiberationFonts, "LiberationSerif-Regular.ttf");
     const UserFonts user(scratch.path() / "user");
 
     const char* const names[] = {
@@ -98,7 +100,7 @@ TEST(FontFolder, FontconfigFindsTheFolderWhateverItsNameHolds)
         for (const bool systemRules : {false, true}) {
             SCOPED_TRACE(std::string(name) + (systemRules ? ", the system's rules" : ""));
             const engine_testing::FontFolder folder(scratch.path() / name);
-            const std::string path = folder.add("serif.ttf", std::string(bytes.begin(), bytes.end()));
+            const std::string path = folder.add("serif.ttf", bytes);
             const engine_testing::ToolRun listed = engine_testing::runTool(
                 user.run({"FONTCONFIG_FILE=" + folder.configuration(systemRules), "fc-list", "--format=%{file}\n"}));
             EXPECT_TRUE(engine_testing::succeeded(listed));
@@ -111,6 +113,7 @@ TEST(FontFolder, FontconfigFindsTheFolderWhateverItsNameHolds)
 // desktop has beside them would be given for the faces they name.
 TEST(PackageFonts, AreAllATestProgramAndItsToolsSeeWhateverTheUserHas)
 {
+    const std::string serif = packageFontFile(kLiberationFonts, "LiberationSerif-Regular.ttf");
     const engine_testing::ScratchDir scratch;
     const UserFonts user(scratch.path());
     const engine_testing::ToolRun listed = engine_testing::runTool(user.run({"fc-list", "--format=%{file}\n"}));
@@ -119,7 +122,7 @@ TEST(PackageFonts, AreAllATestProgramAndItsToolsSeeWhateverTheUserHas)
     bool packageSerif = false;
     std::istringstream files(listed.out);
     for (std::string file; std::getline(files, file);) {
-        packageSerif = packageSerif || file == kSerif;
+        packageSerif = packageSerif || file == serif;
         if (file.starts_with(scratch.path().string()))
             users.push_back(file);
     }
@@ -127,7 +130,7 @@ TEST(PackageFonts, AreAllATestProgramAndItsToolsSeeWhateverTheUserHas)
     EXPECT_THAT(users, IsEmpty());
     const engine_testing::ToolRun matched =
         engine_testing::runTool(user.run({"fc-match", "--format=%{file}", "Times New Roman:lang=ru"}));
-    EXPECT_EQ(matched.out, kSerif);
+    EXPECT_EQ(matched.out, serif);
     EXPECT_EQ(listed.err + matched.err, "");
 }
 
@@ -154,8 +157,8 @@ TEST(PackageFonts, TheUsersAliasesGiveNoWindowsFaceAnotherTwin)
     const engine_testing::ScratchDir scratch;
     const engine_testing::FontFolder folder(scratch.path() / "folder");
     for (const Twin& twin : kTwins) {
-        folder.add(twin.liberation, engine_testing::packageFontBytes(engine_testing::kLiberationFonts, twin.liberation));
-        folder.add(twin.usersFile, engine_testing::packageFontBytes(engine_testing::kUrwOpenTypeFonts, twin.usersFile));
+        folder.add(twin.liberation, packageFontBytes(kLiberationFonts, twin.liberation));
+        folder.add(twin.usersFile, packageFontBytes(engine_testing::kUrwOpenTypeFonts, twin.usersFile));
     }
     const char* programs = std::getenv("FONTCONFIG_FILE");
     ASSERT_NE(programs, nullptr);
@@ -168,7 +171,7 @@ TEST(PackageFonts, TheUsersAliasesGiveNoWindowsFaceAnotherTwin)
     aliases += "</fontconfig>\n";
     const struct {
         bool xdgConfigHome;
-        bool inConfig;  // else in the home
+        bool inConfig; // else in the home
         const char* rules;
     } roads[] = {
         {false, true, "fontconfig/fonts.conf"}, {false, true, "fontconfig/conf.d/50-aliases.conf"},

@@ -42,9 +42,9 @@ public:
     // the user's, nor any folder of fonts they name.
     std::string configuration(bool systemRules = false) const
     {
-        const std::string text = fontconfigConfiguration(
-            {.cacheFolders = {(folder_ / "cache").string()}, .systemRules = systemRules,
-             .fontFolders = {(folder_ / "fonts").string()}});
+        const std::string text = fontconfigConfiguration({.cacheFolders = {(folder_ / "cache").string()},
+                                                          .systemRules = systemRules,
+                                                          .fontFolders = {(folder_ / "fonts").string()}});
         const std::filesystem::path path = folder_ / "fonts.conf";
         std::ofstream(path, std::ios::binary) << text;
         return path.string();

@@ -4,12 +4,16 @@
 // fonts-liberation2's metric twins of the Windows faces, fonts-urw-base35's
 // faces of CFF and Type 1 outlines. Where a package's files are missing, a
 // test that reads one fails naming the package, rather than go on with
-// nothing in its hands.
+// nothing in its hands, and so does every test that fails then
+// (testing/fonts/missing_package_fonts.cpp): the faces it asked for by name
+// were others.
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace engine_testing {
 
@@ -23,10 +27,18 @@ inline constexpr PackageFontFolder kUrwOpenTypeFonts{"fonts-urw-base35", "/usr/s
 inline constexpr PackageFontFolder kUrwType1Fonts{"fonts-urw-base35", "/usr/share/fonts/type1/urw-base35"};
 inline constexpr PackageFontFolder kPackageFontFolders[] = {kLiberationFonts, kUrwOpenTypeFonts, kUrwType1Fonts};
 
-// What a test that needs `what` of `package` fails with.
-inline std::runtime_error missingPackageFont(const std::string& what, const char* package)
+// What a test that needs `what` of `package`, which is missing, fails with.
+inline std::string missingPackageFont(const std::string& what, const char* package)
 {
-    return std::runtime_error(what + " is missing (Debian: " + package + ", scripts/packages.txt)");
+    return what + " is missing (Debian: " + package + ", scripts/packages.txt)";
+}
+
+// Whether the folder holds nothing, or is not there: its package is not
+// installed, or its files were taken away.
+inline bool packageFolderIsEmpty(const PackageFontFolder& folder)
+{
+    std::error_code error;
+    return std::filesystem::directory_iterator(folder.path, error) == std::filesystem::directory_iterator();
 }
 
 // The path of the package's font file `name`, which is there.
@@ -34,7 +46,7 @@ inline std::string packageFontFile(const PackageFontFolder& folder, const std::s
 {
     const std::string path = std::string(folder.path) + "/" + name;
     if (!std::ifstream(path, std::ios::binary))
-        throw missingPackageFont(path, folder.package);
+        throw std::runtime_error(missingPackageFont(path, folder.package));
     return path;
 }
 
@@ -46,7 +58,7 @@ inline std::string packageFontBytes(const PackageFontFolder& folder, const std::
     std::ifstream in(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (bytes.empty())
-        throw missingPackageFont(path, folder.package);
+        throw std::runtime_error(missingPackageFont(path, folder.package));
     return bytes;
 }
 
