@@ -1,13 +1,14 @@
 #pragma once
 // The fontconfig configurations the tests run under: the package list's
-// fonts for every test program (package_fonts.h), a folder of a test's own
-// (font_folder.h). Either may bring the system's rules, those that map
-// Arial and Times New Roman to their metric twins, but never the user's:
-// the system's folder of rules holds one file that reads ~/.config/fontconfig
-// and ~/.fonts.conf, and its aliases would give other faces than those the
-// tests measure. The folder is read when the configuration is written, so
-// rules a package adds or takes away later count from the next test program
-// on, as they do for every other program.
+// fonts for every test program (testing/fonts/package_fonts.cpp), a folder
+// of a test's own (font_folder.h). Either may bring the system's rules,
+// those that map Arial and Times New Roman to their metric twins, but never
+// the user's: one file of the system's folder of rules reads the user's own
+// (~/.config/fontconfig, ~/.fonts.conf and their folders), whose aliases
+// would give other faces than those the tests measure. The folder is read
+// when the configuration is written, so that rules a package adds or takes
+// away later count from the next test program on, as they do for every
+// other program.
 
 #include "common/utf8.h"
 
