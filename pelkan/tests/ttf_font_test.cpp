@@ -9,8 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -19,6 +17,7 @@
 
 #include "common/cp1251_literal.h"
 #include "engine_testing/font_folder.h"
+#include "engine_testing/package_fonts.h"
 #include "engine_testing/pdf_check.h"
 #include "engine_testing/scratch_dir.h"
 #include "objects/pdf_compressed_object.h"
@@ -34,7 +33,8 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
+using engine_testing::kLiberationFonts;
+using engine_testing::packageFontBytes;
 
 LOGFONTA logFont(const char* face, BYTE charSet, LONG weight = 400, BYTE italic = 0)
 {
@@ -45,12 +45,6 @@ LOGFONTA logFont(const char* face, BYTE charSet, LONG weight = 400, BYTE italic 
     font.lfCharSet = charSet;
     std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
     return font;
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A built font's objects as written, by number, cut at the positions the
@@ -98,6 +92,13 @@ std::vector<int> widthsOf(const std::string& font)
     return widths;
 }
 
+// The width the Widths array gives `code`; -1 where it gives none.
+int widthOf(const std::string& font, unsigned char code)
+{
+    const std::vector<int> widths = widthsOf(font);
+    return code < widths.size() ? widths[code] : -1;
+}
+
 std::string inflate(const std::string& object, std::size_t size)
 {
     const auto body = object.find("stream\r\n") + 8;
@@ -137,7 +138,7 @@ TEST(TtfFont, CyrillicTimesNewRomanIsEmbedded)
                             "/FontName /F1 \r/ItalicAngle 0 \r/FontBBox [ -544 -303 1278 981 ] \r/Flags 34 \r"
                             "/StemV 150 \r/FontFile2 12 0 R \r>> \rendobj\r");
 
-    const std::string file = fileBytes(kLiberation + "LiberationSerif-Regular.ttf");
+    const std::string file = packageFontBytes(kLiberationFonts, "LiberationSerif-Regular.ttf");
     const std::string& program = built.at(12);
     std::smatch lengths;
     ASSERT_TRUE(std::regex_search(program, lengths, std::regex("^12 0 obj\r<< \r/Length1 (\\d+) \r"
@@ -166,7 +167,8 @@ TEST(TtfFont, NonCyrillicFontIsEmbeddedOnlyWhenAsked)
     EXPECT_EQ(embedded.nextNumber, 24);
     EXPECT_THAT(embedded.at(21), HasSubstr("/FontFile2 22 0 R \r"));
     EXPECT_THAT(embedded.at(20), HasSubstr("/ToUnicode 23 0 R \r"));
-    EXPECT_THAT(embedded.at(22), HasSubstr(std::to_string(fileBytes(kLiberation + "LiberationSans-BoldItalic.ttf").size())));
+    EXPECT_THAT(embedded.at(22),
+                HasSubstr(std::to_string(packageFontBytes(kLiberationFonts, "LiberationSans-BoldItalic.ttf").size())));
 }
 
 TEST(TtfFont, WeightZeroIsRegular)
@@ -178,7 +180,7 @@ TEST(TtfFont, WeightZeroIsRegular)
     const BuiltFont built = build(1, logFont("Courier New", 0, 0), 0);
     EXPECT_THAT(built.at(1), HasSubstr("/BaseFont /CourierNew \r"));
     EXPECT_THAT(built.at(2), HasSubstr("/Flags 33 \r"));  // fixed pitch
-    EXPECT_EQ(widthsOf(built.at(1))['M'], 600);
+    EXPECT_EQ(widthOf(built.at(1), 'M'), 600);
 }
 
 TEST(TtfFont, FaceThatCannotBeATrueTypeProgramIsNotEmbedded)
@@ -210,8 +212,8 @@ TEST(TtfFont, FaceThatDoesNotLoadFallsBackToTimesNewRoman)
 {
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch, true);
-    const std::string serif = fonts.add("serif.ttf", fileBytes(kLiberation + "LiberationSerif-Regular.ttf"));
-    const std::string sans = fonts.add("sans.ttf", fileBytes(kLiberation + "LiberationSans-Regular.ttf"));
+    const std::string serif = fonts.add("serif.ttf", packageFontBytes(kLiberationFonts, "LiberationSerif-Regular.ttf"));
+    const std::string sans = fonts.add("sans.ttf", packageFontBytes(kLiberationFonts, "LiberationSans-Regular.ttf"));
     fonts.use();
     // fontconfig still knows the face; FreeType can no longer open it.
     std::filesystem::resize_file(sans, 0);
@@ -219,7 +221,7 @@ TEST(TtfFont, FaceThatDoesNotLoadFallsBackToTimesNewRoman)
     const BuiltFont built = build(1, logFont("Arial", 204), 0);
     EXPECT_EQ(built.nextNumber, 5);
     EXPECT_THAT(built.at(1), HasSubstr("/BaseFont /ArialCyr \r"));
-    EXPECT_EQ(widthsOf(built.at(1))['A'], 722) << "Liberation Serif's A, not Sans' 667";
+    EXPECT_EQ(widthOf(built.at(1), 'A'), 722) << "Liberation Serif's A, not Sans' 667";
     EXPECT_THAT(built.at(3), HasSubstr("/Length1 " + std::to_string(std::filesystem::file_size(serif)) + " \r"));
     EXPECT_THAT(built.at(4), HasSubstr("/Registry (Arial) "));
 }

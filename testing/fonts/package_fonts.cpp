@@ -1,15 +1,68 @@
-// Every test program sees the fonts of the package list and no others. The
-// faces and figures the tests hold are those of these packages, and a
-// desktop has more that fontconfig would give for the faces the tests name:
-// an older Liberation beside the newer, the Windows faces under their own
-// names, fonts of the user's. Set before main, so that fontconfig reads it
-// wherever the program first asks for a font (the font services, Qt) and
-// every tool the program starts inherits it.
+// Every test program sees the fonts of the package list and no others,
+// under the system's rules and not the user's. The faces and figures the
+// tests hold are those of these packages, and a desktop has more that
+// fontconfig would give for the faces the tests name: an older Liberation
+// beside the newer, the Windows faces under their own names, fonts of the
+// user's, and the user's own aliases. Set before main, so that fontconfig
+// reads it wherever the program first asks for a font (the font services,
+// Qt) and every tool the program starts inherits it.
+//
+// The configuration is written as the program starts, with the system's
+// rules as they stand then (engine_testing/fontconfig_file.h); programs
+// that start together write the same bytes, and only where they changed.
 
+#include "common/replace_file.h"
+#include "engine_testing/fontconfig_file.h"
+#include "engine_testing/package_fonts.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
-[[maybe_unused]] const bool kPackageFonts = ::setenv("FONTCONFIG_FILE", ENGINE_TEST_FONTS, 1) == 0;
+std::string packageFontsConfiguration()
+{
+    std::vector<std::string> folders;
+    for (const engine_testing::PackageFontFolder& folder : engine_testing::kPackageFontFolders)
+        folders.push_back(folder.path);
+    return engine_testing::fontconfigConfiguration({.cacheFolders = {ENGINE_TEST_FONT_CACHE, "/var/cache/fontconfig"},
+                                                    .systemRules = true,
+                                                    .fontFolders = folders});
+}
+
+bool sameText(const char* path, const std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in && std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text;
+}
+
+// Where the configuration cannot be written, the program says why and goes
+// on with the one written before.
+void writePackageFonts()
+{
+    try {
+        const std::string text = packageFontsConfiguration();
+        if (sameText(ENGINE_TEST_FONTS, text))
+            return;
+        if (const int error = common::replaceFile(ENGINE_TEST_FONTS, text))
+            std::fprintf(stderr, "the tests' fonts: cannot write %s: %s\n", ENGINE_TEST_FONTS, std::strerror(error));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the tests' fonts: %s\n", error.what());
+    }
+}
+
+bool usePackageFonts()
+{
+    writePackageFonts();
+    return ::setenv("FONTCONFIG_FILE", ENGINE_TEST_FONTS, 1) == 0;
+}
+
+[[maybe_unused]] const bool kPackageFonts = usePackageFonts();
 
 } // namespace

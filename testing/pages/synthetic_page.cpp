@@ -1,5 +1,7 @@
 #include "engine_testing/synthetic_page.h"
 
+#include "engine_testing/package_fonts.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -448,7 +450,7 @@ void RequireFont(const char* family)
 {
     const QString name = QString::fromLatin1(family);
     if (!QFontDatabase::families().contains(name) || QFontInfo(QFont(name)).family() != name)
-        throw std::runtime_error(std::string("font missing: ") + family + " (Debian: fonts-liberation2)");
+        throw std::runtime_error(missingPackageFont(std::string("the face ") + family, kLiberationFonts.package));
 }
 
 SyntheticPage::SyntheticPage(const PageSpec& spec) : spec_(spec), layout_(std::make_unique<PageLayout>())

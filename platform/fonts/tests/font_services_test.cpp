@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine_testing/font_folder.h"
+#include "engine_testing/package_fonts.h"
 #include "engine_testing/scoped_locale.h"
 #include "engine_testing/scratch_dir.h"
 #include "face_metrics.h"
@@ -31,8 +32,10 @@ namespace {
 
 using namespace fonts;
 
-const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
-const std::string kSerifFile = kLiberation + "LiberationSerif-Regular.ttf";
+using engine_testing::kLiberationFonts;
+using engine_testing::packageFontBytes;
+
+const std::string kSerifFile = "LiberationSerif-Regular.ttf";
 
 LOGFONTA logFont(const char* face, LONG height = -1000, LONG weight = 400, BYTE italic = 0, BYTE charSet = 204)
 {
@@ -244,7 +247,8 @@ TEST(FaceMatching, EachStyleIsListedOnceAsTheFaceAFontOfThatStyleMeasures)
     PrivateFonts fonts(scratch);
     std::map<std::string, UINT> widthOfNewest;
     for (const Style& style : styles) {
-        const std::string bytes = fileBytes(kLiberation + "LiberationSerif-" + style.file + ".ttf");
+        const std::string bytes =
+            packageFontBytes(kLiberationFonts, std::string("LiberationSerif-") + style.file + ".ttf");
         fonts.add(std::string("a-") + style.file + ".ttf", bytes);
         fonts.add(std::string("b-") + style.file + ".ttf", asVersion(bytes, style.otherRevision, style.otherWidth));
         fonts.add(std::string("c-") + style.file + ".ttf", bytes);
@@ -288,7 +292,7 @@ TEST(FaceMatching, FacesFontFile2CannotCarryAreMarkedType1)
     // TrueType outlines, but inside a collection.
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
-    fonts.add("serif.ttc", asCollection(fileBytes(kSerifFile)));
+    fonts.add("serif.ttc", asCollection(packageFontBytes(kLiberationFonts, kSerifFile)));
     fonts.use();
     const std::vector<EnumeratedFace> collection = enumerate(logFont("Liberation Serif"), true);
     ASSERT_EQ(collection.size(), 1u);
@@ -502,7 +506,7 @@ TEST(Faces, NoMatchingFaceGivesNoFont)
 
 TEST(FontData, IsTheWholeFile)
 {
-    const std::string file = fileBytes(kSerifFile);
+    const std::string file = packageFontBytes(kLiberationFonts, kSerifFile);
     Selected font(logFont("Times New Roman"));
     ASSERT_TRUE(font.ok());
     const DWORD size = GetFontData(font.dc(), 0, 0, nullptr, 0);
@@ -521,10 +525,10 @@ TEST(FontData, RefusesFilesThatAreNotSfntOrTooLargeOrGone)
 {
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
-    fonts.add("type1.t1", fileBytes("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"));
-    const std::string large = fonts.add("large.ttf", fileBytes(kLiberation + "LiberationSans-Regular.ttf"));
+    fonts.add("type1.t1", packageFontBytes(engine_testing::kUrwType1Fonts, "NimbusRoman-Regular.t1"));
+    const std::string large = fonts.add("large.ttf", packageFontBytes(kLiberationFonts, "LiberationSans-Regular.ttf"));
     ASSERT_EQ(::truncate(large.c_str(), (64 << 20) + 1), 0);
-    const std::string gone = fonts.add("gone.ttf", fileBytes(kLiberation + "LiberationMono-Regular.ttf"));
+    const std::string gone = fonts.add("gone.ttf", packageFontBytes(kLiberationFonts, "LiberationMono-Regular.ttf"));
     fonts.use();
 
     struct Case {
@@ -549,7 +553,7 @@ TEST(FontProgram, IsCompressedOncePerFileVersion)
 {
     engine_testing::ScratchDir scratch;
     PrivateFonts fonts(scratch);
-    const std::string path = fonts.add("serif.ttf", fileBytes(kSerifFile));
+    const std::string path = fonts.add("serif.ttf", packageFontBytes(kLiberationFonts, kSerifFile));
     fonts.use();
     Selected font(logFont("Liberation Serif"));
     ASSERT_TRUE(font.ok());

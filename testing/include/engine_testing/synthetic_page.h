@@ -65,7 +65,8 @@ private:
     std::unique_ptr<PageLayout> layout_;
 };
 
-// Throws std::runtime_error unless fontconfig gives `family` itself.
+// Throws std::runtime_error, naming fonts-liberation2, unless fontconfig gives
+// `family` itself.
 void RequireFont(const char* family);
 
 } // namespace engine_testing
