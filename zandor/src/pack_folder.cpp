@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 
+#include <common/cp1251.h>
 #include <common/file_name_case.h>
+#include <common/utf8.h>
 
 #include "pack_file_open.h"
 
@@ -48,9 +50,12 @@ const std::vector<std::string>& PackFolder::Entries() const
     if (!listing)
         return *entries;
     const common::FileNameKey start(stem);
+    const std::optional<std::string> stemIn1251 = Cp1251Spelling(stem);
+    const std::optional<common::FileNameKey> startIn1251 =
+        stemIn1251 ? std::optional<common::FileNameKey>(std::in_place, *stemIn1251) : std::nullopt;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && start.mayBegin(name))
+        if (name != "." && name != ".." && (start.mayBegin(name) || (startIn1251 && startIn1251->mayBegin(name))))
             entries->emplace_back(name);
     }
     ::closedir(listing);
@@ -90,6 +95,16 @@ std::vector<std::string> PackFolder::StartingWith(std::string_view prefix) const
             found.push_back(Join(entry));
     }
     return found;
+}
+
+std::optional<std::string> Cp1251Spelling(std::string_view name)
+{
+    if (!common::isUtf8(name.data(), name.size()))
+        return std::nullopt;
+    common::Cp1251Text spelled = common::utf8ToCp1251(name);
+    if (!spelled.ok() || spelled.bytes == name)
+        return std::nullopt;
+    return std::move(spelled.bytes);
 }
 
 } // namespace zandor

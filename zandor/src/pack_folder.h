@@ -13,7 +13,8 @@
 // twice), however many of the pack's names are missing and however crowded
 // the folder is (on a network share each listing is a round trip). Of a
 // crowded folder only the entries that may be names of the pack are kept:
-// those that may begin with the pack's name by that rule. A folder its user
+// those that may begin with the pack's name by that rule, or with its
+// Windows-1251 spelling (Cp1251Spelling). A folder its user
 // may write and search but not list gives no entries, and every name there
 // is taken as given. The listing stands for the folder as it was: an entry
 // of it that is gone since is not taken.
@@ -58,5 +59,12 @@ private:
     mutable std::optional<std::vector<std::string>> entries;
     mutable std::map<std::string, std::string, std::less<>> found;
 };
+
+// The Windows-1251 bytes of a name spelled in UTF-8 beyond ASCII, where the
+// code page holds each of its characters: where an earlier version made a
+// pack's other files for a caller naming the pack in Windows-1251 whose main
+// file is spelled in UTF-8. A name spelled in UTF-8 is read as UTF-8 alone,
+// so it never finds them by the rule above. Nothing for any other name.
+std::optional<std::string> Cp1251Spelling(std::string_view name);
 
 } // namespace zandor

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <baslo/baslo.h>
 #include <common/ascii.h>
@@ -162,11 +163,28 @@ std::vector<std::string> PackPaths::PlacesOf(const std::string& fileName) const
 {
     const std::string own = OwnName(fileName);
     std::vector<std::string> places;
-    for (std::string place : {folderNative.Find(own), folderNative.Find(fileName), folderNative.Join(own)}) {
-        if (std::find(places.begin(), places.end(), place) == places.end())
+    auto add = [&](std::string place) {
+        if (std::find(places.begin(), places.end(), place) == places.end() && !OtherPacksFile(place))
             places.push_back(std::move(place));
-    }
+    };
+    add(folderNative.Find(own));
+    add(folderNative.Find(fileName));
+    if (const std::optional<std::string> ownIn1251 = Cp1251Spelling(own))
+        add(folderNative.Find(*ownIn1251));
+    add(folderNative.Join(own));
     return places;
+}
+
+bool PackPaths::OtherPacksFile(const std::string& place) const
+{
+    const std::string main = folderNative.Find(FileName(kMainFileId));
+    const std::string mainEntry = main.substr(main.rfind('/') + 1);
+    const std::size_t dot = place.rfind('.');
+    if (dot == std::string::npos || place.find('/', dot) != std::string::npos)
+        return false;
+    const std::string itsMain =
+        place.substr(0, dot) + mainEntry.substr(std::min(mainEntry.rfind('.'), mainEntry.size()));
+    return itsMain != main && NameTaken(itsMain);
 }
 
 std::string PackPaths::NativeOf(const std::string& fileName) const

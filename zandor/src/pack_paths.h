@@ -11,9 +11,14 @@
 // what is in small letters): callers of every name of a pack share one
 // journal, one lock file and one set of files. Each is looked for under
 // that name first, then where the caller's own name finds it, as an earlier
-// version made them under it; one found under neither is made under the
-// former. Where there is no main file the caller's name is the pack's.
+// version made them under it, then under that name's Windows-1251 spelling
+// in any letter case, as an earlier version made them for a caller naming
+// in Windows-1251 a pack spelled in UTF-8; one found under none is made
+// under the first. A file found under another name than the main file's,
+// where a main file of that name stands too, is that other pack's and is
+// never taken. Where there is no main file the caller's name is the pack's.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +77,13 @@ private:
     // the main file's name as found, then the extension.
     std::string OwnName(const std::string& fileName) const;
     // Where that file may lie, the better first: as its name on disk
-    // finds it, as the caller's finds it, and that name as it is.
+    // finds it, as the caller's finds it, as the former's Windows-1251
+    // spelling finds it, and the name on disk as it is.
     std::vector<std::string> PlacesOf(const std::string& fileName) const;
+    // Whether the file at `place` is another pack's: the main file its
+    // name gives stands there, and is not this pack's (a folder may hold a
+    // pack in each spelling of one name, or in each letter case).
+    bool OtherPacksFile(const std::string& place) const;
     std::string NativeOf(const std::string& fileName) const;
 
     char main[kMaxPath + 1] = {};

@@ -213,6 +213,57 @@ TEST(PackSpellings, EachNameOfAPackRollsBackACommitKilledUnderAnotherAndOpensAft
     }
 }
 
+// An earlier version's commit killed under a Windows-1251 name of a pack
+// whose files are spelled in UTF-8, opened first through a UTF-8 name: it
+// is rolled back there, and a commit there leaves the Windows-1251 name
+// its pack to open.
+TEST(PackSpellings, AnEarlierVersionsJournalUnderAWindows1251NameIsRolledBackThroughUtf8)
+{
+    const Case cases[] = {
+        {"the journal in Windows-1251, opened in UTF-8", kUtf8, kCp1251, kUtf8, Left::kJournal},
+        {"the journal in Windows-1251 capitals, opened in UTF-8 small letters", kUtf8, kCp1251Capitals, kUtf8Small,
+         Left::kJournalAndRemadeLinkFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchDir dir;
+        const fs::path folder = dir.path();
+        ASSERT_EQ(LeaveAsAnEarlierVersion(folder, c), "");
+        EXPECT_EQ(ValuesAt(MainPath(folder, c.second)), std::vector<std::string>{"kept"})
+            << "the earlier version's journal not rolled back";
+        EXPECT_EQ(NamesIn(folder), StandingFiles(c));
+        ASSERT_TRUE(Wrote(MainPath(folder, c.second), "committed in UTF-8"));
+        EXPECT_EQ(ValuesAt(MainPath(folder, c.first)), std::vector<std::string>{"committed in UTF-8"})
+            << "refused or stale through the Windows-1251 name";
+    }
+}
+
+// Two packs, one spelled in UTF-8 and one in Windows-1251, in one folder,
+// with a commit of either killed: each keeps its own journal and files.
+TEST(PackSpellings, APackInEachSpellingKeepsItsOwnJournal)
+{
+    for (const bool utf8Killed : {false, true}) {
+        SCOPED_TRACE(utf8Killed ? "the UTF-8 pack's commit killed" : "the Windows-1251 pack's commit killed");
+        const std::string& killed = utf8Killed ? kUtf8 : kCp1251;
+        const std::string& other = utf8Killed ? kCp1251 : kUtf8;
+        const ScratchDir dir;
+        const fs::path folder = dir.path();
+        ASSERT_TRUE(MadeHolding(MainPath(folder, killed), "killed"));
+        {
+            // Made apart, as a create through either name finds the other.
+            const ScratchDir apart;
+            ASSERT_TRUE(MadeHolding(MainPath(apart.path(), other), "other"));
+            for (const auto& [name, bytes] : FolderFiles(apart.path()))
+                engine_testing::writeBytes(folder / name, bytes);
+        }
+        ASSERT_TRUE(KilledBeforeTheCommitPoint(folder, killed));
+        EXPECT_EQ(ValuesAt(MainPath(folder, other)), std::vector<std::string>{"other"});
+        EXPECT_TRUE(fs::exists(folder / (killed + ".$jn"))) << "the killed pack's journal taken by the other";
+        EXPECT_EQ(ValuesAt(MainPath(folder, killed)), std::vector<std::string>{"killed"});
+        EXPECT_EQ(ValuesAt(MainPath(folder, other)), std::vector<std::string>{"other"});
+    }
+}
+
 struct Naming {
     const char* what;
     std::string files;
