@@ -57,9 +57,11 @@ void CheckPrintFileUnopened(QPrintDialog& dialog)
         return;
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
-        if (!file->isEnabled())
-            QMetaObject::invokeMethod(&dialog, "_q_checkFields");
-        else if (MayPrintInto(dialog, file->text()))
+        if (!file->isEnabled()) {
+            // A Qt without the dialog's own checks still prints.
+            if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+                dialog.accept();
+        } else if (MayPrintInto(dialog, file->text()))
             dialog.accept();
     });
 }

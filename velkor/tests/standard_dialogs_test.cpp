@@ -176,6 +176,29 @@ TEST_F(StandardDialogs, ThePrintDialogOpensNothingUnderTheNameChosenToPrintInto)
     ::close(reader);
 }
 
+// A printer chosen in place of a file (the name's field greyed out) is
+// accepted by the dialog's own checks, as before.
+TEST_F(StandardDialogs, ThePrintDialogAcceptsAPrinterAsItsOwnChecksDo)
+{
+    bool closed = false;
+    velkor_test::WithModal(
+        [] {
+            QString error;
+            velkor::DialogPrintTarget()(nullptr, error);
+        },
+        [&](QWidget& window) {
+            auto* const name = window.findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* const buttons = window.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(name && buttons);
+            name->setEnabled(false);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            closed = !window.isVisible();
+            if (!closed)
+                dynamic_cast<QDialog&>(window).reject();
+        });
+    EXPECT_TRUE(closed) << "the print button left the dialog open";
+}
+
 // "Сохранить изменения?" answers Да, Нет and Отмена, Esc staying with the
 // form; the question before restoring another application's file keeps the
 // form on Esc.
