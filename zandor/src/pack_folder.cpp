@@ -64,13 +64,18 @@ const std::vector<std::string>& PackFolder::Entries() const
 
 std::string PackFolder::Find(std::string_view name) const
 {
+    return Standing(name).value_or(Join(name));
+}
+
+const std::optional<std::string>& PackFolder::Standing(std::string_view name) const
+{
     const auto known = found.find(name);
     if (known != found.end())
         return known->second;
     return found.emplace(name, Resolve(name)).first->second;
 }
 
-std::string PackFolder::Resolve(std::string_view name) const
+std::optional<std::string> PackFolder::Resolve(std::string_view name) const
 {
     std::string given = Join(name);
     if (NameTaken(given))
@@ -84,7 +89,7 @@ std::string PackFolder::Resolve(std::string_view name) const
         if (NameTaken(found))
             return found;
     }
-    return given;
+    return std::nullopt;
 }
 
 std::vector<std::string> PackFolder::StartingWith(std::string_view prefix) const

@@ -43,6 +43,8 @@ public:
     void Forget();
     // The native path of the file `name` of the folder.
     std::string Find(std::string_view name) const;
+    // The same, only where something stood under it when it was looked up.
+    const std::optional<std::string>& Standing(std::string_view name) const;
     // The native path of `name` as given, where nothing may stand yet.
     std::string Join(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
@@ -51,13 +53,13 @@ public:
     std::string Path() const;
 
 private:
-    std::string Resolve(std::string_view name) const;
+    std::optional<std::string> Resolve(std::string_view name) const;
     const std::vector<std::string>& Entries() const;
 
     std::string folder;
     std::string stem;
     mutable std::optional<std::vector<std::string>> entries;
-    mutable std::map<std::string, std::string, std::less<>> found;
+    mutable std::map<std::string, std::optional<std::string>, std::less<>> found;
 };
 
 // The Windows-1251 bytes of a name spelled in UTF-8 beyond ASCII, where the

@@ -169,8 +169,12 @@ std::vector<std::string> PackPaths::PlacesOf(const std::string& fileName) const
     };
     add(folderNative.Find(own));
     add(folderNative.Find(fileName));
-    if (const std::optional<std::string> ownIn1251 = Cp1251Spelling(own))
-        add(folderNative.Find(*ownIn1251));
+    // Looked for only where an earlier version left a file: a pack's files
+    // are looked for at every step of a commit.
+    if (const std::optional<std::string> ownIn1251 = Cp1251Spelling(own)) {
+        if (const std::optional<std::string>& standing = folderNative.Standing(*ownIn1251))
+            add(*standing);
+    }
     add(folderNative.Join(own));
     return places;
 }
