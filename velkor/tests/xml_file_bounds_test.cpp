@@ -216,7 +216,7 @@ TEST_F(XmlFileBounds, ASaveFollowsALinkOnlyWhereTheOperatorOrTheFoldersOwnerMade
 // operator the kernel lets write it (root, or a user through the file's
 // group bits or an access list), and again by that operator; any other's
 // save is refused as for any file it cannot write, and the file keeps its
-// bytes and bits.
+// bytes. Who may use the file stays as it was.
 TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -242,7 +242,7 @@ TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
         if (!w.writesOver) {
             EXPECT_EQ(saved, kOtherApplicant);
         }
-        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
+        EXPECT_EQ(file.access(), file.accessBefore);
     }
 }
 

@@ -7,6 +7,13 @@
 
 namespace gdi {
 
-inline constexpr common::ReplaceOptions kFileOptions{.followLinks = true, .keepReadOnlyTarget = true};
+inline constexpr common::ReplaceOptions kFileOptions = common::kUsersFileOptions;
+
+// The same for a printer, which never learns of its failed writes.
+inline constexpr common::ReplaceOptions kPrinterFileOptions = [] {
+    common::ReplaceOptions options = kFileOptions;
+    options.madeInMemory = true;
+    return options;
+}();
 
 } // namespace gdi

@@ -106,7 +106,7 @@ TEST(FileTargets, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
 // A file whose owner's bits give no write is printed over only by a writer
 // the kernel lets write it (root, or a user through the file's group bits or
 // an access list), and again by that writer; for any other the print fails
-// and the file keeps its bytes and bits.
+// and the file keeps its bytes. Who may use the file stays as it was.
 TEST(FileTargets, AFileWhoseOwnerMayNotWriteItIsPrintedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -122,11 +122,10 @@ TEST(FileTargets, AFileWhoseOwnerMayNotWriteItIsPrintedOverOnlyByWhoeverMay)
                           w.writesOver);
                 if (w.writesOver) {
                     EXPECT_TRUE(target.readable(file.path));
-                    EXPECT_EQ(file.mode(), w.modeAfter);
                 } else {
                     EXPECT_EQ(readAll(file.path), "kept bytes");
-                    EXPECT_EQ(file.mode(), file.modeBefore);
                 }
+                EXPECT_EQ(file.access(), file.accessBefore);
             }
         }
     }

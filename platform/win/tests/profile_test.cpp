@@ -389,7 +389,7 @@ TEST(ProfileFile, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
 // A profile whose owner's bits give no write is written only by a writer
 // the kernel lets write it (root, or a user through the file's group bits or
 // an access list), and again by that writer; for any other the write fails
-// and the file keeps its bytes and bits.
+// and the file keeps its bytes. Who may use the file stays as it was.
 TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -404,7 +404,7 @@ TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
             EXPECT_EQ(written, w.writesOver) << form;
         }
         EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm("5") : kSample);
-        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
+        EXPECT_EQ(file.access(), file.accessBefore);
     }
 }
 

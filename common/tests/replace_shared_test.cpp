@@ -1,0 +1,137 @@
+// A replacement of a file others use beside the writer keeps who may use
+// it, and one that cannot reach the disk whole keeps the earlier file.
+
+#include "common/replace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine_testing/other_user.h"
+#include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
+#include "engine_testing/small_disk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine_testing::kOtherUser;
+using engine_testing::kTeam;
+using engine_testing::SharedWay;
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t entriesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// The file's owner, group, bits and access list stay as they were, whoever
+// writes it: where a new file cannot be given them all, the file is written
+// in place; where it may not be written either, it is not written. The
+// check before the write says as much.
+TEST(ReplaceFileAccess, AWriteChangesWhatASharedFileHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& c : engine_testing::kSharedFiles) {
+        SCOPED_TRACE(c.what);
+        const engine_testing::SharedFile file(c, "data.bin", "old");
+        ASSERT_TRUE(file.made);
+        const std::string target = file.target.string();
+        const bool written = c.way != SharedWay::kRefused;
+        const auto write = [&](const char* bytes) {
+            return common::replaceFile(target, bytes, common::kUsersFileOptions);
+        };
+        const auto check = [&] { return common::canReplaceFile(target, common::kUsersFileOptions) ? 1 : 0; };
+
+        EXPECT_EQ(engine_testing::runAs(c.writer, check, {kTeam}), written);
+        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("new"); }, {kTeam}), written ? 0 : EACCES);
+        EXPECT_EQ(file.inode() == file.inodeBefore, c.way != SharedWay::kReplaced);
+        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("again"); }, {kTeam}), written ? 0 : EACCES);
+
+        EXPECT_EQ(readAll(file.file), written ? "again" : "old");
+        EXPECT_EQ(file.access(), file.accessBefore);
+        EXPECT_EQ(entriesIn(file.file.parent_path()), 1u);
+    }
+}
+
+// A file that gives everyone what it gives its owner loses nobody's rights
+// to a new owner: another user's write replaces it by a file of the
+// writer's, with the same group and bits, as safe from a kill as any.
+TEST(ReplaceFileAccess, AFileEveryoneMayUseAlikeIsReplacedKeepingItsGroup)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    engine_testing::ScratchDir dir;
+    const fs::path file = dir.path() / "data.bin";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chown(file.c_str(), engine_testing::kThirdUser, kTeam), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+
+    EXPECT_EQ(engine_testing::runAs(kOtherUser, [&] { return common::replaceFile(file.string(), "new"); }, {kTeam}), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(readAll(file), "new");
+    EXPECT_EQ(after.st_uid, kOtherUser);
+    EXPECT_EQ(after.st_gid, kTeam);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+}
+
+// On a disk with room for the earlier file and not for the new one, or
+// with no room left at all, the write fails and the earlier file keeps
+// every byte, whether it would have been replaced or written in place (in
+// a folder the writer may not write); no temporary file stays. With room,
+// both are written.
+TEST(ReplaceFileFullDisk, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierFile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    const std::string earlier(8 * 1024, 'o');
+    const std::string later(64 * 1024, 'n');
+    constexpr std::size_t kRoom = 1 << 20;
+    const struct {
+        const char* what;
+        std::size_t left; // free bytes once the disk is filled; kRoom: not filled
+        int error;
+    } disks[] = {
+        {"a nearly full disk", 16 * 1024, ENOSPC},
+        {"a full disk", 0, ENOSPC},
+        {"a disk with room", kRoom, 0},
+    };
+    for (const uid_t writer : {uid_t{0}, kOtherUser}) {
+        for (const auto& d : disks) {
+            SCOPED_TRACE(testing::Message() << d.what << (writer == 0 ? ", replaced" : ", written in place"));
+            engine_testing::ScratchDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            const engine_testing::SmallDisk disk(dir.path() / "disk", 256 * 1024);
+            if (!disk.mounted())
+                GTEST_SKIP() << disk.why();
+            const fs::path file = disk.path() / "data.bin";
+            std::ofstream(file, std::ios::binary) << earlier;
+            ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+            ASSERT_TRUE(d.left == kRoom || disk.fill(d.left));
+
+            EXPECT_EQ(engine_testing::runAs(writer, [&] { return common::replaceFile(file.string(), later); }),
+                      d.error);
+            EXPECT_TRUE(readAll(file) == (d.error ? earlier : later));
+            EXPECT_EQ(entriesIn(disk.path()), d.left == kRoom ? 1u : 2u) << "the file, the filler and nothing else";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// A small file system of a test's own, to fill: a tmpfs mounted on a folder
+// (root only), taken away again when it goes. A test that needs one skips,
+// saying why, where mounting is not allowed.
+//
+//     engine_testing::ScratchDir dir;
+//     const engine_testing::SmallDisk disk(dir.path() / "disk", 256 * 1024);
+//     if (!disk.mounted())
+//         GTEST_SKIP() << disk.why();
+//     ASSERT_TRUE(disk.fill(8 * 1024)); // about 8 KiB stay free
+//
+// Declared after the scratch folder that holds it, so that it is unmounted
+// before that folder is removed.
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace engine_testing {
+
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& where, std::size_t bytes) : path_(where)
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(path_, ignored);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+            mounted_ = true;
+        else
+            why_ = std::string("a small file system cannot be mounted here (") + std::strerror(errno) +
+                   "): the test needs root, allowed to mount a tmpfs";
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    std::size_t freeBytes() const
+    {
+        struct statvfs disk {};
+        return ::statvfs(path_.c_str(), &disk) == 0 ? disk.f_bavail * disk.f_bsize : 0;
+    }
+
+    // Fills the disk with a file of its own until no more than `left` bytes
+    // stay free (0: none at all). false when it could not.
+    bool fill(std::size_t left) const
+    {
+        std::ofstream filler(path_ / ".filler", std::ios::binary | std::ios::app);
+        const std::vector<char> block(4096, 'f');
+        while (filler && freeBytes() > left) {
+            const std::size_t room = freeBytes() - left;
+            filler.write(block.data(), static_cast<std::streamsize>(std::min(room, block.size())));
+            filler.flush();
+        }
+        return freeBytes() <= left;
+    }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+} // namespace engine_testing
