@@ -103,33 +103,22 @@ TEST(ReplaceFileFullDisk, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierFile)
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     const std::string earlier(8 * 1024, 'o');
     const std::string later(64 * 1024, 'n');
-    constexpr std::size_t kRoom = 1 << 20;
-    const struct {
-        const char* what;
-        std::size_t left; // free bytes once the disk is filled; kRoom: not filled
-        int error;
-    } disks[] = {
-        {"a nearly full disk", 16 * 1024, ENOSPC},
-        {"a full disk", 0, ENOSPC},
-        {"a disk with room", kRoom, 0},
-    };
-    for (const uid_t writer : {uid_t{0}, kOtherUser}) {
-        for (const auto& d : disks) {
-            SCOPED_TRACE(testing::Message() << d.what << (writer == 0 ? ", replaced" : ", written in place"));
-            engine_testing::ScratchDir dir;
-            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-            const engine_testing::SmallDisk disk(dir.path() / "disk", 256 * 1024);
-            if (!disk.mounted())
-                GTEST_SKIP() << disk.why();
-            const fs::path file = disk.path() / "data.bin";
+    for (const auto& w : engine_testing::kDiskWriters) {
+        for (const auto& d : engine_testing::kDiskFullness) {
+            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
+            const engine_testing::DiskScene scene;
+            if (!scene.disk.mounted())
+                GTEST_SKIP() << scene.disk.why();
+            const fs::path file = scene.disk.path() / "data.bin";
             std::ofstream(file, std::ios::binary) << earlier;
             ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-            ASSERT_TRUE(d.left == kRoom || disk.fill(d.left));
+            ASSERT_TRUE(scene.fill(d));
 
-            EXPECT_EQ(engine_testing::runAs(writer, [&] { return common::replaceFile(file.string(), later); }),
-                      d.error);
-            EXPECT_TRUE(readAll(file) == (d.error ? earlier : later));
-            EXPECT_EQ(entriesIn(disk.path()), d.left == kRoom ? 1u : 2u) << "the file, the filler and nothing else";
+            const bool room = d.left == engine_testing::kNotFilled;
+            const int error = engine_testing::runAs(w.user, [&] { return common::replaceFile(file.string(), later); });
+            EXPECT_EQ(error, room ? 0 : ENOSPC);
+            EXPECT_TRUE(readAll(file) == (room ? later : earlier));
+            EXPECT_EQ(scene.files(), 1u);
         }
     }
 }

@@ -17,7 +17,7 @@ bool PrintsToFile(const QPrinter& printer)
 // leaves the printer's format as it is.
 PrinterFile::PrinterFile(QPrinter& printer)
     : printer_(printer), chosen_(printer.outputFileName()),
-      replacement_(QFile::encodeName(chosen_).toStdString(), kPrinterFileOptions)
+      replacement_(QFile::encodeName(chosen_).toStdString(), kFileOptions)
 {
     if (replacement_.error() == 0)
         printer_.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(replacement_.fd()));

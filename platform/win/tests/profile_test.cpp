@@ -2,7 +2,9 @@
 
 #include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
 #include "engine_testing/shared_folder_targets.h"
+#include "engine_testing/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +407,61 @@ TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
         }
         EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm("5") : kSample);
         EXPECT_EQ(file.access(), file.accessBefore);
+    }
+}
+
+// A profile others use is written over as it holds, not who may use it:
+// where a new file could not be given the old one's owner, group, bits and
+// access list, or made beside it, the profile is written in place; where
+// the writer may not write it, the write fails and the profile stays.
+TEST(ProfileFile, AWriteChangesWhatASharedProfileHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const auto& c : engine_testing::kSharedFiles) {
+        SCOPED_TRACE(c.what);
+        const engine_testing::SharedFile file(c, "velkor.ini", kSample);
+        ASSERT_TRUE(file.made);
+        const bool written = c.way != engine_testing::SharedWay::kRefused;
+        const auto write = [&](const char* form) {
+            return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", form, file.target.c_str());
+        };
+        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("4"); }, {engine_testing::kTeam}), written);
+        EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
+        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("5"); }, {engine_testing::kTeam}), written);
+        EXPECT_EQ(readText(file.file.string()), written ? withLastForm("5") : kSample);
+        EXPECT_EQ(file.access(), file.accessBefore);
+    }
+}
+
+// On a disk with room for the earlier profile and not for the new one, or
+// with none left at all, the write fails and the earlier profile keeps every
+// byte, whether it would have been replaced or written in place (in a
+// folder the writer may not write); with room, it is written.
+TEST(ProfileFile, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierProfile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    const std::string note(64 * 1024, 'n');
+    for (const auto& w : engine_testing::kDiskWriters) {
+        for (const auto& d : engine_testing::kDiskFullness) {
+            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
+            const engine_testing::DiskScene scene;
+            if (!scene.disk.mounted())
+                GTEST_SKIP() << scene.disk.why();
+            const std::string path = (scene.disk.path() / "velkor.ini").string();
+            engine_testing::writeBytes(path, bytesOf(kSample));
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            ASSERT_TRUE(scene.fill(d));
+
+            const bool room = d.left == engine_testing::kNotFilled;
+            const auto write = [&] { return WritePrivateProfileStringA("Notes", "Note", note.c_str(), path.c_str()); };
+            EXPECT_EQ(engine_testing::runAs(w.user, write), room);
+            const std::string now = readText(path);
+            EXPECT_EQ(now == kSample, !room);
+            EXPECT_EQ(now.find(note) != std::string::npos, room);
+            EXPECT_EQ(scene.files(), 1u);
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -58,5 +60,35 @@ inline int runAs(uid_t uid, const std::function<int()>& call, std::initializer_l
 {
     return uid == ::geteuid() && alsoIn.size() == 0 ? call() & 0x7F : inChildAs(uid, call, alsoIn);
 }
+
+// This process acts as `uid`, in its own group and those of `alsoIn`,
+// while it lives: for what must run in the process itself, such as a
+// window's event loop, which a forked child would run without the threads
+// it needs. Root only; its real and saved ids stay root's, so that it
+// becomes root again when it goes. `acting` says whether it could.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t uid, std::initializer_list<gid_t> alsoIn = {})
+        : own_(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)))
+    {
+        own_.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(own_.size()), own_.data()), 0)));
+        std::vector<gid_t> groups{static_cast<gid_t>(uid)};
+        groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
+        acting = ::geteuid() == 0 && (uid == 0 || (::setgroups(groups.size(), groups.data()) == 0 &&
+                                                   ::setegid(uid) == 0 && ::seteuid(uid) == 0));
+    }
+    ~ActingAs()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(own_.size(), own_.data()) != 0)
+            std::abort(); // the tests after would run as another user
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+    bool acting = false;
+
+private:
+    std::vector<gid_t> own_;
+};
 
 } // namespace engine_testing

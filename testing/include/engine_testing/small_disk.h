@@ -10,14 +10,21 @@
 //     ASSERT_TRUE(disk.fill(8 * 1024)); // about 8 KiB stay free
 //
 // Declared after the scratch folder that holds it, so that it is unmounted
-// before that folder is removed.
+// before that folder is removed. A DiskScene holds both, for a write over a
+// file on a disk filled as a case of kDiskFullness says, by a writer of
+// kDiskWriters.
+
+#include "engine_testing/other_user.h"
+#include "engine_testing/scratch_dir.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +82,57 @@ private:
     std::filesystem::path path_;
     bool mounted_ = false;
     std::string why_;
+};
+
+// How full a disk is when a file on it is written over by one that needs
+// more room than is left: the earlier file fits, the later does not.
+struct DiskFullness {
+    const char* what;
+    std::size_t left; // free bytes once the disk is filled; kNotFilled: as mounted
+};
+
+inline constexpr std::size_t kNotFilled = SIZE_MAX;
+
+inline constexpr DiskFullness kDiskFullness[] = {
+    {"a nearly full disk", 4 * 1024},
+    {"a full disk", 0},
+    {"a disk with room", kNotFilled},
+};
+
+// Who writes the file: root, who may replace it, or another user, who may
+// only write it in place (the folder is root's, the file anyone's to write).
+struct DiskWriter {
+    const char* how;
+    uid_t user;
+};
+
+inline constexpr DiskWriter kDiskWriters[] = {{"replaced", 0}, {"written in place", kOtherUser}};
+
+// A disk of 1 MiB of the scene's own, mounted on a folder everyone may pass.
+struct DiskScene {
+    DiskScene() : disk(passable(dir.path()) / "disk", 1 << 20) {}
+
+    // Fills the disk as `fullness` says.
+    bool fill(const DiskFullness& fullness) const { return fullness.left == kNotFilled || disk.fill(fullness.left); }
+
+    // The files on the disk but the filler.
+    std::size_t files() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+            count += entry.path().filename() != ".filler";
+        return count;
+    }
+
+    ScratchDir dir;
+    SmallDisk disk;
+
+private:
+    static const std::filesystem::path& passable(const std::filesystem::path& folder)
+    {
+        ::chmod(folder.c_str(), 0755);
+        return folder;
+    }
 };
 
 } // namespace engine_testing
