@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +124,38 @@ TEST(ReplaceFileFullDisk, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierFile)
             EXPECT_EQ(scene.files(), 1u);
         }
     }
+}
+
+// Two writers of one file that must be written in place do not mix their
+// bytes: while another holds the file, a writer waits, and writes once it
+// is let go.
+TEST(ReplaceFileInPlace, AWriterWaitsWhileAnotherWritesTheFileInPlace)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    engine_testing::ScratchDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path file = dir.path() / "data.bin";
+    std::ofstream(file) << "earlier";
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    const int held = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(held); // the lock is the test's, held while its descriptor is open
+        ::_exit(engine_testing::inChildAs(kOtherUser, [&] { return common::replaceFile(file.string(), "later"); }));
+    }
+    ::usleep(300'000);
+    EXPECT_EQ(readAll(file), "earlier") << "the writer waits";
+    ::close(held);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readAll(file), "later");
 }
 
 } // namespace
