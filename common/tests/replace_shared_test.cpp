@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include "replace_testing.h"
+
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
 #include "engine_testing/shared_files.h"
@@ -28,19 +30,8 @@ namespace fs = std::filesystem;
 using engine_testing::kOtherUser;
 using engine_testing::kTeam;
 using engine_testing::SharedWay;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t entriesIn(const fs::path& folder)
-{
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
+using replace_testing::entriesIn;
+using replace_testing::readAll;
 
 // The file's owner, group, bits and access list stay as they were, whoever
 // writes it: where a new file cannot be given them all, the file is written
@@ -50,26 +41,23 @@ TEST(ReplaceFileAccess, AWriteChangesWhatASharedFileHoldsNotWhoMayUseIt)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
-    for (const auto& c : engine_testing::kSharedFiles) {
-        SCOPED_TRACE(c.what);
-        const engine_testing::SharedFile file(c, "data.bin", "old");
-        ASSERT_TRUE(file.made);
+    engine_testing::forEachSharedFile("data.bin", "old", [](const auto& c, const auto& file) {
         const std::string target = file.target.string();
-        const bool written = c.way != SharedWay::kRefused;
+        const int error = engine_testing::writes(c) ? 0 : EACCES;
         const auto write = [&](const char* bytes) {
-            return common::replaceFile(target, bytes, common::kUsersFileOptions);
+            return engine_testing::runAs(
+                c.writer, [&] { return common::replaceFile(target, bytes, common::kUsersFileOptions); }, {kTeam});
         };
         const auto check = [&] { return common::canReplaceFile(target, common::kUsersFileOptions) ? 1 : 0; };
 
-        EXPECT_EQ(engine_testing::runAs(c.writer, check, {kTeam}), written);
-        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("new"); }, {kTeam}), written ? 0 : EACCES);
+        EXPECT_EQ(engine_testing::runAs(c.writer, check, {kTeam}), engine_testing::writes(c));
+        EXPECT_EQ(write("new"), error);
         EXPECT_EQ(file.inode() == file.inodeBefore, c.way != SharedWay::kReplaced);
-        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("again"); }, {kTeam}), written ? 0 : EACCES);
-
-        EXPECT_EQ(readAll(file.file), written ? "again" : "old");
+        EXPECT_EQ(write("again"), error);
+        EXPECT_EQ(readAll(file.file), engine_testing::writes(c) ? "again" : "old");
         EXPECT_EQ(file.access(), file.accessBefore);
         EXPECT_EQ(entriesIn(file.file.parent_path()), 1u);
-    }
+    });
 }
 
 // A file that gives everyone what it gives its owner loses nobody's rights
@@ -106,24 +94,19 @@ TEST(ReplaceFileFullDisk, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierFile)
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     const std::string earlier(8 * 1024, 'o');
     const std::string later(64 * 1024, 'n');
-    for (const auto& w : engine_testing::kDiskWriters) {
-        for (const auto& d : engine_testing::kDiskFullness) {
-            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
-            const engine_testing::DiskScene scene;
-            if (!scene.disk.mounted())
-                GTEST_SKIP() << scene.disk.why();
-            const fs::path file = scene.disk.path() / "data.bin";
-            std::ofstream(file, std::ios::binary) << earlier;
-            ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-            ASSERT_TRUE(scene.fill(d));
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const fs::path file = scene.disk.path() / "data.bin";
+        std::ofstream(file, std::ios::binary) << earlier;
+        ASSERT_TRUE(scene.fillBeside(file, d));
 
-            const bool room = d.left == engine_testing::kNotFilled;
-            const int error = engine_testing::runAs(w.user, [&] { return common::replaceFile(file.string(), later); });
-            EXPECT_EQ(error, room ? 0 : ENOSPC);
-            EXPECT_TRUE(readAll(file) == (room ? later : earlier));
-            EXPECT_EQ(scene.files(), 1u);
-        }
-    }
+        const bool room = engine_testing::hasRoom(d);
+        EXPECT_EQ(engine_testing::runAs(w.user, [&] { return common::replaceFile(file.string(), later); }),
+                  room ? 0 : ENOSPC);
+        EXPECT_TRUE(readAll(file) == (room ? later : earlier));
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 // Two writers of one file that must be written in place do not mix their

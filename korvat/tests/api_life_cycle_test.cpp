@@ -526,24 +526,19 @@ TEST_F(LifeCycle, ASaveThatCannotReachTheDiskWholeKeepsTheEarlierFormFile)
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     const KorvatHandle earlier = NewForm();
     const KorvatHandle later = BuildLargeForm(NewForm());
-    for (const auto& w : engine_testing::kDiskWriters) {
-        for (const auto& d : engine_testing::kDiskFullness) {
-            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
-            const engine_testing::DiskScene scene;
-            if (!scene.disk.mounted())
-                GTEST_SKIP() << scene.disk.why();
-            const std::string path = (scene.disk.path() / "form.korvat").string();
-            ASSERT_EQ(KorvatSave(earlier, path.c_str()), 1);
-            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-            const std::vector<unsigned char> saved = engine_testing::readBytes(path);
-            ASSERT_TRUE(scene.fill(d));
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string path = (scene.disk.path() / "form.korvat").string();
+        ASSERT_EQ(KorvatSave(earlier, path.c_str()), 1);
+        const std::vector<unsigned char> saved = engine_testing::readBytes(path);
+        ASSERT_TRUE(scene.fillBeside(path, d));
 
-            const bool room = d.left == engine_testing::kNotFilled;
-            EXPECT_EQ(engine_testing::runAs(w.user, [&] { return KorvatSave(later, path.c_str()); }), room);
-            EXPECT_EQ(engine_testing::readBytes(path) == saved, !room);
-            EXPECT_EQ(scene.files(), 1u);
-        }
-    }
+        const bool room = engine_testing::hasRoom(d);
+        EXPECT_EQ(engine_testing::runAs(w.user, [&] { return KorvatSave(later, path.c_str()); }), room);
+        EXPECT_EQ(engine_testing::readBytes(path) == saved, !room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

@@ -309,27 +309,23 @@ TEST_F(SevrinFormPrintingTest, APrintIntoASharedFileChangesWhatItHoldsNotWhoMayU
     const int type = Register(WriteForm(dir_));
     ASSERT_NE(type, FormPrinting::kNoFormType);
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0) << "the operator reads the form as it prints";
-    for (const auto& c : engine_testing::kSharedFiles) {
-        SCOPED_TRACE(c.what);
-        const engine_testing::SharedFile file(c, "a.pdf", "earlier");
-        ASSERT_TRUE(file.made);
+    engine_testing::forEachSharedFile("a.pdf", "earlier", [&](const auto& c, const auto& file) {
         const QString path = QString::fromStdString(file.target.string());
-        const bool written = c.way != engine_testing::SharedWay::kRefused;
         {
             const engine_testing::ActingAs operator_(c.writer, {engine_testing::kTeam});
             ASSERT_TRUE(operator_.acting);
             const DialogPrint print = PrintIntoThroughTheDialog(*printing_, path, true);
-            EXPECT_EQ(print.begun, written);
-            EXPECT_TRUE(
-                print.said.contains(written ? QStringLiteral("уже существует") : QStringLiteral("нельзя записать")))
-                << print.said.toStdString();
+            EXPECT_EQ(print.begun, engine_testing::writes(c));
+            const QString said =
+                engine_testing::writes(c) ? QStringLiteral("уже существует") : QStringLiteral("нельзя записать");
+            EXPECT_TRUE(print.said.contains(said)) << print.said.toStdString();
             QString error;
             if (print.begun) {
                 EXPECT_TRUE(printing_->PrintForm(type, kOnlySheet, error)) << error.toStdString();
                 EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
             }
         }
-        if (written) {
+        if (engine_testing::writes(c)) {
             EXPECT_EQ(PdfPages(file.file.string()), 1);
         } else {
             const std::vector<unsigned char> kept = engine_testing::readBytes(file.file.string());
@@ -337,7 +333,7 @@ TEST_F(SevrinFormPrintingTest, APrintIntoASharedFileChangesWhatItHoldsNotWhoMayU
         }
         EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
         EXPECT_EQ(file.access(), file.accessBefore);
-    }
+    });
 }
 
 // On a disk with room for the earlier print and not for the new one, or
@@ -368,9 +364,9 @@ TEST_F(SevrinFormPrintingTest, APrintIntoAFileOnAFullDiskSaysSoAndKeepsTheEarlie
         QString error;
         ASSERT_TRUE(print(path, QStringLiteral("Иванов"), error)) << error.toStdString();
         const std::vector<unsigned char> earlier = engine_testing::readBytes(file);
-        ASSERT_TRUE(scene.fill(d));
+        ASSERT_TRUE(scene.fillBeside(file, d));
 
-        const bool room = d.left == engine_testing::kNotFilled;
+        const bool room = engine_testing::hasRoom(d);
         error.clear();
         EXPECT_EQ(print(path, QStringLiteral("Сидоров-Петров"), error), room);
         EXPECT_EQ(error, room ? QString() : velkor::CannotWriteText(path, ENOSPC));

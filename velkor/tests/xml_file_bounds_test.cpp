@@ -188,6 +188,16 @@ QString cannotWrite(const QString& path, int error = EACCES)
 // What a save into a file ends in, in the child that saved.
 enum SaveResult { kSaved = 1, kRefusedAsUnwritable, kRefusedAsFull, kRefusedOtherwise };
 
+int saveResult(TestPage& page, const QString& path)
+{
+    QString error;
+    if (page.SaveToXml(path, error))
+        return kSaved;
+    if (error == cannotWrite(path))
+        return kRefusedAsUnwritable;
+    return error == cannotWrite(path, ENOSPC) ? kRefusedAsFull : kRefusedOtherwise;
+}
+
 // A member of the group replaces the operator's a.xml by a link to another
 // applicant's file of the operator's. The program's save, which reads the
 // file and then saves it, follows a link only where the operator made it or
@@ -233,12 +243,7 @@ TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
         const QString path = QString::fromStdString(file.path.string());
         for (const QString& name : {QStringLiteral("Иванов"), QStringLiteral("Сидоров")}) {
             page->name.setText(name);
-            const int result = engine_testing::runAs(w.user, [&] {
-                QString error;
-                if (page->SaveToXml(path, error))
-                    return kSaved;
-                return error == cannotWrite(path) ? kRefusedAsUnwritable : kRefusedOtherwise;
-            });
+            const int result = engine_testing::runAs(w.user, [&] { return saveResult(*page, path); });
             EXPECT_EQ(result, w.writesOver ? kSaved : kRefusedAsUnwritable) << name.toStdString();
         }
         const std::string saved = fileText(file.path.string());
@@ -259,31 +264,20 @@ TEST_F(XmlFileBounds, ASaveChangesWhatASharedDataFileHoldsNotWhoMayUseIt)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
-    for (const auto& c : engine_testing::kSharedFiles) {
-        SCOPED_TRACE(c.what);
-        const engine_testing::SharedFile file(c, "data.xml", kOtherApplicant);
-        ASSERT_TRUE(file.made);
+    engine_testing::forEachSharedFile("data.xml", kOtherApplicant, [&](const auto& c, const auto& file) {
         const QString path = QString::fromStdString(file.target.string());
-        const bool written = c.way != engine_testing::SharedWay::kRefused;
+        const int expected = engine_testing::writes(c) ? kSaved : kRefusedAsUnwritable;
         const auto save = [&](const QString& name) {
             page->name.setText(name);
-            return engine_testing::runAs(c.writer,
-                                         [&] {
-                                             QString error;
-                                             if (page->SaveToXml(path, error))
-                                                 return kSaved;
-                                             return error == cannotWrite(path) ? kRefusedAsUnwritable
-                                                                               : kRefusedOtherwise;
-                                         },
-                                         {engine_testing::kTeam});
+            return engine_testing::runAs(c.writer, [&] { return saveResult(*page, path); }, {engine_testing::kTeam});
         };
-        EXPECT_EQ(save(QStringLiteral("Иванов")), written ? kSaved : kRefusedAsUnwritable);
+        EXPECT_EQ(save(QStringLiteral("Иванов")), expected);
         EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
-        EXPECT_EQ(save(QStringLiteral("Сидоров")), written ? kSaved : kRefusedAsUnwritable);
+        EXPECT_EQ(save(QStringLiteral("Сидоров")), expected);
         const std::string saved = fileText(file.file.string());
-        EXPECT_EQ(saved.find("<m_text1>Сидоров</m_text1>") != std::string::npos, written) << saved;
+        EXPECT_EQ(saved.find("<m_text1>Сидоров</m_text1>") != std::string::npos, engine_testing::writes(c)) << saved;
         EXPECT_EQ(file.access(), file.accessBefore);
-    }
+    });
 }
 
 // On a disk with room for the earlier data file and not for the new one, or
@@ -295,30 +289,20 @@ TEST_F(XmlFileBounds, ASaveThatCannotReachTheDiskWholeKeepsTheEarlierFile)
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     page->address.setText(QString(64 * 1024, u'a'));
-    for (const auto& w : engine_testing::kDiskWriters) {
-        for (const auto& d : engine_testing::kDiskFullness) {
-            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
-            const engine_testing::DiskScene scene;
-            if (!scene.disk.mounted())
-                GTEST_SKIP() << scene.disk.why();
-            const std::string file = (scene.disk.path() / "data.xml").string();
-            writeText(file, kOtherApplicant);
-            ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-            ASSERT_TRUE(scene.fill(d));
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string file = (scene.disk.path() / "data.xml").string();
+        writeText(file, kOtherApplicant);
+        ASSERT_TRUE(scene.fillBeside(file, d));
 
-            const bool room = d.left == engine_testing::kNotFilled;
-            const QString path = QString::fromStdString(file);
-            const int result = engine_testing::runAs(w.user, [&] {
-                QString error;
-                if (page->SaveToXml(path, error))
-                    return kSaved;
-                return error == cannotWrite(path, ENOSPC) ? kRefusedAsFull : kRefusedOtherwise;
-            });
-            EXPECT_EQ(result, room ? kSaved : kRefusedAsFull);
-            EXPECT_EQ(fileText(file) == kOtherApplicant, !room);
-            EXPECT_EQ(scene.files(), 1u);
-        }
-    }
+        const bool room = engine_testing::hasRoom(d);
+        const QString path = QString::fromStdString(file);
+        EXPECT_EQ(engine_testing::runAs(w.user, [&] { return saveResult(*page, path); }),
+                  room ? kSaved : kRefusedAsFull);
+        EXPECT_EQ(fileText(file) == kOtherApplicant, !room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

@@ -197,22 +197,22 @@ TEST(FileTargets, APrintChangesWhatASharedFileHoldsNotWhoMayUseIt)
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
     for (const FileTarget& target : kTargets) {
-        for (const auto& c : engine_testing::kSharedFiles) {
-            SCOPED_TRACE(std::string(target.what) + ", " + c.what);
-            const engine_testing::SharedFile file(c, target.name, "kept bytes");
-            ASSERT_TRUE(file.made);
-            const bool written = c.way != engine_testing::SharedWay::kRefused;
-            const auto print = [&] { return target.print(file.target, Page::kSquare) ? 1 : 0; };
-            EXPECT_EQ(engine_testing::runAs(c.writer, print, {engine_testing::kTeam}), written);
+        SCOPED_TRACE(target.what);
+        engine_testing::forEachSharedFile(target.name, "kept bytes", [&](const auto& c, const auto& file) {
+            const auto print = [&] {
+                return engine_testing::runAs(c.writer, [&] { return target.print(file.target, Page::kSquare) ? 1 : 0; },
+                                             {engine_testing::kTeam});
+            };
+            EXPECT_EQ(print(), engine_testing::writes(c));
             EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
-            EXPECT_EQ(engine_testing::runAs(c.writer, print, {engine_testing::kTeam}), written);
-            if (written) {
+            EXPECT_EQ(print(), engine_testing::writes(c));
+            if (engine_testing::writes(c)) {
                 EXPECT_TRUE(target.readable(file.file));
             } else {
                 EXPECT_EQ(readAll(file.file), "kept bytes");
             }
             EXPECT_EQ(file.access(), file.accessBefore);
-        }
+        });
     }
 }
 
@@ -225,26 +225,21 @@ TEST(FileTargets, APrintThatCannotReachTheDiskWholeKeepsTheEarlierFile)
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     for (const FileTarget& target : kTargets) {
-        for (const auto& w : engine_testing::kDiskWriters) {
-            for (const auto& d : engine_testing::kDiskFullness) {
-                SCOPED_TRACE(testing::Message() << target.what << ", " << d.what << ", " << w.how);
-                const engine_testing::DiskScene scene;
-                if (!scene.disk.mounted())
-                    GTEST_SKIP() << scene.disk.why();
-                const fs::path file = scene.disk.path() / target.name;
-                ASSERT_TRUE(target.print(file, Page::kSquare));
-                ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-                const std::string earlier = readAll(file);
-                ASSERT_TRUE(scene.fill(d));
+        SCOPED_TRACE(target.what);
+        const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+            const fs::path file = scene.disk.path() / target.name;
+            ASSERT_TRUE(target.print(file, Page::kSquare));
+            const std::string earlier = readAll(file);
+            ASSERT_TRUE(scene.fillBeside(file, d));
 
-                const bool room = d.left == engine_testing::kNotFilled;
-                EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file, Page::kNoise) ? 1 : 0; }),
-                          room);
-                EXPECT_TRUE(target.readable(file));
-                EXPECT_EQ(readAll(file) == earlier, !room);
-                EXPECT_EQ(scene.files(), 1u);
-            }
-        }
+            const bool room = engine_testing::hasRoom(d);
+            EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file, Page::kNoise) ? 1 : 0; }), room);
+            EXPECT_TRUE(target.readable(file));
+            EXPECT_EQ(readAll(file) == earlier, !room);
+            EXPECT_EQ(scene.files(), 1u);
+        });
+        if (!why.empty())
+            GTEST_SKIP() << why;
     }
 }
 

@@ -418,20 +418,19 @@ TEST(ProfileFile, AWriteChangesWhatASharedProfileHoldsNotWhoMayUseIt)
 {
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user";
-    for (const auto& c : engine_testing::kSharedFiles) {
-        SCOPED_TRACE(c.what);
-        const engine_testing::SharedFile file(c, "velkor.ini", kSample);
-        ASSERT_TRUE(file.made);
-        const bool written = c.way != engine_testing::SharedWay::kRefused;
+    engine_testing::forEachSharedFile("velkor.ini", kSample, [](const auto& c, const auto& file) {
         const auto write = [&](const char* form) {
-            return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", form, file.target.c_str());
+            return engine_testing::runAs(
+                c.writer,
+                [&] { return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", form, file.target.c_str()); },
+                {engine_testing::kTeam});
         };
-        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("4"); }, {engine_testing::kTeam}), written);
+        EXPECT_EQ(write("4"), engine_testing::writes(c));
         EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
-        EXPECT_EQ(engine_testing::runAs(c.writer, [&] { return write("5"); }, {engine_testing::kTeam}), written);
-        EXPECT_EQ(readText(file.file.string()), written ? withLastForm("5") : kSample);
+        EXPECT_EQ(write("5"), engine_testing::writes(c));
+        EXPECT_EQ(readText(file.file.string()), engine_testing::writes(c) ? withLastForm("5") : kSample);
         EXPECT_EQ(file.access(), file.accessBefore);
-    }
+    });
 }
 
 // On a disk with room for the earlier profile and not for the new one, or
@@ -443,26 +442,21 @@ TEST(ProfileFile, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierProfile)
     if (!engine_testing::canBeOtherUsers())
         GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
     const std::string note(64 * 1024, 'n');
-    for (const auto& w : engine_testing::kDiskWriters) {
-        for (const auto& d : engine_testing::kDiskFullness) {
-            SCOPED_TRACE(testing::Message() << d.what << ", " << w.how);
-            const engine_testing::DiskScene scene;
-            if (!scene.disk.mounted())
-                GTEST_SKIP() << scene.disk.why();
-            const std::string path = (scene.disk.path() / "velkor.ini").string();
-            engine_testing::writeBytes(path, bytesOf(kSample));
-            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-            ASSERT_TRUE(scene.fill(d));
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string path = (scene.disk.path() / "velkor.ini").string();
+        engine_testing::writeBytes(path, bytesOf(kSample));
+        ASSERT_TRUE(scene.fillBeside(path, d));
 
-            const bool room = d.left == engine_testing::kNotFilled;
-            const auto write = [&] { return WritePrivateProfileStringA("Notes", "Note", note.c_str(), path.c_str()); };
-            EXPECT_EQ(engine_testing::runAs(w.user, write), room);
-            const std::string now = readText(path);
-            EXPECT_EQ(now == kSample, !room);
-            EXPECT_EQ(now.find(note) != std::string::npos, room);
-            EXPECT_EQ(scene.files(), 1u);
-        }
-    }
+        const bool room = engine_testing::hasRoom(d);
+        const auto write = [&] { return WritePrivateProfileStringA("Notes", "Note", note.c_str(), path.c_str()); };
+        EXPECT_EQ(engine_testing::runAs(w.user, write), room);
+        const std::string now = readText(path);
+        EXPECT_EQ(now == kSample, !room);
+        EXPECT_EQ(now.find(note) != std::string::npos, room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

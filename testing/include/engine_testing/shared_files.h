@@ -8,15 +8,13 @@
 // and access list staying as they are; replaced by a new file given them
 // all; or not at all.
 //
-//     for (const auto& c : engine_testing::kSharedFiles) {
-//         const engine_testing::SharedFile file(c, "data.xml", "old");
-//         ASSERT_TRUE(file.made) << c.what;
+//     engine_testing::forEachSharedFile("data.xml", "old", [&](const auto& c, const auto& file) {
 //         const int saved = engine_testing::runAs(c.writer, [&] { return save(file.target); }, {kTeam});
-//         EXPECT_EQ(saved, c.way != engine_testing::SharedWay::kRefused);
+//         EXPECT_EQ(saved, engine_testing::writes(c));
 //         // A second replacement may get the first one's inode back.
 //         EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
 //         EXPECT_EQ(file.access(), file.accessBefore);
-//     }
+//     });
 
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
@@ -77,6 +75,11 @@ inline constexpr SharedFileCase kSharedFiles[] = {
      nullptr, 0, kTeam, 0775, false, SharedWay::kRefused},
 };
 
+inline bool writes(const SharedFileCase& c)
+{
+    return c.way != SharedWay::kRefused;
+}
+
 // The case's file `name`, holding `bytes`, in a folder "shared" as the
 // case makes it; `target` is the name the writer is given.
 struct SharedFile {
@@ -123,5 +126,18 @@ private:
         return run.status == 0;
     }
 };
+
+// `check(c, file)` for each case of kSharedFiles, its file `name` made
+// holding `bytes`, the case in the test's trace.
+template <typename Check>
+void forEachSharedFile(const std::string& name, const std::string& bytes, Check&& check)
+{
+    for (const SharedFileCase& c : kSharedFiles) {
+        SCOPED_TRACE(c.what);
+        const SharedFile file(c, name, bytes);
+        ASSERT_TRUE(file.made);
+        check(c, file);
+    }
+}
 
 } // namespace engine_testing

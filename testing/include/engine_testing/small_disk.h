@@ -12,10 +12,21 @@
 // Declared after the scratch folder that holds it, so that it is unmounted
 // before that folder is removed. A DiskScene holds both, for a write over a
 // file on a disk filled as a case of kDiskFullness says, by a writer of
-// kDiskWriters.
+// kDiskWriters:
+//
+//     const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+//         const std::filesystem::path file = scene.disk.path() / "data.bin";
+//         engine_testing::writeBytes(file.string(), earlier);
+//         ASSERT_TRUE(scene.fillBeside(file, d));
+//         EXPECT_EQ(engine_testing::runAs(w.user, [&] { return write(file); }), engine_testing::hasRoom(d));
+//     });
+//     if (!why.empty())
+//         GTEST_SKIP() << why;
 
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
+
+#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -112,8 +123,12 @@ inline constexpr DiskWriter kDiskWriters[] = {{"replaced", 0}, {"written in plac
 struct DiskScene {
     DiskScene() : disk(passable(dir.path()) / "disk", 1 << 20) {}
 
-    // Fills the disk as `fullness` says.
-    bool fill(const DiskFullness& fullness) const { return fullness.left == kNotFilled || disk.fill(fullness.left); }
+    // Lets anyone write `file`, the earlier file on the disk, then fills the
+    // disk as `fullness` says.
+    bool fillBeside(const std::filesystem::path& file, const DiskFullness& fullness) const
+    {
+        return ::chmod(file.c_str(), 0666) == 0 && (fullness.left == kNotFilled || disk.fill(fullness.left));
+    }
 
     // The files on the disk but the filler.
     std::size_t files() const
@@ -134,5 +149,29 @@ private:
         return folder;
     }
 };
+
+inline bool hasRoom(const DiskFullness& fullness)
+{
+    return fullness.left == kNotFilled;
+}
+
+// `check(writer, fullness, scene)` for each writer of kDiskWriters on each
+// disk of kDiskFullness, a scene of its own each, the case in the test's
+// trace. "" once done, else why no disk could be mounted, for the test to
+// skip with.
+template <typename Check>
+std::string forEveryDisk(Check&& check)
+{
+    for (const DiskWriter& writer : kDiskWriters) {
+        for (const DiskFullness& fullness : kDiskFullness) {
+            SCOPED_TRACE(testing::Message() << fullness.what << ", " << writer.how);
+            const DiskScene scene;
+            if (!scene.disk.mounted())
+                return scene.disk.why();
+            check(writer, fullness, scene);
+        }
+    }
+    return {};
+}
 
 } // namespace engine_testing
