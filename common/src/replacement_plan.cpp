@@ -80,13 +80,13 @@ gid_t groupOfNewFile(const struct stat& folder)
 // list, leaves everyone the rights they had, the writer aside. Root gives
 // it the old owner too. Another writer becomes its owner, and the old
 // owner is judged as anyone else: it keeps its rights where the group's
-// bits and everyone's give as much as its own did (root needs no bits),
-// but an access list would judge the writer and the old owner otherwise,
-// so a file of another's with one is never replaced. The writer, owner of
-// the new file, must be let write it again. Where the group cannot be
-// given, those of the old group and of the new one get the same from
-// group bits as from everyone's. And in a sticky folder only the file's
-// or the folder's owner may rename over the file.
+// bits and everyone's give as much as its own did, and root needs none;
+// an access list, which may name it, is not weighed here, so another
+// user's file with one is not replaced. The writer, owner of the new file,
+// must be let write it again. Where the group cannot be given, those of
+// the old group and of the new one must get the same from the group's bits
+// as from everyone's. And in a sticky folder only the file's or the
+// folder's owner may rename over the file.
 bool replacingKeepsAccess(const struct stat& file, bool hasList, const struct stat& folder, bool mayGiveGroup)
 {
     if (::geteuid() == 0)
@@ -143,10 +143,9 @@ ReplacementPlan planForFile(int looked, const std::string& target, const struct 
     struct stat folder {};
     const bool seen = readAccessList(looked, plan.accessList) && ::stat(folderOf(target).c_str(), &folder) == 0;
     const bool root = ::geteuid() == 0;
-    const bool bornInGroup = seen && file.st_gid == groupOfNewFile(folder);
-    plan.keepOwner = root && file.st_uid != ::geteuid();
-    plan.keepGroup = !bornInGroup && (root || isMember(file.st_gid));
-    if (seen && replacingKeepsAccess(file, !plan.accessList.empty(), folder, bornInGroup || plan.keepGroup))
+    plan.keepOwner = root;
+    plan.keepGroup = root || (seen && file.st_gid == groupOfNewFile(folder)) || isMember(file.st_gid);
+    if (seen && replacingKeepsAccess(file, !plan.accessList.empty(), folder, plan.keepGroup))
         plan.way = ReplacementPlan::kReplace;
     else if (plan.writable)
         plan.way = ReplacementPlan::kInPlace;
@@ -175,21 +174,25 @@ ReplacementPlan planReplacement(const std::string& target, const ReplaceOptions&
     return planForFile(looked.get(), target, file, options);
 }
 
-// The owner and group first: a change of either takes away the set-id
-// bits, which the bits then give back. The list comes last, as setting it
-// sets the group's bits from its mask.
+// The owner and group first, where the new file was not born with them: a
+// change of either takes away the set-id bits, which the bits then give
+// back. The list comes last, as setting it sets the group's bits from its
+// mask.
 int keepAccess(int fd, const ReplacementPlan& plan)
 {
-    const uid_t owner = plan.keepOwner ? plan.file.st_uid : static_cast<uid_t>(-1);
-    const gid_t group = plan.keepGroup ? plan.file.st_gid : static_cast<gid_t>(-1);
-    if ((plan.keepOwner || plan.keepGroup) && ::fchown(fd, owner, group) != 0)
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    const bool ownerGiven = plan.keepOwner && made.st_uid != plan.file.st_uid;
+    const bool groupGiven = plan.keepGroup && made.st_gid != plan.file.st_gid;
+    if ((ownerGiven || groupGiven) && ::fchown(fd, ownerGiven ? plan.file.st_uid : static_cast<uid_t>(-1),
+                                               groupGiven ? plan.file.st_gid : static_cast<gid_t>(-1)) != 0)
         return errno;
     if (::fchmod(fd, plan.mode) != 0)
         return errno;
     if (!plan.accessList.empty() &&
         ::fsetxattr(fd, kAccessList, plan.accessList.data(), plan.accessList.size(), 0) != 0)
         return errno;
-    struct stat made {};
     if (::fstat(fd, &made) != 0)
         return errno;
     const bool kept = (made.st_mode & 07777) == plan.mode && (!plan.keepOwner || made.st_uid == plan.file.st_uid) &&

@@ -38,7 +38,9 @@ struct ReplacementPlan {
     bool writable = false;
     // Its access list as the file system keeps it, "" for none.
     std::string accessList;
-    // What the new file is given beyond its bits and list.
+    // What the new file has of the old one beyond its bits and list: the
+    // owner where root writes, the group where it is born in it or the
+    // writer may give it.
     bool keepOwner = false;
     bool keepGroup = false;
 };
