@@ -11,7 +11,7 @@
 
 namespace common {
 
-bool copyOpenFile(int source, const struct stat& info, int copy)
+bool copyBytes(int source, int copy)
 {
     char buffer[64 * 1024];
     for (off_t at = 0;;) {
@@ -26,6 +26,13 @@ bool copyOpenFile(int source, const struct stat& info, int copy)
             return false;
         at += n;
     }
+    return true;
+}
+
+bool copyOpenFile(int source, const struct stat& info, int copy)
+{
+    if (!copyBytes(source, copy))
+        return false;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     return ::fchmod(copy, info.st_mode & 0777) == 0 && ::futimens(copy, times) == 0;
 }

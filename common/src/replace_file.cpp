@@ -1,7 +1,11 @@
 #include "common/replace_file.h"
 
+#include "file_identity.h"
 #include "followed_link.h"
+#include "in_place.h"
+#include "replacement_plan.h"
 
+#include "common/file_copy.h"
 #include "common/regular_file.h"
 #include "common/replace_file_seam.h"
 
@@ -17,22 +21,21 @@ namespace {
 
 ReplacementSeam* gSeam = nullptr;
 
-bool sameFile(const struct stat& one, const struct stat& other)
+// What keeps a new file from standing for the old one is a want of rights,
+// which writing in place does without; a full disk or a failing one is
+// not, and fails the replacement.
+bool wantOfRights(int error)
 {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    return error == EACCES || error == EPERM || error == EOPNOTSUPP;
 }
 
-// The bits a new file takes from the target it replaces. It is the writer's
-// own, so a writer whom the target's group bits or an access list let write
-// it, where its owner's bits do not, keeps the owner's write bit on it: the
-// kernel judges the new file, as it judged the old, to let this writer write
-// it again. Root, whom no bits hold, keeps them as they were.
-mode_t keptBits(const std::string& target, const struct stat& old, const ReplaceOptions& options)
+// The folder of `file` takes a new file from this writer.
+bool folderTakesFiles(const std::string& file)
 {
-    const mode_t bits = old.st_mode & 07777;
-    if (!options.keepReadOnlyTarget || (bits & S_IWUSR) || ::geteuid() == 0)
-        return bits;
-    return ::access(target.c_str(), W_OK) == 0 ? bits | S_IWUSR : bits;
+    const std::string folder = folderOf(file);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -60,34 +63,47 @@ FileReplacement::FileReplacement(const std::string& target, ReplaceOptions optio
         error_ = followedLink(target, target_);
     if (error_ != 0)
         return;
-    struct stat old {};
-    const bool existed = ::stat(target_.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) {
-        error_ = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    const ReplacementPlan plan = planReplacement(target_, options);
+    if (plan.way == ReplacementPlan::kRefuse) {
+        error_ = plan.error;
         return;
     }
-    const bool keep = existed && options.keepTargetMode;
-    const mode_t mode = keep ? keptBits(target_, old, options) : options.newFileMode;
-    fd_ = createTemporaryFile(target_, mode, temp_);
-    if (fd_ < 0) {
+    if (plan.way != ReplacementPlan::kInPlace)
+        error_ = startReplacing(plan);
+    if (plan.way == ReplacementPlan::kInPlace || (plan.writable && wantOfRights(error_)))
+        error_ = startInPlace(plan);
+    if (error_ == 0 && options.madeInMemory && memory_ < 0 && (memory_ = memoryFile()) < 0)
         error_ = errno;
-        temp_.clear();
-        return;
-    }
-    // The umask may have narrowed the old bits; they are set in full before
-    // any of the new content can be read through a looser mode.
-    if (keep && ::fchmod(fd_, mode) != 0) {
-        error_ = errno;
+    if (error_ != 0) {
         abandon();
         return;
     }
-    if (keep && options.keepReadOnlyTarget && !mayWriteAsTheTarget()) {
-        error_ = EACCES;
-        abandon();
-        return;
-    }
-    if (gSeam)
+    if (gSeam && fd_ >= 0)
         gSeam->Created(temp_);
+}
+
+// The new file has what the plan keeps of the old one before any of the
+// new content can be read through a looser mode: the umask may have
+// narrowed the bits it was made with.
+int FileReplacement::startReplacing(const ReplacementPlan& plan)
+{
+    fd_ = createTemporaryFile(target_, plan.mode, temp_);
+    if (fd_ < 0) {
+        temp_.clear();
+        return errno;
+    }
+    const int error = plan.way == ReplacementPlan::kReplace ? keepAccess(fd_, plan) : 0;
+    if (error != 0)
+        abandon();
+    return error;
+}
+
+int FileReplacement::startInPlace(const ReplacementPlan& plan)
+{
+    inPlace_ = true;
+    looked_ = plan.file;
+    memory_ = memoryFile();
+    return memory_ < 0 ? errno : 0;
 }
 
 FileReplacement::~FileReplacement()
@@ -123,24 +139,14 @@ bool placedFileIs(const std::string& path, int fd)
     return false;
 }
 
-// The created file has the target's bits and this writer for its owner: the
-// kernel judges opening it as it would judge the target's owner opening the
-// target, and lets root, and whoever may pass over the bits, write all the
-// same.
-bool FileReplacement::mayWriteAsTheTarget() const
-{
-    const int fd = reopen();
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0 || errno != EACCES;
-}
-
 int FileReplacement::reopen() const
 {
-    if (fd_ < 0) {
+    if (fd() < 0) {
         errno = error_ ? error_ : EBADF;
         return -1;
     }
+    if (memory_ >= 0)
+        return openRegularFile(("/proc/self/fd/" + std::to_string(memory_)).c_str(), O_WRONLY);
     const int fd = openRegularFile(temp_.c_str(), O_WRONLY | O_NOFOLLOW);
     struct stat opened {};
     struct stat created {};
@@ -158,14 +164,26 @@ void FileReplacement::abandon()
             ::unlink(temp_.c_str());
         ::close(std::exchange(fd_, -1));
     }
+    if (memory_ >= 0)
+        ::close(std::exchange(memory_, -1));
     temp_.clear();
 }
 
 int FileReplacement::commit()
 {
-    if (fd_ < 0)
+    if (fd() < 0)
         return error_ ? error_ : EBADF;
-    int error = ::fsync(fd_) == 0 ? 0 : errno;
+    const int error = inPlace_ ? writeInPlace(target_, looked_, memory_) : commitByRename();
+    error_ = error;
+    abandon();
+    return error;
+}
+
+int FileReplacement::commitByRename()
+{
+    int error = memory_ < 0 || copyBytes(memory_, fd_) ? 0 : errno;
+    if (error == 0 && ::fsync(fd_) != 0)
+        error = errno;
     if (error == 0 && gSeam)
         gSeam->Renaming(temp_);
     if (error == 0 && !nameStandsForFile())
@@ -180,11 +198,8 @@ int FileReplacement::commit()
         error = errno;
     if (error == 0 && !placedFileIs(target_, fd_))
         error = ESTALE;
-    if (error != 0) {
-        error_ = error;
-        abandon();
+    if (error != 0)
         return error;
-    }
     temp_.clear();
     // Every byte reached the disk through the flush: the close has nothing
     // left to report.
@@ -243,18 +258,21 @@ int replaceFile(const std::string& target, std::string_view bytes, ReplaceOption
         target, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, options);
 }
 
-bool canReplaceFile(const std::string& target)
+bool canReplaceFile(const std::string& target, const ReplaceOptions& options)
 {
-    const auto slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string folder = folderOf(target);
-    struct stat st {};
-    if (name.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        ::access(folder.c_str(), W_OK | X_OK) != 0)
+    std::string file = target;
+    if (target.empty() || target.back() == '/')
         return false;
-    if (::stat(target.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) == 0;
+    if (options.followLinks && followedLink(target, file) != 0)
+        return true;
+    const ReplacementPlan plan = planReplacement(file, options);
+    switch (plan.way) {
+    case ReplacementPlan::kRefuse: return false;
+    case ReplacementPlan::kInPlace: return true;
+    case ReplacementPlan::kReplace: return plan.writable || folderTakesFiles(file);
+    case ReplacementPlan::kNewFile: break;
+    }
+    return folderTakesFiles(file);
 }
 
 } // namespace common

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "replace_testing.h"
+
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
 #include "engine_testing/shared_folder_targets.h"
@@ -22,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine_testing::kOtherUser;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using replace_testing::readAll;
 
 // Another user who may write in the folder puts a link to another of the
 // writer's files under its target's name: the writer follows it only where

@@ -19,6 +19,8 @@
 
 #include "common/replace_file_seam.h"
 #include "common/utf8.h"
+#include "replace_testing.h"
+
 #include "engine_testing/link_in_the_way.h"
 #include "engine_testing/long_names.h"
 #include "engine_testing/scratch_dir.h"
@@ -26,19 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t entriesIn(const fs::path& folder)
-{
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
+using replace_testing::entriesIn;
+using replace_testing::readAll;
 
 // What `call` returned in a child process that first became the user `uid`
 // (root only), or -1 when it could not.

@@ -1,6 +1,8 @@
 // Forms created, opened, reopened, saved and closed through the exported
 // interface; handles, the last error, header records and the form's folder.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <engine_testing/long_names.h>
 #include <engine_testing/scoped_env.h>
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/small_disk.h>
 #include <korvat/fixed_text.h>
 #include <korvat/korvat.h>
 
@@ -498,6 +501,44 @@ TEST_F(LifeCycle, NamesThatAreNoRegularFileAreRefusedAtOnce)
         EXPECT_EQ(wrong, 0) << name << " (1: opened, 2: reopened, 4: saved; none: hung)";
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo.korvat"));
+}
+
+// Gives `form` many labels, so that its file takes far more room than an
+// empty form's.
+KorvatHandle BuildLargeForm(KorvatHandle form)
+{
+    const std::string text(100, 'x');
+    for (int16_t n = 0; n < 400; ++n) {
+        const std::string id = "Label" + std::to_string(n);
+        Add<tagKorvatLabel>(form, id.c_str(), {20, n, 120, static_cast<int16_t>(n + 20)});
+        KorvatSetAtomText(form, KorvatGetAtom(form, id.c_str()), text.c_str());
+    }
+    return form;
+}
+
+// On a disk with room for the earlier form file and not for the new one,
+// or with none left at all, the save fails and the earlier file keeps every
+// byte, whether it would have been replaced or written in place (in a
+// folder the writer may not write); with room, the form is saved.
+TEST_F(LifeCycle, ASaveThatCannotReachTheDiskWholeKeepsTheEarlierFormFile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    const KorvatHandle earlier = NewForm();
+    const KorvatHandle later = BuildLargeForm(NewForm());
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string path = (scene.disk.path() / "form.korvat").string();
+        ASSERT_EQ(KorvatSave(earlier, path.c_str()), 1);
+        const std::vector<unsigned char> saved = engine_testing::readBytes(path);
+        ASSERT_TRUE(scene.fillBeside(path, d));
+
+        const bool room = engine_testing::hasRoom(d);
+        EXPECT_EQ(engine_testing::runAs(w.user, [&] { return KorvatSave(later, path.c_str()); }), room);
+        EXPECT_EQ(engine_testing::readBytes(path) == saved, !room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

@@ -26,7 +26,7 @@ QString PrintFileRefusal(const QString& path, common::FileKind kind)
         return QStringLiteral("«%1» — это папка.").arg(path);
     if (kind != common::FileKind::Missing && kind != common::FileKind::Regular)
         return QStringLiteral("«%1»: %2.").arg(path, FileRefusalReason(path, EINVAL));
-    if (!common::canReplaceFile(QFile::encodeName(path).toStdString()))
+    if (!common::canReplaceFile(QFile::encodeName(path).toStdString(), common::kUsersFileOptions))
         return QStringLiteral("В файл «%1» нельзя записать.").arg(path);
     return {};
 }

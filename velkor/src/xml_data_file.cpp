@@ -245,8 +245,7 @@ bool XmlDataFile::Save(const QString& path, QString& error) const
 
     // A data file reached through the operator's own link is saved where the
     // link points; one the operator made read-only is not saved over.
-    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text,
-                                           {.followLinks = true, .keepReadOnlyTarget = true});
+    const int failed = common::replaceFile(QFile::encodeName(path).toStdString(), *text, common::kUsersFileOptions);
     if (failed == 0)
         return true;
     error = CannotWriteText(path, failed);

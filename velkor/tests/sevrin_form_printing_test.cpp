@@ -8,13 +8,19 @@
 
 #include <engine_testing/poppler.h>
 #include <engine_testing/scratch_dir.h>
+#include <engine_testing/shared_files.h>
 #include <engine_testing/shared_folder_targets.h>
+#include <engine_testing/small_disk.h>
 #include <gdi/cdc.h>
 #include <gdi/recording.h>
 #include <gdi/targets.h>
 #include <korvat/korvat.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -261,6 +267,113 @@ TEST_F(SevrinFormPrintingTest, APrintIntoAFileChosenInTheDialogFollowsOnlyTheOpe
             EXPECT_EQ(std::string(kept.begin(), kept.end()), "b's bytes");
         }
         EXPECT_TRUE(std::filesystem::is_symlink(scene.link));
+    }
+}
+
+// The operator's print into `file`, chosen in the print dialog. Where the
+// dialog asks or warns (`asks`), the operator answers as it would: yes to
+// replacing the file; a warning is read and closed. What the dialog said,
+// and whether the job began.
+struct DialogPrint {
+    QString said;
+    bool begun = false;
+};
+
+DialogPrint PrintIntoThroughTheDialog(SevrinFormPrinting& printing, const QString& file, bool asks)
+{
+    DialogPrint print;
+    const auto answer = [&](QMessageBox& message) {
+        print.said = message.text();
+        if (QAbstractButton* yes = message.button(QMessageBox::Yes))
+            yes->click();
+        else
+            message.accept();
+    };
+    QString error;
+    velkor_test::PrintIntoFileThroughTheDialog([&] { print.begun = printing.BeginJob(nullptr, "", error); }, file,
+                                               asks ? std::function(answer) : nullptr);
+    return print;
+}
+
+// The operator prints through the dialog into a file others use: the print
+// changes what the file holds, not who may use it. Where a new file could
+// not be given the old one's owner, group, bits and access list, or made
+// beside it (a writable file in a folder the operator may not write), the
+// file is written in place; a file the operator may not write is refused by
+// the dialog.
+TEST_F(SevrinFormPrintingTest, APrintIntoASharedFileChangesWhatItHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    Use(velkor::DialogPrintTarget());
+    const int type = Register(WriteForm(dir_));
+    ASSERT_NE(type, FormPrinting::kNoFormType);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0) << "the operator reads the form as it prints";
+    engine_testing::forEachSharedFile("a.pdf", "earlier", [&](const auto& c, const auto& file) {
+        const QString path = QString::fromStdString(file.target.string());
+        {
+            const engine_testing::ActingAs operator_(c.writer, {engine_testing::kTeam});
+            ASSERT_TRUE(operator_.acting);
+            const DialogPrint print = PrintIntoThroughTheDialog(*printing_, path, true);
+            EXPECT_EQ(print.begun, engine_testing::writes(c));
+            const QString said =
+                engine_testing::writes(c) ? QStringLiteral("уже существует") : QStringLiteral("нельзя записать");
+            EXPECT_TRUE(print.said.contains(said)) << print.said.toStdString();
+            QString error;
+            if (print.begun) {
+                EXPECT_TRUE(printing_->PrintForm(type, kOnlySheet, error)) << error.toStdString();
+                EXPECT_TRUE(printing_->EndJob(error)) << error.toStdString();
+            }
+        }
+        if (engine_testing::writes(c)) {
+            EXPECT_EQ(PdfPages(file.file.string()), 1);
+        } else {
+            const std::vector<unsigned char> kept = engine_testing::readBytes(file.file.string());
+            EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
+        }
+        EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
+        EXPECT_EQ(file.access(), file.accessBefore);
+    });
+}
+
+// On a disk with room for the earlier print and not for the new one, or
+// with none left at all, the print through the dialog into a file fails
+// with the program's message naming the file, and the earlier PDF keeps
+// every byte, which qpdf still reads; with room, the file is printed over.
+TEST_F(SevrinFormPrintingTest, APrintIntoAFileOnAFullDiskSaysSoAndKeepsTheEarlierFile)
+{
+    Use(velkor::DialogPrintTarget());
+    const int type = Register(WriteForm(dir_));
+    ASSERT_NE(type, FormPrinting::kNoFormType);
+    const auto print = [&](const QString& path, const QString& name, QString& error) {
+        velkor::PrintValues values;
+        values.AddText("F1", name);
+        printing_->SetFormRecvs(type, values);
+        const bool begun = PrintIntoThroughTheDialog(*printing_, path, QFile::exists(path)).begun;
+        const bool printed = begun && printing_->PrintForm(type, kOnlySheet, error);
+        QString ended;
+        return printing_->EndJob(ended) && printed;
+    };
+    for (const auto& d : engine_testing::kDiskFullness) {
+        SCOPED_TRACE(d.what);
+        const engine_testing::DiskScene scene;
+        if (!scene.disk.mounted())
+            GTEST_SKIP() << scene.disk.why();
+        const std::string file = (scene.disk.path() / "a.pdf").string();
+        const QString path = QString::fromStdString(file);
+        QString error;
+        ASSERT_TRUE(print(path, QStringLiteral("Иванов"), error)) << error.toStdString();
+        const std::vector<unsigned char> earlier = engine_testing::readBytes(file);
+        ASSERT_TRUE(scene.fillBeside(file, d));
+
+        const bool room = engine_testing::hasRoom(d);
+        error.clear();
+        EXPECT_EQ(print(path, QStringLiteral("Сидоров-Петров"), error), room);
+        EXPECT_EQ(error, room ? QString() : velkor::CannotWriteText(path, ENOSPC));
+        EXPECT_EQ(engine_testing::readBytes(file) == earlier, !room);
+        const engine_testing::ToolRun check = engine_testing::runTool({"qpdf", "--check", file});
+        EXPECT_EQ(check.status, 0) << check.out << check.err;
+        EXPECT_EQ(scene.files(), 1u);
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
 #include "engine_testing/shared_folder_targets.h"
+#include "engine_testing/small_disk.h"
 #include "engine_testing/tool_run.h"
 
 #include <QWidget>
@@ -178,9 +180,22 @@ TEST_F(XmlFileBounds, ADocumentWhoseTextWouldBeLargerThanALoadTakesIsNotSaved)
 const std::string kOtherApplicant = "<root><TEST-1><m_text1>Петров</m_text1></TEST-1></root>";
 
 // What the program says of a file it cannot write.
-QString cannotWrite(const QString& path)
+QString cannotWrite(const QString& path, int error = EACCES)
 {
-    return QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(EACCES));
+    return QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, qt_error_string(error));
+}
+
+// What a save into a file ends in, in the child that saved.
+enum SaveResult { kSaved = 1, kRefusedAsUnwritable, kRefusedAsFull, kRefusedOtherwise };
+
+int saveResult(TestPage& page, const QString& path)
+{
+    QString error;
+    if (page.SaveToXml(path, error))
+        return kSaved;
+    if (error == cannotWrite(path))
+        return kRefusedAsUnwritable;
+    return error == cannotWrite(path, ENOSPC) ? kRefusedAsFull : kRefusedOtherwise;
 }
 
 // A member of the group replaces the operator's a.xml by a link to another
@@ -216,7 +231,7 @@ TEST_F(XmlFileBounds, ASaveFollowsALinkOnlyWhereTheOperatorOrTheFoldersOwnerMade
 // operator the kernel lets write it (root, or a user through the file's
 // group bits or an access list), and again by that operator; any other's
 // save is refused as for any file it cannot write, and the file keeps its
-// bytes and bits.
+// bytes. Who may use the file stays as it was.
 TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -226,15 +241,9 @@ TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
         const engine_testing::ReadOnlyFile file(w, "data.xml", kOtherApplicant);
         ASSERT_TRUE(file.made);
         const QString path = QString::fromStdString(file.path.string());
-        enum { kSaved = 1, kRefusedAsUnwritable, kRefusedOtherwise };
         for (const QString& name : {QStringLiteral("Иванов"), QStringLiteral("Сидоров")}) {
             page->name.setText(name);
-            const int result = engine_testing::runAs(w.user, [&] {
-                QString error;
-                if (page->SaveToXml(path, error))
-                    return kSaved;
-                return error == cannotWrite(path) ? kRefusedAsUnwritable : kRefusedOtherwise;
-            });
+            const int result = engine_testing::runAs(w.user, [&] { return saveResult(*page, path); });
             EXPECT_EQ(result, w.writesOver ? kSaved : kRefusedAsUnwritable) << name.toStdString();
         }
         const std::string saved = fileText(file.path.string());
@@ -242,8 +251,58 @@ TEST_F(XmlFileBounds, AFileWhoseOwnerMayNotWriteItIsSavedOverOnlyByWhoeverMay)
         if (!w.writesOver) {
             EXPECT_EQ(saved, kOtherApplicant);
         }
-        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
+        EXPECT_EQ(file.access(), file.accessBefore);
     }
+}
+
+// A data file others use is saved over as it holds, not who may use it:
+// where a new file could not be given the old one's owner, group, bits and
+// access list, or made beside it, it is written in place; where the
+// operator may not write it, the save is refused as for any file it cannot
+// write, and the file keeps its bytes.
+TEST_F(XmlFileBounds, ASaveChangesWhatASharedDataFileHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    engine_testing::forEachSharedFile("data.xml", kOtherApplicant, [&](const auto& c, const auto& file) {
+        const QString path = QString::fromStdString(file.target.string());
+        const int expected = engine_testing::writes(c) ? kSaved : kRefusedAsUnwritable;
+        const auto save = [&](const QString& name) {
+            page->name.setText(name);
+            return engine_testing::runAs(c.writer, [&] { return saveResult(*page, path); }, {engine_testing::kTeam});
+        };
+        EXPECT_EQ(save(QStringLiteral("Иванов")), expected);
+        EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
+        EXPECT_EQ(save(QStringLiteral("Сидоров")), expected);
+        const std::string saved = fileText(file.file.string());
+        EXPECT_EQ(saved.find("<m_text1>Сидоров</m_text1>") != std::string::npos, engine_testing::writes(c)) << saved;
+        EXPECT_EQ(file.access(), file.accessBefore);
+    });
+}
+
+// On a disk with room for the earlier data file and not for the new one, or
+// with none left at all, the save is refused saying so, and the earlier
+// file keeps every byte, whether it would have been replaced or written in
+// place (in a folder the operator may not write); with room, it is saved.
+TEST_F(XmlFileBounds, ASaveThatCannotReachTheDiskWholeKeepsTheEarlierFile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    page->address.setText(QString(64 * 1024, u'a'));
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string file = (scene.disk.path() / "data.xml").string();
+        writeText(file, kOtherApplicant);
+        ASSERT_TRUE(scene.fillBeside(file, d));
+
+        const bool room = engine_testing::hasRoom(d);
+        const QString path = QString::fromStdString(file);
+        EXPECT_EQ(engine_testing::runAs(w.user, [&] { return saveResult(*page, path); }),
+                  room ? kSaved : kRefusedAsFull);
+        EXPECT_EQ(fileText(file) == kOtherApplicant, !room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

@@ -15,9 +15,13 @@
 namespace common {
 
 // Copies the bytes of `source` from its start (whatever its offset, which
-// stays as it was) into `copy` at its offset, then gives `copy` the
-// permission bits (mode & 0777) and access and last-write times of `info`,
-// the source's. false, errno set, when a step fails.
+// stays as it was) into `copy` at its offset, every write checked. false,
+// errno set, when a step fails.
+COMMON_EXPORT bool copyBytes(int source, int copy);
+
+// Copies the bytes as copyBytes does, then gives `copy` the permission bits
+// (mode & 0777) and access and last-write times of `info`, the source's.
+// false, errno set, when a step fails.
 COMMON_EXPORT bool copyOpenFile(int source, const struct stat& info, int copy);
 
 // Copies the regular file `source` to `target` (both native paths) through

@@ -13,9 +13,8 @@ bool PrintsToFile(const QPrinter& printer)
 }
 
 // The printer opens what it is given by name; the descriptor's own entry
-// in /proc leads to the created file whatever is done meanwhile to names in
-// its folder. A name without the suffix ".pdf" leaves the printer's format
-// as it is.
+// in /proc leads to the file in memory. A name without the suffix ".pdf"
+// leaves the printer's format as it is.
 PrinterFile::PrinterFile(QPrinter& printer)
     : printer_(printer), chosen_(printer.outputFileName()),
       replacement_(QFile::encodeName(chosen_).toStdString(), kFileOptions)

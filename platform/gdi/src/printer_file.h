@@ -4,9 +4,10 @@
 // document there in place: through a link another user put under the name,
 // over a file the user may not write, and a print stopped midway would
 // leave half a document. The file is replaced here as every other file the
-// targets write: the printer writes into the created temporary file through
-// that file's own descriptor, never through a name in the folder, and the
-// document takes the chosen name once it is whole.
+// targets write. The printer never says whether its writes failed, so it
+// writes into a file in memory, through that file's own descriptor, never
+// through a name in a folder; the document reaches the disk, every write
+// checked, once it is whole.
 
 #include "gdi/targets.h"
 

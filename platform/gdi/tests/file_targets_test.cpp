@@ -4,8 +4,11 @@
 #include "gdi/targets.h"
 
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
 #include "engine_testing/shared_folder_targets.h"
+#include "engine_testing/small_disk.h"
 #include "engine_testing/tool_run.h"
+#include "test_bitmaps.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -13,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <utility>
 #include <string>
 #include <vector>
@@ -21,11 +25,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool printPage(std::unique_ptr<CDC> dc)
+// What a page holds: a square, or beside it a picture of noise, which no
+// compression makes much smaller than its 120 KB.
+enum class Page { kSquare, kNoise };
+
+const gdi_test::PackedDib& noise()
+{
+    static const gdi_test::PackedDib dib = [] {
+        std::minstd_rand random(136);
+        std::vector<uint8_t> rows(200 * 200 * 3);
+        for (uint8_t& byte : rows)
+            byte = static_cast<uint8_t>(random());
+        return gdi_test::makeDib(200, 200, 24, {}, rows);
+    }();
+    return dib;
+}
+
+bool printPage(std::unique_ptr<CDC> dc, Page page = Page::kSquare)
 {
     const DOCINFOA info{.lpszDocName = "page"};
-    return dc && dc->StartDoc(&info) > 0 && dc->StartPage() > 0 && dc->Rectangle(10, 10, 60, 60) && dc->EndPage() > 0 &&
-           dc->EndDoc() > 0;
+    if (!dc || dc->StartDoc(&info) <= 0 || dc->StartPage() <= 0 || !dc->Rectangle(10, 10, 60, 60))
+        return false;
+    if (page == Page::kNoise &&
+        dc->SetDIBitsToDevice(0, 0, 200, 200, 0, 0, 0, 200, noise().bits(), noise().info(), DIB_RGB_COLORS) != 200)
+        return false;
+    return dc->EndPage() > 0 && dc->EndDoc() > 0;
 }
 
 // A target that prints one page into `file`: a PDF document, or the first
@@ -33,7 +57,7 @@ bool printPage(std::unique_ptr<CDC> dc)
 struct FileTarget {
     const char* what;
     const char* name;
-    bool (*print)(const fs::path& file);
+    bool (*print)(const fs::path& file, Page page);
     // Whether an outside reader takes what was written.
     bool (*readable)(const fs::path& file);
 };
@@ -58,17 +82,20 @@ struct FilePrinter {
 
 const FileTarget kTargets[] = {
     {"PDF", "print.pdf",
-     [](const fs::path& file) { return printPage(gdi::CreatePdfDC({.path = file.string(), .dpi = 72})); }, qpdfReads},
+     [](const fs::path& file, Page page) {
+         return printPage(gdi::CreatePdfDC({.path = file.string(), .dpi = 72}), page);
+     },
+     qpdfReads},
     {"printer's PDF file", "printed.pdf",
-     [](const fs::path& file) {
+     [](const fs::path& file, Page page) {
          FilePrinter to(file);
-         return printPage(gdi::CreatePrinterDC(to.printer)) && to.printer.outputFileName() == file.c_str();
+         return printPage(gdi::CreatePrinterDC(to.printer), page) && to.printer.outputFileName() == file.c_str();
      },
      qpdfReads},
     {"PNG", "page-1.png",
-     [](const fs::path& file) {
+     [](const fs::path& file, Page page) {
          const std::string prefix = file.string().substr(0, file.string().size() - std::string("-1.png").size());
-         return printPage(gdi::CreateImageDC({.dpi = 30, .pathPrefix = prefix}));
+         return printPage(gdi::CreateImageDC({.dpi = 30, .pathPrefix = prefix}), page);
      },
      [](const fs::path& file) { return QImage(QString::fromStdString(file.string()), "PNG").width() == 248; }},
 };
@@ -92,7 +119,7 @@ TEST(FileTargets, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
             SCOPED_TRACE(std::string(target.what) + ", " + c.what);
             const engine_testing::LinkScene scene(c, target.name, "other", "the writer's notes");
             ASSERT_TRUE(scene.made);
-            EXPECT_EQ(target.print(scene.link), c.followed);
+            EXPECT_EQ(target.print(scene.link, Page::kSquare), c.followed);
             if (c.followed) {
                 EXPECT_TRUE(target.readable(scene.file));
             } else {
@@ -106,7 +133,7 @@ TEST(FileTargets, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
 // A file whose owner's bits give no write is printed over only by a writer
 // the kernel lets write it (root, or a user through the file's group bits or
 // an access list), and again by that writer; for any other the print fails
-// and the file keeps its bytes and bits.
+// and the file keeps its bytes. Who may use the file stays as it was.
 TEST(FileTargets, AFileWhoseOwnerMayNotWriteItIsPrintedOverOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -118,15 +145,14 @@ TEST(FileTargets, AFileWhoseOwnerMayNotWriteItIsPrintedOverOnlyByWhoeverMay)
             ASSERT_TRUE(file.made);
             for (int time = 1; time <= 2; ++time) {
                 SCOPED_TRACE(time);
-                EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file.path) ? 1 : 0; }),
+                EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file.path, Page::kSquare) ? 1 : 0; }),
                           w.writesOver);
                 if (w.writesOver) {
                     EXPECT_TRUE(target.readable(file.path));
-                    EXPECT_EQ(file.mode(), w.modeAfter);
                 } else {
                     EXPECT_EQ(readAll(file.path), "kept bytes");
-                    EXPECT_EQ(file.mode(), file.modeBefore);
                 }
+                EXPECT_EQ(file.access(), file.accessBefore);
             }
         }
     }
@@ -160,6 +186,61 @@ TEST(FileTargets, ADocumentDroppedMidwayLeavesTheEarlierFileWhole)
         EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
     }
     EXPECT_EQ(to.printer.outputFileName(), file.c_str());
+}
+
+// A print over a file others use changes what it holds, not who may use it:
+// where a new file could not be given the old one's owner, group, bits and
+// access list, or made beside it, the file is written in place; where the
+// writer may not write it, the print fails and the file keeps its bytes.
+TEST(FileTargets, APrintChangesWhatASharedFileHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    for (const FileTarget& target : kTargets) {
+        SCOPED_TRACE(target.what);
+        engine_testing::forEachSharedFile(target.name, "kept bytes", [&](const auto& c, const auto& file) {
+            const auto print = [&] {
+                return engine_testing::runAs(c.writer, [&] { return target.print(file.target, Page::kSquare) ? 1 : 0; },
+                                             {engine_testing::kTeam});
+            };
+            EXPECT_EQ(print(), engine_testing::writes(c));
+            EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
+            EXPECT_EQ(print(), engine_testing::writes(c));
+            if (engine_testing::writes(c)) {
+                EXPECT_TRUE(target.readable(file.file));
+            } else {
+                EXPECT_EQ(readAll(file.file), "kept bytes");
+            }
+            EXPECT_EQ(file.access(), file.accessBefore);
+        });
+    }
+}
+
+// On a disk with room for the earlier print and not for the new one, or
+// with none left at all, the print fails and the earlier file keeps every
+// byte, whether it would have been replaced or written in place (in a
+// folder the writer may not write); with room, it is printed over.
+TEST(FileTargets, APrintThatCannotReachTheDiskWholeKeepsTheEarlierFile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    for (const FileTarget& target : kTargets) {
+        SCOPED_TRACE(target.what);
+        const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+            const fs::path file = scene.disk.path() / target.name;
+            ASSERT_TRUE(target.print(file, Page::kSquare));
+            const std::string earlier = readAll(file);
+            ASSERT_TRUE(scene.fillBeside(file, d));
+
+            const bool room = engine_testing::hasRoom(d);
+            EXPECT_EQ(engine_testing::runAs(w.user, [&] { return target.print(file, Page::kNoise) ? 1 : 0; }), room);
+            EXPECT_TRUE(target.readable(file));
+            EXPECT_EQ(readAll(file) == earlier, !room);
+            EXPECT_EQ(scene.files(), 1u);
+        });
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ bool replaceProfileFile(const std::string& path, const std::string& bytes)
 {
     // Writing through a symbolic link of the user's own replaces the file it
     // names, not the link; a file the user made read-only stays.
-    return common::replaceFile(path, bytes, {.followLinks = true, .keepReadOnlyTarget = true}) == 0;
+    return common::replaceFile(path, bytes, common::kUsersFileOptions) == 0;
 }
 
 } // namespace win_profile

@@ -2,7 +2,9 @@
 
 #include "engine_testing/child_run.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
 #include "engine_testing/shared_folder_targets.h"
+#include "engine_testing/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -389,7 +391,7 @@ TEST(ProfileFile, ALinkIsFollowedOnlyWhereTheWriterOrTheFoldersOwnerMadeIt)
 // A profile whose owner's bits give no write is written only by a writer
 // the kernel lets write it (root, or a user through the file's group bits or
 // an access list), and again by that writer; for any other the write fails
-// and the file keeps its bytes and bits.
+// and the file keeps its bytes. Who may use the file stays as it was.
 TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
 {
     if (!engine_testing::canBeOtherUsers())
@@ -404,8 +406,57 @@ TEST(ProfileFile, AFileWhoseOwnerMayNotWriteItIsWrittenOnlyByWhoeverMay)
             EXPECT_EQ(written, w.writesOver) << form;
         }
         EXPECT_EQ(readText(file.path), w.writesOver ? withLastForm("5") : kSample);
-        EXPECT_EQ(file.mode(), w.writesOver ? w.modeAfter : file.modeBefore);
+        EXPECT_EQ(file.access(), file.accessBefore);
     }
+}
+
+// A profile others use is written over as it holds, not who may use it:
+// where a new file could not be given the old one's owner, group, bits and
+// access list, or made beside it, the profile is written in place; where
+// the writer may not write it, the write fails and the profile stays.
+TEST(ProfileFile, AWriteChangesWhatASharedProfileHoldsNotWhoMayUseIt)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    engine_testing::forEachSharedFile("velkor.ini", kSample, [](const auto& c, const auto& file) {
+        const auto write = [&](const char* form) {
+            return engine_testing::runAs(
+                c.writer,
+                [&] { return WritePrivateProfileStringA("FORMS_DEFS", "LAST_FORM", form, file.target.c_str()); },
+                {engine_testing::kTeam});
+        };
+        EXPECT_EQ(write("4"), engine_testing::writes(c));
+        EXPECT_EQ(file.inode() == file.inodeBefore, c.way != engine_testing::SharedWay::kReplaced);
+        EXPECT_EQ(write("5"), engine_testing::writes(c));
+        EXPECT_EQ(readText(file.file.string()), engine_testing::writes(c) ? withLastForm("5") : kSample);
+        EXPECT_EQ(file.access(), file.accessBefore);
+    });
+}
+
+// On a disk with room for the earlier profile and not for the new one, or
+// with none left at all, the write fails and the earlier profile keeps every
+// byte, whether it would have been replaced or written in place (in a
+// folder the writer may not write); with room, it is written.
+TEST(ProfileFile, AWriteThatCannotReachTheDiskWholeKeepsTheEarlierProfile)
+{
+    if (!engine_testing::canBeOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user and to mount a small disk";
+    const std::string note(64 * 1024, 'n');
+    const std::string why = engine_testing::forEveryDisk([&](const auto& w, const auto& d, const auto& scene) {
+        const std::string path = (scene.disk.path() / "velkor.ini").string();
+        engine_testing::writeBytes(path, bytesOf(kSample));
+        ASSERT_TRUE(scene.fillBeside(path, d));
+
+        const bool room = engine_testing::hasRoom(d);
+        const auto write = [&] { return WritePrivateProfileStringA("Notes", "Note", note.c_str(), path.c_str()); };
+        EXPECT_EQ(engine_testing::runAs(w.user, write), room);
+        const std::string now = readText(path);
+        EXPECT_EQ(now == kSample, !room);
+        EXPECT_EQ(now.find(note) != std::string::npos, room);
+        EXPECT_EQ(scene.files(), 1u);
+    });
+    if (!why.empty())
+        GTEST_SKIP() << why;
 }
 
 } // namespace

@@ -12,14 +12,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace engine_testing {
 
 inline constexpr uid_t kOtherUser = 65534;
 // A user of no group the tests use, owner of a folder open to all.
 inline constexpr uid_t kThirdUser = 65533;
+// A group that users are given beside their own where a test needs them to
+// share files as a team does.
+inline constexpr gid_t kTeam = 65530;
 
 inline bool canBeOtherUsers()
 {
@@ -27,14 +34,18 @@ inline bool canBeOtherUsers()
 }
 
 // What `call` returned (its low 7 bits) in a forked child that first became
-// `uid`, in the one group of the same number; -1 when it could not.
-inline int inChildAs(uid_t uid, const std::function<int()>& call)
+// `uid`, in the one group of the same number and those of `alsoIn`; -1 when
+// it could not.
+inline int inChildAs(uid_t uid, const std::function<int()>& call, std::initializer_list<gid_t> alsoIn = {})
 {
     std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = ::fork();
     if (child == 0) {
         const gid_t group = uid;
-        const bool became = ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(uid) == 0;
+        std::vector<gid_t> groups{group};
+        groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
+        const bool became =
+            ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(group) == 0 && ::setuid(uid) == 0;
         ::_exit(became ? call() & 0x7F : 0xFF);
     }
     int status = 0;
@@ -43,11 +54,41 @@ inline int inChildAs(uid_t uid, const std::function<int()>& call)
     return WEXITSTATUS(status);
 }
 
-// `call` as the user `uid`: in this process when it runs as that user, else
-// in a child as above.
-inline int runAs(uid_t uid, const std::function<int()>& call)
+// `call` as the user `uid`: in this process when it runs as that user in
+// its own groups, else in a child as above.
+inline int runAs(uid_t uid, const std::function<int()>& call, std::initializer_list<gid_t> alsoIn = {})
 {
-    return uid == ::geteuid() ? call() & 0x7F : inChildAs(uid, call);
+    return uid == ::geteuid() && alsoIn.size() == 0 ? call() & 0x7F : inChildAs(uid, call, alsoIn);
 }
+
+// This process acts as `uid`, in its own group and those of `alsoIn`,
+// while it lives: for what must run in the process itself, such as a
+// window's event loop, which a forked child would run without the threads
+// it needs. Root only; its real and saved ids stay root's, so that it
+// becomes root again when it goes. `acting` says whether it could.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t uid, std::initializer_list<gid_t> alsoIn = {})
+        : own_(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)))
+    {
+        own_.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(own_.size()), own_.data()), 0)));
+        std::vector<gid_t> groups{static_cast<gid_t>(uid)};
+        groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
+        acting = ::geteuid() == 0 && (uid == 0 || (::setgroups(groups.size(), groups.data()) == 0 &&
+                                                   ::setegid(uid) == 0 && ::seteuid(uid) == 0));
+    }
+    ~ActingAs()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(own_.size(), own_.data()) != 0)
+            std::abort(); // the tests after would run as another user
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+    bool acting = false;
+
+private:
+    std::vector<gid_t> own_;
+};
 
 } // namespace engine_testing

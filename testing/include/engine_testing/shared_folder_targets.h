@@ -14,6 +14,7 @@
 
 #include "engine_testing/other_user.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/shared_files.h"
 #include "engine_testing/tool_run.h"
 
 #include <sys/stat.h>
@@ -92,8 +93,7 @@ struct LinkScene : SharedFolder {
 // A writer and a file whose owner's bits give no write. The kernel lets
 // root write it, and a user whom the file's group bits or an access list
 // let; a user they do not let, its owner among them, may not. A writer who
-// may writes it, and again: the new file, the writer's own, keeps its
-// owner's write bit where the writer had its right otherwise.
+// may writes it, and again; who may use the file stays as it was.
 struct ReadOnlyWriter {
     const char* who;
     uid_t user;
@@ -101,16 +101,14 @@ struct ReadOnlyWriter {
     mode_t mode;
     bool listLetsUserWrite; // an access list names the user with write
     bool writesOver;
-    mode_t modeAfter; // of the file the writer wrote
 };
 
 inline constexpr ReadOnlyWriter kReadOnlyWriters[] = {
-    {"root, over its own read-only file", 0, 0, 0444, false, true, 0444},
-    {"a user, over its own read-only file", kOtherUser, kOtherUser, 0444, false, false, 0},
-    {"a user, over another's file its group may write", kOtherUser, kThirdUser, 0464, false, true, 0664},
-    {"a user, over another's read-only file an access list lets it write", kOtherUser, kThirdUser, 0444, true, true,
-     0664},
-    {"a user, over another's read-only file", kOtherUser, kThirdUser, 0444, false, false, 0},
+    {"root, over its own read-only file", 0, 0, 0444, false, true},
+    {"a user, over its own read-only file", kOtherUser, kOtherUser, 0444, false, false},
+    {"a user, over another's file its group may write", kOtherUser, kThirdUser, 0464, false, true},
+    {"a user, over another's read-only file an access list lets it write", kOtherUser, kThirdUser, 0444, true, true},
+    {"a user, over another's read-only file", kOtherUser, kThirdUser, 0444, false, false},
 };
 
 // The case's file `name`, holding `bytes`, in a group folder of its owner's
@@ -125,21 +123,15 @@ struct ReadOnlyFile {
         made = ::chmod(dir.path().c_str(), 0755) == 0 && ::chown(folder.c_str(), w.owner, kOtherUser) == 0 &&
                ::chmod(folder.c_str(), 02775) == 0 && ::chown(path.c_str(), w.owner, kOtherUser) == 0 &&
                ::chmod(path.c_str(), w.mode) == 0 && (!w.listLetsUserWrite || letWrite(w.user));
-        modeBefore = mode();
+        accessBefore = access();
     }
 
-    // Its permission bits as they stand.
-    mode_t mode() const
-    {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-    }
+    std::string access() const { return accessOf(path); }
 
     ScratchDir dir;
     std::filesystem::path path;
     bool made = false;
-    // As made: with an access list, its group bits are the list's mask.
-    mode_t modeBefore = 0;
+    std::string accessBefore;
 
 private:
     bool letWrite(uid_t user) const
