@@ -1,8 +1,8 @@
 #pragma once
-// The Qt application a test program needs, made without a display and
-// destroyed before the program ends, so the font libraries under Qt release
-// what they hold and the leak checker sees a clean exit. A test program
-// registers it once:
+// The Qt application a test program needs, destroyed before the program
+// ends, so the font libraries under Qt release what they hold and the leak
+// checker sees a clean exit. It runs without a display, as every test
+// program sees Qt (testing/desktop/). A test program registers it once:
 //   const auto* const kQt = ::testing::AddGlobalTestEnvironment(
 //       new engine_testing::QtEnvironment<QGuiApplication>);
 
@@ -21,7 +21,6 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         runtimeDir_ = std::make_unique<ScratchDir>();
         qputenv("XDG_RUNTIME_DIR", runtimeDir_->path().string().c_str());
         application_ = std::make_unique<Application>(argc_, argv_);
