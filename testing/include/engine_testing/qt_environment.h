@@ -8,34 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
-
 #include <memory>
-
-#include "engine_testing/scratch_dir.h"
 
 namespace engine_testing {
 
 template <typename Application>
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        runtimeDir_ = std::make_unique<ScratchDir>();
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_->path().string().c_str());
-        application_ = std::make_unique<Application>(argc_, argv_);
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        runtimeDir_.reset();
-    }
+    void SetUp() override { application_ = std::make_unique<Application>(argc_, argv_); }
+    void TearDown() override { application_.reset(); }
 
 private:
     int argc_ = 1;
     char name_[12] = "engine_test";
     char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<ScratchDir> runtimeDir_;
     std::unique_ptr<Application> application_;
 };
 
