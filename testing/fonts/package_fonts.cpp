@@ -65,8 +65,8 @@ void writePackageFonts()
 // before every path, the language a query prefers, debugging output mixed
 // into a tool's, how the caches are read and the time that stands for a
 // folder's, by which fontconfig judges whether its cache still holds.
-constexpr const char* kUserFontconfigSettings[] = {"FONTCONFIG_PATH",     "FONTCONFIG_SYSROOT", "FC_LANG",
-                                                   "FC_DEBUG",            "FC_DBG_MATCH_FILTER", "FONTCONFIG_USE_MMAP",
+constexpr const char* kUserFontconfigSettings[] = {"FONTCONFIG_PATH",  "FONTCONFIG_SYSROOT",  "FC_LANG",
+                                                   "FC_DEBUG",         "FC_DBG_MATCH_FILTER", "FONTCONFIG_USE_MMAP",
                                                    "SOURCE_DATE_EPOCH"};
 
 bool usePackageFonts()

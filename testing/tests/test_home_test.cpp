@@ -25,9 +25,9 @@ TEST(TestHome, ToolsWriteInAHomeOfTheProgramsOwn)
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(fs::is_directory(home)) << home;
     EXPECT_TRUE(fs::equivalent(fs::path(home).parent_path(), fs::temp_directory_path())) << home;
-    EXPECT_EQ(engine_testing::toolOutput(
-                  engine_testing::pythonCommand({"-c", "import os; print(os.path.expanduser('~'))"})),
-              std::string(home) + "\n");
+    EXPECT_EQ(
+        engine_testing::toolOutput(engine_testing::pythonCommand({"-c", "import os; print(os.path.expanduser('~'))"})),
+        std::string(home) + "\n");
     EXPECT_EQ(engine_testing::toolOutput({"node", "-e", "console.log(require('os').homedir())"}),
               std::string(home) + "\n");
 

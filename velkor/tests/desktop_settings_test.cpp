@@ -51,9 +51,9 @@ TEST(QtDesktop, TheTestsSeeQtAsAMachineWithoutADesktopHasIt)
 TEST(QtDesktop, NoSettingOfTheDesktopsReachesATestProgram)
 {
     const char* const settings[] = {
-        "QT_QPA_PLATFORM=xcb",         "QT_QPA_PLATFORMTHEME=gtk3", "QT_QPA_PLATFORMTHEME=xdgdesktopportal",
-        "QT_QPA_PLATFORMTHEME=qt6ct",  "QT_STYLE_OVERRIDE=windows", "QT_SCALE_FACTOR=2",
-        "QT_SCREEN_SCALE_FACTORS=2",   "QT_FONT_DPI=144",           "QT_USE_PHYSICAL_DPI=1",
+        "QT_QPA_PLATFORM=xcb",        "QT_QPA_PLATFORMTHEME=gtk3", "QT_QPA_PLATFORMTHEME=xdgdesktopportal",
+        "QT_QPA_PLATFORMTHEME=qt6ct", "QT_STYLE_OVERRIDE=windows", "QT_SCALE_FACTOR=2",
+        "QT_SCREEN_SCALE_FACTORS=2",  "QT_FONT_DPI=144",           "QT_USE_PHYSICAL_DPI=1",
     };
     for (const char* setting : settings)
         EXPECT_TRUE(engine_testing::passedAlone(
