@@ -136,9 +136,10 @@ function(engine_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Every test program sees the package list's fonts alone (testing/fonts),
-  # where the project has them.
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:engine_testing_fonts> GTest::gtest
-    GTest::gtest_main GTest::gmock)
+  # and nothing of the desktop it runs on (testing/desktop), where the
+  # project has them.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:engine_testing_fonts>
+    $<TARGET_NAME_IF_EXISTS:engine_testing_desktop> GTest::gtest GTest::gtest_main GTest::gmock)
   # The test programs' own code is most of what the sanitizer build compiles,
   # and GoogleTest's macros weigh most under the undefined-behaviour checks
   # and full debug information. It keeps AddressSanitizer and line tables

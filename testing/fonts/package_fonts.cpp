@@ -3,9 +3,10 @@
 // tests hold are those of these packages, and a desktop has more that
 // fontconfig would give for the faces the tests name: an older Liberation
 // beside the newer, the Windows faces under their own names, fonts of the
-// user's, and the user's own aliases. Set before main, so that fontconfig
-// reads it wherever the program first asks for a font (the font services,
-// Qt) and every tool the program starts inherits it.
+// user's, and the user's own aliases, in their files of rules or through
+// fontconfig's settings in the environment. Set before main, so that
+// fontconfig reads it wherever the program first asks for a font (the font
+// services, Qt) and every tool the program starts inherits it.
 //
 // The configuration is written as the program starts, with the system's
 // rules as they stand then (engine_testing/fontconfig_file.h); programs
@@ -57,8 +58,21 @@ void writePackageFonts()
     }
 }
 
+// What fontconfig reads of the environment beside FONTCONFIG_FILE
+// (fonts-conf(5)): the folders where a file of rules named without a folder
+// is looked for first (the system's rules include the administrator's
+// local.conf so, and it is to be found in the system's folder), a root put
+// before every path, the language a query prefers, debugging output mixed
+// into a tool's, how the caches are read and the time that stands for a
+// folder's, by which fontconfig judges whether its cache still holds.
+constexpr const char* kUserFontconfigSettings[] = {"FONTCONFIG_PATH",  "FONTCONFIG_SYSROOT",  "FC_LANG",
+                                                   "FC_DEBUG",         "FC_DBG_MATCH_FILTER", "FONTCONFIG_USE_MMAP",
+                                                   "SOURCE_DATE_EPOCH"};
+
 bool usePackageFonts()
 {
+    for (const char* setting : kUserFontconfigSettings)
+        ::unsetenv(setting);
     writePackageFonts();
     return ::setenv("FONTCONFIG_FILE", ENGINE_TEST_FONTS, 1) == 0;
 }

@@ -7,11 +7,13 @@
 #include "engine_testing/font_folder.h"
 #include "engine_testing/package_fonts.h"
 #include "engine_testing/scratch_dir.h"
+#include "engine_testing/this_program.h"
 #include "engine_testing/tool_run.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,22 @@ constexpr Twin kTwins[] = {
     {"Courier New", "LiberationMono-Regular.ttf", "Nimbus Mono PS", "NimbusMonoPS-Regular.otf"},
 };
 
+// Aliases of a user's that prefer another face for each Windows face.
+std::string usersAliases()
+{
+    std::string aliases;
+    for (const Twin& twin : kTwins)
+        aliases += std::string("<alias binding=\"same\"><family>") + twin.face + "</family><prefer><family>" +
+                   twin.users + "</family></prefer></alias>";
+    return aliases;
+}
+
+// A file of fontconfig's rules holding `elements`.
+std::string rules(const std::string& elements)
+{
+    return "<?xml version=\"1.0\"?><fontconfig>" + elements + "</fontconfig>\n";
+}
+
 // The system's rules come, the user's own aliases do not, by whichever road
 // fontconfig reads them: in the configuration every test program and its
 // tools run under, and in that of a font folder with the system's rules,
@@ -164,11 +182,7 @@ TEST(PackageFonts, TheUsersAliasesGiveNoWindowsFaceAnotherTwin)
     ASSERT_NE(programs, nullptr);
     const std::string configurations[] = {programs, folder.configuration(true)};
 
-    std::string aliases = "<?xml version=\"1.0\"?><fontconfig>";
-    for (const Twin& twin : kTwins)
-        aliases += std::string("<alias binding=\"same\"><family>") + twin.face + "</family><prefer><family>" +
-                   twin.users + "</family></prefer></alias>";
-    aliases += "</fontconfig>\n";
+    const std::string aliases = rules(usersAliases());
     const struct {
         bool xdgConfigHome;
         bool inConfig; // else in the home
@@ -193,6 +207,68 @@ TEST(PackageFonts, TheUsersAliasesGiveNoWindowsFaceAnotherTwin)
                 EXPECT_EQ(std::filesystem::path(matched.out).filename(), twin.liberation);
             }
     }
+}
+
+// A test program, and every tool it starts, gives each Windows face its
+// twin, from the package list's folders alone, whatever settings the
+// program started with.
+TEST(PackageFonts, EachWindowsFaceIsGivenItsTwin)
+{
+    for (const Twin& twin : kTwins) {
+        const engine_testing::ToolRun matched = engine_testing::runTool({"fc-match", "--format=%{file}", twin.face});
+        EXPECT_TRUE(engine_testing::succeeded(matched));
+        EXPECT_EQ(matched.out + matched.err, packageFontFile(kLiberationFonts, twin.liberation)) << twin.face;
+    }
+    const engine_testing::ToolRun listed = engine_testing::runTool({"fc-list", "--format=%{file}\n"});
+    EXPECT_TRUE(engine_testing::succeeded(listed));
+    EXPECT_EQ(listed.err, "");
+    std::istringstream files(listed.out);
+    int count = 0;
+    for (std::string file; std::getline(files, file); ++count) {
+        const auto inPackageFolder = [&](const engine_testing::PackageFontFolder& folder) {
+            return file.starts_with(std::string(folder.path) + "/");
+        };
+        EXPECT_TRUE(std::any_of(std::begin(engine_testing::kPackageFontFolders),
+                                std::end(engine_testing::kPackageFontFolders), inPackageFolder))
+            << file;
+    }
+    EXPECT_GT(count, 0);
+}
+
+// The user's settings of fontconfig reach no test program, nor the tools
+// it starts, by any road: the environment (a folder where files of rules
+// named without a folder are looked for first, a configuration of the
+// user's, a root before every path, debugging output), the folders of the
+// user's settings, and a home with rules and fonts of its own.
+TEST(PackageFonts, NoSettingOfTheUsersReachesATestProgram)
+{
+    const engine_testing::ScratchDir scratch;
+    const auto write = [&](const std::string& file, const std::string& text) {
+        const std::filesystem::path path = scratch.path() / file;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    };
+    const std::string aliases = rules(usersAliases());
+    write("path/local.conf", aliases);
+    write("own.conf", rules("<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>" + usersAliases()));
+    write("root/etc/fonts/local.conf", aliases);
+    write("xdg/fontconfig/fonts.conf", aliases);
+    write("home/.fonts.conf", aliases);
+    const UserFonts fonts(scratch.path() / "fonts");
+
+    const std::string settings[] = {
+        "FONTCONFIG_PATH=" + scratch.file("path"),
+        "FONTCONFIG_FILE=" + scratch.file("own.conf"),
+        "FONTCONFIG_SYSROOT=" + scratch.file("root"),
+        "FC_DEBUG=1",
+        "XDG_CONFIG_HOME=" + scratch.file("xdg"),
+        "HOME=" + scratch.file("home"),
+        "HOME=" + fonts.home().string(),
+    };
+    for (const std::string& setting : settings)
+        EXPECT_TRUE(engine_testing::passedAlone(
+            engine_testing::runThisTest("PackageFonts.EachWindowsFaceIsGivenItsTwin", {setting})))
+            << setting;
 }
 
 TEST(FontFolder, NameXmlCannotHoldIsRefused)
