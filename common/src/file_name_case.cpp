@@ -86,20 +86,35 @@ Reading sameSpellingReading(std::string_view first, std::string_view second)
     return isUtf8(first) && isUtf8(second) ? Reading::Utf8 : Reading::Bytes;
 }
 
+// The order in which an entry answers a name, for every matcher: its very
+// units, then the same spelling folded, then, only for a name held in
+// Windows-1251 and an entry in UTF-8, the other spelling. Each test is
+// asked only where the ones before it failed.
+template <typename AsWritten, typename SameSpelling, typename OtherSpelling>
+NameMatch rankEntry(bool nameUtf8, bool entryUtf8, AsWritten asWritten, SameSpelling sameSpelling,
+                    OtherSpelling otherSpelling)
+{
+    if (asWritten())
+        return NameMatch::AsWritten;
+    if (sameSpelling())
+        return NameMatch::SameSpelling;
+    if (!nameUtf8 && entryUtf8 && otherSpelling())
+        return NameMatch::OtherSpelling;
+    return NameMatch::None;
+}
+
 } // namespace
 
 NameMatch rankFileName(std::string_view name, std::string_view entry,
                        const std::function<bool(const NameUnits&)>& equal)
 {
     const Reading same = sameSpellingReading(name, entry);
-    if (equal({unitsOf(name, same, false), unitsOf(entry, same, false)}))
-        return NameMatch::AsWritten;
-    if (equal({foldedName(name, same), foldedName(entry, same)}))
-        return NameMatch::SameSpelling;
-    if (!isUtf8(name) && isUtf8(entry) &&
-        equal({foldedName(name, Reading::Cp1251Letters), foldedName(entry, Reading::Utf8)}))
-        return NameMatch::OtherSpelling;
-    return NameMatch::None;
+    const auto asWritten = [&] { return equal({unitsOf(name, same, false), unitsOf(entry, same, false)}); };
+    const auto sameSpelling = [&] { return equal({foldedName(name, same), foldedName(entry, same)}); };
+    const auto otherSpelling = [&] {
+        return equal({foldedName(name, Reading::Cp1251Letters), foldedName(entry, Reading::Utf8)});
+    };
+    return rankEntry(isUtf8(name), isUtf8(entry), asWritten, sameSpelling, otherSpelling);
 }
 
 bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b)
@@ -121,16 +136,13 @@ FileNameKey::FileNameKey(std::string_view name)
 // Entries are compared without a copy: a folder may hold many thousands.
 NameMatch FileNameKey::match(std::string_view entry) const
 {
-    if (entry == name_)
-        return NameMatch::AsWritten;
     const bool entryUtf8 = isUtf8(entry);
-    if (utf8_ && entryUtf8)
-        return lettersEqual(entry, utf8Letters_, true) ? NameMatch::SameSpelling : NameMatch::None;
-    if (bytesEqual(entry, true))
-        return NameMatch::SameSpelling;
-    if (!utf8_ && entryUtf8 && lettersEqual(entry, cp1251Letters_, true))
-        return NameMatch::OtherSpelling;
-    return NameMatch::None;
+    const auto asWritten = [&] { return entry == name_; };
+    const auto sameSpelling = [&] {
+        return utf8_ && entryUtf8 ? lettersEqual(entry, utf8Letters_, true) : bytesEqual(entry, true);
+    };
+    const auto otherSpelling = [&] { return lettersEqual(entry, cp1251Letters_, true); };
+    return rankEntry(utf8_, entryUtf8, asWritten, sameSpelling, otherSpelling);
 }
 
 bool FileNameKey::mayBegin(std::string_view entry) const

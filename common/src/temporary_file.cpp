@@ -23,21 +23,6 @@ std::size_t longestName(const std::string& folder)
     return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
 }
 
-// At most `size` bytes of `name`, ending after a whole character where the
-// name reads as UTF-8, so that what is left still reads; a Windows-1251
-// name is a byte a letter.
-std::string_view firstBytes(std::string_view name, std::size_t size)
-{
-    std::size_t end = 0;
-    while (end < name.size()) {
-        const std::size_t next = end + decodeUtf8At(name.data(), name.size(), end).length;
-        if (next > size)
-            break;
-        end = next;
-    }
-    return name.substr(0, end);
-}
-
 // The last component of a path.
 std::string_view nameOf(const std::string& path)
 {
@@ -55,7 +40,7 @@ std::string temporaryName(const std::string& target, const std::string& tail, st
     if (longest == 0 || name.size() + tail.size() <= fits)
         return target + tail;
     const std::size_t room = fits > tail.size() ? fits - tail.size() : 0;
-    return target.substr(0, target.size() - name.size()).append(firstBytes(name, room)).append(tail);
+    return target.substr(0, target.size() - name.size()).append(leadingCharacters(name, room)).append(tail);
 }
 
 } // namespace

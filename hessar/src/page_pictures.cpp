@@ -1,6 +1,7 @@
 #include "page_pictures.h"
 
 #include "page_text.h"
+#include "picture_paths.h"
 
 #include <baslo/baslo.h>
 #include <common/file_copy.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 namespace hessar {
@@ -72,38 +74,6 @@ std::string Normalized(const std::string& path)
     return basloNormalizePath(path.c_str(), native, sizeof native) > 0 ? std::string(native) : path;
 }
 
-std::vector<std::string_view> Components(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0; start < path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The last `count` components of `path`, '/' between them: the path rule
-// answers each component of a path by one entry.
-std::string LastComponents(std::string_view path, std::size_t count)
-{
-    const std::vector<std::string_view> parts = Components(path);
-    std::string last;
-    for (std::size_t i = parts.size() - std::min(count, parts.size()); i < parts.size(); ++i) {
-        if (!last.empty())
-            last += '/';
-        last += parts[i];
-    }
-    return last;
-}
-
-// The last component of a path.
-std::string_view LastComponent(std::string_view path)
-{
-    return path.substr(path.rfind('/') + 1); // npos + 1 == 0
-}
-
 // `shown` in the spelling of the file it names, `found` (the path the path
 // rule gave its source): a component that found its entry in the other
 // spelling takes that entry's name, so that the copy is spelled as its file
@@ -139,10 +109,22 @@ std::vector<std::string> PictureNames(KorvatHandle form)
     return names;
 }
 
+// The entries the path rule finds a copy's name at in the page's folder,
+// `found`, with its components from the last spelled as the name spells
+// them, `shown`, one more each: the first takes an entry that differs only
+// in case or in spelling, as every path does, the last is the name's own.
+std::vector<std::string> Respellings(const std::string& found, const std::vector<std::string_view>& shown)
+{
+    std::vector<std::string> copies;
+    for (std::size_t count = 0; count <= shown.size(); ++count)
+        copies.push_back(WithTail(found, {shown.end() - static_cast<std::ptrdiff_t>(count), shown.end()}));
+    return copies;
+}
+
 } // namespace
 
 PagePictures::PagePictures(KorvatHandle form, std::string folder)
-    : form_(form), folder_(std::move(folder)), names_(PictureNames(form))
+    : form_(form), folder_(std::move(folder)), names_(PictureNames(form)), claims_(folder_)
 {
     Place(names_);
 }
@@ -175,7 +157,8 @@ PictureFile PagePictures::Read(const std::string& name) const
 // The files that `names` find and that have no copy yet, each with the
 // names that find it and what the path rule finds of its copy's name
 // beside the page: the page's folder is looked up once for each file,
-// however crowded it is.
+// however crowded it is. Those that stand come first, so that a name that
+// finds no file takes no path a copy could have.
 std::vector<PagePictures::Pending> PagePictures::Unplaced(const std::vector<std::string>& names)
 {
     std::vector<Pending> files;
@@ -183,48 +166,75 @@ std::vector<PagePictures::Pending> PagePictures::Unplaced(const std::vector<std:
     for (const std::string& name : names) {
         if (placed_.contains(name) || !read.insert(name).second)
             continue;
-        PictureFile file = Read(name);
+        Pending file{Read(name), 0, {}, {name}};
+        file.number = claims_.Read(Slashed(name), file.file.source);
         const auto placed = std::find_if(placed_.begin(), placed_.end(),
-                                         [&](const auto& other) { return other.second.file.source == file.source; });
+                                         [&](const auto& other) { return other.second.number == file.number; });
         if (placed != placed_.end()) {
             placed_.emplace(name, placed->second);
             continue;
         }
-        const auto pending = std::find_if(files.begin(), files.end(),
-                                          [&](const Pending& other) { return other.file.source == file.source; });
+        const auto pending =
+            std::find_if(files.begin(), files.end(), [&](const Pending& other) { return other.number == file.number; });
         if (pending != files.end()) {
             pending->names.push_back(name);
             continue;
         }
-        std::string found = Normalized((folder_.empty() ? "./" : folder_) + file.shown);
-        files.push_back({std::move(file), std::move(found), {name}});
+        const std::string found = Normalized((folder_.empty() ? "./" : folder_) + file.file.shown);
+        file.found = LastComponents(found, Components(file.file.shown).size());
+        files.push_back(std::move(file));
     }
+    std::stable_partition(files.begin(), files.end(), [&](const Pending& file) { return claims_.Stands(file.number); });
     return files;
 }
 
-// Names that find one file share one copy, which goes to the very path the
-// rule found beside the page: an entry that differs only in case or in
-// spelling takes it, unless the entry is the copy of another file of the
-// page, which goes under its own name then. Every name is read before any
-// copy is given, so that the answer does not hang on which picture comes
-// first.
+// The first of `copies` the claims give to `file`; "" for none.
+std::string PagePictures::Take(const Pending& file, const std::vector<std::string>& copies)
+{
+    const auto taken = std::find_if(copies.begin(), copies.end(),
+                                    [&](const std::string& copy) { return claims_.Take(copy, file.number); });
+    return taken == copies.end() ? std::string() : *taken;
+}
+
+// Each file's copy, given in rounds, each to every file in page order
+// before the next, so that no file takes what another has a better claim
+// on: the entries the rule found, where each is the name's own; their
+// respellings; last, the name's own path with a number added to its file
+// name, or that file name in the page's folder itself, which some number
+// leaves free where the name's folders are claimed.
+std::vector<std::string> PagePictures::Copies(const std::vector<Pending>& files)
+{
+    std::vector<std::string> copies(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (WithTail(files[i].found, Components(files[i].file.shown)) == files[i].found)
+            copies[i] = Take(files[i], {files[i].found});
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (copies[i].empty())
+            copies[i] = Take(files[i], Respellings(files[i].found, Components(files[i].file.shown)));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::vector<std::string_view> shown = Components(files[i].file.shown);
+        const std::string_view name = shown.empty() ? "" : shown.back();
+        for (unsigned number = 2; copies[i].empty() && !shown.empty(); ++number) {
+            const std::string numbered = Numbered(name, number);
+            shown.back() = numbered;
+            copies[i] = Take(files[i], {WithTail(files[i].found, shown), numbered});
+        }
+    }
+    return copies;
+}
+
+// Names that find one file share one copy, and each file has a copy of its
+// own, so that no copy shows another file or changes what another name of
+// the page finds.
 void PagePictures::Place(const std::vector<std::string>& names)
 {
     const std::vector<Pending> files = Unplaced(names);
-    const auto asWritten = [](const Pending& file) {
-        return LastComponent(file.found) == LastComponent(file.file.shown);
-    };
-    for (const Pending& file : files) {
-        if (asWritten(file))
-            taken_.insert(file.found);
-    }
-    for (const Pending& file : files) {
-        std::string copy = file.found;
-        if (!asWritten(file) && taken_.contains(copy))
-            copy = copy.substr(0, copy.rfind('/') + 1).append(LastComponent(file.file.shown));
-        taken_.insert(copy);
-        const Placed placed{{file.file.source, LastComponents(copy, Components(file.file.shown).size())}, copy};
-        for (const std::string& name : file.names)
+    const std::vector<std::string> copies = Copies(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Placed placed{{files[i].file.source, copies[i]}, files[i].number};
+        for (const std::string& name : files[i].names)
             placed_.emplace(name, placed);
     }
 }
@@ -233,15 +243,14 @@ void PagePictures::Copy()
 {
     CopyMarkers(folder_);
     // A picture the form shows more than once, by one name or by names that
-    // find one copy, is copied once: from the last atom that names it, as
-    // copying each in turn would leave it.
-    std::map<std::string, const PictureFile*> sources; // by the copy's path
+    // find one file, is copied once.
+    std::map<std::string, const PictureFile*> sources; // by the copy's name
     for (const std::string& name : names_) {
-        const Placed& placed = placed_.at(name);
-        sources[placed.copy] = &placed.file;
+        const PictureFile& file = placed_.at(name).file;
+        sources[file.shown] = &file;
     }
     for (const auto& [copy, file] : sources)
-        common::copyFileBelow(folder_, Components(file->shown), file->source);
+        common::copyFileBelow(folder_, Components(copy), file->source);
 }
 
 // A name's bytes are its file's name on disk, UTF-8 or Windows-1251 alike;

@@ -2,10 +2,12 @@
 // The pictures a page shows lie beside it: the two field markers from the
 // engine home, and the form's own pictures.
 
+#include "picture_claims.h"
+
 #include <korvat/korvat.h>
 
+#include <cstddef>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,14 +30,19 @@ void CopyMarkers(const std::string& folder);
 // folder is read from there and keeps its name; one with an absolute name
 // (a drive, two backslashes or a leading slash, as the printing library
 // reads it too) or one in the temporary folder is read as named; those, and
-// one whose name climbs out with "..", are shown by their bare file name. A copy is
-// spelled as the file it copies: a component of the name that found its
-// entry in the other spelling takes that entry's name. Names that find one
-// file share one copy, and two files get two. The copy goes where the path
-// rule finds its name in the page's folder: an entry there that differs
-// only in letter case or in spelling is taken, and the page names it,
-// unless it is the copy of another file of the page. The form itself is not
-// changed.
+// one whose name climbs out with "..", are shown by their bare file name. A
+// copy is spelled as the file it copies: a component of the name that found
+// its entry in the other spelling takes that entry's name. Names that find
+// one file (the system's file, however the path to it is spelled) share one
+// copy, and two files get two. The copy goes where the path rule finds its
+// name in the page's folder: an entry there that differs only in letter
+// case or in spelling is taken, and the page names it. Where that is
+// another file's copy, or would change what another name of the page finds
+// (a file it reads stands there, or a new entry would answer a component
+// of it that finds its entry otherwise than as written, or none), the copy
+// takes the name's own spelling, and failing that its file name with "~2",
+// "~3" and so on before the extension, below its folders or, where they
+// are claimed so, in the page's folder. The form itself is not changed.
 class PagePictures {
 public:
     PagePictures(KorvatHandle form, std::string folder);
@@ -49,26 +56,29 @@ public:
 
 private:
     struct Placed {
-        PictureFile file; // `source` as the path rule found it
-        std::string copy; // the copy's native path
+        PictureFile file;   // `source` as the path rule found it
+        std::size_t number; // of its file, as the claims number them
     };
 
     // A file the form's pictures name, before its copy is given.
     struct Pending {
         PictureFile file;
-        std::string found; // what the path rule finds of its copy's name
+        std::size_t number; // of its file, as the claims number them
+        std::string found;  // the entries the path rule finds its copy's name at in the page's folder
         std::vector<std::string> names;
     };
 
     PictureFile Read(const std::string& name) const;
     std::vector<Pending> Unplaced(const std::vector<std::string>& names);
+    std::string Take(const Pending& file, const std::vector<std::string>& copies);
+    std::vector<std::string> Copies(const std::vector<Pending>& files);
     void Place(const std::vector<std::string>& names);
 
     KorvatHandle form_;
     std::string folder_;
     std::vector<std::string> names_;       // of the form's pictures, in page order
     std::map<std::string, Placed> placed_; // by the name the form gives
-    std::set<std::string> taken_;          // copies given, and entries names find as written
+    PictureClaims claims_;
 };
 
 } // namespace hessar

@@ -11,12 +11,14 @@
 #include <engine_testing/long_names.h>
 #include <engine_testing/other_user.h>
 #include <engine_testing/scoped_cwd.h>
+#include <engine_testing/scoped_env.h>
 #include <engine_testing/scoped_locale.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -288,22 +290,34 @@ TEST(PictureNames, PagesOfPlainNamesStayAsTheyWere)
 // Names that find two files give two copies, each showing its own file, and
 // names that find one file share one: the first write and the next, in
 // either order of the names, and beside an entry that both names find only
-// by letter case or spelling, which goes to one of them alone.
+// by letter case or spelling, which goes to one of them alone. So for every
+// kind of name, those copied by their bare name (climbing out, a drive, two
+// backslashes, absolute) and those that keep their folders, where the page's
+// folder holds one of two folders the names find; and on a page written
+// into the form's own folder, where no copy replaces a file another name
+// reads.
 TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
 {
     PageHome home;
     const Browser browser(home.dir.path());
     ASSERT_TRUE(browser.found()) << "chromium is not installed";
     const fs::path scratch = home.dir.path();
+    const engine_testing::ScopedEnv drives("BASLO_DRIVE_ROOT", (scratch / "drives").string());
     struct Picture {
-        std::string name, file; // as the form names it, and its file in the form's folder
+        std::string name, file; // as the form names it, and its file from the form's folder
         int width;
     };
     struct Case {
         std::vector<Picture> pictures; // in page order
         std::string beside;            // an entry beside the page before it is written, a picture 9 wide
+        bool inFormFolder = false;     // the page is written into the form's own folder
     };
     const std::string both = "Оба.png", bothWin = Win(both), one = "Один.png";
+    const std::string elsewhere = (scratch / "elsewhere").string() + "/";
+    std::string uncPath = "\\\\" + elsewhere.substr(1) + "unc.png";
+    std::replace(uncPath.begin(), uncPath.end(), '/', '\\');
+    const std::string folder = "Папка\\x.png", folderWin = Win(folder);
+    const std::string longName = engine_testing::nameOfBytes(255, "Ж", ".png");
     const Case cases[] = {
         {{{both, both, 3}, {bothWin, bothWin, 5}}, ""},
         {{{bothWin, bothWin, 5}, {both, both, 3}}, ""},
@@ -312,39 +326,59 @@ TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
         {{{"oba.png", "oba.png", 3}, {"Oba.png", "Oba.png", 5}}, "OBA.PNG"},
         {{{one, one, 3}, {Win(one), one, 3}}, ""},
         {{{"twin.png", "twin.png", 3}, {"TWIN.PNG", "twin.png", 3}}, "Twin.Png"},
+        {{{"..\\y.png", "../y.png", 3}, {"y.png", "y.png", 5}}, ""},
+        {{{"y.png", "y.png", 5}, {"..\\y.png", "../y.png", 3}}, "", true},
+        {{{"..\\Y.png", "../Y.png", 3}, {"Y.PNG", "y.png", 5}}, "", true},
+        {{{"C:\\p\\y.png", (scratch / "drives/c/p/y.png").string(), 3}, {"y.png", "y.png", 5}}, ""},
+        {{{uncPath, elsewhere + "unc.png", 3}, {"..\\unc.png", "../unc.png", 5}}, ""},
+        {{{"..\\abs.png", "../abs.png", 3}, {elsewhere + "abs.png", elsewhere + "abs.png", 5}}, "", true},
+        {{{folder, "Папка/x.png", 3}, {folderWin, Win("Папка") + "/x.png", 5}}, "Папка/x.png"},
+        {{{"pics\\x.png", "pics/x.png", 3}, {"PICS\\x.png", "PICS/x.png", 5}}, "pics/x.png"},
+        {{{"..\\" + longName, "../" + longName, 3}, {longName, longName, 5}}, ""},
+        {{{"y.png", "y.png", 3}, {"..\\form\\y.png", "y.png", 3}, {"\\y.png", "y.png", 3}}, "", true},
     };
     std::vector<std::unique_ptr<PageForm>> forms;
     std::vector<std::pair<std::string, std::vector<int>>> pages;
+    std::map<fs::path, std::string> originals; // each picture's file as written
+    const auto formFolder = [&](std::size_t n) { return scratch / "forms" / std::to_string(n) / "form"; };
+    const auto pageFolder = [&](std::size_t n) {
+        return cases[n].inFormFolder ? formFolder(n) : scratch / "pages" / std::to_string(n);
+    };
     for (const Case& c : cases) {
-        const std::string folder = std::to_string(forms.size());
-        const fs::path form = scratch / "forms" / folder;
+        const fs::path form = formFolder(forms.size()), out = pageFolder(forms.size());
+        fs::create_directories(form);
         forms.push_back(std::make_unique<PageForm>());
         KorvatSetPathName(forms.back()->form, form.c_str());
-        pages.push_back({folder, {}});
+        pages.push_back({out.lexically_relative(scratch / "pages").string(), {}});
         int16_t top = 0;
         for (const Picture& picture : c.pictures) {
-            if (!fs::exists(form / picture.file))
-                WritePng(form / picture.file, picture.width);
+            const fs::path file = (form / picture.file).lexically_normal();
+            if (!originals.contains(file)) {
+                WritePng(file, picture.width);
+                originals[file] = ReadFile(file);
+            }
             forms.back()->AddPicture("P" + std::to_string(top), {0, top, 100, static_cast<int16_t>(top + 100)},
                                      picture.name.c_str());
             pages.back().second.push_back(picture.width);
             top = static_cast<int16_t>(top + 100);
         }
         if (!c.beside.empty())
-            WritePng(scratch / "pages" / folder / c.beside, 9);
-        fs::create_directories(scratch / "pages" / folder);
+            WritePng(out / c.beside, 9);
+        fs::create_directories(out);
     }
     std::ofstream(scratch / "pages" / "probe.htm", std::ios::binary) << WidthsProbe(pages);
     for (const int write : {1, 2}) {
         for (std::size_t n = 0; n < std::size(cases); ++n) {
             const std::vector<Picture>& pictures = cases[n].pictures;
-            const fs::path out = scratch / "pages" / std::to_string(n), form = scratch / "forms" / std::to_string(n);
+            const fs::path out = pageFolder(n), form = formFolder(n);
             SCOPED_TRACE("case " + std::to_string(n) + ", write " + std::to_string(write));
             ASSERT_TRUE(HESSAR_SaveAsHTML(forms[n]->form, (out / "page.htm").c_str()));
             const std::vector<std::string> srcs = SrcPaths(ReadFile(out / "page.htm"));
             ASSERT_EQ(srcs.size(), pictures.size());
             for (std::size_t i = 0; i < srcs.size(); ++i) {
-                EXPECT_EQ(ReadFile(out / srcs[i]), ReadFile(form / pictures[i].file)) << srcs[i];
+                const fs::path file = (form / pictures[i].file).lexically_normal();
+                EXPECT_TRUE(ReadFile(out / srcs[i]) == originals[file]) << srcs[i] << " is not a copy of " << file;
+                EXPECT_TRUE(ReadFile(file) == originals[file]) << file << " was written over";
                 for (std::size_t k = 0; k < i; ++k)
                     EXPECT_EQ(srcs[i] == srcs[k], pictures[i].file == pictures[k].file) << srcs[i] << " " << srcs[k];
             }

@@ -9,6 +9,9 @@
 #include <common/cp1251_literal.h>
 #include <engine_testing/scoped_env.h>
 
+#include <algorithm>
+#include <sstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,6 +94,77 @@ TEST_F(PrintFormEx, OneNameInTwoSpellingsShowsTwoFilesOnBothPages)
         EXPECT_THAT(PictureSrcs(page), ElementsAre("%D0%9E%D0%B1%D0%B0.bmp", "%CE%E1%E0.bmp"));
         EXPECT_EQ(ReadFile(sub_ / utf8), ReadFile(dir_.file(utf8)));
         EXPECT_EQ(ReadFile(sub_ / cp1251), ReadFile(dir_.file(cp1251)));
+    }
+}
+
+// The width of each picture of a PDF page, in page order, as pdfimages
+// lists them.
+std::vector<int> PdfPictureWidths(const fs::path& pdf)
+{
+    const engine_testing::ToolRun images = RunTool("pdfimages", {"-list", pdf.string()});
+    EXPECT_EQ(images.status, 0) << images.err;
+    std::istringstream lines(images.out);
+    std::vector<int> widths;
+    std::string line;
+    for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
+    }
+    while (std::getline(lines, line)) {
+        std::istringstream columns(line);
+        int page = 0, number = 0, width = 0;
+        std::string type;
+        if (columns >> page >> number >> type >> width)
+            widths.push_back(width);
+    }
+    return widths;
+}
+
+// Names that find two files, a name of the form's own folder and one the
+// HTML page copies by its bare name (climbing out, a drive, two
+// backslashes): both pages show each picture from its own file, the first
+// print and the next, also where the page goes into the form's own folder,
+// whose file no copy replaces.
+TEST_F(PrintFormEx, NamesOfTwoFilesShowTwoFilesOnBothPages)
+{
+    const engine_testing::ScopedEnv drives("BASLO_DRIVE_ROOT", dir_.file("drives"));
+    std::string unc = "\\\\" + dir_.file("elsewhere/y3.bmp").substr(1);
+    std::replace(unc.begin(), unc.end(), '/', '\\');
+    struct Picture {
+        std::string name, file; // as the form names it, and its file from the scratch folder
+    };
+    struct Case {
+        std::string form; // its file from the scratch folder
+        std::vector<Picture> pictures;
+    };
+    const Case cases[] = {
+        {"forms/f1/f1.korvat", {{"..\\y.bmp", "forms/y.bmp"}, {"y.bmp", "forms/f1/y.bmp"}}},
+        {"forms/f2/f2.korvat", {{"C:\\p\\y2.bmp", "drives/c/p/y2.bmp"}, {"y2.bmp", "forms/f2/y2.bmp"}}},
+        {"forms/f3/f3.korvat", {{unc, "elsewhere/y3.bmp"}, {"y3.bmp", "forms/f3/y3.bmp"}}},
+        {"base/sub/f4.korvat", {{"y4.bmp", "base/sub/y4.bmp"}, {"..\\y4.bmp", "base/y4.bmp"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::vector<std::string> names, originals;
+        for (const Picture& picture : c.pictures) {
+            fs::create_directories(fs::path(dir_.file(picture.file)).parent_path());
+            WriteRowBmp(dir_.file(picture.file), static_cast<uint32_t>(2 + names.size()), 0);
+            names.push_back(picture.name);
+            originals.push_back(ReadFile(dir_.file(picture.file)));
+        }
+        fs::create_directories(fs::path(dir_.file(c.form)).parent_path());
+        const int type = RegisterForm(c.form, nullptr, names);
+        ASSERT_GE(type, 0);
+        for (const int print : {1, 2}) {
+            SCOPED_TRACE("print " + std::to_string(print));
+            ASSERT_EQ(Call(type, kDocAndPage, PRNEX_PDF | PRNEX_HTML), 1);
+            EXPECT_THAT(PdfPictureWidths(sub_ / "Page0.pdf"), ElementsAre(2, 3));
+            const std::vector<std::string> srcs = PictureSrcs(ReadFile(sub_ / "Page0.htm"));
+            ASSERT_EQ(srcs.size(), 2u);
+            EXPECT_NE(srcs[0], srcs[1]);
+            for (std::size_t i = 0; i < srcs.size(); ++i) {
+                EXPECT_TRUE(ReadFile(sub_ / srcs[i]) == originals[i]) << srcs[i];
+                EXPECT_TRUE(ReadFile(dir_.file(c.pictures[i].file)) == originals[i]) << c.pictures[i].file;
+            }
+        }
     }
 }
 

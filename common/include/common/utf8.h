@@ -3,6 +3,7 @@
 // literal form and the run-time conversions read UTF-8 by one set of rules.
 
 #include <cstddef>
+#include <string_view>
 
 namespace common {
 
@@ -59,6 +60,21 @@ constexpr bool isUtf8(const Char* text, std::size_t size)
         pos += step.length;
     }
     return true;
+}
+
+// At most `size` bytes of `text`, ending after a whole character where it
+// reads as UTF-8, so that what is left still reads; a byte that is not UTF-8
+// (a Windows-1251 letter) is a character of its own.
+constexpr std::string_view leadingCharacters(std::string_view text, std::size_t size)
+{
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + decodeUtf8At(text.data(), text.size(), end).length;
+        if (next > size)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
 }
 
 // Writes the UTF-8 form of cp (a valid scalar value) to out; returns the
