@@ -47,6 +47,7 @@ const std::vector<std::string>& PackFolder::Entries() const
         return *entries;
     entries.emplace();
     DIR* listing = ::opendir(Path().c_str());
+    listed = listing != nullptr;
     if (!listing)
         return *entries;
     const common::FileNameKey start(stem);
@@ -60,6 +61,12 @@ const std::vector<std::string>& PackFolder::Entries() const
     }
     ::closedir(listing);
     return *entries;
+}
+
+bool PackFolder::Listed() const
+{
+    Entries();
+    return listed;
 }
 
 std::string PackFolder::Find(std::string_view name) const

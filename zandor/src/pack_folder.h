@@ -49,16 +49,21 @@ public:
     std::string Join(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
     std::vector<std::string> StartingWith(std::string_view prefix) const;
+    // The names of the entries kept of the listing, listed now if not yet.
+    const std::vector<std::string>& Entries() const;
+    // Whether the folder could be listed: where it could not, Entries is
+    // empty whatever stands in it.
+    bool Listed() const;
     // A path that names the folder itself ("." for the current one).
     std::string Path() const;
 
 private:
     std::optional<std::string> Resolve(std::string_view name) const;
-    const std::vector<std::string>& Entries() const;
 
     std::string folder;
     std::string stem;
     mutable std::optional<std::vector<std::string>> entries;
+    mutable bool listed = false;
     mutable std::map<std::string, std::optional<std::string>, std::less<>> found;
 };
 

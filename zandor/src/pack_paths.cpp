@@ -48,21 +48,6 @@ int ShownLength(const char* path)
     return int(pos);
 }
 
-bool IsPackExtension(const char* extension)
-{
-    for (const char* own : {".$jn", ".$lk", ".$nw"}) {
-        if (common::asciiEqualNoCase(extension, own))
-            return true;
-    }
-    for (int nn = 0; nn <= 12; ++nn) {
-        char own[8];
-        std::snprintf(own, sizeof own, ".$%02d", nn);
-        if (std::strcmp(extension, own) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string NativePath(const char* enginePath)
@@ -97,7 +82,7 @@ bool PackPaths::Split(const char* mainPath)
     const char* end = base + std::strlen(base);
     CopyPart(name, base, dot ? dot : end);
     CopyPart(extension, dot ? dot : end, end);
-    if (IsPackExtension(extension)) {
+    if (IsCompanionExtension(extension)) {
         ZANDOR_DEFECT("%s: %s", main, messages::kPackFileName.c_str());
         return false;
     }
@@ -108,136 +93,101 @@ bool PackPaths::Split(const char* mainPath)
         return false;
     }
     folderNative.Set(std::move(native), name);
+    LookAgain();
     return true;
 }
 
-std::string PackPaths::FileName(const char* ext) const
+void PackPaths::LookAgain()
 {
-    return std::string(name) + "." + ext;
+    folderNative.Forget();
+    names.reset();
+    for (std::optional<CompanionPlaces>& companion : companions)
+        companion.reset();
 }
 
-std::string PackPaths::FileName(int id) const
+const CompanionNames& PackPaths::Names() const
 {
-    if (id == kMainFileId)
-        return std::string(name) + extension;
-    char ext[8];
-    std::snprintf(ext, sizeof ext, "$%02d", (id - 1) % 100);
-    return FileName(ext);
+    if (!names)
+        names.emplace(folderNative, name, extension);
+    return *names;
 }
 
-std::string PackPaths::Build(const char* ext) const
+const CompanionPlaces& PackPaths::Companion(int number) const
 {
-    return std::string(drive) + folder + FileName(ext);
+    std::optional<CompanionPlaces>& companion = companions[number];
+    if (!companion) {
+        char record[16];
+        std::snprintf(record, sizeof record, ".$%02d", number);
+        const char* const others[] = {".$jn", ".$lk", ".$nw"};
+        companion = Names().Places(number < kJournal ? record : others[number - kJournal]);
+    }
+    return *companion;
+}
+
+std::string PackPaths::Shown(std::string_view native) const
+{
+    return std::string(drive) + folder + std::string(native.substr(native.rfind('/') + 1));
 }
 
 std::string PackPaths::Name(int id) const
 {
-    return id == kMainFileId ? std::string(main) : std::string(drive) + folder + FileName(id);
+    return Shown(Native(id));
 }
 
 std::string PackPaths::JournalName() const
 {
-    return Build("$jn");
+    return Shown(JournalNative());
 }
 
 std::string PackPaths::LockName() const
 {
-    return Build("$lk");
+    return Shown(LockNative());
 }
 
 std::string PackPaths::NewMainName() const
 {
-    return Build("$nw");
+    return Shown(NewMainNative());
 }
 
-std::string PackPaths::OwnName(const std::string& fileName) const
+const std::string& PackPaths::Native(int id) const
 {
-    const std::string main = folderNative.Find(FileName(kMainFileId));
-    const std::string entry = main.substr(main.rfind('/') + 1);
-    // Only a dot matches a dot, so the entry's last one ends its name as
-    // the caller's last one ends the caller's.
-    return entry.substr(0, entry.rfind('.')) + fileName.substr(std::strlen(name));
+    return id == kMainFileId ? Names().MainNative() : Companion(id - 1).Now();
 }
 
-std::vector<std::string> PackPaths::PlacesOf(const std::string& fileName) const
+const std::string& PackPaths::JournalNative() const
 {
-    const std::string own = OwnName(fileName);
-    std::vector<std::string> places;
-    auto add = [&](std::string place) {
-        if (std::find(places.begin(), places.end(), place) == places.end() && !OtherPacksFile(place))
-            places.push_back(std::move(place));
-    };
-    add(folderNative.Find(own));
-    add(folderNative.Find(fileName));
-    // Looked for only where an earlier version left a file: a pack's files
-    // are looked for at every step of a commit.
-    if (const std::optional<std::string> ownIn1251 = Cp1251Spelling(own)) {
-        if (const std::optional<std::string>& standing = folderNative.Standing(*ownIn1251))
-            add(*standing);
-    }
-    add(folderNative.Join(own));
-    return places;
+    return Companion(kJournal).Now();
 }
 
-bool PackPaths::OtherPacksFile(const std::string& place) const
+const std::string& PackPaths::LockNative() const
 {
-    const std::string main = folderNative.Find(FileName(kMainFileId));
-    const std::string mainEntry = main.substr(main.rfind('/') + 1);
-    const std::size_t dot = place.rfind('.');
-    if (dot == std::string::npos || place.find('/', dot) != std::string::npos)
-        return false;
-    const std::string itsMain =
-        place.substr(0, dot) + mainEntry.substr(std::min(mainEntry.rfind('.'), mainEntry.size()));
-    return itsMain != main && NameTaken(itsMain);
+    return Companion(kLock).Now();
 }
 
-std::string PackPaths::NativeOf(const std::string& fileName) const
+const std::string& PackPaths::NewMainNative() const
 {
-    const std::vector<std::string> places = PlacesOf(fileName);
-    if (places.size() > 1) {
-        for (const std::string& place : places) {
-            if (NameTaken(place))
-                return place;
-        }
-    }
-    return folderNative.Join(OwnName(fileName));
+    return Companion(kNewMain).Now();
 }
 
-std::string PackPaths::Native(int id) const
+const std::vector<std::string>& PackPaths::Places(int id) const
 {
-    return id == kMainFileId ? folderNative.Find(FileName(id)) : NativeOf(FileName(id));
+    return Companion(id - 1).all;
 }
 
-std::string PackPaths::JournalNative() const
+const std::vector<std::string>& PackPaths::JournalPlaces() const
 {
-    return NativeOf(FileName("$jn"));
+    return Companion(kJournal).all;
 }
 
-std::string PackPaths::LockNative() const
+const std::vector<std::string>& PackPaths::NewMainPlaces() const
 {
-    return NativeOf(FileName("$lk"));
+    return Companion(kNewMain).all;
 }
 
-std::string PackPaths::NewMainNative() const
+std::optional<std::string> PackPaths::OtherPackOfOwnNames() const
 {
-    return NativeOf(FileName("$nw"));
-}
-
-std::vector<std::string> PackPaths::Places(int id) const
-{
-    if (id == kMainFileId)
-        return {folderNative.Find(FileName(id))};
-    return PlacesOf(FileName(id));
-}
-
-std::vector<std::string> PackPaths::JournalPlaces() const
-{
-    return PlacesOf(FileName("$jn"));
-}
-
-std::vector<std::string> PackPaths::NewMainPlaces() const
-{
-    return PlacesOf(FileName("$nw"));
+    const std::optional<std::string> entry = Names().OtherPackOfOwnNames();
+    return entry ? std::optional<std::string>(Shown(*entry)) : std::nullopt;
 }
 
 std::string PackPaths::FolderNative() const

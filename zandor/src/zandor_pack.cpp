@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <common/replace_file.h>
@@ -111,6 +112,12 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     const bool keep = mode == 1 || mode == 2;
     if (keep && PackExists(extended))
         return RefuseExisting(mode);
+    // Their files would be this pack's: one pack's files are never made anew
+    // over another's.
+    if (const std::optional<std::string> other = paths.OtherPackOfOwnNames()) {
+        ZANDOR_DEFECT(messages::kFilesOfAnotherPack.c_str(), paths.Main(), other->c_str());
+        return 0;
+    }
     // Never delete a pack from under its holder. A create at work holds the
     // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
@@ -125,7 +132,7 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     // no pack, only files that the next create clears, the new main file of
     // a create killed before it took its name among them.
     auto deleteFile = [&](int id) { return DeleteName(paths.Name(id), paths.Places(id)); };
-    bool deleted = deleteFile(kMainFileId);
+    bool deleted = DeleteName(paths.Name(kMainFileId), {paths.Native(kMainFileId)});
     for (int nn = 0; nn <= kHeapData; ++nn)
         deleted = deleteFile(RecordFileId(nn)) && deleted;
     if (extended) {

@@ -44,15 +44,15 @@ const std::string kCp1251(("Отчёт"_cp1251).view());
 const std::string kCp1251Capitals(("ОТЧЁТ"_cp1251).view());
 const std::string kCp1251Small(("отчёт"_cp1251).view());
 
-std::string MainPath(const fs::path& folder, const std::string& stem)
+std::string MainPath(const fs::path& folder, const std::string& stem, const std::string& extension = ".zandor")
 {
-    return (folder / (stem + ".zandor")).string();
+    return (folder / (stem + extension)).string();
 }
 
 // The names of the fourteen files of the pack `stem`.
-std::set<std::string> PackFileNames(const std::string& stem)
+std::set<std::string> PackFileNames(const std::string& stem, const std::string& extension = ".zandor")
 {
-    std::set<std::string> names{stem + ".zandor"};
+    std::set<std::string> names{stem + extension};
     for (int nn = 0; nn <= 12; ++nn) {
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, ".$%02d", nn);
@@ -86,12 +86,12 @@ bool Wrote(const std::string& path, const std::string& value)
 
 // The steps of a value's commit through `stem`, counted on a copy of the
 // folder: the last is the commit point, the journal's cut.
-uint64_t StepsOfAValueWrite(const fs::path& folder, const std::string& stem)
+uint64_t StepsOfAValueWrite(const fs::path& folder, const std::string& stem, const std::string& extension)
 {
     const ScratchDir copy;
     for (const auto& [name, bytes] : FolderFiles(folder))
         engine_testing::writeBytes(copy.file(name), bytes);
-    ZandorPack* pack = ZandorPackOpen(MainPath(copy.path(), stem).c_str(), nullptr);
+    ZandorPack* pack = ZandorPackOpen(MainPath(copy.path(), stem, extension).c_str(), nullptr);
     StepCounter counter;
     zandor::SetWriteSeam(&counter);
     const bool written = pack && ZandorSetFieldValue(pack, 1, 1, "lost", nullptr) == 1;
@@ -103,10 +103,11 @@ uint64_t StepsOfAValueWrite(const fs::path& folder, const std::string& stem)
 // Whether a writer through `stem` dies with the value "lost" written whole
 // into the pack's files, before the commit point: a pack read without its
 // journal holds "lost".
-bool KilledBeforeTheCommitPoint(const fs::path& folder, const std::string& stem)
+bool KilledBeforeTheCommitPoint(const fs::path& folder, const std::string& stem,
+                                const std::string& extension = ".zandor")
 {
-    const uint64_t steps = StepsOfAValueWrite(folder, stem);
-    return steps > 0 && KilledWriting(MainPath(folder, stem), steps, StepKiller::Way::kBefore);
+    const uint64_t steps = StepsOfAValueWrite(folder, stem, extension);
+    return steps > 0 && KilledWriting(MainPath(folder, stem, extension), steps, StepKiller::Way::kBefore);
 }
 
 // What an earlier version, which made these files under its caller's own
@@ -261,6 +262,159 @@ TEST(PackSpellings, APackInEachSpellingKeepsItsOwnJournal)
         EXPECT_TRUE(fs::exists(folder / (killed + ".$jn"))) << "the killed pack's journal taken by the other";
         EXPECT_EQ(ValuesAt(MainPath(folder, killed)), std::vector<std::string>{"killed"});
         EXPECT_EQ(ValuesAt(MainPath(folder, other)), std::vector<std::string>{"other"});
+    }
+}
+
+// A pack's main file: its name and extension.
+struct MainFile {
+    std::string stem;
+    std::string extension;
+
+    std::string Path(const fs::path& folder) const { return MainPath(folder, stem, extension); }
+};
+
+const std::string kReport = "Звіт Ґонти";
+const std::string kReportCapitals = "ЗВІТ ҐОНТИ";
+const std::string kReportCp1251(("Звіт Ґонти"_cp1251).view());
+
+struct Beside {
+    const char* what;
+    MainFile other;   // a pack that stands
+    MainFile created; // a pack created beside it
+    bool refused;     // its files would bear the other's very names
+};
+
+// A pack created beside another that its name may find the files of, in
+// each mode, while the other holds a killed commit's journal: the create
+// makes files of its own, or, where they would bear the other's very
+// names, refuses naming the other; then a commit of the new pack is killed.
+// Each pack opens, rolling back its own commit alone, and the other's files
+// stay as they were.
+TEST(PackSpellings, ACreateBesideAnotherPackOfItsNameTakesNoneOfTheOthersFiles)
+{
+    const Beside cases[] = {
+        {"a Windows-1251 pack, a UTF-8 create", {kReportCp1251, ".pak"}, {kReport, ".zandor"}, false},
+        {"a Windows-1251 pack in capitals, a UTF-8 create", {kReportCp1251, ".ZANDOR"}, {kReport, ".zandor"}, false},
+        {"a UTF-8 pack, a create in capitals", {kReport, ".pak"}, {kReportCapitals, ".zandor"}, false},
+        {"a UTF-8 pack, a Windows-1251 create", {kReport, ".pak"}, {kReportCp1251, ".zandor"}, false},
+        {"an ASCII pack, a create in capitals", {"report", ".pak"}, {"REPORT", ".zandor"}, false},
+        {"a pack of the very name, another extension", {kReport, ".pak"}, {kReport, ".zandor"}, true},
+    };
+    for (const Beside& c : cases) {
+        for (const int32_t mode : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+            const ScratchDir dir;
+            const fs::path folder = dir.path();
+            {
+                // Made apart, so that nothing of the create below is in it.
+                const ScratchDir apart;
+                ASSERT_TRUE(MadeHolding(c.other.Path(apart.path()), "other"));
+                for (const auto& [name, bytes] : FolderFiles(apart.path()))
+                    engine_testing::writeBytes(folder / name, bytes);
+            }
+            ASSERT_TRUE(KilledBeforeTheCommitPoint(folder, c.other.stem, c.other.extension));
+            const std::map<std::string, Bytes> others = FolderFiles(folder);
+            Reports reports;
+            ZandorPack* pack = ZandorPackCreate(c.created.Path(folder).c_str(), mode);
+            const bool written = pack && WriteOneValue(pack, "new");
+            ZandorPackClose(pack);
+            if (c.refused) {
+                EXPECT_EQ(pack, nullptr);
+                EXPECT_TRUE(reports.HasLine({c.created.Path(folder), c.other.Path(folder)}))
+                    << (reports.lines.empty() ? "no line" : reports.lines.front());
+                EXPECT_TRUE(FolderFiles(folder) == others) << "a file made, changed or deleted";
+            } else {
+                ASSERT_TRUE(written) << (reports.lines.empty() ? "no line" : reports.lines.front());
+                std::set<std::string> names = PackFileNames(c.created.stem, c.created.extension);
+                for (const auto& [name, bytes] : others) {
+                    names.insert(name);
+                    EXPECT_TRUE(readBytes((folder / name).string()) == bytes) << name << " of the other pack changed";
+                }
+                EXPECT_EQ(NamesIn(folder), names);
+                EXPECT_EQ(ValuesAt(c.created.Path(folder)), std::vector<std::string>{"new"})
+                    << "the other pack's journal taken";
+                ASSERT_TRUE(KilledBeforeTheCommitPoint(folder, c.created.stem, c.created.extension));
+            }
+            EXPECT_EQ(ValuesAt(c.other.Path(folder)), std::vector<std::string>{"other"});
+            if (!c.refused) {
+                EXPECT_EQ(ValuesAt(c.created.Path(folder)), std::vector<std::string>{"new"});
+            }
+        }
+    }
+}
+
+// A file other than a plain one under the name, for a refusal to name.
+void PutALinkAt(const fs::path& file)
+{
+    fs::create_symlink("elsewhere", file);
+}
+
+// Another user's file under the name in a folder whose sticky bit keeps it
+// from the pack.
+void PutAnothersFileAt(const fs::path& file)
+{
+    engine_testing::writeBytes(file, {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'});
+    if (::chown(file.c_str(), 65533, 65533) != 0)
+        ADD_FAILURE() << "cannot give " << file << " away";
+}
+
+struct Refusal {
+    const char* what;
+    std::string files;  // how the pack's files are spelled
+    std::string caller; // the name the open is given
+    std::string named;  // the file's name as it stands
+    void (*put)(const fs::path&);
+    bool asRoot; // giving a file to another user needs root
+};
+
+// An open refused for a file of the pack that stands under another name
+// than the caller's, in another spelling or letter case: its line names
+// that file as it stands, so that the user finds it.
+TEST(PackSpellings, ARefusalNamesTheFileAsItStands)
+{
+    const Refusal refusals[] = {
+        {"an earlier version's journal in Windows-1251 under later commits, opened in UTF-8", kUtf8, kUtf8,
+         kCp1251 + ".$jn", nullptr, false},
+        {"an earlier version's journal in Windows-1251 under later commits, opened in UTF-8 capitals", kUtf8,
+         kUtf8Capitals, kCp1251 + ".$jn", nullptr, false},
+        {"an earlier version's journal in capitals under later commits, opened by the files' name", kUtf8, kUtf8,
+         kUtf8Capitals + ".$jn", nullptr, false},
+        {"a link under the Windows-1251 name of the journal", kUtf8, kUtf8Small, kCp1251 + ".$jn", PutALinkAt, false},
+        {"another user's journal under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$jn", PutAnothersFileAt, true},
+        {"another user's link file under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$11", PutAnothersFileAt,
+         true},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        if (r.asRoot && ::geteuid() != 0) {
+            std::printf("%s: not tried, as giving a file away needs root\n", r.what);
+            continue;
+        }
+        const ScratchDir dir;
+        const fs::path folder = dir.path() / "packs";
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        const std::string journalName = r.named.substr(0, r.named.rfind('.'));
+        if (r.put) {
+            ASSERT_TRUE(MadeHolding(MainPath(folder, r.files), "kept"));
+            fs::remove(folder / (r.files + r.named.substr(r.named.rfind('.'))));
+            r.put(folder / r.named);
+        } else {
+            // The earlier version's commit killed under the journal's name,
+            // then committed over through the files' own while its journal
+            // lay elsewhere, as that version did not find it.
+            ASSERT_EQ(LeaveAsAnEarlierVersion(folder, {r.what, r.files, journalName, r.files, Left::kJournal}), "");
+            const ScratchDir aside;
+            fs::rename(folder / r.named, aside.path() / "journal");
+            ASSERT_TRUE(Wrote(MainPath(folder, r.files), "later"));
+            fs::rename(aside.path() / "journal", folder / r.named);
+        }
+        Reports reports;
+        ZandorPack* pack = ZandorPackOpen(MainPath(folder, r.caller).c_str(), nullptr);
+        ZandorPackClose(pack);
+        EXPECT_EQ(pack, nullptr);
+        EXPECT_TRUE(reports.HasLine({(folder / r.named).string() + ": "}))
+            << (reports.lines.empty() ? "no line" : reports.lines.front());
     }
 }
 
