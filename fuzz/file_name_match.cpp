@@ -10,7 +10,9 @@
 // pack's file names, its name followed by an extension, and every name the
 // pack's other files take from the entry that answers its main file's: the
 // entry up to its last dot, which stands where the name's last one does,
-// and an extension of the pack's own.
+// and an extension of the pack's own. Two names that answer each other,
+// read alike, give the pack store one lock name, so that two creates of
+// one pack under them never both make it.
 //
 // Where the input has a third part, after a second NUL, the name is that
 // of a pack's other file, up to its extension, beside two packs whose main
@@ -23,6 +25,7 @@
 #include <common/utf8.h>
 
 #include "companion_names.h"
+#include "pack_folder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -100,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Require((match == common::NameMatch::OtherSpelling) == other);
     Require(common::rankFileName(name, entry,
                                  [](const common::NameUnits& units) { return units.first == units.second; }) == match);
+    if (written || (same && IsUtf8(name) == IsUtf8(entry)) || other)
+        Require(zandor::SharedSpelling(name) == zandor::SharedSpelling(entry));
 
     const std::size_t dot = name.rfind('.');
     if (match != common::NameMatch::None && dot != std::string_view::npos) {

@@ -184,6 +184,21 @@ const std::vector<std::string>& PackPaths::NewMainPlaces() const
     return Companion(kNewMain).all;
 }
 
+bool PackPaths::MainStandsAsGiven() const
+{
+    return NameTaken(folderNative.Join(std::string(name) + extension));
+}
+
+std::string PackPaths::SharedLockNative() const
+{
+    return folderNative.Join(SharedSpelling(name) + ".$lk");
+}
+
+std::string PackPaths::SharedLockName() const
+{
+    return Shown(SharedLockNative());
+}
+
 std::optional<std::string> PackPaths::OtherPackOfOwnNames() const
 {
     const std::optional<std::string> entry = Names().OtherPackOfOwnNames();

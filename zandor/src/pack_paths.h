@@ -52,6 +52,14 @@ public:
     const std::vector<std::string>& Places(int id) const;
     const std::vector<std::string>& JournalPlaces() const;
     const std::vector<std::string>& NewMainPlaces() const;
+    // Whether a main file stands under the caller's very name: looks for
+    // no other.
+    bool MainStandsAsGiven() const;
+    // The lock file that a create takes where no main file stands yet:
+    // every letter case and spelling of the pack's name gives this one,
+    // where each would give its own lock file (create_lock.h).
+    std::string SharedLockName() const;
+    std::string SharedLockNative() const;
     // The name, as a line names it, of another pack's main file whose
     // companions bear this pack's own names, where one stands.
     std::optional<std::string> OtherPackOfOwnNames() const;

@@ -422,6 +422,9 @@ struct Naming {
     const char* what;
     std::string files;
     std::string creator;
+    // The lock file that a create shares with the creates of every other
+    // name of the pack where its own finds no main file.
+    std::string sharedLock;
 };
 
 // A create of the pack at the request's path, with mode 0, killed before
@@ -461,7 +464,8 @@ void ExpectWhatKilledCreatesLeaveToBeCleared(ForkServer& server, const Naming& n
             break; // past the create's last step
         ++kills;
         for (const std::string& name : NamesIn(dir.path()))
-            EXPECT_EQ(name.rfind(naming.files + ".", 0), 0u) << name << " stands under another name";
+            EXPECT_TRUE(name.rfind(naming.files + ".", 0) == 0 || name == naming.sharedLock)
+                << name << " stands under another name";
         Reports reports;
         ASSERT_EQ(ZandorPackClose(ZandorPackCreate(own.c_str(), 0)), 1)
             << (reports.lines.empty() ? "" : reports.lines.front());
@@ -475,14 +479,15 @@ void ExpectWhatKilledCreatesLeaveToBeCleared(ForkServer& server, const Naming& n
 }
 
 // A create through another name than the files', over the pack, killed at
-// each of its steps: what it leaves stands under the main file's name, and
-// a create through that name clears it.
+// each of its steps: what it leaves stands under the main file's name, but
+// for the lock file shared by every name of the pack, and a create through
+// the main file's name clears it.
 TEST(PackSpellings, ACreateKilledUnderAnotherNameLeavesWhatACreateUnderTheFilesNameClears)
 {
     ForkServer server(KilledCreate);
     const Naming namings[] = {
-        {"UTF-8 files, a create through Windows-1251", kUtf8, kCp1251},
-        {"ASCII files, a create through capitals", "pack", "PACK"},
+        {"UTF-8 files, a create through Windows-1251", kUtf8, kCp1251, kUtf8Small + ".$lk"},
+        {"ASCII files, a create through capitals", "pack", "PACK", "pack.$lk"},
     };
     for (const Naming& naming : namings) {
         SCOPED_TRACE(naming.what);
