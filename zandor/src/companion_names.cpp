@@ -52,10 +52,8 @@ bool IsCompanionExtension(std::string_view extension)
     return false;
 }
 
-const std::string& CompanionPlaces::Now() const
+const std::string& CompanionPlaces::StandingPlace() const
 {
-    if (found.empty() || (found.size() == 1 && found.front() == own))
-        return own;
     for (const std::string& place : found) {
         if (NameTaken(place))
             return place;
@@ -93,6 +91,8 @@ CompanionPlaces CompanionNames::Places(std::string_view extension) const
         if (place != places.own)
             places.all.push_back(place);
     }
+    if (places.all.size() == 1)
+        places.found.clear();
     return places;
 }
 

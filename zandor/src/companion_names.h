@@ -55,15 +55,19 @@ bool IsCompanionExtension(std::string_view extension);
 struct CompanionPlaces {
     // Its own name's.
     std::string own;
-    // Where it stood when the folder was looked at, the better first: its
-    // own name's among them where it stood there.
+    // Where it stood when the folder was looked at, the better first, its
+    // own name's among them where it stood there too; none where it stood
+    // under its own name alone, or nowhere.
     std::vector<std::string> found;
     // Its own name's first, then the others found: for what deletes it.
     std::vector<std::string> all;
 
     // Where it lies now: its own name's, unless it stood elsewhere when
     // looked at, where the first place it still stands is taken.
-    const std::string& Now() const;
+    const std::string& Now() const { return found.empty() ? own : StandingPlace(); }
+
+private:
+    const std::string& StandingPlace() const;
 };
 
 // A pack's main file as its folder shows it, and its companions' places.

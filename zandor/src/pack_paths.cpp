@@ -112,16 +112,12 @@ const CompanionNames& PackPaths::Names() const
     return *names;
 }
 
-const CompanionPlaces& PackPaths::Companion(int number) const
+const CompanionPlaces& PackPaths::LookAt(int number) const
 {
-    std::optional<CompanionPlaces>& companion = companions[number];
-    if (!companion) {
-        char record[16];
-        std::snprintf(record, sizeof record, ".$%02d", number);
-        const char* const others[] = {".$jn", ".$lk", ".$nw"};
-        companion = Names().Places(number < kJournal ? record : others[number - kJournal]);
-    }
-    return *companion;
+    char record[16];
+    std::snprintf(record, sizeof record, ".$%02d", number);
+    const char* const others[] = {".$jn", ".$lk", ".$nw"};
+    return companions[number].emplace(Names().Places(number < kJournal ? record : others[number - kJournal]));
 }
 
 std::string PackPaths::Shown(std::string_view native) const

@@ -81,7 +81,13 @@ private:
     static constexpr int kCompanionCount = kNewMain + 1;
 
     const CompanionNames& Names() const;
-    const CompanionPlaces& Companion(int number) const;
+    // Looked at once for each look at the folder: a commit asks at each
+    // step.
+    const CompanionPlaces& Companion(int number) const
+    {
+        return companions[number] ? *companions[number] : LookAt(number);
+    }
+    const CompanionPlaces& LookAt(int number) const;
     // The name a line gives the file at `native`.
     std::string Shown(std::string_view native) const;
 
