@@ -1,6 +1,5 @@
 #include "pack_paths.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "companion_names.h"
@@ -23,6 +24,11 @@ class PackPaths {
 public:
     // The longest main path the pack's 256-character name text holds.
     static constexpr int kMaxPath = 255;
+
+    PackPaths() = default;
+    // What the look at the folder found refers to the folder.
+    PackPaths(const PackPaths&) = delete;
+    PackPaths& operator=(const PackPaths&) = delete;
 
     // Splits the main path into drive, folder, name and extension, and finds
     // the folder. Refuses, with a line naming the path, one that does not

@@ -107,7 +107,7 @@ bool ZandorPack::DeleteName(const std::string& name, const std::vector<std::stri
 int ZandorPack::DeleteFileSet(int mode, bool extended)
 {
     // The main file is locked and read before it goes: only a plain file is.
-    if (!zandor::RefuseStranger(paths.Main(), paths.Native(kMainFileId)))
+    if (!zandor::RefuseStranger(paths.Name(kMainFileId), paths.Native(kMainFileId)))
         return 0;
     const bool keep = mode == 1 || mode == 2;
     if (keep && PackExists(extended))
@@ -254,7 +254,7 @@ void ZandorPack::RemoveTemporaryFiles()
 int ZandorPack::OpenFiles()
 {
     if (!main.IsOpen() && !zandor::OpenPackFile(main, paths.Native(kMainFileId), true)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
+        ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kCannotOpen.c_str());
         return 0;
     }
     for (int nn = 0; nn < kRecordFiles; ++nn) {
@@ -281,7 +281,7 @@ int ZandorPack::PutMainInPlace()
 {
     if (zandor::SeamRename(paths.NewMainNative().c_str(), paths.Native(kMainFileId).c_str()))
         return 1;
-    ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kNotPutInPlace.c_str());
+    ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kNotPutInPlace.c_str());
     return 0;
 }
 
@@ -309,7 +309,7 @@ int ZandorPack::WriteHeader()
 int ZandorPack::ReadHeader()
 {
     if (!main.SeekTo(0) || !main.ReadExact(&header, sizeof header)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kShort.c_str());
+        ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kShort.c_str());
         return 0;
     }
     // Callers get the root as a C string: a damaged one without its zero is

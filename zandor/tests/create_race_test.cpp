@@ -81,27 +81,41 @@ struct Outcome {
     uint32_t written = 0;
 };
 
-// The held creator: creates, held up at its `step`-th step, writes, and
-// keeps the pack open until the other side has ended.
-[[noreturn]] void HeldCreator(const std::string& path, int32_t mode, uint64_t step, int out, int in)
+// A creator in a process of its own keeps its lines to itself.
+void Quiet()
 {
     basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
     basloSetReportHandler([](const BasloReport* report, void*) { return report->defaultAnswer; }, nullptr);
-    HoldUp hold(step, out, in);
-    zandor::SetWriteSeam(&hold);
-    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
-    zandor::SetWriteSeam(nullptr);
+}
+
+// Reports what a creator's create gave, writing into its pack where it got
+// one and `writes` says so, and keeps the pack open until the other side
+// has ended.
+[[noreturn]] void ReportAndHold(ZandorPack* pack, bool writes, int out, int in)
+{
     if (!pack) {
         SendByte(out, 'R');
         ::_exit(0);
     }
-    const uint32_t written = Write(pack, 'B');
+    const uint32_t written = writes ? Write(pack, 'B') : 0;
     SendByte(out, 'W');
     if (::write(out, &written, sizeof written) != sizeof written)
         ::_exit(9);
     if (ReceiveByte(in) != 'G')
         ::_exit(8);
     ::_exit(ZandorPackClose(pack) == 1 ? 0 : 7);
+}
+
+// The held creator: creates, held up at its `step`-th step, writes, and
+// keeps the pack open until the other side has ended.
+[[noreturn]] void HeldCreator(const std::string& path, int32_t mode, uint64_t step, int out, int in)
+{
+    Quiet();
+    HoldUp hold(step, out, in);
+    zandor::SetWriteSeam(&hold);
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
+    zandor::SetWriteSeam(nullptr);
+    ReportAndHold(pack, true, out, in);
 }
 
 Outcome ReadOutcome(int fd)
@@ -244,26 +258,13 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackUnderTwoNamesOneWins)
 }
 
 // A creator that starts when told to, with mode 1, and reports as the held
-// creator does, writing nothing; it keeps its pack open until the other
-// side has ended.
+// creator does, writing nothing.
 [[noreturn]] void StartedCreator(const std::string& path, int out, int in)
 {
-    basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
-    basloSetReportHandler([](const BasloReport* report, void*) { return report->defaultAnswer; }, nullptr);
+    Quiet();
     if (ReceiveByte(in) != 'S')
         ::_exit(8);
-    ZandorPack* pack = ZandorPackCreate(path.c_str(), 1);
-    if (!pack) {
-        SendByte(out, 'R');
-        ::_exit(0);
-    }
-    const uint32_t written = 0;
-    SendByte(out, 'W');
-    if (::write(out, &written, sizeof written) != sizeof written)
-        ::_exit(9);
-    if (ReceiveByte(in) != 'G')
-        ::_exit(8);
-    ::_exit(ZandorPackClose(pack) == 1 ? 0 : 7);
+    ReportAndHold(ZandorPackCreate(path.c_str(), 1), false, out, in);
 }
 
 // Two creators of a new pack, each naming it in other letter case, started

@@ -343,10 +343,20 @@ TEST(PackSpellings, ACreateBesideAnotherPackOfItsNameTakesNoneOfTheOthersFiles)
     }
 }
 
-// A file other than a plain one under the name, for a refusal to name.
+// What a refusal names, put under the name.
 void PutALinkAt(const fs::path& file)
 {
     fs::create_symlink("elsewhere", file);
+}
+
+void PutAFolderAt(const fs::path& file)
+{
+    fs::create_directory(file);
+}
+
+void CutShort(const fs::path& file)
+{
+    fs::resize_file(file, 100);
 }
 
 // Another user's file under the name in a folder whose sticky bit keeps it
@@ -361,28 +371,36 @@ void PutAnothersFileAt(const fs::path& file)
 struct Refusal {
     const char* what;
     std::string files;  // how the pack's files are spelled
-    std::string caller; // the name the open is given
+    std::string caller; // the name the open or create is given
     std::string named;  // the file's name as it stands
+    // What is put under it; none: an earlier version's journal of a commit
+    // killed there, later committed over.
     void (*put)(const fs::path&);
+    bool create; // a create over the pack, else an open
     bool asRoot; // giving a file to another user needs root
 };
 
-// An open refused for a file of the pack that stands under another name
-// than the caller's, in another spelling or letter case: its line names
-// that file as it stands, so that the user finds it.
+// An open or a create refused for a file of the pack that stands under
+// another name than the caller's, in another spelling or letter case: its
+// line names that file as it stands, so that the user finds it.
 TEST(PackSpellings, ARefusalNamesTheFileAsItStands)
 {
     const Refusal refusals[] = {
         {"an earlier version's journal in Windows-1251 under later commits, opened in UTF-8", kUtf8, kUtf8,
-         kCp1251 + ".$jn", nullptr, false},
+         kCp1251 + ".$jn", nullptr, false, false},
         {"an earlier version's journal in Windows-1251 under later commits, opened in UTF-8 capitals", kUtf8,
-         kUtf8Capitals, kCp1251 + ".$jn", nullptr, false},
+         kUtf8Capitals, kCp1251 + ".$jn", nullptr, false, false},
         {"an earlier version's journal in capitals under later commits, opened by the files' name", kUtf8, kUtf8,
-         kUtf8Capitals + ".$jn", nullptr, false},
-        {"a link under the Windows-1251 name of the journal", kUtf8, kUtf8Small, kCp1251 + ".$jn", PutALinkAt, false},
-        {"another user's journal under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$jn", PutAnothersFileAt, true},
-        {"another user's link file under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$11", PutAnothersFileAt,
+         kUtf8Capitals + ".$jn", nullptr, false, false},
+        {"a link under the Windows-1251 name of the journal", kUtf8, kUtf8Small, kCp1251 + ".$jn", PutALinkAt, false,
+         false},
+        {"a main file cut short, opened in capitals", kUtf8, kUtf8Capitals, kUtf8 + ".zandor", CutShort, false, false},
+        {"a folder under the lock file's name, created in Windows-1251", kUtf8, kCp1251, kUtf8 + ".$lk", PutAFolderAt,
+         true, false},
+        {"another user's journal under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$jn", PutAnothersFileAt, false,
          true},
+        {"another user's link file under its Windows-1251 name", kUtf8, kUtf8, kCp1251 + ".$11", PutAnothersFileAt,
+         false, true},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
@@ -394,23 +412,26 @@ TEST(PackSpellings, ARefusalNamesTheFileAsItStands)
         const fs::path folder = dir.path() / "packs";
         fs::create_directory(folder);
         ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
-        const std::string journalName = r.named.substr(0, r.named.rfind('.'));
+        const std::string extension = r.named.substr(r.named.rfind('.'));
+        const std::string stem = r.named.substr(0, r.named.rfind('.'));
         if (r.put) {
             ASSERT_TRUE(MadeHolding(MainPath(folder, r.files), "kept"));
-            fs::remove(folder / (r.files + r.named.substr(r.named.rfind('.'))));
+            if (stem != r.files)
+                fs::remove(folder / (r.files + extension));
             r.put(folder / r.named);
         } else {
             // The earlier version's commit killed under the journal's name,
             // then committed over through the files' own while its journal
             // lay elsewhere, as that version did not find it.
-            ASSERT_EQ(LeaveAsAnEarlierVersion(folder, {r.what, r.files, journalName, r.files, Left::kJournal}), "");
+            ASSERT_EQ(LeaveAsAnEarlierVersion(folder, {r.what, r.files, stem, r.files, Left::kJournal}), "");
             const ScratchDir aside;
             fs::rename(folder / r.named, aside.path() / "journal");
             ASSERT_TRUE(Wrote(MainPath(folder, r.files), "later"));
             fs::rename(aside.path() / "journal", folder / r.named);
         }
         Reports reports;
-        ZandorPack* pack = ZandorPackOpen(MainPath(folder, r.caller).c_str(), nullptr);
+        const std::string path = MainPath(folder, r.caller);
+        ZandorPack* pack = r.create ? ZandorPackCreate(path.c_str(), 0) : ZandorPackOpen(path.c_str(), nullptr);
         ZandorPackClose(pack);
         EXPECT_EQ(pack, nullptr);
         EXPECT_TRUE(reports.HasLine({(folder / r.named).string() + ": "}))
