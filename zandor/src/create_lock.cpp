@@ -52,6 +52,7 @@ bool CreateLock::AcquireShared()
     PackLock::Result result = shared.Acquire(sharedFile, PackLock::kNoWait, PackLock::kMake);
     if (result == PackLock::kInUse) {
         result = shared.Acquire(sharedFile, PackLock::kWait, PackLock::kMake);
+        // The create waited for made the pack's files, or deleted them.
         paths.LookAgain();
     }
     if (result == PackLock::kLocked)

@@ -187,7 +187,7 @@ private:
     void ForgetCommit();
     // Where file `id` and the journal lie now, asked at each use: one that
     // a rollback deleted under an earlier version's name is made again
-    // under the pack's own (pack_paths.h).
+    // under the pack's own (companion_names.h).
     const std::string& NativeFile(int id) const;
     const std::string& NativeJournal() const;
 

@@ -1,5 +1,7 @@
 #include "pack_paths.h"
 
+#include <limits.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -184,9 +186,21 @@ bool PackPaths::MainStandsAsGiven() const
     return NameTaken(folderNative.Join(std::string(name) + extension));
 }
 
+// A Windows-1251 name takes two bytes a Cyrillic letter in UTF-8: where
+// the name would pass the longest a file system takes, it is cut after a
+// whole letter, alike for every spelling.
 std::string PackPaths::SharedLockNative() const
 {
-    return folderNative.Join(SharedSpelling(name) + ".$lk");
+    const std::string shared = SharedSpelling(name);
+    const std::size_t room = NAME_MAX - std::strlen(".$lk");
+    std::size_t end = 0;
+    while (end < shared.size()) {
+        const std::size_t next = end + common::decodeUtf8At(shared.data(), shared.size(), end).length;
+        if (next > room)
+            break;
+        end = next;
+    }
+    return folderNative.Join(shared.substr(0, end) + ".$lk");
 }
 
 std::string PackPaths::SharedLockName() const

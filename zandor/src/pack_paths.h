@@ -61,9 +61,10 @@ public:
     // Whether a main file stands under the caller's very name: looks for
     // no other.
     bool MainStandsAsGiven() const;
-    // The lock file that a create takes where no main file stands yet:
-    // every letter case and spelling of the pack's name gives this one,
-    // where each would give its own lock file (create_lock.h).
+    // The lock file that a create takes first where no main file stands
+    // under the caller's very name: every letter case and spelling of the
+    // pack's name gives this one, where each may give its own lock file
+    // (create_lock.h).
     std::string SharedLockName() const;
     std::string SharedLockNative() const;
     // The name, as a line names it, of another pack's main file whose
