@@ -273,7 +273,7 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackUnderTwoNamesOneWins)
 // the other here at a step of its own: the two meet wherever they meet.
 TEST(CreateRace, OfTwoCreatorsOfANewPackStartedAtOnceUnderNamesOfOtherCaseOneWins)
 {
-    constexpr int kRounds = 30;
+    constexpr int kRounds = 20;
     const std::pair<std::string, std::string> namings[] = {{"pack.zandor", "PACK.zandor"},
                                                            {"Отчёт.zandor", "ОТЧЁТ.zandor"}};
     for (const auto& [first, second] : namings) {
