@@ -7,7 +7,9 @@
 // a commit killed under another and rolls it back, none is refused once
 // another has committed, and a create clears what another's killed create
 // left. A journal that an earlier version made under its caller's own name
-// is rolled back all the same.
+// is rolled back all the same. Beside another pack whose files one of its
+// names finds, a pack takes none of them, and a line names a file as it
+// stands, not as the caller spelled it.
 
 #include <gtest/gtest.h>
 
