@@ -10,11 +10,22 @@
 // pack's file names, its name followed by an extension, and every name the
 // pack's other files take from the entry that answers its main file's: the
 // entry up to its last dot, which stands where the name's last one does,
-// and an extension of the pack's own.
+// and an extension of the pack's own. Two names that answer each other,
+// read alike, give the pack store one lock name, so that two creates of
+// one pack under them never both make it.
+//
+// Where the input has a third part, after a second NUL, the name is that
+// of a pack's other file, up to its extension, beside two packs whose main
+// files are the entry and the third part: of the two, the pack whose main
+// file the rule ranks better for the name takes the file, and the other
+// never does; where both rank alike, both may.
 
 #include <common/cp1251.h>
 #include <common/file_name_case.h>
 #include <common/utf8.h>
+
+#include "companion_names.h"
+#include "pack_folder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +33,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -36,6 +48,35 @@ bool IsUtf8(std::string_view text)
     return common::isUtf8(text.data(), text.size());
 }
 
+std::string_view StemOf(std::string_view entry)
+{
+    return entry.substr(0, entry.rfind('.'));
+}
+
+bool IsCompanion(std::string_view entry)
+{
+    const std::size_t dot = entry.rfind('.');
+    return dot != std::string_view::npos && zandor::IsCompanionExtension(entry.substr(dot));
+}
+
+// Whether the pack of the main file `own` takes a file named `stem` up to
+// its extension, beside the main file `other` of another pack.
+bool Takes(std::string_view stem, std::string_view own, std::string_view other)
+{
+    const std::vector<std::string> mains{std::string(own), std::string(other)};
+    return !zandor::OtherPacksMain(stem, StemOf(own), own, true, mains, [](const std::string&) { return true; });
+}
+
+void RequireTheBetterPackToTakeIt(std::string_view stem, std::string_view first, std::string_view second)
+{
+    if (first == second || IsCompanion(first) || IsCompanion(second))
+        return;
+    const common::FileNameKey key(stem);
+    const common::NameMatch byFirst = key.match(StemOf(first)), bySecond = key.match(StemOf(second));
+    Require(Takes(stem, first, second) == (byFirst <= bySecond));
+    Require(Takes(stem, second, first) == (bySecond <= byFirst));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -44,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::size_t split = input.find('\0');
     if (split == std::string_view::npos)
         return 0;
-    const std::string_view name = input.substr(0, split), entry = input.substr(split + 1);
+    const std::string_view name = input.substr(0, split), rest = input.substr(split + 1);
+    const std::size_t third = rest.find('\0');
+    const std::string_view entry = rest.substr(0, third);
+    if (third != std::string_view::npos)
+        RequireTheBetterPackToTakeIt(name, entry, rest.substr(third + 1));
     const common::NameMatch match = common::FileNameKey(name).match(entry);
 
     const bool written = name == entry;
@@ -58,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Require((match == common::NameMatch::OtherSpelling) == other);
     Require(common::rankFileName(name, entry,
                                  [](const common::NameUnits& units) { return units.first == units.second; }) == match);
+    if (written || (same && IsUtf8(name) == IsUtf8(entry)) || other)
+        Require(zandor::SharedSpelling(name) == zandor::SharedSpelling(entry));
 
     const std::size_t dot = name.rfind('.');
     if (match != common::NameMatch::None && dot != std::string_view::npos) {

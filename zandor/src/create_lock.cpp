@@ -18,10 +18,16 @@ constexpr int kMoves = 4;
 
 bool CreateLock::Acquire()
 {
+    if (paths.MainStandsAsGiven())
+        RemoveLeftShared();
+    else if (!AcquireShared())
+        return false;
     for (int move = 0; move < kMoves; ++move) {
         file = paths.LockNative();
         if (!RefuseStranger(paths.LockName(), file))
             return false;
+        if (shared.HeldOn(file))
+            return true;
         const PackLock::Result result = lock.Acquire(file, PackLock::kNoWait, PackLock::kMake);
         if (result == PackLock::kLocked)
             return true;
@@ -30,9 +36,28 @@ bool CreateLock::Acquire()
         paths.LookAgain();
         if (paths.LockNative() == file)
             return true;
-        Release();
+        ReleaseOwn();
     }
     ZANDOR_DEFECT("%s: %s", paths.LockName().c_str(), messages::kCreateNotLocked.c_str());
+    return false;
+}
+
+// Taken before the pack's files are looked for: a create that held it
+// before has made them by then.
+bool CreateLock::AcquireShared()
+{
+    sharedFile = paths.SharedLockNative();
+    if (!RefuseStranger(paths.SharedLockName(), sharedFile))
+        return false;
+    PackLock::Result result = shared.Acquire(sharedFile, PackLock::kNoWait, PackLock::kMake);
+    if (result == PackLock::kInUse) {
+        result = shared.Acquire(sharedFile, PackLock::kWait, PackLock::kMake);
+        // The create waited for made the pack's files, or deleted them.
+        paths.LookAgain();
+    }
+    if (result == PackLock::kLocked)
+        return true;
+    ZANDOR_DEFECT("%s: %s", paths.SharedLockName().c_str(), messages::kCreateNotLocked.c_str());
     return false;
 }
 
@@ -40,15 +65,37 @@ void CreateLock::RemoveLeft()
 {
     file = paths.LockNative();
     if (lock.Acquire(file) == PackLock::kLocked)
-        Release();
+        ReleaseOwn();
+    RemoveLeftShared();
+}
+
+void CreateLock::RemoveLeftShared()
+{
+    sharedFile = paths.SharedLockNative();
+    if (shared.Acquire(sharedFile) == PackLock::kLocked)
+        ReleaseShared();
 }
 
 void CreateLock::Release()
+{
+    ReleaseOwn();
+    ReleaseShared();
+}
+
+void CreateLock::ReleaseOwn()
 {
     if (!lock.Held())
         return;
     SeamUnlink(file.c_str());
     lock.Release();
+}
+
+void CreateLock::ReleaseShared()
+{
+    if (!shared.Held())
+        return;
+    SeamUnlink(sharedFile.c_str());
+    shared.Release();
 }
 
 } // namespace zandor

@@ -16,6 +16,17 @@
 // create that waited for the file finds it deleted and makes it again. One
 // killed leaves it behind, for the next create or open of the pack to lock
 // and delete.
+//
+// Its name is the main file's as found, so that callers of every name of a
+// pack that stands lock one file. Where the caller's very name finds no
+// main file, another create may be making the pack under a name of other
+// letter case or spelling, which locks another file: such a create first
+// takes the lock of the one name that every letter case and spelling of
+// the pack's name gives (PackPaths::SharedLockNative), before it looks for
+// the pack's files, then the one under the pack's name as before, which
+// an earlier version's create takes too, and deletes both once it ends.
+// Every create and open deletes a shared lock file that a killed create
+// left.
 
 #include <string>
 
@@ -41,15 +52,23 @@ public:
     // stands under its name is no file (a link is never followed: it could
     // lead the create to make a file where it should not).
     bool Acquire();
-    // Deletes a lock file that a create killed left, when no create works.
+    // Deletes the lock files that a killed create left, when no create
+    // works.
     void RemoveLeft();
-    // Deletes the lock file, then lets it go: a create waiting for it finds
-    // it gone and makes another.
+    // Deletes the lock files, then lets them go: a create waiting for one
+    // finds it gone and makes another.
     void Release();
 
 private:
+    bool AcquireShared();
+    void RemoveLeftShared();
+    void ReleaseOwn();
+    void ReleaseShared();
+
     PackPaths& paths;
-    // The lock file locked, which is the one deleted.
+    // The lock files locked, which are the ones deleted.
+    std::string sharedFile;
+    PackLock shared;
     std::string file;
     PackLock lock;
 };

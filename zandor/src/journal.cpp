@@ -292,13 +292,12 @@ Journal::~Journal()
         ::close(fd);
 }
 
-const std::string& Journal::NativeFile(int id)
+const std::string& Journal::NativeFile(int id) const
 {
-    nativeFiles[id] = paths.Native(id);
-    return nativeFiles[id];
+    return paths.Native(id);
 }
 
-std::string Journal::NativeJournal() const
+const std::string& Journal::NativeJournal() const
 {
     return paths.JournalNative();
 }
@@ -453,8 +452,9 @@ bool Journal::WritesFound(const LeftJournal& left, const int64_t (&sizes)[kPackF
         if (sizes[id] > reach)
             return false;
     }
+    std::string nativeFiles[kPackFileCount];
     for (int id = 0; id < kPackFileCount; ++id)
-        NativeFile(id);
+        nativeFiles[id] = NativeFile(id);
     PresentFiles files(nativeFiles, sizes);
     RecordsByFile old;
     for (const JournalRecord& entry : left.entries)

@@ -187,12 +187,11 @@ private:
     void ForgetCommit();
     // Where file `id` and the journal lie now, asked at each use: one that
     // a rollback deleted under an earlier version's name is made again
-    // under the pack's own (pack_paths.h).
-    const std::string& NativeFile(int id);
-    std::string NativeJournal() const;
+    // under the pack's own (companion_names.h).
+    const std::string& NativeFile(int id) const;
+    const std::string& NativeJournal() const;
 
     PackPaths& paths;
-    std::string nativeFiles[kPackFileCount];
     int fd = -1;
     bool active = false;
     bool written = false;

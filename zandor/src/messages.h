@@ -47,6 +47,8 @@ inline constexpr auto kVersion = "ZandorPackOpen(): Несовместимая �
 // Format: the main file.
 inline constexpr auto kInUse = "Пакет %s уже открыт"_cp1251;
 inline constexpr auto kExists = "пакет уже есть"_cp1251;
+// Format: the pack's main file, another pack's main file.
+inline constexpr auto kFilesOfAnotherPack = "%s: под именами файлов пакета стоят файлы пакета %s"_cp1251;
 // Format: the file, what stands under its name (one of the four below).
 inline constexpr auto kNotAFile = "%s: под этим именем стоит не файл пакета, а %s"_cp1251;
 inline constexpr auto kSymbolicLink = "символическая ссылка"_cp1251;

@@ -49,16 +49,21 @@ public:
     std::string Join(std::string_view name) const;
     // The native paths of the entries whose names begin with `prefix`.
     std::vector<std::string> StartingWith(std::string_view prefix) const;
+    // The names of the entries kept of the listing, listed now if not yet.
+    const std::vector<std::string>& Entries() const;
+    // Whether the folder could be listed: where it could not, Entries is
+    // empty whatever stands in it.
+    bool Listed() const;
     // A path that names the folder itself ("." for the current one).
     std::string Path() const;
 
 private:
     std::optional<std::string> Resolve(std::string_view name) const;
-    const std::vector<std::string>& Entries() const;
 
     std::string folder;
     std::string stem;
     mutable std::optional<std::vector<std::string>> entries;
+    mutable bool listed = false;
     mutable std::map<std::string, std::optional<std::string>, std::less<>> found;
 };
 
@@ -68,5 +73,11 @@ private:
 // file is spelled in UTF-8. A name spelled in UTF-8 is read as UTF-8 alone,
 // so it never finds them by the rule above. Nothing for any other name.
 std::optional<std::string> Cp1251Spelling(std::string_view name);
+
+// The one name that every spelling and letter case of `name` gives by the
+// rule above: its letters, read as UTF-8 where it is valid UTF-8 and else as
+// Windows-1251, in small letters, spelled in UTF-8 ("Отчёт" in Windows-1251
+// and "ОТЧЁТ" in UTF-8 both give "отчёт").
+std::string SharedSpelling(std::string_view name);
 
 } // namespace zandor

@@ -70,6 +70,11 @@ PackLock::Result PackLock::Acquire(const std::string& nativePath, Wait wait, Mak
     return kFailed;
 }
 
+bool PackLock::HeldOn(const std::string& nativePath) const
+{
+    return Held() && IsFileAt(fd, nativePath);
+}
+
 void PackLock::Release()
 {
     if (fd >= 0) {

@@ -41,6 +41,9 @@ public:
     Result Acquire(const std::string& nativePath, Wait wait = kNoWait, Make make = kExisting);
     void Release();
     bool Held() const { return fd >= 0; }
+    // Whether the lock held is on the file under `nativePath` (another name
+    // of it, where the file system folds letter case).
+    bool HeldOn(const std::string& nativePath) const;
 
 private:
     int fd = -1;

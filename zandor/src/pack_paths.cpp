@@ -1,6 +1,7 @@
 #include "pack_paths.h"
 
-#include <algorithm>
+#include <limits.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,21 +49,6 @@ int ShownLength(const char* path)
     return int(pos);
 }
 
-bool IsPackExtension(const char* extension)
-{
-    for (const char* own : {".$jn", ".$lk", ".$nw"}) {
-        if (common::asciiEqualNoCase(extension, own))
-            return true;
-    }
-    for (int nn = 0; nn <= 12; ++nn) {
-        char own[8];
-        std::snprintf(own, sizeof own, ".$%02d", nn);
-        if (std::strcmp(extension, own) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string NativePath(const char* enginePath)
@@ -97,7 +83,7 @@ bool PackPaths::Split(const char* mainPath)
     const char* end = base + std::strlen(base);
     CopyPart(name, base, dot ? dot : end);
     CopyPart(extension, dot ? dot : end, end);
-    if (IsPackExtension(extension)) {
+    if (IsCompanionExtension(extension)) {
         ZANDOR_DEFECT("%s: %s", main, messages::kPackFileName.c_str());
         return false;
     }
@@ -108,136 +94,124 @@ bool PackPaths::Split(const char* mainPath)
         return false;
     }
     folderNative.Set(std::move(native), name);
+    LookAgain();
     return true;
 }
 
-std::string PackPaths::FileName(const char* ext) const
+void PackPaths::LookAgain()
 {
-    return std::string(name) + "." + ext;
+    folderNative.Forget();
+    names.reset();
+    for (std::optional<CompanionPlaces>& companion : companions)
+        companion.reset();
 }
 
-std::string PackPaths::FileName(int id) const
+const CompanionNames& PackPaths::Names() const
 {
-    if (id == kMainFileId)
-        return std::string(name) + extension;
-    char ext[8];
-    std::snprintf(ext, sizeof ext, "$%02d", (id - 1) % 100);
-    return FileName(ext);
+    if (!names)
+        names.emplace(folderNative, name, extension);
+    return *names;
 }
 
-std::string PackPaths::Build(const char* ext) const
+const CompanionPlaces& PackPaths::LookAt(int number) const
 {
-    return std::string(drive) + folder + FileName(ext);
+    char record[16];
+    std::snprintf(record, sizeof record, ".$%02d", number);
+    const char* const others[] = {".$jn", ".$lk", ".$nw"};
+    return companions[number].emplace(Names().Places(number < kJournal ? record : others[number - kJournal]));
+}
+
+std::string PackPaths::Shown(std::string_view native) const
+{
+    return std::string(drive) + folder + std::string(native.substr(native.rfind('/') + 1));
 }
 
 std::string PackPaths::Name(int id) const
 {
-    return id == kMainFileId ? std::string(main) : std::string(drive) + folder + FileName(id);
+    return Shown(Native(id));
 }
 
 std::string PackPaths::JournalName() const
 {
-    return Build("$jn");
+    return Shown(JournalNative());
 }
 
 std::string PackPaths::LockName() const
 {
-    return Build("$lk");
+    return Shown(LockNative());
 }
 
 std::string PackPaths::NewMainName() const
 {
-    return Build("$nw");
+    return Shown(NewMainNative());
 }
 
-std::string PackPaths::OwnName(const std::string& fileName) const
+const std::string& PackPaths::Native(int id) const
 {
-    const std::string main = folderNative.Find(FileName(kMainFileId));
-    const std::string entry = main.substr(main.rfind('/') + 1);
-    // Only a dot matches a dot, so the entry's last one ends its name as
-    // the caller's last one ends the caller's.
-    return entry.substr(0, entry.rfind('.')) + fileName.substr(std::strlen(name));
+    return id == kMainFileId ? Names().MainNative() : Companion(id - 1).Now();
 }
 
-std::vector<std::string> PackPaths::PlacesOf(const std::string& fileName) const
+const std::string& PackPaths::JournalNative() const
 {
-    const std::string own = OwnName(fileName);
-    std::vector<std::string> places;
-    auto add = [&](std::string place) {
-        if (std::find(places.begin(), places.end(), place) == places.end() && !OtherPacksFile(place))
-            places.push_back(std::move(place));
-    };
-    add(folderNative.Find(own));
-    add(folderNative.Find(fileName));
-    // Looked for only where an earlier version left a file: a pack's files
-    // are looked for at every step of a commit.
-    if (const std::optional<std::string> ownIn1251 = Cp1251Spelling(own)) {
-        if (const std::optional<std::string>& standing = folderNative.Standing(*ownIn1251))
-            add(*standing);
+    return Companion(kJournal).Now();
+}
+
+const std::string& PackPaths::LockNative() const
+{
+    return Companion(kLock).Now();
+}
+
+const std::string& PackPaths::NewMainNative() const
+{
+    return Companion(kNewMain).Now();
+}
+
+const std::vector<std::string>& PackPaths::Places(int id) const
+{
+    return Companion(id - 1).all;
+}
+
+const std::vector<std::string>& PackPaths::JournalPlaces() const
+{
+    return Companion(kJournal).all;
+}
+
+const std::vector<std::string>& PackPaths::NewMainPlaces() const
+{
+    return Companion(kNewMain).all;
+}
+
+bool PackPaths::MainStandsAsGiven() const
+{
+    return NameTaken(folderNative.Join(std::string(name) + extension));
+}
+
+// A Windows-1251 name takes two bytes a Cyrillic letter in UTF-8: where
+// the name would pass the longest a file system takes, it is cut after a
+// whole letter, alike for every spelling.
+std::string PackPaths::SharedLockNative() const
+{
+    const std::string shared = SharedSpelling(name);
+    const std::size_t room = NAME_MAX - std::strlen(".$lk");
+    std::size_t end = 0;
+    while (end < shared.size()) {
+        const std::size_t next = end + common::decodeUtf8At(shared.data(), shared.size(), end).length;
+        if (next > room)
+            break;
+        end = next;
     }
-    add(folderNative.Join(own));
-    return places;
+    return folderNative.Join(shared.substr(0, end) + ".$lk");
 }
 
-bool PackPaths::OtherPacksFile(const std::string& place) const
+std::string PackPaths::SharedLockName() const
 {
-    const std::string main = folderNative.Find(FileName(kMainFileId));
-    const std::string mainEntry = main.substr(main.rfind('/') + 1);
-    const std::size_t dot = place.rfind('.');
-    if (dot == std::string::npos || place.find('/', dot) != std::string::npos)
-        return false;
-    const std::string itsMain =
-        place.substr(0, dot) + mainEntry.substr(std::min(mainEntry.rfind('.'), mainEntry.size()));
-    return itsMain != main && NameTaken(itsMain);
+    return Shown(SharedLockNative());
 }
 
-std::string PackPaths::NativeOf(const std::string& fileName) const
+std::optional<std::string> PackPaths::OtherPackOfOwnNames() const
 {
-    const std::vector<std::string> places = PlacesOf(fileName);
-    if (places.size() > 1) {
-        for (const std::string& place : places) {
-            if (NameTaken(place))
-                return place;
-        }
-    }
-    return folderNative.Join(OwnName(fileName));
-}
-
-std::string PackPaths::Native(int id) const
-{
-    return id == kMainFileId ? folderNative.Find(FileName(id)) : NativeOf(FileName(id));
-}
-
-std::string PackPaths::JournalNative() const
-{
-    return NativeOf(FileName("$jn"));
-}
-
-std::string PackPaths::LockNative() const
-{
-    return NativeOf(FileName("$lk"));
-}
-
-std::string PackPaths::NewMainNative() const
-{
-    return NativeOf(FileName("$nw"));
-}
-
-std::vector<std::string> PackPaths::Places(int id) const
-{
-    if (id == kMainFileId)
-        return {folderNative.Find(FileName(id))};
-    return PlacesOf(FileName(id));
-}
-
-std::vector<std::string> PackPaths::JournalPlaces() const
-{
-    return PlacesOf(FileName("$jn"));
-}
-
-std::vector<std::string> PackPaths::NewMainPlaces() const
-{
-    return PlacesOf(FileName("$nw"));
+    const std::optional<std::string> entry = Names().OtherPackOfOwnNames();
+    return entry ? std::optional<std::string>(Shown(*entry)) : std::nullopt;
 }
 
 std::string PackPaths::FolderNative() const

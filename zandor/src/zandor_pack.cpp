@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <common/replace_file.h>
@@ -106,11 +107,17 @@ bool ZandorPack::DeleteName(const std::string& name, const std::vector<std::stri
 int ZandorPack::DeleteFileSet(int mode, bool extended)
 {
     // The main file is locked and read before it goes: only a plain file is.
-    if (!zandor::RefuseStranger(paths.Main(), paths.Native(kMainFileId)))
+    if (!zandor::RefuseStranger(paths.Name(kMainFileId), paths.Native(kMainFileId)))
         return 0;
     const bool keep = mode == 1 || mode == 2;
     if (keep && PackExists(extended))
         return RefuseExisting(mode);
+    // Their files would be this pack's: one pack's files are never made anew
+    // over another's.
+    if (const std::optional<std::string> other = paths.OtherPackOfOwnNames()) {
+        ZANDOR_DEFECT(messages::kFilesOfAnotherPack.c_str(), paths.Main(), other->c_str());
+        return 0;
+    }
     // Never delete a pack from under its holder. A create at work holds the
     // lock of its main file too, and may have ended once we hold it.
     const bool ownLock = lock.Held();
@@ -125,7 +132,7 @@ int ZandorPack::DeleteFileSet(int mode, bool extended)
     // no pack, only files that the next create clears, the new main file of
     // a create killed before it took its name among them.
     auto deleteFile = [&](int id) { return DeleteName(paths.Name(id), paths.Places(id)); };
-    bool deleted = deleteFile(kMainFileId);
+    bool deleted = DeleteName(paths.Name(kMainFileId), {paths.Native(kMainFileId)});
     for (int nn = 0; nn <= kHeapData; ++nn)
         deleted = deleteFile(RecordFileId(nn)) && deleted;
     if (extended) {
@@ -247,7 +254,7 @@ void ZandorPack::RemoveTemporaryFiles()
 int ZandorPack::OpenFiles()
 {
     if (!main.IsOpen() && !zandor::OpenPackFile(main, paths.Native(kMainFileId), true)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kCannotOpen.c_str());
+        ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kCannotOpen.c_str());
         return 0;
     }
     for (int nn = 0; nn < kRecordFiles; ++nn) {
@@ -274,7 +281,7 @@ int ZandorPack::PutMainInPlace()
 {
     if (zandor::SeamRename(paths.NewMainNative().c_str(), paths.Native(kMainFileId).c_str()))
         return 1;
-    ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kNotPutInPlace.c_str());
+    ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kNotPutInPlace.c_str());
     return 0;
 }
 
@@ -302,7 +309,7 @@ int ZandorPack::WriteHeader()
 int ZandorPack::ReadHeader()
 {
     if (!main.SeekTo(0) || !main.ReadExact(&header, sizeof header)) {
-        ZANDOR_DEFECT("%s: %s", paths.Main(), messages::kShort.c_str());
+        ZANDOR_DEFECT("%s: %s", paths.Name(kMainFileId).c_str(), messages::kShort.c_str());
         return 0;
     }
     // Callers get the root as a C string: a damaged one without its zero is

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zandor/zandor.h>
@@ -80,27 +81,41 @@ struct Outcome {
     uint32_t written = 0;
 };
 
-// The held creator: creates, held up at its `step`-th step, writes, and
-// keeps the pack open until the other side has ended.
-[[noreturn]] void HeldCreator(const std::string& path, int32_t mode, uint64_t step, int out, int in)
+// A creator in a process of its own keeps its lines to itself.
+void Quiet()
 {
     basloSetConsoleHandler([](const char*, void*) {}, nullptr, BASLO_CONSOLE_HANDLER_ONLY);
     basloSetReportHandler([](const BasloReport* report, void*) { return report->defaultAnswer; }, nullptr);
-    HoldUp hold(step, out, in);
-    zandor::SetWriteSeam(&hold);
-    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
-    zandor::SetWriteSeam(nullptr);
+}
+
+// Reports what a creator's create gave, writing into its pack where it got
+// one and `writes` says so, and keeps the pack open until the other side
+// has ended.
+[[noreturn]] void ReportAndHold(ZandorPack* pack, bool writes, int out, int in)
+{
     if (!pack) {
         SendByte(out, 'R');
         ::_exit(0);
     }
-    const uint32_t written = Write(pack, 'B');
+    const uint32_t written = writes ? Write(pack, 'B') : 0;
     SendByte(out, 'W');
     if (::write(out, &written, sizeof written) != sizeof written)
         ::_exit(9);
     if (ReceiveByte(in) != 'G')
         ::_exit(8);
     ::_exit(ZandorPackClose(pack) == 1 ? 0 : 7);
+}
+
+// The held creator: creates, held up at its `step`-th step, writes, and
+// keeps the pack open until the other side has ended.
+[[noreturn]] void HeldCreator(const std::string& path, int32_t mode, uint64_t step, int out, int in)
+{
+    Quiet();
+    HoldUp hold(step, out, in);
+    zandor::SetWriteSeam(&hold);
+    ZandorPack* pack = ZandorPackCreate(path.c_str(), mode);
+    zandor::SetWriteSeam(nullptr);
+    ReportAndHold(pack, true, out, in);
 }
 
 Outcome ReadOutcome(int fd)
@@ -239,6 +254,60 @@ TEST(CreateRace, OfTwoCreatorsOfOnePackUnderTwoNamesOneWins)
             ExpectOneWinner(dir.path(), naming.held, naming.other, naming.files, mode, step);
             EXPECT_EQ(FolderNames(dir.path()).size(), 14u) << "one pack's files and nothing else";
         }
+    }
+}
+
+// A creator that starts when told to, with mode 1, and reports as the held
+// creator does, writing nothing.
+[[noreturn]] void StartedCreator(const std::string& path, int out, int in)
+{
+    Quiet();
+    if (ReceiveByte(in) != 'S')
+        ::_exit(8);
+    ReportAndHold(ZandorPackCreate(path.c_str(), 1), false, out, in);
+}
+
+// Two creators of a new pack, each naming it in other letter case, started
+// at one moment, round after round: in every round one of them makes it and
+// the other is refused, as two creators of one name are. Neither waits for
+// the other here at a step of its own: the two meet wherever they meet.
+TEST(CreateRace, OfTwoCreatorsOfANewPackStartedAtOnceUnderNamesOfOtherCaseOneWins)
+{
+    constexpr int kRounds = 20;
+    const std::pair<std::string, std::string> namings[] = {{"pack.zandor", "PACK.zandor"},
+                                                           {"Отчёт.zandor", "ОТЧЁТ.zandor"}};
+    for (const auto& [first, second] : namings) {
+        SCOPED_TRACE(first + " and " + second);
+        int twoPacks = 0;
+        for (int round = 0; round < kRounds && !::testing::Test::HasFatalFailure(); ++round) {
+            ScratchDir dir;
+            int to[2][2], from[2][2];
+            pid_t pids[2];
+            for (int k = 0; k < 2; ++k) {
+                const std::string path = (dir.path() / (k == 0 ? first : second)).string();
+                pids[k] = StartChild(to[k], from[k], [&](int out, int in) { StartedCreator(path, out, in); });
+                ASSERT_GE(pids[k], 0);
+            }
+            for (int k = 0; k < 2; ++k)
+                SendByte(to[k][1], 'S');
+            int made = 0;
+            for (int k = 0; k < 2; ++k)
+                made += ReadOutcome(from[k][0]).created ? 1 : 0;
+            for (int k = 0; k < 2; ++k) {
+                SendByte(to[k][1], 'G');
+                int status = 0;
+                ::waitpid(pids[k], &status, 0);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+                for (int fd : {to[k][0], to[k][1], from[k][0], from[k][1]})
+                    ::close(fd);
+            }
+            EXPECT_GE(made, 1) << "neither made the pack in round " << round;
+            twoPacks += made == 2 ? 1 : 0;
+            if (made == 1) {
+                EXPECT_EQ(FolderNames(dir.path()).size(), 14u) << "one pack's files and nothing else";
+            }
+        }
+        EXPECT_EQ(twoPacks, 0) << "rounds of " << kRounds << " that made two packs";
     }
 }
 
