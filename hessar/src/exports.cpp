@@ -61,7 +61,7 @@ extern "C" bool HESSAR_SaveAsHTML(KorvatHandle form, const char* path)
         return false;
     const hessar::PageTarget target = hessar::TargetOf(path);
     std::string& page = hessar::PageBuffer();
-    hessar::PagePictures pictures(form, target.folder);
+    hessar::PagePictures pictures(form, target);
     AbsolutePage(form, page, pictures);
     if (!hessar::WritePage(target, page))
         return false;
@@ -78,7 +78,7 @@ extern "C" bool HESSAR_SaveAsHTML_Plain(KorvatHandle form, const char* path)
     hessar::TablePage(form, page);
     if (!hessar::WritePage(target, page))
         return false;
-    hessar::CopyMarkers(target.folder);
+    hessar::CopyMarkers(target);
     return true;
 }
 

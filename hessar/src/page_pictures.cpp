@@ -74,6 +74,12 @@ std::string Normalized(const std::string& path)
     return basloNormalizePath(path.c_str(), native, sizeof native) > 0 ? std::string(native) : path;
 }
 
+// What the path rule finds of `name`, a path in the page's `folder`.
+std::string Beside(const std::string& folder, const std::string& name)
+{
+    return Normalized((folder.empty() ? "./" : folder) + name);
+}
+
 // `shown` in the spelling of the file it names, `found` (the path the path
 // rule gave its source): a component that found its entry in the other
 // spelling takes that entry's name, so that the copy is spelled as its file
@@ -121,18 +127,55 @@ std::vector<std::string> Respellings(const std::string& found, const std::vector
     return copies;
 }
 
+// The page's own name, then each marker's, claimed before any picture's
+// copy: the page reads its markers by their very names. A marker goes where
+// the path rule finds its name, as it always went, unless the page or a
+// file that a picture reads stands there; then under its very name, and
+// where such a file stands there too, nowhere. Its very name is claimed
+// either way, so that no picture's copy takes it.
+std::vector<PictureFile> ClaimPageAndMarkers(PictureClaims& claims, const PageTarget& page)
+{
+    if (!page.path.empty())
+        claims.Hold(LastComponents(page.path, 1), claims.Note(page.path));
+    std::vector<PictureFile> markers;
+    const std::string home = HomeDirectory();
+    if (home.empty())
+        return markers;
+    for (const std::string name : {"Red32.gif", "Yellow32.gif"}) {
+        PictureFile marker{Normalized(home + "TPL/PICT/" + name), LastComponents(Beside(page.folder, name), 1)};
+        const std::size_t file = claims.Note(marker.source);
+        const bool asFound = claims.Hold(marker.shown, file), asNamed = claims.Hold(name, file);
+        marker.shown = asFound ? marker.shown : asNamed ? name : "";
+        markers.push_back(std::move(marker));
+    }
+    return markers;
+}
+
+void CopyClaimedMarkers(const std::string& folder, const std::vector<PictureFile>& markers)
+{
+    for (const PictureFile& marker : markers) {
+        if (!marker.shown.empty())
+            common::copyFile(folder + marker.shown, marker.source);
+    }
+}
+
 } // namespace
 
-PagePictures::PagePictures(KorvatHandle form, std::string folder)
-    : form_(form), folder_(std::move(folder)), names_(PictureNames(form)), claims_(folder_)
+// Every picture's file is read before the page and its markers claim their
+// names, so that no marker's copy takes the place of one, and they claim
+// them before any picture's copy does.
+PagePictures::PagePictures(KorvatHandle form, const PageTarget& page)
+    : form_(form), folder_(page.folder), names_(PictureNames(form)), claims_(folder_)
 {
-    Place(names_);
+    const std::vector<Pending> files = Unplaced(names_);
+    markers_ = ClaimPageAndMarkers(claims_, page);
+    Place(files);
 }
 
 const PictureFile& PagePictures::Of(const std::string& name)
 {
     if (!placed_.contains(name))
-        Place({name});
+        Place(Unplaced({name}));
     return placed_.at(name).file;
 }
 
@@ -180,8 +223,7 @@ std::vector<PagePictures::Pending> PagePictures::Unplaced(const std::vector<std:
             pending->names.push_back(name);
             continue;
         }
-        const std::string found = Normalized((folder_.empty() ? "./" : folder_) + file.file.shown);
-        file.found = LastComponents(found, Components(file.file.shown).size());
+        file.found = LastComponents(Beside(folder_, file.file.shown), Components(file.file.shown).size());
         files.push_back(std::move(file));
     }
     std::stable_partition(files.begin(), files.end(), [&](const Pending& file) { return claims_.Stands(file.number); });
@@ -228,9 +270,8 @@ std::vector<std::string> PagePictures::Copies(const std::vector<Pending>& files)
 // Names that find one file share one copy, and each file has a copy of its
 // own, so that no copy shows another file or changes what another name of
 // the page finds.
-void PagePictures::Place(const std::vector<std::string>& names)
+void PagePictures::Place(const std::vector<Pending>& files)
 {
-    const std::vector<Pending> files = Unplaced(names);
     const std::vector<std::string> copies = Copies(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Placed placed{{files[i].file.source, copies[i]}, files[i].number};
@@ -241,7 +282,7 @@ void PagePictures::Place(const std::vector<std::string>& names)
 
 void PagePictures::Copy()
 {
-    CopyMarkers(folder_);
+    CopyClaimedMarkers(folder_, markers_);
     // A picture the form shows more than once, by one name or by names that
     // find one file, is copied once.
     std::map<std::string, const PictureFile*> sources; // by the copy's name
@@ -260,13 +301,10 @@ std::string PictureUrl(const PictureFile& file)
     return common::percentEncodePath(file.shown);
 }
 
-void CopyMarkers(const std::string& folder)
+void CopyMarkers(const PageTarget& page)
 {
-    const std::string home = HomeDirectory();
-    for (const char* marker : {"Red32.gif", "Yellow32.gif"}) {
-        if (!home.empty())
-            basloCopyFile((folder + marker).c_str(), (home + "TPL/PICT/" + marker).c_str());
-    }
+    PictureClaims claims(page.folder);
+    CopyClaimedMarkers(page.folder, ClaimPageAndMarkers(claims, page));
 }
 
 } // namespace hessar

@@ -36,7 +36,7 @@ std::optional<PictureClaims::Id> PictureClaims::IdOf(const std::string& path)
     return Id{info.st_dev, info.st_ino};
 }
 
-std::size_t PictureClaims::Read(std::string_view name, const std::string& source)
+std::size_t PictureClaims::Note(const std::string& source)
 {
     const std::optional<Id> id = IdOf(source);
     const auto same = std::find_if(files_.begin(), files_.end(), [&](const File& file) {
@@ -45,6 +45,13 @@ std::size_t PictureClaims::Read(std::string_view name, const std::string& source
     const std::size_t number = static_cast<std::size_t>(same - files_.begin());
     if (same == files_.end())
         files_.push_back({source, id});
+    return number;
+}
+
+std::size_t PictureClaims::Read(std::string_view name, const std::string& source)
+{
+    const std::size_t number = Note(source);
+    const std::optional<Id>& id = files_[number].id;
     const std::vector<std::string_view> parts = Components(name), entries = Components(source);
     if (entries.size() < parts.size())
         return number;
@@ -61,19 +68,29 @@ std::size_t PictureClaims::Read(std::string_view name, const std::string& source
     return number;
 }
 
+bool PictureClaims::Hold(const std::string& copy, std::size_t file)
+{
+    return Claim(copy, file, false);
+}
+
 bool PictureClaims::Take(const std::string& copy, std::size_t file)
 {
-    if (copies_.contains(copy))
-        return false;
+    return Claim(copy, file, true);
+}
+
+bool PictureClaims::Claim(const std::string& copy, std::size_t file, bool lookups)
+{
+    if (const auto held = copies_.find(copy); held != copies_.end())
+        return held->second == file;
     if (const std::optional<Id> standing = IdOf(folder_ + copy)) {
         for (std::size_t other = 0; other < files_.size(); ++other) {
             if (other != file && files_[other].id == standing)
                 return false;
         }
-    } else if (AnswersALookup(copy, file)) {
+    } else if (lookups && AnswersALookup(copy, file)) {
         return false;
     }
-    copies_.insert(copy);
+    copies_.emplace(copy, file);
     return true;
 }
 

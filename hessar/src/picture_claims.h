@@ -1,14 +1,15 @@
 #pragma once
 // What the names of a page's pictures read, so that no copy beside the page
 // changes what they find: not the files they read, not the entries they
-// find them through, and not another file's copy.
+// find them through, and not another file's copy, the page's own file or
+// its markers.
 
 #include <sys/types.h>
 
 #include <compare>
 #include <cstddef>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,19 @@ public:
     // one path.
     std::size_t Read(std::string_view name, const std::string& source);
 
+    // The number of the file at `source`, as Read gives it, for a file
+    // the page reads by no name of a picture.
+    std::size_t Note(const std::string& source);
+
     // Whether a file stands where the names of file `file` lead.
     bool Stands(std::size_t file) const { return files_[file].id.has_value(); }
 
-    // Claims `copy`, '/' between its folders in the page's folder, for the
-    // copy of file `file` and says so, unless another copy has it, another
-    // file that a name reads stands there, or making it would make an entry
+    // Claims `copy`, '/' between its folders in the page's folder, for file
+    // `file` and says so, unless it is claimed for another file or another
+    // file that the page reads stands there.
+    bool Hold(const std::string& copy, std::size_t file);
+
+    // Claims `copy` as Hold does, unless making it would make an entry
     // that another file's name would find next time: one that answers a
     // component of the name found otherwise than as written, or not at all.
     bool Take(const std::string& copy, std::size_t file);
@@ -56,12 +64,14 @@ private:
     };
 
     static std::optional<Id> IdOf(const std::string& path);
+    // Take where `lookups`, else Hold.
+    bool Claim(const std::string& copy, std::size_t file, bool lookups);
     bool AnswersALookup(const std::string& copy, std::size_t file) const;
 
     std::string folder_;
     std::vector<File> files_;
     std::vector<Lookup> lookups_; // only those found otherwise than as written
-    std::set<std::string> copies_;
+    std::map<std::string, std::size_t> copies_; // the file each is claimed for
 };
 
 } // namespace hessar

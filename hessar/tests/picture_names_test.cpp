@@ -124,9 +124,13 @@ sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'
     std::ofstream(path, std::ios::binary) << run.out;
 }
 
+// The field markers of the engine home are as wide as they are high.
+constexpr int kMarkerWidth = 12;
+
 // A probe of pages, each "<folder>/page.htm" below the probe in a frame of
 // its own, that checks that the pictures of each, in page order, show
-// pictures of the widths given.
+// pictures of the widths given, and that its field markers show pictures as
+// wide as the markers.
 std::string WidthsProbe(const std::vector<std::pair<std::string, std::vector<int>>>& pages)
 {
     std::string frames, data = "var pages = [";
@@ -139,7 +143,7 @@ std::string WidthsProbe(const std::vector<std::pair<std::string, std::vector<int
             data += std::to_string(width) + ",";
         data += "]],";
     }
-    return FramesProbePage(frames, data + "];", R"js(
+    return FramesProbePage(frames, data + "];\nvar markerWidth = " + std::to_string(kMarkerWidth) + ";", R"js(
     for (var p = 0; p < pages.length; p++) {
       var d = document.getElementById(pages[p][0]).contentDocument, widths = pages[p][1];
       var pictures = d.querySelectorAll("img:not([name])");
@@ -147,6 +151,10 @@ std::string WidthsProbe(const std::vector<std::pair<std::string, std::vector<int
       for (var i = 0; i < pictures.length; i++)
         expect(pictures[i].naturalWidth == widths[i], pages[p][0] + " picture " + i + " " +
                pictures[i].getAttribute("src") + " " + pictures[i].naturalWidth + " wide");
+      var markers = d.querySelectorAll("img[name]");
+      for (var i = 0; i < markers.length; i++)
+        expect(markers[i].naturalWidth == markerWidth, pages[p][0] + " marker " + markers[i].getAttribute("src") +
+               " " + markers[i].naturalWidth + " wide");
     }
 )js");
 }
@@ -295,7 +303,7 @@ TEST(PictureNames, PagesOfPlainNamesStayAsTheyWere)
 // backslashes, absolute) and those that keep their folders, where the page's
 // folder holds one of two folders the names find; and on a page written
 // into the form's own folder, where no copy replaces a file another name
-// reads.
+// reads. The page's own file and its field markers are files it reads too.
 TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
 {
     PageHome home;
@@ -318,6 +326,9 @@ TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
     std::replace(uncPath.begin(), uncPath.end(), '/', '\\');
     const std::string folder = "Папка\\x.png", folderWin = Win(folder);
     const std::string longName = engine_testing::nameOfBytes(255, "Ж", ".png");
+    const fs::path markers = home.home / "TPL" / "PICT";
+    // The home's own marker, named by its path, and made a picture as wide.
+    const std::string homeMarker = (markers / "Yellow32.gif").string();
     const Case cases[] = {
         {{{both, both, 3}, {bothWin, bothWin, 5}}, ""},
         {{{bothWin, bothWin, 5}, {both, both, 3}}, ""},
@@ -336,6 +347,10 @@ TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
         {{{"pics\\x.png", "pics/x.png", 3}, {"PICS\\x.png", "PICS/x.png", 5}}, "pics/x.png"},
         {{{"..\\" + longName, "../" + longName, 3}, {longName, longName, 5}}, ""},
         {{{"y.png", "y.png", 3}, {"..\\form\\y.png", "y.png", 3}, {"\\y.png", "y.png", 3}}, "", true},
+        {{{"Red32.gif", "Red32.gif", 3}, {"..\\page.htm", "../page.htm", 5}, {homeMarker, homeMarker, kMarkerWidth}},
+         ""},
+        {{{"red32.GIF", "red32.GIF", 3}}, "Red32.gif"},
+        {{{"RED32.GIF", "RED32.GIF", 3}, {"..\\Yellow32.gif", "../Yellow32.gif", 5}}, "", true},
     };
     std::vector<std::unique_ptr<PageForm>> forms;
     std::vector<std::pair<std::string, std::vector<int>>> pages;
@@ -362,6 +377,7 @@ TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
             pages.back().second.push_back(picture.width);
             top = static_cast<int16_t>(top + 100);
         }
+        forms.back()->AddText("F", {200, 0, 300, 20}, "");
         if (!c.beside.empty())
             WritePng(out / c.beside, 9);
         fs::create_directories(out);
@@ -382,9 +398,46 @@ TEST(PictureNames, NamesOfTwoFilesShowTwoPicturesAndNamesOfOneFileOne)
                 for (std::size_t k = 0; k < i; ++k)
                     EXPECT_EQ(srcs[i] == srcs[k], pictures[i].file == pictures[k].file) << srcs[i] << " " << srcs[k];
             }
+            for (const char* marker : {"Red32.gif", "Yellow32.gif"})
+                EXPECT_TRUE(ReadFile(out / marker) == ReadFile(markers / marker)) << marker << " is not the home's";
         }
         std::string log;
         EXPECT_EQ(browser.Probe(scratch / "pages" / "probe.htm", log), "probed") << log;
+    }
+}
+
+// A page named as a marker is written and stays whole, on each road that
+// lays the markers beside the page, the first write and the next: a marker
+// whose name differs from it only in letter case lies beside it under its
+// own name, the page takes the place of one of its very name.
+TEST(PictureNames, APageNamedAsAMarkerStaysWholeBesideTheOtherMarkers)
+{
+    PageHome home;
+    const fs::path markers = home.home / "TPL" / "PICT";
+    PageForm f;
+    f.AddText("F", {0, 0, 100, 20}, "value");
+    const struct {
+        const char* style;
+        bool (*save)(KorvatHandle, const char*);
+    } styles[] = {{"absolute", HESSAR_SaveAsHTML}, {"table", HESSAR_SaveAsHTML_Plain}};
+    for (const auto& style : styles) {
+        const fs::path plain = home.dir.path() / style.style / "plain";
+        fs::create_directories(plain);
+        ASSERT_TRUE(style.save(f.form, (plain / "page.htm").c_str()));
+        for (const char* name : {"yellow32.GIF", "Red32.gif"}) {
+            const fs::path out = home.dir.path() / style.style / name;
+            fs::create_directories(out);
+            for (const int write : {1, 2}) {
+                SCOPED_TRACE(std::string(style.style) + " " + name + ", write " + std::to_string(write));
+                ASSERT_TRUE(style.save(f.form, (out / name).c_str()));
+                EXPECT_TRUE(ReadFile(out / name) == ReadFile(plain / "page.htm"));
+                for (const char* marker : {"Red32.gif", "Yellow32.gif"}) {
+                    if (std::string_view(marker) != name) {
+                        EXPECT_TRUE(ReadFile(out / marker) == ReadFile(markers / marker)) << marker;
+                    }
+                }
+            }
+        }
     }
 }
 
