@@ -37,6 +37,7 @@ std::vector<std::string>& faults()
 class PackageFacesCheck : public ::testing::Environment {
     void SetUp() override
     {
+        faults().clear(); // set up again for each repeat of the tests
         if (!linksFontconfig())
             return;
         const engine_testing::ToolRun run = engine_testing::runTool({ENGINE_TEST_FACES_CHECK});

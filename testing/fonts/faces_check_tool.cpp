@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -26,25 +25,26 @@ namespace {
 using engine_testing::PackageFace;
 
 // How many tables the file's own directory lists, where it is an sfnt
-// (TrueType or OpenType): a 16-bit count after the 4-byte version.
-std::optional<unsigned> listedTables(const std::string& path)
+// (TrueType or OpenType): a 16-bit count after the 4-byte version, read
+// through the face FreeType already holds open (tag 0: the whole file).
+std::optional<unsigned> listedTables(FT_Face loaded)
 {
-    unsigned char head[6] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+    FT_Byte head[2] = {};
+    FT_ULong length = sizeof head;
+    if (FT_Load_Sfnt_Table(loaded, 0, 4, head, &length) != 0)
         return std::nullopt;
-    return head[4] << 8 | head[5];
+    return head[0] << 8 | head[1];
 }
 
 // FreeType leaves out, without a word, a table that runs past the end of
 // the file: a file cut short holds fewer tables than its directory lists.
-std::optional<std::string> cutShort(FT_Face loaded, const std::string& path)
+std::optional<std::string> cutShort(FT_Face loaded)
 {
     if (!FT_IS_SFNT(loaded))
         return std::nullopt;
     FT_ULong read = 0;
     FT_Sfnt_Table_Info(loaded, 0, nullptr, &read);
-    const std::optional<unsigned> listed = listedTables(path);
+    const std::optional<unsigned> listed = listedTables(loaded);
     if (listed && read == *listed)
         return std::nullopt;
     return "is cut short: " + std::to_string(read) + " of the " + std::to_string(listed.value_or(0)) +
@@ -62,7 +62,7 @@ std::optional<std::string> fileFault(FT_Library library, const PackageFace& face
     FT_Face loaded = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &loaded) != 0)
         return "is damaged: it is not a font FreeType can read";
-    std::optional<std::string> fault = cutShort(loaded, path);
+    std::optional<std::string> fault = cutShort(loaded);
     const std::string family = loaded->family_name ? loaded->family_name : "";
     const std::string style = loaded->style_name ? loaded->style_name : "";
     if (!fault && (family != face.family || style != face.style))

@@ -84,13 +84,11 @@ TEST(PackageFaces, AProgramThatCanAskForAFaceFailsNamingOneDamaged)
         GTEST_SKIP() << "needs a mount namespace of its own (root)";
     using engine_testing::kLiberationFonts;
     using engine_testing::kUrwOpenTypeFonts;
+    using engine_testing::packageFontPath;
     const engine_testing::ScratchDir scratch;
     const auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(scratch.file(name), std::ios::binary) << bytes;
         return scratch.file(name);
-    };
-    const auto file = [](const engine_testing::PackageFontFolder& folder, const char* name) {
-        return std::string(folder.path) + "/" + name;
     };
     const std::string serif = engine_testing::packageFontBytes(kLiberationFonts, "LiberationSerif-Regular.ttf");
     const std::string nimbus = engine_testing::packageFontBytes(kUrwOpenTypeFonts, "NimbusSans-Regular.otf");
@@ -103,7 +101,7 @@ TEST(PackageFaces, AProgramThatCanAskForAFaceFailsNamingOneDamaged)
     std::filesystem::copy("/etc/fonts", rules,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     std::ofstream(rules / "local.conf") << "<?xml version=\"1.0\"?><fontconfig><selectfont><rejectfont><glob>"
-                                        << file(kLiberationFonts, "LiberationMono-Bold.ttf")
+                                        << packageFontPath(kLiberationFonts, "LiberationMono-Bold.ttf")
                                         << "</glob></rejectfont></selectfont></fontconfig>\n";
 
     const struct {
@@ -113,29 +111,31 @@ TEST(PackageFaces, AProgramThatCanAskForAFaceFailsNamingOneDamaged)
         const char* package;
     } cases[] = {
         {"cut short in the middle of a table",
-         {{write("half", serif.substr(0, serif.size() / 2)), file(kLiberationFonts, "LiberationSerif-Regular.ttf")}},
-         file(kLiberationFonts, "LiberationSerif-Regular.ttf"),
+         {{write("half", serif.substr(0, serif.size() / 2)),
+           packageFontPath(kLiberationFonts, "LiberationSerif-Regular.ttf")}},
+         packageFontPath(kLiberationFonts, "LiberationSerif-Regular.ttf"),
          "fonts-liberation2"},
         {"emptied",
-         {{write("empty", ""), file(kLiberationFonts, "LiberationSans-Regular.ttf")}},
-         file(kLiberationFonts, "LiberationSans-Regular.ttf"),
+         {{write("empty", ""), packageFontPath(kLiberationFonts, "LiberationSans-Regular.ttf")}},
+         packageFontPath(kLiberationFonts, "LiberationSans-Regular.ttf"),
          "fonts-liberation2"},
         {"another face's file",
-         {{file(kLiberationFonts, "LiberationSans-Italic.ttf"), file(kLiberationFonts, "LiberationSerif-Italic.ttf")}},
-         file(kLiberationFonts, "LiberationSerif-Italic.ttf"),
+         {{packageFontPath(kLiberationFonts, "LiberationSans-Italic.ttf"),
+           packageFontPath(kLiberationFonts, "LiberationSerif-Italic.ttf")}},
+         packageFontPath(kLiberationFonts, "LiberationSerif-Italic.ttf"),
          "fonts-liberation2"},
         {"removed",
          {{fewer.string(), kLiberationFonts.path}},
-         file(kLiberationFonts, "LiberationMono-Regular.ttf"),
+         packageFontPath(kLiberationFonts, "LiberationMono-Regular.ttf"),
          "fonts-liberation2"},
         {"cut short",
          {{write("nimbus", nimbus.substr(0, nimbus.size() * 3 / 4)),
-           file(kUrwOpenTypeFonts, "NimbusSans-Regular.otf")}},
-         file(kUrwOpenTypeFonts, "NimbusSans-Regular.otf"),
+           packageFontPath(kUrwOpenTypeFonts, "NimbusSans-Regular.otf")}},
+         packageFontPath(kUrwOpenTypeFonts, "NimbusSans-Regular.otf"),
          "fonts-urw-base35"},
         {"taken out by the administrator's rules",
          {{rules.string(), "/etc/fonts"}},
-         file(kLiberationFonts, "LiberationMono-Bold.ttf"),
+         packageFontPath(kLiberationFonts, "LiberationMono-Bold.ttf"),
          "fonts-liberation2"},
         {"whole", {}, "", ""},
     };

@@ -33,19 +33,28 @@ inline bool canBeOtherUsers()
     return ::geteuid() == 0;
 }
 
+// The groups of `uid` as a test makes it: the one of the same number, then
+// those of `alsoIn`.
+inline std::vector<gid_t> groupsOf(uid_t uid, std::initializer_list<gid_t> alsoIn)
+{
+    std::vector<gid_t> groups{static_cast<gid_t>(uid)};
+    groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
+    return groups;
+}
+
 // What `call` returned (its low 7 bits) in a forked child that first became
 // `uid`, in the one group of the same number and those of `alsoIn`; -1 when
 // it could not.
 inline int inChildAs(uid_t uid, const std::function<int()>& call, std::initializer_list<gid_t> alsoIn = {})
 {
+    // Made before the fork: the child of a process with threads allocates
+    // nothing of its own before it becomes the user.
+    const std::vector<gid_t> groups = groupsOf(uid, alsoIn);
     std::fflush(nullptr); // nothing buffered is written twice
     const pid_t child = ::fork();
     if (child == 0) {
-        const gid_t group = uid;
-        std::vector<gid_t> groups{group};
-        groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
         const bool became =
-            ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(group) == 0 && ::setuid(uid) == 0;
+            ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(groups.front()) == 0 && ::setuid(uid) == 0;
         ::_exit(became ? call() & 0x7F : 0xFF);
     }
     int status = 0;
@@ -72,14 +81,15 @@ public:
         : own_(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)))
     {
         own_.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(own_.size()), own_.data()), 0)));
-        std::vector<gid_t> groups{static_cast<gid_t>(uid)};
-        groups.insert(groups.end(), alsoIn.begin(), alsoIn.end());
-        acting = ::geteuid() == 0 && (uid == 0 || (::setgroups(groups.size(), groups.data()) == 0 &&
-                                                   ::setegid(uid) == 0 && ::seteuid(uid) == 0));
+        const std::vector<gid_t> groups = groupsOf(uid, alsoIn);
+        acting = root_ && (uid == 0 || (::setgroups(groups.size(), groups.data()) == 0 && ::setegid(uid) == 0 &&
+                                        ::seteuid(uid) == 0));
     }
     ~ActingAs()
     {
-        if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(own_.size(), own_.data()) != 0)
+        // A process that was not root changed nothing, and could not become
+        // root again.
+        if (root_ && (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(own_.size(), own_.data()) != 0))
             std::abort(); // the tests after would run as another user
     }
     ActingAs(const ActingAs&) = delete;
@@ -88,6 +98,7 @@ public:
     bool acting = false;
 
 private:
+    bool root_ = ::geteuid() == 0;
     std::vector<gid_t> own_;
 };
 

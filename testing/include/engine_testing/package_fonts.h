@@ -69,9 +69,15 @@ inline constexpr PackageFace kPackageFaces[] = {
     {kUrwType1Fonts, "NimbusRoman-Regular.t1", "Nimbus Roman", "Regular", false},
 };
 
+// The path of the package's font file `name`.
+inline std::string packageFontPath(const PackageFontFolder& folder, const std::string& name)
+{
+    return std::string(folder.path) + "/" + name;
+}
+
 inline std::string packageFacePath(const PackageFace& face)
 {
-    return std::string(face.folder.path) + "/" + face.file;
+    return packageFontPath(face.folder, face.file);
 }
 
 // What a test that needs `what` of `package`, which is `wrong` (missing,
@@ -89,7 +95,7 @@ inline std::string missingPackageFont(const std::string& what, const char* packa
 // The path of the package's font file `name`, which is there.
 inline std::string packageFontFile(const PackageFontFolder& folder, const std::string& name)
 {
-    const std::string path = std::string(folder.path) + "/" + name;
+    const std::string path = packageFontPath(folder, name);
     if (!std::ifstream(path, std::ios::binary))
         throw std::runtime_error(missingPackageFont(path, folder.package));
     return path;

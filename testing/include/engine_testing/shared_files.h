@@ -38,6 +38,22 @@ inline std::string accessOf(const std::filesystem::path& path)
     return run.out;
 }
 
+// Adds `entries` (setfacl -m) to the access list of the file at `path`;
+// false when they could not be added.
+inline bool addAccessEntries(const std::filesystem::path& path, const std::string& entries)
+{
+    const ToolRun run = runTool({"setfacl", "-m", entries, path.string()});
+    EXPECT_EQ(run.status, 0) << "setfacl (acl): " << run.err;
+    return run.status == 0;
+}
+
+// `maker`'s symbolic link at `link`, leading to `leadsTo`; false when it
+// could not be made.
+inline bool linkAs(uid_t maker, const std::filesystem::path& leadsTo, const std::filesystem::path& link)
+{
+    return runAs(maker, [&] { return ::symlink(leadsTo.c_str(), link.c_str()) == 0 ? 1 : 0; }) == 1;
+}
+
 enum class SharedWay { kInPlace, kReplaced, kRefused };
 
 struct SharedFileCase {
@@ -90,14 +106,13 @@ struct SharedFile {
         file = target = shared / name;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         made = ::chmod(dir.path().c_str(), 0755) == 0 && ::chown(file.c_str(), c.owner, c.group) == 0 &&
-               ::chmod(file.c_str(), c.mode) == 0 && (!c.list || setList(c.list)) &&
+               ::chmod(file.c_str(), c.mode) == 0 && (!c.list || addAccessEntries(file, c.list)) &&
                ::chown(shared.c_str(), c.folderOwner, c.folderGroup) == 0 && ::chmod(shared.c_str(), c.folderMode) == 0;
         if (made && c.throughLink) {
             const std::filesystem::path own = dir.path() / "own";
             std::filesystem::create_directory(own);
             target = own / name;
-            made = ::chown(own.c_str(), c.writer, c.writer) == 0 &&
-                   runAs(c.writer, [&] { return ::symlink(file.c_str(), target.c_str()) == 0 ? 1 : 0; }) == 1;
+            made = ::chown(own.c_str(), c.writer, c.writer) == 0 && linkAs(c.writer, file, target);
         }
         accessBefore = access();
         inodeBefore = inode();
@@ -117,14 +132,6 @@ struct SharedFile {
     bool made = false;
     std::string accessBefore;
     ino_t inodeBefore = 0;
-
-private:
-    bool setList(const char* entries) const
-    {
-        const ToolRun run = runTool({"setfacl", "-m", entries, file.string()});
-        EXPECT_EQ(run.status, 0) << "setfacl (acl): " << run.err;
-        return run.status == 0;
-    }
 };
 
 // `check(c, file)` for each case of kSharedFiles, its file `name` made

@@ -69,8 +69,7 @@ struct SharedFolder {
     // `leadsTo` (a path from there, or absolute); false when it could not.
     bool putLink(uid_t maker, const std::filesystem::path& leadsTo, const std::string& name) const
     {
-        const std::filesystem::path link = shared / name;
-        return runAs(maker, [&] { return ::symlink(leadsTo.c_str(), link.c_str()) == 0 ? 1 : 0; }) == 1;
+        return linkAs(maker, leadsTo, shared / name);
     }
 
     ScratchDir dir;
@@ -122,7 +121,8 @@ struct ReadOnlyFile {
         shared_folder_detail::writeText(path, bytes);
         made = ::chmod(dir.path().c_str(), 0755) == 0 && ::chown(folder.c_str(), w.owner, kOtherUser) == 0 &&
                ::chmod(folder.c_str(), 02775) == 0 && ::chown(path.c_str(), w.owner, kOtherUser) == 0 &&
-               ::chmod(path.c_str(), w.mode) == 0 && (!w.listLetsUserWrite || letWrite(w.user));
+               ::chmod(path.c_str(), w.mode) == 0 &&
+               (!w.listLetsUserWrite || addAccessEntries(path, "u:" + std::to_string(w.user) + ":rw"));
         accessBefore = access();
     }
 
@@ -132,14 +132,6 @@ struct ReadOnlyFile {
     std::filesystem::path path;
     bool made = false;
     std::string accessBefore;
-
-private:
-    bool letWrite(uid_t user) const
-    {
-        const ToolRun run = runTool({"setfacl", "-m", "u:" + std::to_string(user) + ":rw", path.string()});
-        EXPECT_EQ(run.status, 0) << "setfacl (acl): " << run.err;
-        return run.status == 0;
-    }
 };
 
 } // namespace engine_testing

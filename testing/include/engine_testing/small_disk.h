@@ -81,9 +81,8 @@ public:
     {
         std::ofstream filler(path_ / ".filler", std::ios::binary | std::ios::app);
         const std::vector<char> block(4096, 'f');
-        while (filler && freeBytes() > left) {
-            const std::size_t room = freeBytes() - left;
-            filler.write(block.data(), static_cast<std::streamsize>(std::min(room, block.size())));
+        for (std::size_t free = freeBytes(); filler && free > left; free = freeBytes()) {
+            filler.write(block.data(), static_cast<std::streamsize>(std::min(free - left, block.size())));
             filler.flush();
         }
         return freeBytes() <= left;
