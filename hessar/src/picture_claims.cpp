@@ -30,10 +30,11 @@ bool EntryStands(const std::string& path)
 // Links followed, as the path rule and the copy follow them.
 std::optional<PictureClaims::Id> PictureClaims::IdOf(const std::string& path)
 {
+    const auto [seen, first] = ids_.try_emplace(path);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return Id{info.st_dev, info.st_ino};
+    if (first && ::stat(path.c_str(), &info) == 0)
+        seen->second = Id{info.st_dev, info.st_ino};
+    return seen->second;
 }
 
 std::size_t PictureClaims::Note(const std::string& source)
@@ -96,7 +97,7 @@ bool PictureClaims::Claim(const std::string& copy, std::size_t file, bool lookup
 
 // Whether the first entry that making `copy` makes in the page's folder
 // answers a lookup of another file's name in its folder.
-bool PictureClaims::AnswersALookup(const std::string& copy, std::size_t file) const
+bool PictureClaims::AnswersALookup(const std::string& copy, std::size_t file)
 {
     if (lookups_.empty())
         return false;

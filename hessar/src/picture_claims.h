@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <compare>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -50,7 +49,7 @@ private:
     struct Id {
         dev_t device = 0;
         ino_t inode = 0;
-        auto operator<=>(const Id&) const = default;
+        bool operator==(const Id&) const = default;
     };
     struct File {
         std::string source;
@@ -63,15 +62,18 @@ private:
         std::size_t file;
     };
 
-    static std::optional<Id> IdOf(const std::string& path);
+    // Each path is looked at once: nothing beside the page changes until
+    // every copy is claimed.
+    std::optional<Id> IdOf(const std::string& path);
     // Take where `lookups`, else Hold.
     bool Claim(const std::string& copy, std::size_t file, bool lookups);
-    bool AnswersALookup(const std::string& copy, std::size_t file) const;
+    bool AnswersALookup(const std::string& copy, std::size_t file);
 
     std::string folder_;
     std::vector<File> files_;
     std::vector<Lookup> lookups_; // only those found otherwise than as written
     std::map<std::string, std::size_t> copies_; // the file each is claimed for
+    std::map<std::string, std::optional<Id>> ids_; // by the path looked at
 };
 
 } // namespace hessar
