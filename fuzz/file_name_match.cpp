@@ -25,7 +25,6 @@
 #include <common/utf8.h>
 
 #include "companion_names.h"
-#include "pack_folder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -104,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Require(common::rankFileName(name, entry,
                                  [](const common::NameUnits& units) { return units.first == units.second; }) == match);
     if (written || (same && IsUtf8(name) == IsUtf8(entry)) || other)
-        Require(zandor::SharedSpelling(name) == zandor::SharedSpelling(entry));
+        Require(common::foldedFileName(name) == common::foldedFileName(entry));
 
     const std::size_t dot = name.rfind('.');
     if (match != common::NameMatch::None && dot != std::string_view::npos) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/cp1251.h"
 #include "common/cp1251_case.h"
 #include "common/cp1251_table.h"
 #include "common/utf8.h"
@@ -121,6 +122,20 @@ bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b)
 {
     const Reading same = sameSpellingReading(a, b);
     return foldedName(a, same) == foldedName(b, same);
+}
+
+std::string foldedFileName(std::string_view name)
+{
+    const std::string utf8 = isUtf8(name) ? std::string(name) : cp1251ToUtf8(name);
+    std::string folded;
+    folded.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Utf8Step step = decodeUtf8At(utf8.data(), utf8.size(), pos);
+        char bytes[4];
+        folded.append(bytes, encodeUtf8(foldCodePoint(step.codePoint), bytes));
+        pos += step.length;
+    }
+    return folded;
 }
 
 FileNameKey::FileNameKey(std::string_view name)

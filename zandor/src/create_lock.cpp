@@ -14,6 +14,16 @@ namespace {
 // creates it waits for change the pack's names.
 constexpr int kMoves = 4;
 
+// Deletes the lock file, then lets it go: a create waiting for it finds it
+// gone and makes another.
+void Unlock(PackLock& lock, const std::string& file)
+{
+    if (!lock.Held())
+        return;
+    SeamUnlink(file.c_str());
+    lock.Release();
+}
+
 } // namespace
 
 bool CreateLock::Acquire()
@@ -36,7 +46,7 @@ bool CreateLock::Acquire()
         paths.LookAgain();
         if (paths.LockNative() == file)
             return true;
-        ReleaseOwn();
+        Unlock(lock, file);
     }
     ZANDOR_DEFECT("%s: %s", paths.LockName().c_str(), messages::kCreateNotLocked.c_str());
     return false;
@@ -65,7 +75,7 @@ void CreateLock::RemoveLeft()
 {
     file = paths.LockNative();
     if (lock.Acquire(file) == PackLock::kLocked)
-        ReleaseOwn();
+        Unlock(lock, file);
     RemoveLeftShared();
 }
 
@@ -73,29 +83,13 @@ void CreateLock::RemoveLeftShared()
 {
     sharedFile = paths.SharedLockNative();
     if (shared.Acquire(sharedFile) == PackLock::kLocked)
-        ReleaseShared();
+        Unlock(shared, sharedFile);
 }
 
 void CreateLock::Release()
 {
-    ReleaseOwn();
-    ReleaseShared();
-}
-
-void CreateLock::ReleaseOwn()
-{
-    if (!lock.Held())
-        return;
-    SeamUnlink(file.c_str());
-    lock.Release();
-}
-
-void CreateLock::ReleaseShared()
-{
-    if (!shared.Held())
-        return;
-    SeamUnlink(sharedFile.c_str());
-    shared.Release();
+    Unlock(lock, file);
+    Unlock(shared, sharedFile);
 }
 
 } // namespace zandor

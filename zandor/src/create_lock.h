@@ -62,8 +62,6 @@ public:
 private:
     bool AcquireShared();
     void RemoveLeftShared();
-    void ReleaseOwn();
-    void ReleaseShared();
 
     PackPaths& paths;
     // The lock files locked, which are the ones deleted.

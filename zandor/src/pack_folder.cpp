@@ -3,8 +3,6 @@
 #include <dirent.h>
 
 #include <common/cp1251.h>
-#include <common/cp1251_case.h>
-#include <common/cp1251_table.h>
 #include <common/file_name_case.h>
 #include <common/utf8.h>
 
@@ -119,24 +117,6 @@ std::optional<std::string> Cp1251Spelling(std::string_view name)
     if (!spelled.ok() || spelled.bytes == name)
         return std::nullopt;
     return std::move(spelled.bytes);
-}
-
-std::string SharedSpelling(std::string_view name)
-{
-    const std::string utf8 = common::isUtf8(name.data(), name.size()) ? std::string(name) : common::cp1251ToUtf8(name);
-    std::string shared;
-    shared.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const common::Utf8Step step = common::decodeUtf8At(utf8.data(), utf8.size(), pos);
-        char32_t letter = step.codePoint;
-        // Only the letters of the code page fold, as in every name lookup.
-        if (const int byte = common::unicodeToCp1251(letter); byte >= 0)
-            letter = common::cp1251ToUnicode(common::cp1251Lower(static_cast<unsigned char>(byte)));
-        char bytes[4];
-        shared.append(bytes, common::encodeUtf8(letter, bytes));
-        pos += step.length;
-    }
-    return shared;
 }
 
 } // namespace zandor

@@ -74,10 +74,4 @@ private:
 // so it never finds them by the rule above. Nothing for any other name.
 std::optional<std::string> Cp1251Spelling(std::string_view name);
 
-// The one name that every spelling and letter case of `name` gives by the
-// rule above: its letters, read as UTF-8 where it is valid UTF-8 and else as
-// Windows-1251, in small letters, spelled in UTF-8 ("Отчёт" in Windows-1251
-// and "ОТЧЁТ" in UTF-8 both give "отчёт").
-std::string SharedSpelling(std::string_view name);
-
 } // namespace zandor

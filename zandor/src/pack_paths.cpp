@@ -9,6 +9,7 @@
 
 #include <baslo/baslo.h>
 #include <common/ascii.h>
+#include <common/file_name_case.h>
 #include <common/utf8.h>
 
 #include "messages.h"
@@ -191,16 +192,9 @@ bool PackPaths::MainStandsAsGiven() const
 // whole letter, alike for every spelling.
 std::string PackPaths::SharedLockNative() const
 {
-    const std::string shared = SharedSpelling(name);
+    const std::string shared = common::foldedFileName(name);
     const std::size_t room = NAME_MAX - std::strlen(".$lk");
-    std::size_t end = 0;
-    while (end < shared.size()) {
-        const std::size_t next = end + common::decodeUtf8At(shared.data(), shared.size(), end).length;
-        if (next > room)
-            break;
-        end = next;
-    }
-    return folderNative.Join(shared.substr(0, end) + ".$lk");
+    return folderNative.Join(std::string(common::leadingCharacters(shared, room)) + ".$lk");
 }
 
 std::string PackPaths::SharedLockName() const

@@ -45,6 +45,12 @@ COMMON_EXPORT NameMatch rankFileName(std::string_view name, std::string_view ent
 // In the same spelling, but for letter case.
 COMMON_EXPORT bool fileNamesEqualIgnoringCase(std::string_view a, std::string_view b);
 
+// The one name that every spelling and letter case of `name` gives: its
+// letters, read as UTF-8 where it is valid UTF-8 and else as Windows-1251,
+// folded as above, spelled in UTF-8 ("Отчёт" in Windows-1251 and "ОТЧЁТ" in
+// UTF-8 both give "отчёт").
+COMMON_EXPORT std::string foldedFileName(std::string_view name);
+
 // A name folded once, to be matched against every entry of a folder.
 class COMMON_EXPORT FileNameKey {
 public:
